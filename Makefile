@@ -1,0 +1,34 @@
+# The two commands: `make run` starts Orvel, `make test` runs the whole suite.
+# Both install missing Debian packages first (scripts/install-deps).
+JOBS ?= $(shell nproc)
+
+.PHONY: deps configure build run test sanitize test-sanitize bench format clean
+
+deps:
+	@bash scripts/install-deps
+
+configure: deps
+	@cmake --preset default >/dev/null
+
+build: configure
+	@cmake --build --preset default -j $(JOBS)
+
+run: build
+	./build/src/app/orvel
+
+test: build
+	ctest --preset default -j $(JOBS)
+
+test-sanitize: deps
+	@cmake --preset sanitize >/dev/null
+	@cmake --build --preset sanitize -j $(JOBS)
+	ctest --preset sanitize -j $(JOBS)
+
+bench: configure
+	@cmake --build --preset default --target bench -j $(JOBS)
+
+format:
+	@find src tests bench tools -name '*.h' -o -name '*.cpp' | xargs clang-format -i
+
+clean:
+	rm -rf build build-sanitize

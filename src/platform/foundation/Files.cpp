@@ -1,0 +1,99 @@
+#include "foundation/Files.h"
+
+#include "foundation/Date.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace foundation {
+namespace {
+
+Error fileError(const QString& path, const QString& what, int error) {
+  return Error{QStringLiteral("NSCocoaErrorDomain"), error,
+               QStringLiteral("%1 %2: %3").arg(what, path, QString::fromLocal8Bit(std::strerror(error)))};
+}
+
+mode_t modeFor(const QString& path, std::optional<QFileDevice::Permissions> permissions) {
+  struct stat existing {};
+  if (::stat(QFile::encodeName(path).constData(), &existing) == 0) return existing.st_mode & 07777;
+  if (!permissions) return 0644;
+  mode_t mode = 0;
+  if (*permissions & QFileDevice::ReadOwner) mode |= S_IRUSR;
+  if (*permissions & QFileDevice::WriteOwner) mode |= S_IWUSR;
+  if (*permissions & QFileDevice::ReadGroup) mode |= S_IRGRP;
+  if (*permissions & QFileDevice::WriteGroup) mode |= S_IWGRP;
+  if (*permissions & QFileDevice::ReadOther) mode |= S_IROTH;
+  if (*permissions & QFileDevice::WriteOther) mode |= S_IWOTH;
+  return mode;
+}
+
+bool writeAll(int fd, const QByteArray& data) {
+  const char* cursor = data.constData();
+  qsizetype left = data.size();
+  while (left > 0) {
+    const ssize_t written = ::write(fd, cursor, static_cast<size_t>(left));
+    if (written < 0) {
+      if (errno == EINTR) continue;
+      return false;
+    }
+    cursor += written;
+    left -= written;
+  }
+  return true;
+}
+
+} // namespace
+
+Result<void> writeFileAtomically(const QString& path, const QByteArray& data,
+                                 std::optional<QFileDevice::Permissions> permissions) {
+  const QFileInfo info(path);
+  QDir().mkpath(info.absolutePath());
+  const mode_t mode = modeFor(path, permissions);
+  QByteArray temporary = QFile::encodeName(info.absolutePath() + "/." + info.fileName() + ".XXXXXX");
+  const int fd = ::mkstemp(temporary.data());
+  if (fd < 0) return fileError(path, "Cannot create a temporary file for", errno);
+  const bool written = ::fchmod(fd, mode) == 0 && writeAll(fd, data) && ::fsync(fd) == 0;
+  const int writeError = errno;
+  if (::close(fd) != 0 || !written) {
+    ::unlink(temporary.constData());
+    return fileError(path, "Cannot write", written ? errno : writeError);
+  }
+  if (::rename(temporary.constData(), QFile::encodeName(path).constData()) != 0) {
+    const int renameError = errno;
+    ::unlink(temporary.constData());
+    return fileError(path, "Cannot replace", renameError);
+  }
+  const int dir = ::open(QFile::encodeName(info.absolutePath()).constData(), O_RDONLY | O_DIRECTORY);
+  if (dir >= 0) {
+    ::fsync(dir);
+    ::close(dir);
+  }
+  return {};
+}
+
+FileRead readFile(const QString& path) {
+  QFile file(path);
+  if (!file.exists()) return {FileRead::Status::noFile, {}, {}};
+  if (!file.open(QIODevice::ReadOnly)) return {FileRead::Status::unreadable, {}, file.errorString()};
+  QByteArray data = file.readAll();
+  if (file.error() != QFileDevice::NoError) return {FileRead::Status::unreadable, {}, file.errorString()};
+  return {FileRead::Status::ok, std::move(data), {}};
+}
+
+Result<QString> keepUnreadableCopy(const QString& path) {
+  const QString stamp = Date::now().toQDateTime().toLocalTime().toString(QStringLiteral("yyyyMMdd-HHmmss"));
+  QString target = path + ".unreadable-" + stamp;
+  for (int n = 2; QFileInfo::exists(target); ++n) target = path + ".unreadable-" + stamp + "-" + QString::number(n);
+  if (::rename(QFile::encodeName(path).constData(), QFile::encodeName(target).constData()) != 0)
+    return fileError(path, "Cannot move aside", errno);
+  return target;
+}
+
+} // namespace foundation

@@ -1,0 +1,101 @@
+#include "foundation/Settings.h"
+
+#include "foundation/Files.h"
+#include "foundation/Log.h"
+#include "foundation/Paths.h"
+
+#include <QDateTime>
+#include <QFileInfo>
+#include <QHash>
+
+#include <cstdlib>
+#include <mutex>
+
+namespace foundation::Settings {
+namespace {
+
+const char* const fileHeader =
+    "# Orvel settings: one `name = value` line each. An environment variable\n"
+    "# ORVEL_<NAME> (upper snake case) overrides a line. See the README for the names.\n";
+
+struct Cache {
+  std::mutex mutex;
+  QDateTime modified;
+  qint64 size = -1;
+  QHash<QString, QString> values;
+};
+
+Cache& cache() {
+  static Cache instance;
+  return instance;
+}
+
+QHash<QString, QString> parse(const QByteArray& data) {
+  QHash<QString, QString> values;
+  for (const QByteArray& rawLine : data.split('\n')) {
+    const QString line = QString::fromUtf8(rawLine).trimmed();
+    if (line.isEmpty() || line.startsWith('#')) continue;
+    const qsizetype equals = line.indexOf('=');
+    if (equals <= 0) continue;
+    values.insert(line.left(equals).trimmed(), line.mid(equals + 1).trimmed());
+  }
+  return values;
+}
+
+void refresh(Cache& state) {
+  const QString path = filePath();
+  QFileInfo info(path);
+  if (!info.exists()) {
+    auto written = writeFileAtomically(path, fileHeader, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    if (!written) logLine("Cannot create the settings file: ", written.error().localizedDescription());
+    info.refresh();
+  }
+  if (info.lastModified() == state.modified && info.size() == state.size) return;
+  state.modified = info.lastModified();
+  state.size = info.size();
+  const FileRead read = readFile(path);
+  state.values = read.status == FileRead::Status::ok ? parse(read.data) : QHash<QString, QString>{};
+}
+
+} // namespace
+
+QString filePath() { return Paths::configDirectory() + "/orvel.conf"; }
+
+QString environmentName(const QString& name) {
+  QString result = QStringLiteral("ORVEL_");
+  for (qsizetype i = 0; i < name.size(); ++i) {
+    const QChar c = name[i];
+    if (c.isUpper() && i > 0 && !name[i - 1].isUpper()) result += '_';
+    result += c.isLetterOrNumber() ? c.toUpper() : QChar('_');
+  }
+  return result;
+}
+
+QString value(const QString& name, const QString& defaultValue) {
+  const QByteArray variable = environmentName(name).toUtf8();
+  if (const char* fromEnvironment = std::getenv(variable.constData())) return QString::fromUtf8(fromEnvironment);
+  Cache& state = cache();
+  std::lock_guard lock(state.mutex);
+  refresh(state);
+  return state.values.value(name, defaultValue);
+}
+
+} // namespace foundation::Settings
+
+namespace foundation {
+
+ScopedSetting::ScopedSetting(const QString& name, const QString& value)
+    : variable_(Settings::environmentName(name).toUtf8()) {
+  if (const char* old = std::getenv(variable_.constData())) previous_ = QByteArray(old);
+  setenv(variable_.constData(), value.toUtf8().constData(), 1);
+}
+
+ScopedSetting::~ScopedSetting() {
+  if (previous_) {
+    setenv(variable_.constData(), previous_->constData(), 1);
+  } else {
+    unsetenv(variable_.constData());
+  }
+}
+
+} // namespace foundation

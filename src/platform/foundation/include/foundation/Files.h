@@ -1,0 +1,35 @@
+#pragma once
+// File writing and reading as every writer of the project does it: a write
+// goes to a temporary file in the same folder, is flushed to disk and renamed
+// over the old file, so a crash leaves the old or the new content, never a
+// torn one. A reader tells a missing file from an unreadable one.
+
+#include "foundation/Error.h"
+
+#include <QByteArray>
+#include <QFileDevice>
+#include <QString>
+
+#include <optional>
+
+namespace foundation {
+
+// `permissions` applies to a new file; an existing file keeps its own.
+Result<void> writeFileAtomically(const QString& path, const QByteArray& data,
+                                 std::optional<QFileDevice::Permissions> permissions = std::nullopt);
+
+struct FileRead {
+  enum class Status { ok, noFile, unreadable };
+  Status status = Status::noFile;
+  QByteArray data;
+  QString error; // why an unreadable file could not be read
+};
+
+FileRead readFile(const QString& path);
+
+// Moves an unreadable file aside before it is replaced: `name` becomes
+// `name.unreadable-yyyyMMdd-HHmmss` in the same folder. Returns the new path,
+// or an error when the file could not be moved (then it must not be replaced).
+Result<QString> keepUnreadableCopy(const QString& path);
+
+} // namespace foundation

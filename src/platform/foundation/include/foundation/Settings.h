@@ -1,0 +1,41 @@
+#pragma once
+// Runtime settings: service endpoints, keys, identifiers, page addresses and
+// the stand-ins' own settings (store folders, device idiom, ...).
+//
+// They live in $XDG_CONFIG_HOME/orvel/orvel.conf, one `name = value` line
+// each ('#' starts a comment), created with mode 0600 on first use since keys
+// may be kept there. An environment variable ORVEL_<NAME> (the name in upper
+// snake case: calendarsFolder -> ORVEL_CALENDARS_FOLDER) overrides the file.
+// Secrets have no default and never reach a log line.
+
+#include <QString>
+
+#include <optional>
+
+namespace foundation::Settings {
+
+QString filePath();
+// The setting's value: environment, else the file, else `defaultValue`.
+// The file is re-read when it changes on disk.
+QString value(const QString& name, const QString& defaultValue = {});
+// "calendarsFolder" -> "ORVEL_CALENDARS_FOLDER"
+QString environmentName(const QString& name);
+
+} // namespace foundation::Settings
+
+namespace foundation {
+
+// Sets a setting through its environment variable while it lives (tests).
+class ScopedSetting {
+public:
+  ScopedSetting(const QString& name, const QString& value);
+  ~ScopedSetting();
+  ScopedSetting(const ScopedSetting&) = delete;
+  ScopedSetting& operator=(const ScopedSetting&) = delete;
+
+private:
+  QByteArray variable_;
+  std::optional<QByteArray> previous_;
+};
+
+} // namespace foundation

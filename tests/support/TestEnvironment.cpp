@@ -1,0 +1,59 @@
+#include "TestEnvironment.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QTemporaryDir>
+
+#include <cstdlib>
+#include <memory>
+#include <string>
+#include <unistd.h>
+
+extern char** environ;
+
+namespace testsupport {
+namespace {
+
+std::unique_ptr<QTemporaryDir>& homeDir() {
+  static std::unique_ptr<QTemporaryDir> dir;
+  return dir;
+}
+
+void setPath(const char* name, const QString& path) {
+  QDir().mkpath(path);
+  setenv(name, QFile::encodeName(path).constData(), 1);
+}
+
+void unsetOrvelSettings() {
+  std::vector<std::string> names;
+  for (char** entry = environ; *entry != nullptr; ++entry) {
+    std::string text(*entry);
+    if (text.rfind("ORVEL_", 0) == 0) names.push_back(text.substr(0, text.find('=')));
+  }
+  for (const auto& name : names) unsetenv(name.c_str());
+}
+
+} // namespace
+
+QString temporaryHome() { return homeDir() ? homeDir()->path() : QString(); }
+
+void prepareProcessEnvironment() {
+  unsetOrvelSettings();
+  homeDir() = std::make_unique<QTemporaryDir>(QDir::tempPath() + "/orvel-test-XXXXXX");
+  const QString home = homeDir()->path();
+  setPath("HOME", home);
+  setPath("XDG_CONFIG_HOME", home + "/.config");
+  setPath("XDG_DATA_HOME", home + "/.local/share");
+  setPath("XDG_CACHE_HOME", home + "/.cache");
+  setPath("XDG_STATE_HOME", home + "/.local/state");
+  setPath("XDG_RUNTIME_DIR", home + "/runtime");
+  QFile::setPermissions(home + "/runtime", QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+  setenv("QT_QPA_PLATFORM", "offscreen", 1);
+  setenv("LANG", "en_US.UTF-8", 1);
+  setenv("TZ", "UTC", 1);
+  if (geteuid() == 0 && getenv("QTWEBENGINE_CHROMIUM_FLAGS") == nullptr)
+    setenv("QTWEBENGINE_CHROMIUM_FLAGS", "--no-sandbox --disable-gpu", 1);
+  QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+}
+
+} // namespace testsupport
