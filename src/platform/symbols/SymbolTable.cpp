@@ -219,6 +219,7 @@ constexpr SymbolEntry entries[] = {
     {"trash", "delete_outline", 0xe92e},
     {"trash.fill", "delete", 0xe872},
     {"tv", "tv", 0xe333},
+    {"wake", "alarm_on", 0xe858},
     {"wand.and.rays", "auto_fix_high", 0xe663},
     {"wind", "air", 0xefd8},
     {"wrench", "build", 0xe869},

@@ -98,6 +98,7 @@ TEST(SymbolLookup, NamesUsedByTheScreensAreKnown) {
       "moon.dust.circle.fill",
       "questionmark.text.page",
       "tag.fill",
+      "wake",
   };
   const QStringList known = knownNames();
   for (const char* name : names) {
