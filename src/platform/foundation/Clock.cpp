@@ -31,7 +31,8 @@ public:
     const int ms = delay <= 0 ? 0 : static_cast<int>(std::ceil(delay * 1000.0));
     auto start = [this, id, ms] {
       if (ms == 0) {
-        QMetaObject::invokeMethod(qApp, [this, id] { run(id); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            qApp, [this, id] { run(id); }, Qt::QueuedConnection);
       } else {
         QTimer::singleShot(ms, Qt::PreciseTimer, qApp, [this, id] { run(id); });
       }

@@ -90,7 +90,8 @@ FileRead readFile(const QString& path) {
 Result<QString> keepUnreadableCopy(const QString& path) {
   const QString stamp = Date::now().toQDateTime().toLocalTime().toString(QStringLiteral("yyyyMMdd-HHmmss"));
   QString target = path + ".unreadable-" + stamp;
-  for (int n = 2; QFileInfo::exists(target); ++n) target = path + ".unreadable-" + stamp + "-" + QString::number(n);
+  for (int n = 2; QFileInfo::exists(target); ++n)
+    target = path + ".unreadable-" + stamp + "-" + QString::number(n);
   if (::rename(QFile::encodeName(path).constData(), QFile::encodeName(target).constData()) != 0)
     return fileError(path, "Cannot move aside", errno);
   return target;

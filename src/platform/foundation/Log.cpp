@@ -26,7 +26,8 @@ bool privateValuesShown() {
 } // namespace
 
 LogPart::LogPart(const Private& value)
-    : text_(privateValuesShown() ? value.value : QStringLiteral("<private: %1 chars>").arg(value.value.size())) {}
+    : text_(privateValuesShown() ? value.value
+                                 : QStringLiteral("<private: %1 chars>").arg(value.value.size())) {}
 
 void writeLogLine(std::initializer_list<LogPart> parts) {
   QString line;

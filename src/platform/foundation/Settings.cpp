@@ -73,7 +73,8 @@ QString environmentName(const QString& name) {
 
 QString value(const QString& name, const QString& defaultValue) {
   const QByteArray variable = environmentName(name).toUtf8();
-  if (const char* fromEnvironment = std::getenv(variable.constData())) return QString::fromUtf8(fromEnvironment);
+  if (const char* fromEnvironment = std::getenv(variable.constData()))
+    return QString::fromUtf8(fromEnvironment);
   Cache& state = cache();
   std::lock_guard lock(state.mutex);
   refresh(state);

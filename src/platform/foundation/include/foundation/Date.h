@@ -33,7 +33,9 @@ public:
   }
   constexpr TimeInterval timeIntervalSince(Date other) const { return seconds_ - other.seconds_; }
   TimeInterval timeIntervalSinceNow() const { return timeIntervalSince(Date::now()); }
-  constexpr Date addingTimeInterval(TimeInterval seconds) const { return sinceReferenceDate(seconds_ + seconds); }
+  constexpr Date addingTimeInterval(TimeInterval seconds) const {
+    return sinceReferenceDate(seconds_ + seconds);
+  }
   QDateTime toQDateTime() const;
 
   constexpr auto operator<=>(const Date&) const = default;

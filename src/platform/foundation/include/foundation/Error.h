@@ -24,8 +24,7 @@ struct Error {
   bool operator==(const Error&) const = default;
 };
 
-template <class T>
-class Result {
+template <class T> class Result {
 public:
   Result(T value) : state_(std::move(value)) {}
   Result(Error error) : state_(std::move(error)) {}
@@ -41,8 +40,7 @@ private:
   std::variant<T, Error> state_;
 };
 
-template <>
-class Result<void> {
+template <> class Result<void> {
 public:
   Result() = default;
   Result(Error error) : error_(std::move(error)) {}

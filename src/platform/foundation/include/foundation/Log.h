@@ -33,8 +33,8 @@ public:
   LogPart(const Private& value);
   LogPart(const Secret&) : text_(QStringLiteral("<secret>")) {}
   template <class N>
-    requires(std::integral<N> || std::floating_point<N>) && (!std::same_as<N, bool>)
-  LogPart(N number) : text_(QString::number(number)) {}
+  requires(std::integral<N> || std::floating_point<N>) && (!std::same_as<N, bool>)LogPart(N number)
+      : text_(QString::number(number)) {}
   LogPart(bool flag) : text_(flag ? QStringLiteral("true") : QStringLiteral("false")) {}
   const QString& text() const { return text_; }
 
@@ -44,10 +44,7 @@ private:
 
 void writeLogLine(std::initializer_list<LogPart> parts);
 
-template <class... Parts>
-void logLine(const Parts&... parts) {
-  writeLogLine({LogPart(parts)...});
-}
+template <class... Parts> void logLine(const Parts&... parts) { writeLogLine({LogPart(parts)...}); }
 
 // Collects every line logged while it lives (tests). Lines still go to stderr.
 class LogCapture {

@@ -63,8 +63,7 @@ QThreadPool& pool();
 // Runs `work` on a worker thread.
 void run(std::function<void()> work);
 // Runs `work` on a worker thread and hands its result to `onMain` on the main queue.
-template <class Work, class OnMain>
-void run(Work work, OnMain onMain) {
+template <class Work, class OnMain> void run(Work work, OnMain onMain) {
   run([work = std::move(work), onMain = std::move(onMain)]() mutable {
     auto result = std::make_shared<decltype(work())>(work());
     MainQueue::async([onMain = std::move(onMain), result]() mutable { onMain(std::move(*result)); });
