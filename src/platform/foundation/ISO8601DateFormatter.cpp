@@ -42,7 +42,10 @@ int daysInMonth(int64_t year, int month) {
   return month == 2 && leap ? 29 : lengths[month - 1];
 }
 
-QString padded(int64_t value, int width) { return QString::number(value).rightJustified(width, '0'); }
+QString padded(int64_t value, int width) {
+  const QString digits = QString::number(value < 0 ? -value : value).rightJustified(width, '0');
+  return value < 0 ? '-' + digits : digits;
+}
 
 // Reads fixed-width decimal fields and single separators, left to right.
 class Reader {

@@ -11,6 +11,9 @@
 using namespace foundation;
 
 TEST(UserDefaults, ValuesSurviveAReload) {
+  // Data is kept byte for byte, NUL and non-UTF-8 bytes included.
+  static constexpr char bytes[] = "[{\"name\":\"a\",\"url\":\"b\"}]\0\xff";
+  const QByteArray websites(bytes, sizeof bytes - 1);
   const QString path = UserDefaults::standardFilePath();
   {
     UserDefaults defaults(path);
@@ -18,7 +21,7 @@ TEST(UserDefaults, ValuesSurviveAReload) {
     ASSERT_TRUE(defaults.setInteger("pencilCanvasUses", 9007199254740993LL));
     ASSERT_TRUE(defaults.setDouble("zoom", 1.25));
     ASSERT_TRUE(defaults.setBool("isMobile", true));
-    ASSERT_TRUE(defaults.setData("websites", QByteArray("[{\"name\":\"a\",\"url\":\"b\"}]\0\xff", 30)));
+    ASSERT_TRUE(defaults.setData("websites", websites));
     ASSERT_TRUE(defaults.setStringArray("recent", {"one", "two"}));
     ASSERT_TRUE(defaults.setString("gone", "soon"));
     ASSERT_TRUE(defaults.removeObject("gone"));
@@ -28,7 +31,7 @@ TEST(UserDefaults, ValuesSurviveAReload) {
   EXPECT_EQ(reloaded.integerForKey("pencilCanvasUses"), 9007199254740993LL);
   EXPECT_EQ(reloaded.doubleForKey("zoom"), 1.25);
   EXPECT_TRUE(reloaded.boolForKey("isMobile"));
-  EXPECT_EQ(reloaded.dataForKey("websites"), QByteArray("[{\"name\":\"a\",\"url\":\"b\"}]\0\xff", 30));
+  EXPECT_EQ(reloaded.dataForKey("websites"), websites);
   EXPECT_EQ(reloaded.stringArrayForKey("recent"), (QStringList{"one", "two"}));
   EXPECT_FALSE(reloaded.contains("gone"));
   EXPECT_EQ(QFileInfo(path).permissions() & (QFileDevice::ReadOther | QFileDevice::ReadGroup), 0);

@@ -5,7 +5,8 @@
 // Writing gives exactly these forms (milliseconds rounded to the nearest, so
 // a text read back writes the same text). Reading takes the same form with
 // "Z" or a "+hh:mm"/"-hh:mm" offset; with fractional seconds it requires one
-// or more digits after the seconds, without them it refuses any.
+// or more digits after the seconds, without them it refuses any. Other
+// option bits are not supported and are ignored.
 
 #include "foundation/Date.h"
 
