@@ -1,0 +1,83 @@
+#include "SongFiles.h"
+#include "TestEnvironment.h"
+#include "foundation/Clock.h"
+#include "foundation/Settings.h"
+#include "mediaplayer/MPMediaQuery.h"
+#include "mediaplayer/MPMusicPlayerController.h"
+
+#include <QFile>
+#include <gmock/gmock.h>
+
+namespace mediaplayer {
+namespace {
+
+using testsongs::Format;
+
+// Audio output may be missing where the tests run: the player's own state is
+// what is checked, not the sound.
+class MusicPlayerTest : public testing::Test {
+protected:
+  MusicPlayerTest() {
+    testsongs::writeSong(library + "/first.mp3", Format::mp3,
+                         {"First", "Band", "", std::nullopt, std::nullopt});
+    testsongs::writeSong(library + "/second.flac", Format::flac,
+                         {"Second", "", "", std::nullopt, std::nullopt});
+    MPMediaQuery::songs().loadItems([this](std::optional<QList<MPMediaItem>> items) { songs = *items; });
+    EXPECT_TRUE(clock.runUntil([this] { return songs.size() == 2; }));
+  }
+
+  MPMusicPlayerController& player = MPMusicPlayerController::applicationMusicPlayer();
+  const QString library = testsupport::temporaryHome() + "/Music";
+  foundation::ScopedSetting musicFolder{"musicFolder", library};
+  foundation::ManualClock clock;
+  QList<MPMediaItem> songs;
+};
+
+TEST_F(MusicPlayerTest, PlaysTheQueuedSongUntilStopped) {
+  EXPECT_EQ(player.playbackState(), MPMusicPlaybackState::stopped);
+  EXPECT_FALSE(player.nowPlayingItem());
+
+  player.setQueue(MPMediaItemCollection({songs[0]}));
+  EXPECT_FALSE(player.nowPlayingItem()) << "queued is not yet playing";
+  player.play();
+
+  EXPECT_EQ(player.playbackState(), MPMusicPlaybackState::playing);
+  ASSERT_TRUE(player.nowPlayingItem());
+  EXPECT_EQ(player.nowPlayingItem()->title(), "First");
+
+  player.stop();
+  EXPECT_EQ(player.playbackState(), MPMusicPlaybackState::stopped);
+  EXPECT_FALSE(player.nowPlayingItem());
+}
+
+TEST_F(MusicPlayerTest, ANewQueueReplacesWhatWasPlaying) {
+  player.setQueue(MPMediaItemCollection({songs[0]}));
+  player.play();
+
+  player.setQueue(MPMediaItemCollection({songs[1]}));
+  EXPECT_EQ(player.playbackState(), MPMusicPlaybackState::stopped);
+  player.play();
+
+  ASSERT_TRUE(player.nowPlayingItem());
+  EXPECT_EQ(*player.nowPlayingItem(), songs[1]);
+}
+
+TEST_F(MusicPlayerTest, AnEmptyQueuePlaysNothing) {
+  player.setQueue(MPMediaItemCollection({}));
+  player.play();
+
+  EXPECT_EQ(player.playbackState(), MPMusicPlaybackState::stopped);
+  EXPECT_FALSE(player.nowPlayingItem());
+}
+
+TEST_F(MusicPlayerTest, ASongThatCannotBePlayedEndsAndTheQueueMovesOn) {
+  ASSERT_TRUE(QFile::remove(library + "/first.mp3"));
+  player.setQueue(MPMediaItemCollection({songs[0]}));
+  player.play();
+
+  EXPECT_TRUE(clock.runUntil([&] { return player.playbackState() == MPMusicPlaybackState::stopped; }, 30));
+  EXPECT_FALSE(player.nowPlayingItem());
+}
+
+} // namespace
+} // namespace mediaplayer

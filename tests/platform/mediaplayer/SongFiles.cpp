@@ -1,0 +1,160 @@
+#include "SongFiles.h"
+
+#include <QBuffer>
+#include <QDataStream>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QImage>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QtEndian>
+#include <gtest/gtest.h>
+
+#include <taglib/attachedpictureframe.h>
+#include <taglib/fileref.h>
+#include <taglib/flacfile.h>
+#include <taglib/id3v2tag.h>
+#include <taglib/mp4file.h>
+#include <taglib/mpegfile.h>
+#include <taglib/oggflacfile.h>
+#include <taglib/xiphcomment.h>
+
+#include <cmath>
+
+namespace testsongs {
+namespace {
+
+// A quarter of a second of a 440 Hz tone, 16-bit mono PCM at 8 kHz.
+QByteArray toneWav() {
+  const int rate = 8000;
+  const int samples = rate / 4;
+  QByteArray pcm;
+  QDataStream out(&pcm, QIODevice::WriteOnly);
+  out.setByteOrder(QDataStream::LittleEndian);
+  for (int i = 0; i < samples; ++i) out << qint16(8000 * std::sin(2 * M_PI * 440 * i / rate));
+  QByteArray wav;
+  QDataStream header(&wav, QIODevice::WriteOnly);
+  header.setByteOrder(QDataStream::LittleEndian);
+  header.writeRawData("RIFF", 4);
+  header << quint32(36 + pcm.size());
+  header.writeRawData("WAVEfmt ", 8);
+  header << quint32(16) << quint16(1) << quint16(1) << quint32(rate) << quint32(rate * 2) << quint16(2)
+         << quint16(16);
+  header.writeRawData("data", 4);
+  header << quint32(pcm.size());
+  return wav + pcm;
+}
+
+void encode(const QString& program, QStringList arguments, const QString& output) {
+  QTemporaryDir work;
+  const QString wav = work.filePath("tone.wav");
+  QFile file(wav);
+  ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+  file.write(toneWav());
+  file.close();
+  arguments.replaceInStrings("IN", wav);
+  arguments.replaceInStrings("OUT", output);
+  QProcess encoder;
+  encoder.start(program, arguments);
+  ASSERT_TRUE(encoder.waitForFinished(30000)) << program.toStdString();
+  ASSERT_EQ(encoder.exitCode(), 0) << encoder.readAllStandardError().toStdString();
+}
+
+QByteArray atom(const char* type, const QByteArray& body) {
+  QByteArray size(4, 0);
+  qToBigEndian<quint32>(8 + body.size(), size.data());
+  return size + QByteArray(type, 4) + body;
+}
+
+// A container with a movie header and nothing to play: enough for tags.
+void writeBareMp4(const QString& path) {
+  QByteArray movieHeader(100, 0);
+  qToBigEndian<quint32>(1000, movieHeader.data() + 12); // time scale
+  QFile file(path);
+  ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+  file.write(atom("ftyp", QByteArray("M4A ") + QByteArray(4, 0) + "M4A isom"));
+  file.write(atom("moov", atom("mvhd", movieHeader)));
+}
+
+TagLib::ByteVector png(const Cover& cover) {
+  QImage image(cover.size, QImage::Format_RGB32);
+  image.fill(cover.color);
+  QByteArray bytes;
+  QBuffer buffer(&bytes);
+  buffer.open(QIODevice::WriteOnly);
+  image.save(&buffer, "PNG");
+  return TagLib::ByteVector(bytes.constData(), bytes.size());
+}
+
+TagLib::FLAC::Picture* flacPicture(const Cover& cover, TagLib::FLAC::Picture::Type type) {
+  auto* picture = new TagLib::FLAC::Picture;
+  picture->setType(type);
+  picture->setMimeType("image/png");
+  picture->setWidth(cover.size.width());
+  picture->setHeight(cover.size.height());
+  picture->setColorDepth(24);
+  picture->setData(png(cover));
+  return picture;
+}
+
+std::vector<std::pair<Cover, bool>> pictures(const Tags& tags) {
+  std::vector<std::pair<Cover, bool>> list; // cover, is front cover
+  if (tags.otherPicture) list.emplace_back(*tags.otherPicture, false);
+  if (tags.cover) list.emplace_back(*tags.cover, true);
+  return list;
+}
+
+void addPictures(TagLib::File* file, const Tags& tags) {
+  for (const auto& [cover, front] : pictures(tags)) {
+    const auto flacType = front ? TagLib::FLAC::Picture::FrontCover : TagLib::FLAC::Picture::Other;
+    if (auto* mpeg = dynamic_cast<TagLib::MPEG::File*>(file)) {
+      auto* frame = new TagLib::ID3v2::AttachedPictureFrame;
+      frame->setMimeType("image/png");
+      frame->setType(front ? TagLib::ID3v2::AttachedPictureFrame::FrontCover
+                           : TagLib::ID3v2::AttachedPictureFrame::Other);
+      frame->setPicture(png(cover));
+      mpeg->ID3v2Tag(true)->addFrame(frame);
+    } else if (auto* flac = dynamic_cast<TagLib::FLAC::File*>(file)) {
+      flac->addPicture(flacPicture(cover, flacType));
+    } else if (auto* oggFlac = dynamic_cast<TagLib::Ogg::FLAC::File*>(file)) {
+      oggFlac->tag()->addPicture(flacPicture(cover, flacType));
+    } else if (auto* mp4 = dynamic_cast<TagLib::MP4::File*>(file)) {
+      TagLib::MP4::CoverArtList covers = mp4->tag()->item("covr").toCoverArtList();
+      covers.append(TagLib::MP4::CoverArt(TagLib::MP4::CoverArt::PNG, png(cover)));
+      mp4->tag()->setItem("covr", covers);
+    }
+  }
+}
+
+} // namespace
+
+void writeSong(const QString& path, Format format, const Tags& tags) {
+  QDir().mkpath(QFileInfo(path).path());
+  switch (format) {
+  case Format::mp3:
+    encode("lame", {"--quiet", "-b", "32", "IN", "OUT"}, path);
+    break;
+  case Format::flac:
+    encode("flac", {"--silent", "--force", "-o", "OUT", "IN"}, path);
+    break;
+  case Format::oggFlac:
+    encode("flac", {"--silent", "--force", "--ogg", "-o", "OUT", "IN"}, path);
+    break;
+  case Format::mp4:
+    writeBareMp4(path);
+    break;
+  }
+  TagLib::FileRef file(QFile::encodeName(path).constData());
+  ASSERT_FALSE(file.isNull()) << path.toStdString();
+  const auto text = [](const QString& value) {
+    return TagLib::String(value.toStdString(), TagLib::String::UTF8);
+  };
+  if (!tags.title.isEmpty()) file.tag()->setTitle(text(tags.title));
+  if (!tags.artist.isEmpty()) file.tag()->setArtist(text(tags.artist));
+  if (!tags.album.isEmpty()) file.tag()->setAlbum(text(tags.album));
+  addPictures(file.file(), tags);
+  ASSERT_TRUE(file.save()) << path.toStdString();
+}
+
+} // namespace testsongs
