@@ -1,0 +1,198 @@
+#include "location/Geocoder.h"
+
+#include "foundation/Clock.h"
+#include "foundation/Settings.h"
+
+#include <QTcpServer>
+#include <QTcpSocket>
+#include <QUrlQuery>
+
+#include <gtest/gtest.h>
+
+using namespace location;
+
+namespace {
+
+// An HTTP server on 127.0.0.1 that answers every request with one canned
+// response and keeps the request it got.
+class CannedHttpServer {
+public:
+  CannedHttpServer(int status, QByteArray body) : status_(status), body_(std::move(body)) {
+    server_.listen(QHostAddress::LocalHost);
+    QObject::connect(&server_, &QTcpServer::newConnection, &server_, [this] {
+      while (QTcpSocket* socket = server_.nextPendingConnection()) {
+        QObject::connect(socket, &QTcpSocket::readyRead, socket, [this, socket] { answer(socket); });
+        QObject::connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
+      }
+    });
+  }
+
+  QString endpoint() const { return QStringLiteral("http://127.0.0.1:%1/reverse").arg(server_.serverPort()); }
+  const QByteArray& request() const { return request_; }
+  QUrl requestUrl() const {
+    return QUrl("http://127.0.0.1" + QString::fromUtf8(request_.split(' ').value(1)));
+  }
+  QByteArray header(const QByteArray& name) const {
+    for (const QByteArray& line : request_.split('\n'))
+      if (line.toLower().startsWith(name.toLower() + ":")) return line.mid(name.size() + 1).trimmed();
+    return {};
+  }
+
+private:
+  void answer(QTcpSocket* socket) {
+    request_ += socket->readAll();
+    if (!request_.contains("\r\n\r\n")) return;
+    socket->write(
+        "HTTP/1.1 " + QByteArray::number(status_) + " Canned\r\nContent-Type: application/json\r\n" +
+        "Content-Length: " + QByteArray::number(body_.size()) + "\r\nConnection: close\r\n\r\n" + body_);
+    socket->disconnectFromHost();
+  }
+
+  QTcpServer server_;
+  int status_;
+  QByteArray body_;
+  QByteArray request_;
+};
+
+struct Outcome {
+  std::vector<Placemark> placemarks;
+  std::optional<foundation::Error> error;
+};
+
+class GeocoderTest : public testing::Test {
+protected:
+  Outcome reverseGeocode(const QString& endpoint) {
+    foundation::ScopedSetting setting("geocoderEndpoint", endpoint);
+    std::optional<Outcome> outcome;
+    geocoder.reverseGeocodeLocation(
+        berlin, [&](const std::vector<Placemark>& placemarks, const std::optional<foundation::Error>& error) {
+          outcome = Outcome{placemarks, error};
+        });
+    EXPECT_TRUE(clock.runUntil([&] { return outcome.has_value(); }));
+    return outcome.value_or(Outcome{});
+  }
+
+  foundation::ManualClock clock;
+  Geocoder geocoder;
+  const Location berlin{{52.52, 13.405}, 10, foundation::Date::now()};
+};
+
+struct PlaceCase {
+  const char* name;
+  const char* address;
+  std::optional<QString> locality;
+  std::optional<QString> country;
+};
+
+void PrintTo(const PlaceCase& example, std::ostream* out) { *out << example.name; }
+
+class GeocoderPlaceTest : public GeocoderTest, public testing::WithParamInterface<PlaceCase> {};
+
+TEST_P(GeocoderPlaceTest, ReadsLocalityAndCountryFromTheAddress) {
+  CannedHttpServer server(200, QByteArray(R"({"place_id": 1, "display_name": "somewhere", "address": )") +
+                                   GetParam().address + "}");
+  const Outcome outcome = reverseGeocode(server.endpoint());
+  ASSERT_FALSE(outcome.error) << outcome.error->message.toStdString();
+  ASSERT_EQ(outcome.placemarks.size(), 1u);
+  EXPECT_EQ(outcome.placemarks[0].locality, GetParam().locality);
+  EXPECT_EQ(outcome.placemarks[0].country, GetParam().country);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Addresses, GeocoderPlaceTest,
+    testing::Values(
+        PlaceCase{"city",
+                  R"({"city": "Berlin", "town": "Mitte", "country": "Germany", "country_code": "de"})",
+                  "Berlin", "Germany"},
+        PlaceCase{"town", R"({"town": "Husum", "village": "Schobüll", "country": "Deutschland"})", "Husum",
+                  "Deutschland"},
+        PlaceCase{"village", R"({"village": "Hallstatt", "country": "Österreich"})", "Hallstatt",
+                  "Österreich"},
+        PlaceCase{"countryOnly", R"({"state": "Antarctica", "country": "Antarctica"})", std::nullopt,
+                  "Antarctica"},
+        PlaceCase{"nothing", R"({"road": "Somewhere"})", std::nullopt, std::nullopt}),
+    [](const testing::TestParamInfo<PlaceCase>& info) { return info.param.name; });
+
+TEST_F(GeocoderTest, AsksForThePositionWithAProperUserAgent) {
+  CannedHttpServer server(200,
+                          R"({"address": {"city": "Berlin", "country": "Germany", "country_code": "de"}})");
+  const Outcome outcome = reverseGeocode(server.endpoint());
+  ASSERT_EQ(outcome.placemarks.size(), 1u);
+  EXPECT_EQ(outcome.placemarks[0].isoCountryCode, "DE");
+
+  const QUrl url = server.requestUrl();
+  EXPECT_EQ(url.path(), "/reverse");
+  const QUrlQuery query(url);
+  EXPECT_EQ(query.queryItemValue("lat"), "52.5200000");
+  EXPECT_EQ(query.queryItemValue("lon"), "13.4050000");
+  EXPECT_EQ(query.queryItemValue("format"), "jsonv2");
+  EXPECT_EQ(query.queryItemValue("addressdetails"), "1");
+  EXPECT_EQ(server.header("User-Agent"), Geocoder::userAgent().toUtf8());
+  EXPECT_TRUE(Geocoder::userAgent().startsWith("Orvel/"));
+}
+
+struct FailureCase {
+  const char* name;
+  int status;
+  const char* body;
+  ErrorCode code;
+  const char* message;
+};
+
+void PrintTo(const FailureCase& example, std::ostream* out) { *out << example.name; }
+
+class GeocoderFailureTest : public GeocoderTest, public testing::WithParamInterface<FailureCase> {};
+
+TEST_P(GeocoderFailureTest, ReportsAnErrorAndNoPlace) {
+  CannedHttpServer server(GetParam().status, GetParam().body);
+  const Outcome outcome = reverseGeocode(server.endpoint());
+  EXPECT_TRUE(outcome.placemarks.empty());
+  ASSERT_TRUE(outcome.error);
+  EXPECT_EQ(outcome.error->code, static_cast<int>(GetParam().code));
+  EXPECT_EQ(outcome.error->message, GetParam().message);
+}
+
+INSTANTIATE_TEST_SUITE_P(Answers, GeocoderFailureTest,
+                         testing::Values(FailureCase{"serverError", 500, R"({"error": "internal"})",
+                                                     ErrorCode::network, "The geocoder answered HTTP 500."},
+                                         FailureCase{"nothingThere", 200, R"({"error": "Unable to geocode"})",
+                                                     ErrorCode::geocodeFoundNoResult,
+                                                     "No place was found at this position."},
+                                         FailureCase{"notJson", 200, "<html>busy</html>", ErrorCode::network,
+                                                     "The geocoder's answer is not a JSON object."}),
+                         [](const testing::TestParamInfo<FailureCase>& info) { return info.param.name; });
+
+TEST_F(GeocoderTest, ReportsAnUnusableEndpointSetting) {
+  EXPECT_EQ(reverseGeocode("").error->message, "No geocoder is set: the setting geocoderEndpoint is empty.");
+  EXPECT_EQ(reverseGeocode("file:///etc/passwd").error->message,
+            "The setting geocoderEndpoint is not an http or https address: file:///etc/passwd");
+}
+
+TEST_F(GeocoderTest, ReportsAServerThatCannotBeReached) {
+  QTcpServer closed;
+  closed.listen(QHostAddress::LocalHost);
+  const quint16 port = closed.serverPort();
+  closed.close();
+  const Outcome outcome = reverseGeocode(QStringLiteral("http://127.0.0.1:%1/reverse").arg(port));
+  ASSERT_TRUE(outcome.error);
+  EXPECT_TRUE(outcome.error->message.startsWith("The geocoder cannot be reached: "));
+}
+
+TEST(GeocoderLifetime, DropsTheAnswerOfADestroyedGeocoder) {
+  foundation::ManualClock clock;
+  QTcpServer silent; // accepts and never answers
+  silent.listen(QHostAddress::LocalHost);
+  foundation::ScopedSetting setting("geocoderEndpoint",
+                                    QStringLiteral("http://127.0.0.1:%1/reverse").arg(silent.serverPort()));
+  auto geocoder = std::make_unique<Geocoder>();
+  bool called = false;
+  geocoder->reverseGeocodeLocation(
+      {{52.52, 13.405}, 10, foundation::Date::now()},
+      [&](const std::vector<Placemark>&, const std::optional<foundation::Error>&) { called = true; });
+  ASSERT_TRUE(clock.runUntil([&] { return silent.hasPendingConnections(); }));
+  geocoder.reset();
+  clock.runUntilIdle();
+  EXPECT_FALSE(called);
+}
+
+} // namespace
