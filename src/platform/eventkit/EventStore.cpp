@@ -1,0 +1,710 @@
+#include "eventkit/EventStore.h"
+
+#include "EventStoreImpl.h"
+#include "ItemAccess.h"
+#include "ItemFile.h"
+#include "Recurrence.h"
+
+#include "foundation/Files.h"
+#include "foundation/MainQueue.h"
+#include "foundation/Settings.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QUuid>
+
+#include <algorithm>
+
+namespace eventkit {
+
+using foundation::Date;
+using foundation::Error;
+using foundation::Result;
+
+namespace {
+
+// Marker files in a root naming the collections a new store created as its defaults.
+const QString defaultCalendarMarker = QStringLiteral(".orvel-default-calendar");
+const QString defaultReminderListMarker = QStringLiteral(".orvel-default-reminder-list");
+
+QString newIdentifier() { return QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper(); }
+
+bool hasAccess(EntityType type) {
+  return EventStore::authorizationStatusForEntityType(type) == AuthorizationStatus::fullAccess;
+}
+
+bool mayWrite(EntityType type) {
+  const auto status = EventStore::authorizationStatusForEntityType(type);
+  return status == AuthorizationStatus::fullAccess ||
+         (type == EntityType::event && status == AuthorizationStatus::writeOnly);
+}
+
+Error accessError(EntityType type) {
+  return storeError(EventStore::accessDenied,
+                    type == EntityType::event ? QStringLiteral("Access to events has not been granted.")
+                                              : QStringLiteral("Access to reminders has not been granted."));
+}
+
+bool byCalendarOrder(const Calendar& a, const Calendar& b) {
+  const int byTitle = a.title.compare(b.title, Qt::CaseInsensitive);
+  return byTitle != 0 ? byTitle < 0 : a.calendarIdentifier < b.calendarIdentifier;
+}
+
+// The file as it is now, if it is still the version the item was read from.
+Result<QByteArray> unchangedFile(const detail::FileVersion& version) {
+  const foundation::FileRead read = foundation::readFile(version.path);
+  if (read.status == foundation::FileRead::Status::noFile)
+    return storeError(EventStore::itemNotFound,
+                      QStringLiteral("The calendar item was deleted by another program."));
+  if (read.status == foundation::FileRead::Status::unreadable)
+    return storeError(EventStore::writeFailed,
+                      QStringLiteral("The calendar file cannot be read: %1").arg(read.error));
+  if (read.data.size() != version.size || contentHash(read.data) != version.contentHash)
+    return storeError(
+        EventStore::itemChangedElsewhere,
+        QStringLiteral("The calendar item was changed by another program since it was read, so it "
+                       "was not overwritten."));
+  return read.data;
+}
+
+Result<void> writeItemFile(const QString& path, const QByteArray& bytes) {
+  auto written = foundation::writeFileAtomically(path, bytes);
+  if (!written) return storeError(EventStore::writeFailed, written.error().localizedDescription());
+  return Result<void>::success();
+}
+
+// Where an item's file is: its collection folder's name and the file's name.
+struct FilePlace {
+  QString collection;
+  QString fileName;
+};
+
+FilePlace placeOf(const QString& path) {
+  const QFileInfo info(path);
+  return {info.dir().dirName(), info.fileName()};
+}
+
+void remember(CalendarItem& item, const QString& path, const QByteArray& bytes, const ItemRecord& record) {
+  ItemAccess::version(item) = {path, contentHash(bytes), bytes.size()};
+  ItemAccess::uid(item) = record.uid;
+  ItemAccess::creationDate(item) = record.creationDate;
+  ItemAccess::lastModifiedDate(item) = record.lastModifiedDate;
+}
+
+void forget(CalendarItem& item) {
+  ItemAccess::version(item) = {};
+  ItemAccess::uid(item).clear();
+}
+
+void fillCommon(CalendarItem& item, const ItemRecord& record, const Calendar& calendar, const QString& path,
+                const FileEntry& entry) {
+  item.calendar = calendar;
+  item.title = record.title;
+  item.notes = record.notes;
+  ItemAccess::uid(item) = record.uid;
+  ItemAccess::creationDate(item) = record.creationDate;
+  ItemAccess::lastModifiedDate(item) = record.lastModifiedDate;
+  ItemAccess::version(item) = {path, entry.contentHash, entry.stamp.size};
+}
+
+EventPtr makeEvent(const ItemRecord& record, const Calendar& calendar, const QString& path,
+                   const FileEntry& entry, const Occurrence* occurrence) {
+  EventPtr event = ItemAccess::newEvent();
+  fillCommon(*event, record, calendar, path, entry);
+  event->startDate = record.start;
+  event->endDate = record.end;
+  event->allDay = record.allDay;
+  ItemAccess::timeZone(*event) = record.timeZone;
+  ItemAccess::recurring(*event) = record.series != nullptr;
+  if (occurrence) {
+    event->startDate = occurrence->start;
+    event->endDate = occurrence->end;
+    event->allDay = occurrence->allDay;
+    ItemAccess::occurrence(*event) = occurrence->recurrenceId;
+    ItemAccess::occurrenceAllDay(*event) = record.allDay;
+    if (occurrence->override) {
+      event->title = occurrence->override->title;
+      event->notes = occurrence->override->notes;
+      ItemAccess::detached(*event) = true;
+    }
+  }
+  return event;
+}
+
+ReminderPtr makeReminder(const ItemRecord& record, const Calendar& calendar, const QString& path,
+                         const FileEntry& entry) {
+  ReminderPtr reminder = ItemAccess::newReminder();
+  fillCommon(*reminder, record, calendar, path, entry);
+  reminder->dueDateComponents = record.due;
+  reminder->isCompleted = record.completed;
+  reminder->completionDate = record.completionDate;
+  return reminder;
+}
+
+bool eventOrder(const EventPtr& a, const EventPtr& b) {
+  if (a->startDate != b->startDate) return a->startDate < b->startDate;
+  if (a->endDate != b->endDate) return a->endDate < b->endDate;
+  return a->eventIdentifier() < b->eventIdentifier();
+}
+
+std::optional<QSet<QString>> identifiersOf(const std::optional<std::vector<Calendar>>& calendars) {
+  if (!calendars) return std::nullopt;
+  QSet<QString> identifiers;
+  for (const auto& calendar : *calendars) identifiers.insert(calendar.calendarIdentifier);
+  return identifiers;
+}
+
+bool inRange(std::optional<Date> date, std::optional<Date> start, std::optional<Date> end) {
+  if (!start && !end) return true;
+  if (!date) return false;
+  return (!start || *date >= *start) && (!end || *date <= *end);
+}
+
+bool matchesReminderPredicate(const ItemRecord& record, const Predicate& predicate) {
+  switch (predicate.kind()) {
+  case Predicate::Kind::incompleteReminders:
+    return !record.completed &&
+           inRange(record.due ? record.due->date() : std::nullopt, predicate.start(), predicate.end());
+  case Predicate::Kind::completedReminders:
+    return record.completed && inRange(record.completionDate, predicate.start(), predicate.end());
+  default:
+    return true;
+  }
+}
+
+// The name of a new collection's `displayname` and `color` files, written atomically.
+Result<void> writeCollectionFiles(const QString& path, const Calendar& calendar) {
+  if (auto r = writeItemFile(path + '/' + displayNameFileName(), calendar.title.toUtf8() + '\n'); !r)
+    return r;
+  return writeItemFile(path + '/' + colorFileName(), colorText(calendar.color) + '\n');
+}
+
+// Only a plain folder name, so a removal stays a direct child of its root.
+bool isCollectionName(const QString& name) {
+  return !name.isEmpty() && name != QLatin1String(".") && name != QLatin1String("..") &&
+         !name.contains('/') && !name.startsWith('.');
+}
+
+} // namespace
+
+LockedIndexes::LockedIndexes(const EventStore::Impl& impl) : events_(impl.events->mutex(), std::defer_lock) {
+  if (impl.sharedRoot()) {
+    events_.lock();
+  } else {
+    reminders_ = std::unique_lock(impl.reminders->mutex(), std::defer_lock);
+    std::lock(events_, reminders_);
+    impl.reminders->refresh();
+  }
+  impl.events->refresh();
+}
+
+Calendar EventStore::Impl::calendarOf(const CollectionState& collection, const RootIndex& root) const {
+  Calendar calendar;
+  calendar.calendarIdentifier = collection.identifier;
+  calendar.title = collection.title;
+  calendar.color = collection.color;
+  calendar.source = root.source();
+  calendar.allowedEntityTypes = {&root == events.get(), &root == reminders.get()};
+  return calendar;
+}
+
+namespace {
+
+void createDefaults(EventStore::Impl& impl) {
+  LockedIndexes lock(impl);
+  if (!impl.events->collections().empty() || !impl.reminders->collections().empty()) return;
+  const struct {
+    RootIndex& root;
+    EntityType type;
+    QString title;
+    QString marker;
+  } defaults[] = {
+      {*impl.events, EntityType::event, QStringLiteral("Calendar"), defaultCalendarMarker},
+      {*impl.reminders, EntityType::reminder, QStringLiteral("Reminders"), defaultReminderListMarker}};
+  for (const auto& made : defaults) {
+    if (!hasAccess(made.type)) continue;
+    const QString identifier = newIdentifier();
+    const QString path = made.root.folder() + '/' + identifier;
+    Calendar calendar;
+    calendar.title = made.title;
+    calendar.color = made.type == EntityType::event ? QColor(0x1B, 0xAD, 0xF8) : QColor(0xFF, 0x95, 0x00);
+    if (!QDir().mkpath(path) || !writeCollectionFiles(path, calendar) ||
+        !writeItemFile(made.root.folder() + '/' + made.marker, identifier.toUtf8() + '\n'))
+      continue;
+    made.root.recordCollection(identifier, calendar.title, calendar.color);
+  }
+}
+
+} // namespace
+
+EventStore::EventStore() : impl_(std::make_shared<Impl>()) {
+  impl_->eventsFolder = storeFolder(EntityType::event);
+  impl_->remindersFolder = storeFolder(EntityType::reminder);
+  impl_->events = RootIndex::forFolder(impl_->eventsFolder);
+  impl_->reminders = RootIndex::forFolder(impl_->remindersFolder);
+  for (EntityType type : {EntityType::event, EntityType::reminder})
+    if (hasAccess(type)) QDir().mkpath(impl_->index(type).folder());
+  createDefaults(*impl_);
+}
+
+EventStore::~EventStore() = default;
+
+QString EventStore::calendarsFolder() const { return impl_->eventsFolder; }
+QString EventStore::remindersFolder() const { return impl_->remindersFolder; }
+
+// Calendars.
+
+std::vector<Calendar> EventStore::calendarsForEntityType(EntityType type) const {
+  std::vector<Calendar> calendars;
+  if (!hasAccess(type)) return calendars;
+  LockedIndexes lock(*impl_);
+  const RootIndex& root = impl_->index(type);
+  for (const auto& [identifier, collection] : root.collections())
+    calendars.push_back(impl_->calendarOf(collection, root));
+  std::sort(calendars.begin(), calendars.end(), byCalendarOrder);
+  return calendars;
+}
+
+std::optional<Calendar> EventStore::calendarWithIdentifier(const QString& identifier) const {
+  LockedIndexes lock(*impl_);
+  for (EntityType type : {EntityType::event, EntityType::reminder}) {
+    const RootIndex& root = impl_->index(type);
+    if (!hasAccess(type)) continue;
+    if (const CollectionState* collection = root.collection(identifier))
+      return impl_->calendarOf(*collection, root);
+  }
+  return std::nullopt;
+}
+
+namespace {
+
+std::optional<Calendar> defaultCalendar(const EventStore& store, EntityType type, const QString& setting,
+                                        const QString& marker) {
+  const auto calendars = store.calendarsForEntityType(type);
+  if (calendars.empty()) return std::nullopt;
+  const auto named = [&](const QString& identifier) -> std::optional<Calendar> {
+    for (const auto& calendar : calendars)
+      if (calendar.calendarIdentifier == identifier) return calendar;
+    return std::nullopt;
+  };
+  if (auto chosen = named(foundation::Settings::value(setting).trimmed())) return chosen;
+  const QString folder = type == EntityType::event ? store.calendarsFolder() : store.remindersFolder();
+  const foundation::FileRead read = foundation::readFile(folder + '/' + marker);
+  if (auto created = named(QString::fromUtf8(read.data).trimmed())) return created;
+  return calendars.front();
+}
+
+} // namespace
+
+std::optional<Calendar> EventStore::defaultCalendarForNewEvents() const {
+  return defaultCalendar(*this, EntityType::event, QStringLiteral("defaultCalendar"), defaultCalendarMarker);
+}
+
+std::optional<Calendar> EventStore::defaultCalendarForNewReminders() const {
+  return defaultCalendar(*this, EntityType::reminder, QStringLiteral("defaultReminderList"),
+                         defaultReminderListMarker);
+}
+
+namespace {
+
+Result<void> writeCalendar(EventStore::Impl& impl, Calendar calendar, bool isNew) {
+  const EntityType type = calendar.allowedEntityTypes.event ? EntityType::event : EntityType::reminder;
+  if (!calendar.allowedEntityTypes.event && !calendar.allowedEntityTypes.reminder)
+    return storeError(EventStore::wrongEntityType,
+                      QStringLiteral("The calendar allows neither events nor reminders."));
+  if (!hasAccess(type)) return accessError(type);
+  LockedIndexes lock(impl);
+  RootIndex& root = impl.index(type);
+  if (!isNew && !root.collection(calendar.calendarIdentifier))
+    return storeError(EventStore::calendarNotFound, QStringLiteral("The calendar no longer exists."));
+  const QString path = root.folder() + '/' + calendar.calendarIdentifier;
+  if (isNew && !QDir().mkpath(path))
+    return storeError(EventStore::writeFailed, QStringLiteral("The folder %1 cannot be created.").arg(path));
+  if (auto written = writeCollectionFiles(path, calendar); !written) return written;
+  root.recordCollection(calendar.calendarIdentifier, calendar.title, calendar.color);
+  return Result<void>::success();
+}
+
+} // namespace
+
+Result<void> EventStore::saveCalendar(Calendar& calendar, bool commit) {
+  const bool isNew = calendar.calendarIdentifier.isEmpty();
+  if (isNew) {
+    calendar.calendarIdentifier = newIdentifier();
+    calendar.source =
+        impl_->index(calendar.allowedEntityTypes.event ? EntityType::event : EntityType::reminder).source();
+  }
+  if (!calendar.color.isValid()) calendar.color = QColor(0x1B, 0xAD, 0xF8);
+  auto write = [impl = impl_, calendar, isNew] { return writeCalendar(*impl, calendar, isNew); };
+  if (!commit) {
+    impl_->pending.push_back(std::move(write));
+    return Result<void>::success();
+  }
+  return write();
+}
+
+namespace {
+
+Result<void> deleteCalendar(EventStore::Impl& impl, const Calendar& calendar) {
+  if (!isCollectionName(calendar.calendarIdentifier))
+    return storeError(EventStore::calendarNotFound, QStringLiteral("The calendar does not exist."));
+  LockedIndexes lock(impl);
+  for (EntityType type : {EntityType::event, EntityType::reminder}) {
+    RootIndex& root = impl.index(type);
+    if (!root.collection(calendar.calendarIdentifier)) continue;
+    if (!hasAccess(type)) return accessError(type);
+    const QString path = root.folder() + '/' + calendar.calendarIdentifier;
+    const QFileInfo info(path);
+    // A link is removed as a link: what it points to is not ours to delete.
+    const bool removed = info.isSymLink() ? QFile::remove(path) : QDir(path).removeRecursively();
+    if (!removed)
+      return storeError(EventStore::writeFailed,
+                        QStringLiteral("The folder %1 could not be removed.").arg(path));
+    root.forgetCollection(calendar.calendarIdentifier);
+    return Result<void>::success();
+  }
+  return storeError(EventStore::calendarNotFound, QStringLiteral("The calendar does not exist."));
+}
+
+} // namespace
+
+Result<void> EventStore::removeCalendar(const Calendar& calendar, bool commit) {
+  auto remove = [impl = impl_, calendar] { return deleteCalendar(*impl, calendar); };
+  if (!commit) {
+    impl_->pending.push_back(std::move(remove));
+    return Result<void>::success();
+  }
+  return remove();
+}
+
+// Events.
+
+Predicate EventStore::predicateForEventsWithStartDate(Date start, Date end,
+                                                      std::optional<std::vector<Calendar>> calendars) const {
+  return Predicate(Predicate::Kind::eventsInWindow, start, end, std::move(calendars));
+}
+
+std::vector<EventPtr> EventStore::eventsMatchingPredicate(const Predicate& predicate) const {
+  std::vector<EventPtr> events;
+  if (predicate.kind() != Predicate::Kind::eventsInWindow || !hasAccess(EntityType::event)) return events;
+  const Date windowStart = *predicate.start();
+  const Date windowEnd = *predicate.end();
+  const auto wanted = identifiersOf(predicate.calendars());
+  LockedIndexes lock(*impl_);
+  for (const auto& [identifier, collection] : impl_->events->collections()) {
+    if (wanted && !wanted->contains(identifier)) continue;
+    const Calendar calendar = impl_->calendarOf(collection, *impl_->events);
+    for (const auto& [name, entry] : collection.files) {
+      const ItemRecord* record = entry.record.get();
+      if (!record || record->kind != ItemKind::event) continue;
+      if (record->series) {
+        for (const auto& occurrence : occurrencesBetween(*record, windowStart, windowEnd))
+          events.push_back(makeEvent(*record, calendar, collection.path + '/' + name, entry, &occurrence));
+      } else if (overlapsWindow(record->start, record->end, windowStart, windowEnd)) {
+        events.push_back(makeEvent(*record, calendar, collection.path + '/' + name, entry, nullptr));
+      }
+    }
+  }
+  std::sort(events.begin(), events.end(), eventOrder);
+  return events;
+}
+
+namespace {
+
+// The event or reminder named by `identifier` in `root`, if it holds that kind.
+CalendarItemPtr findItem(EventStore::Impl& impl, RootIndex& root, ItemKind kind, const QString& identifier) {
+  auto make = [&](const ItemLocation& place, const Occurrence* occurrence) -> CalendarItemPtr {
+    const Calendar calendar = impl.calendarOf(*place.collection, root);
+    const QString path = place.collection->path + '/' + place.fileName;
+    if (kind == ItemKind::reminder) return makeReminder(*place.entry->record, calendar, path, *place.entry);
+    return makeEvent(*place.entry->record, calendar, path, *place.entry, occurrence);
+  };
+  if (auto place = root.itemWithUid(identifier); place && place->entry->record->kind == kind)
+    return make(*place, nullptr);
+  const qsizetype slash = identifier.lastIndexOf('/');
+  if (kind != ItemKind::event || slash < 0) return nullptr;
+  auto place = root.itemWithUid(identifier.left(slash));
+  if (!place || place->entry->record->kind != kind || !place->entry->record->series) return nullptr;
+  const auto occurrence = occurrenceWithKey(*place->entry->record, identifier.mid(slash + 1));
+  return occurrence ? make(*place, &*occurrence) : nullptr;
+}
+
+} // namespace
+
+EventPtr EventStore::eventWithIdentifier(const QString& identifier) const {
+  if (identifier.isEmpty() || !hasAccess(EntityType::event)) return nullptr;
+  LockedIndexes lock(*impl_);
+  return std::static_pointer_cast<Event>(findItem(*impl_, *impl_->events, ItemKind::event, identifier));
+}
+
+CalendarItemPtr EventStore::calendarItemWithIdentifier(const QString& identifier) const {
+  if (identifier.isEmpty()) return nullptr;
+  LockedIndexes lock(*impl_);
+  if (hasAccess(EntityType::event))
+    if (auto event = findItem(*impl_, *impl_->events, ItemKind::event, identifier)) return event;
+  if (hasAccess(EntityType::reminder))
+    return findItem(*impl_, *impl_->reminders, ItemKind::reminder, identifier);
+  return nullptr;
+}
+
+namespace {
+
+// Writes `bytes` as the item's file in `calendar`'s collection: a new file for
+// a new item, its own file otherwise (moved when its calendar changed).
+Result<void> storeItemFile(RootIndex& root, CalendarItem& item, const QByteArray& bytes, const QString& uid) {
+  const CollectionState* target = root.collection(item.calendar->calendarIdentifier);
+  const QString oldPath = ItemAccess::version(item).path;
+  const FilePlace old = placeOf(oldPath);
+  const bool moving = !oldPath.isEmpty() && old.collection != target->identifier;
+  QString fileName = oldPath.isEmpty() ? uid + QStringLiteral(".ics") : old.fileName;
+  if (moving && target->files.count(fileName)) fileName = newIdentifier() + QStringLiteral(".ics");
+  const QString path = target->path + '/' + fileName;
+  if (auto written = writeItemFile(path, bytes); !written) return written;
+  if (moving) {
+    QFile::remove(oldPath);
+    root.recordRemoval(old.collection, old.fileName);
+  }
+  auto record = parseItemFile(bytes);
+  root.recordWrite(target->identifier, fileName, bytes, record);
+  remember(item, path, bytes, *record);
+  return Result<void>::success();
+}
+
+Result<void> checkedCalendar(RootIndex& root, const CalendarItem& item, EntityType type) {
+  if (!item.calendar)
+    return storeError(EventStore::noCalendar, type == EntityType::event
+                                                  ? QStringLiteral("The event has no calendar.")
+                                                  : QStringLiteral("The reminder has no list."));
+  if (!root.collection(item.calendar->calendarIdentifier))
+    return storeError(EventStore::calendarNotFound,
+                      type == EntityType::event ? QStringLiteral("The event's calendar does not exist.")
+                                                : QStringLiteral("The reminder's list does not exist."));
+  return Result<void>::success();
+}
+
+Result<void> writeEvent(EventStore::Impl& impl, Event& event, Span span) {
+  if (!mayWrite(EntityType::event)) return accessError(EntityType::event);
+  if (event.endDate < event.startDate)
+    return storeError(EventStore::invalidDates, QStringLiteral("The event ends before it starts."));
+  const bool occurrence = ItemAccess::occurrence(event).has_value();
+  if (occurrence && span == Span::futureEvents)
+    return storeError(EventStore::unsupportedSpan,
+                      QStringLiteral("Future occurrences are changed through the series itself."));
+  LockedIndexes lock(impl);
+  RootIndex& root = *impl.events;
+  if (auto checked = checkedCalendar(root, event, EntityType::event); !checked) return checked;
+  const Date now = Date::now();
+  if (ItemAccess::version(event).path.isEmpty()) {
+    const QString uid = newIdentifier();
+    return storeItemFile(root, event, ItemWriter::newEventFile(event, uid, now), uid);
+  }
+  if (occurrence && placeOf(ItemAccess::version(event).path).collection != event.calendar->calendarIdentifier)
+    return storeError(EventStore::unsupportedSpan,
+                      QStringLiteral("One occurrence cannot move to another calendar on its own."));
+  auto current = unchangedFile(ItemAccess::version(event));
+  if (!current) return current.error();
+  auto updated = ItemWriter::updatedEventFile(current.value(), event, now);
+  if (!updated) return updated.error();
+  if (auto stored = storeItemFile(root, event, updated.value(), event.calendarItemIdentifier()); !stored)
+    return stored;
+  if (occurrence) ItemAccess::detached(event) = true;
+  return Result<void>::success();
+}
+
+Result<void> deleteEvent(EventStore::Impl& impl, Event& event, Span span) {
+  if (!mayWrite(EntityType::event)) return accessError(EntityType::event);
+  const bool occurrence = ItemAccess::occurrence(event).has_value();
+  if (occurrence && span == Span::futureEvents)
+    return storeError(EventStore::unsupportedSpan,
+                      QStringLiteral("Future occurrences are removed through the series itself."));
+  if (ItemAccess::version(event).path.isEmpty())
+    return storeError(EventStore::itemNotFound, QStringLiteral("The event has not been saved."));
+  LockedIndexes lock(impl);
+  RootIndex& root = *impl.events;
+  auto current = unchangedFile(ItemAccess::version(event));
+  if (!current) return current.error();
+  const QString path = ItemAccess::version(event).path;
+  const FilePlace place = placeOf(path);
+  if (occurrence) {
+    auto without = ItemWriter::withoutOccurrence(current.value(), event, Date::now());
+    if (!without) return without.error();
+    if (auto written = writeItemFile(path, without.value()); !written) return written;
+    root.recordWrite(place.collection, place.fileName, without.value(), parseItemFile(without.value()));
+  } else {
+    if (!QFile::remove(path))
+      return storeError(EventStore::writeFailed,
+                        QStringLiteral("The file %1 could not be removed.").arg(path));
+    root.recordRemoval(place.collection, place.fileName);
+  }
+  forget(event);
+  return Result<void>::success();
+}
+
+} // namespace
+
+Result<void> EventStore::saveEvent(const EventPtr& event, Span span, bool commit) {
+  auto write = [impl = impl_, event, span] { return writeEvent(*impl, *event, span); };
+  if (!commit) {
+    impl_->pending.push_back(std::move(write));
+    return Result<void>::success();
+  }
+  return write();
+}
+
+Result<void> EventStore::removeEvent(const EventPtr& event, Span span, bool commit) {
+  auto remove = [impl = impl_, event, span] { return deleteEvent(*impl, *event, span); };
+  if (!commit) {
+    impl_->pending.push_back(std::move(remove));
+    return Result<void>::success();
+  }
+  return remove();
+}
+
+// Reminders.
+
+Predicate EventStore::predicateForRemindersInCalendars(std::optional<std::vector<Calendar>> calendars) const {
+  return Predicate(Predicate::Kind::reminders, std::nullopt, std::nullopt, std::move(calendars));
+}
+
+Predicate EventStore::predicateForIncompleteRemindersWithDueDateStarting(
+    std::optional<Date> start, std::optional<Date> end,
+    std::optional<std::vector<Calendar>> calendars) const {
+  return Predicate(Predicate::Kind::incompleteReminders, start, end, std::move(calendars));
+}
+
+Predicate EventStore::predicateForCompletedRemindersWithCompletionDateStarting(
+    std::optional<Date> start, std::optional<Date> end,
+    std::optional<std::vector<Calendar>> calendars) const {
+  return Predicate(Predicate::Kind::completedReminders, start, end, std::move(calendars));
+}
+
+namespace {
+
+std::optional<std::vector<ReminderPtr>> matchingReminders(EventStore::Impl& impl,
+                                                          const Predicate& predicate) {
+  if (predicate.kind() == Predicate::Kind::eventsInWindow || !hasAccess(EntityType::reminder))
+    return std::nullopt;
+  const auto wanted = identifiersOf(predicate.calendars());
+  LockedIndexes lock(impl);
+  const RootIndex& root = *impl.reminders;
+  std::vector<const CollectionState*> collections;
+  for (const auto& [identifier, collection] : root.collections())
+    if (!wanted || wanted->contains(identifier)) collections.push_back(&collection);
+  std::vector<Calendar> calendars;
+  for (const auto* collection : collections) calendars.push_back(impl.calendarOf(*collection, root));
+  std::vector<size_t> order(collections.size());
+  for (size_t i = 0; i < order.size(); ++i) order[i] = i;
+  std::sort(order.begin(), order.end(),
+            [&](size_t a, size_t b) { return byCalendarOrder(calendars[a], calendars[b]); });
+  std::vector<ReminderPtr> reminders;
+  for (size_t i : order) {
+    std::vector<ReminderPtr> inList;
+    for (const auto& [name, entry] : collections[i]->files) {
+      const ItemRecord* record = entry.record.get();
+      if (!record || record->kind != ItemKind::reminder || !matchesReminderPredicate(*record, predicate))
+        continue;
+      inList.push_back(makeReminder(*record, calendars[i], collections[i]->path + '/' + name, entry));
+    }
+    std::sort(inList.begin(), inList.end(), [](const ReminderPtr& a, const ReminderPtr& b) {
+      if (a->creationDate() != b->creationDate()) return a->creationDate() < b->creationDate();
+      return a->calendarItemIdentifier() < b->calendarItemIdentifier();
+    });
+    reminders.insert(reminders.end(), inList.begin(), inList.end());
+  }
+  return reminders;
+}
+
+} // namespace
+
+EventStore::FetchIdentifier EventStore::fetchRemindersMatchingPredicate(const Predicate& predicate,
+                                                                        RemindersCompletion completion) {
+  FetchIdentifier identifier = 0;
+  {
+    std::lock_guard lock(impl_->fetchMutex);
+    identifier = impl_->nextFetch++;
+  }
+  foundation::MainQueue::async([impl = impl_, predicate, completion = std::move(completion), identifier] {
+    {
+      std::lock_guard lock(impl->fetchMutex);
+      if (impl->cancelledFetches.remove(identifier)) return;
+    }
+    if (completion) completion(matchingReminders(*impl, predicate));
+  });
+  return identifier;
+}
+
+void EventStore::cancelFetchRequest(FetchIdentifier identifier) {
+  std::lock_guard lock(impl_->fetchMutex);
+  if (identifier != 0 && identifier < impl_->nextFetch) impl_->cancelledFetches.insert(identifier);
+}
+
+namespace {
+
+Result<void> writeReminder(EventStore::Impl& impl, Reminder& reminder) {
+  if (!mayWrite(EntityType::reminder)) return accessError(EntityType::reminder);
+  LockedIndexes lock(impl);
+  RootIndex& root = *impl.reminders;
+  if (auto checked = checkedCalendar(root, reminder, EntityType::reminder); !checked) return checked;
+  const Date now = Date::now();
+  if (!reminder.isCompleted)
+    reminder.completionDate.reset();
+  else if (!reminder.completionDate)
+    reminder.completionDate = now;
+  if (ItemAccess::version(reminder).path.isEmpty()) {
+    const QString uid = newIdentifier();
+    return storeItemFile(root, reminder, ItemWriter::newReminderFile(reminder, uid, now), uid);
+  }
+  auto current = unchangedFile(ItemAccess::version(reminder));
+  if (!current) return current.error();
+  auto updated = ItemWriter::updatedReminderFile(current.value(), reminder, now);
+  if (!updated) return updated.error();
+  return storeItemFile(root, reminder, updated.value(), reminder.calendarItemIdentifier());
+}
+
+Result<void> deleteReminder(EventStore::Impl& impl, Reminder& reminder) {
+  if (!mayWrite(EntityType::reminder)) return accessError(EntityType::reminder);
+  if (ItemAccess::version(reminder).path.isEmpty())
+    return storeError(EventStore::itemNotFound, QStringLiteral("The reminder has not been saved."));
+  LockedIndexes lock(impl);
+  if (auto current = unchangedFile(ItemAccess::version(reminder)); !current) return current.error();
+  const QString path = ItemAccess::version(reminder).path;
+  if (!QFile::remove(path))
+    return storeError(EventStore::writeFailed, QStringLiteral("The file %1 could not be removed.").arg(path));
+  const FilePlace place = placeOf(path);
+  impl.reminders->recordRemoval(place.collection, place.fileName);
+  forget(reminder);
+  return Result<void>::success();
+}
+
+} // namespace
+
+Result<void> EventStore::saveReminder(const ReminderPtr& reminder, bool commit) {
+  auto write = [impl = impl_, reminder] { return writeReminder(*impl, *reminder); };
+  if (!commit) {
+    impl_->pending.push_back(std::move(write));
+    return Result<void>::success();
+  }
+  return write();
+}
+
+Result<void> EventStore::removeReminder(const ReminderPtr& reminder, bool commit) {
+  auto remove = [impl = impl_, reminder] { return deleteReminder(*impl, *reminder); };
+  if (!commit) {
+    impl_->pending.push_back(std::move(remove));
+    return Result<void>::success();
+  }
+  return remove();
+}
+
+Result<void> EventStore::commit() {
+  auto pending = std::move(impl_->pending);
+  impl_->pending.clear();
+  for (auto& operation : pending)
+    if (auto result = operation(); !result) return result;
+  return Result<void>::success();
+}
+
+void EventStore::reset() { impl_->pending.clear(); }
+
+} // namespace eventkit

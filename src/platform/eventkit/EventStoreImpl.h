@@ -1,0 +1,48 @@
+#pragma once
+// The state behind an EventStore: its two root indexes (one object when both
+// roots name the same folder) and its uncommitted writes.
+
+#include "ItemRecord.h"
+#include "RootIndex.h"
+
+#include "eventkit/EventStore.h"
+
+#include <QSet>
+
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <vector>
+
+namespace eventkit {
+
+struct EventStore::Impl {
+  QString eventsFolder;
+  QString remindersFolder;
+  std::shared_ptr<RootIndex> events;
+  std::shared_ptr<RootIndex> reminders;
+
+  std::vector<std::function<foundation::Result<void>()>> pending;
+  std::mutex fetchMutex;
+  QSet<FetchIdentifier> cancelledFetches;
+  FetchIdentifier nextFetch = 1;
+
+  bool sharedRoot() const { return events == reminders; }
+  RootIndex& index(EntityType type) const { return type == EntityType::event ? *events : *reminders; }
+  Calendar calendarOf(const CollectionState& collection, const RootIndex& index) const;
+};
+
+// The root folder of `type`, from its setting.
+QString storeFolder(EntityType type);
+
+// Holds the locks of both indexes and refreshes them from disk.
+class LockedIndexes {
+public:
+  explicit LockedIndexes(const EventStore::Impl& impl);
+
+private:
+  std::unique_lock<std::mutex> events_;
+  std::unique_lock<std::mutex> reminders_;
+};
+
+} // namespace eventkit

@@ -1,0 +1,82 @@
+#pragma once
+// What the index keeps of one .ics file: the fields queries need, parsed once,
+// and the stamp and hash that tell whether the file changed since.
+
+#include "eventkit/DateComponents.h"
+#include "foundation/Date.h"
+
+#include <QString>
+
+#include <memory>
+#include <optional>
+#include <vector>
+
+typedef struct icalcomponent_impl icalcomponent;
+
+namespace eventkit {
+
+enum class ItemKind { event, reminder };
+
+// An occurrence of a series whose own data differs from the series.
+struct OccurrenceOverride {
+  foundation::Date recurrenceId;
+  foundation::Date start;
+  foundation::Date end;
+  bool allDay = false;
+  QString title;
+  std::optional<QString> notes;
+};
+
+// The parsed file of a recurring event, expanded when a query asks for a
+// window; only recurring files keep their parsed form.
+struct Series {
+  std::shared_ptr<icalcomponent> root;
+  icalcomponent* calendar = nullptr; // the VCALENDAR inside root
+  icalcomponent* master = nullptr;
+  std::vector<OccurrenceOverride> overrides;
+};
+
+struct ItemRecord {
+  ItemKind kind = ItemKind::event;
+  QString uid;
+  QString title;
+  std::optional<QString> notes;
+  std::optional<foundation::Date> creationDate;
+  std::optional<foundation::Date> lastModifiedDate;
+  // Parts libical could not read: shown, but never rewritten.
+  bool notUnderstood = false;
+
+  // Events.
+  foundation::Date start;
+  foundation::Date end;
+  bool allDay = false;
+  QString timeZone;
+  std::shared_ptr<const Series> series;
+
+  // Reminders.
+  std::optional<DateComponents> due;
+  bool completed = false;
+  std::optional<foundation::Date> completionDate;
+};
+
+// Identity of a file version as the file system reports it.
+struct FileStamp {
+  qint64 modifiedNs = -1;
+  qint64 changedNs = -1;
+  qint64 size = -1;
+  quint64 inode = 0;
+  bool operator==(const FileStamp&) const = default;
+};
+
+// One file of a collection: its stamp and hash, and its item unless it could
+// not be parsed (then it is skipped until it changes).
+struct FileEntry {
+  FileStamp stamp;
+  quint64 contentHash = 0;
+  std::shared_ptr<const ItemRecord> record;
+  // Changed so recently that a later change within the file system's time
+  // granularity could keep the stamp: the content is checked again.
+  bool recent = false;
+};
+
+} // namespace eventkit

@@ -1,0 +1,80 @@
+#pragma once
+// The in-memory index of one root folder of collections, shared by every
+// EventStore of the process. A refresh compares folder and file stamps with
+// what it saw last and parses only new or changed files, in parallel; an
+// unchanged store is re-queried without reading a file.
+
+#include "ItemRecord.h"
+
+#include "eventkit/Source.h"
+
+#include <QByteArray>
+#include <QColor>
+#include <QHash>
+#include <QString>
+
+#include <map>
+#include <memory>
+#include <mutex>
+
+namespace eventkit {
+
+struct CollectionState {
+  QString identifier; // the folder's name
+  QString path;
+  QString title;
+  QColor color;
+  FileStamp folderStamp;
+  FileStamp displayNameStamp;
+  FileStamp colorStamp;
+  std::map<QString, FileEntry> files; // by file name
+};
+
+struct ItemLocation {
+  const CollectionState* collection = nullptr;
+  QString fileName;
+  const FileEntry* entry = nullptr;
+};
+
+class RootIndex {
+public:
+  // The index of `folder`, created on first use and kept for the process.
+  static std::shared_ptr<RootIndex> forFolder(const QString& folder);
+
+  const QString& folder() const { return folder_; }
+  Source source() const;
+  std::mutex& mutex() { return mutex_; }
+
+  // Everything below requires the mutex.
+  void refresh();
+  const std::map<QString, CollectionState>& collections() const { return collections_; }
+  const CollectionState* collection(const QString& identifier) const;
+  std::optional<ItemLocation> itemWithUid(const QString& uid);
+
+  // Our own writes, recorded without reading the files back from disk.
+  void recordWrite(const QString& collection, const QString& fileName, const QByteArray& bytes,
+                   std::shared_ptr<const ItemRecord> record);
+  void recordRemoval(const QString& collection, const QString& fileName);
+  void recordCollection(const QString& identifier, const QString& title, const QColor& color);
+  void forgetCollection(const QString& identifier);
+
+private:
+  explicit RootIndex(QString folder) : folder_(std::move(folder)) {}
+  void refreshCollection(CollectionState& collection);
+  void rebuildUids();
+
+  QString folder_;
+  std::mutex mutex_;
+  FileStamp folderStamp_;
+  std::map<QString, CollectionState> collections_;
+  QHash<QString, std::pair<QString, QString>> uids_; // uid -> (collection, file name)
+  bool uidsStale_ = true;
+};
+
+FileStamp stampOf(const QString& path);
+QString displayNameFileName();
+QString colorFileName();
+QColor parseColor(const QByteArray& text);
+QByteArray colorText(const QColor& color);
+
+} // namespace eventkit

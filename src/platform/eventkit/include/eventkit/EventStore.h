@@ -1,0 +1,137 @@
+#pragma once
+// The calendar database: calendars and reminder lists, events and reminders,
+// access, queries, saving and removal.
+//
+// On Linux the database is a vdir store, the layout vdirsyncer, khal and
+// todoman share: under a root folder, one collection folder per calendar or
+// reminder list (with `displayname` and `color` files) holding one .ics file
+// per item (one VCALENDAR with one VEVENT or VTODO, plus the overrides of a
+// recurring event). Two roots, both settings: "calendarsFolder" (default
+// $XDG_DATA_HOME/orvel/calendars) for event calendars and "remindersFolder"
+// (default $XDG_DATA_HOME/orvel/reminders) for reminder lists; when both name
+// one folder, each collection serves for both kinds. A store whose roots hold
+// no collection gets one calendar "Calendar" and one list "Reminders", which
+// are the defaults unless the settings "defaultCalendar" and
+// "defaultReminderList" name another collection folder.
+//
+// Every store object of a process shares one in-memory index per root, kept
+// fresh from folder and file modification times: a write through one store is
+// seen by every other at its next query, and so is a change made by another
+// program. Files that cannot be parsed are skipped with one log line.
+//
+// Writes are atomic (temporary file and rename). A save or removal checks that
+// the file is still the version its item was read from; if another program
+// changed it, the operation fails with EventStore::itemChangedElsewhere and
+// nothing is overwritten. Whatever the layer does not understand in a file
+// (alarms, attendees, categories, X- properties, other components) is kept.
+//
+// Query orders: calendars by title (case-insensitive), then identifier;
+// events by start, end, then event identifier; reminders by their list's
+// calendar order, then creation date (items without one first), then
+// identifier.
+
+#include "eventkit/AuthorizationStatus.h"
+#include "eventkit/Calendar.h"
+#include "eventkit/EntityType.h"
+#include "eventkit/Event.h"
+#include "eventkit/Predicate.h"
+#include "eventkit/Reminder.h"
+#include "foundation/Error.h"
+
+#include <QString>
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <vector>
+
+namespace eventkit {
+
+class EventStore {
+public:
+  // Errors of the store: domain "EKErrorDomain", these codes.
+  enum ErrorCode {
+    accessDenied = 1,
+    itemChangedElsewhere = 2,
+    itemNotFound = 3,
+    noCalendar = 4,
+    calendarNotFound = 5,
+    writeFailed = 6,
+    fileNotUnderstood = 7,
+    invalidDates = 8,
+    wrongEntityType = 9,
+    unsupportedSpan = 10,
+  };
+
+  EventStore();
+  ~EventStore();
+  EventStore(const EventStore&) = delete;
+  EventStore& operator=(const EventStore&) = delete;
+
+  // Access.
+  using AccessCompletion = std::function<void(bool granted, std::optional<foundation::Error> error)>;
+  static AuthorizationStatus authorizationStatusForEntityType(EntityType type);
+  // Answer on the main queue, asynchronously.
+  void requestFullAccessToEvents(AccessCompletion completion);
+  void requestFullAccessToReminders(AccessCompletion completion);
+  // Tests: the status reported for `type` from now on, and the status a
+  // request turns a `notDetermined` or `writeOnly` one into (default: `status`).
+  static void injectAuthorizationStatus(EntityType type, AuthorizationStatus status,
+                                        std::optional<AuthorizationStatus> answerToRequest = std::nullopt);
+  static void clearInjectedAuthorizationStatuses();
+
+  // Calendars and reminder lists.
+  std::vector<Calendar> calendarsForEntityType(EntityType type) const;
+  std::optional<Calendar> calendarWithIdentifier(const QString& identifier) const;
+  std::optional<Calendar> defaultCalendarForNewEvents() const;
+  std::optional<Calendar> defaultCalendarForNewReminders() const;
+  // A new calendar gets a folder with a generated name under the root of its
+  // first allowed type; an existing one gets its title and colour rewritten.
+  foundation::Result<void> saveCalendar(Calendar& calendar, bool commit);
+  // Removes the collection folder with all its items. Only a direct child of a
+  // root is ever removed.
+  foundation::Result<void> removeCalendar(const Calendar& calendar, bool commit);
+
+  // Events: those overlapping [start, end), recurring ones expanded there.
+  Predicate predicateForEventsWithStartDate(foundation::Date start, foundation::Date end,
+                                            std::optional<std::vector<Calendar>> calendars) const;
+  std::vector<EventPtr> eventsMatchingPredicate(const Predicate& predicate) const;
+  // "UID" finds a single event or a series, "UID/RECURRENCE-ID" an occurrence.
+  EventPtr eventWithIdentifier(const QString& identifier) const;
+  // An event or a reminder; check with std::dynamic_pointer_cast.
+  CalendarItemPtr calendarItemWithIdentifier(const QString& identifier) const;
+  foundation::Result<void> saveEvent(const EventPtr& event, Span span, bool commit = true);
+  foundation::Result<void> removeEvent(const EventPtr& event, Span span, bool commit = true);
+
+  // Reminders, answered on the main queue; std::nullopt without access.
+  Predicate predicateForRemindersInCalendars(std::optional<std::vector<Calendar>> calendars) const;
+  Predicate
+  predicateForIncompleteRemindersWithDueDateStarting(std::optional<foundation::Date> start,
+                                                     std::optional<foundation::Date> end,
+                                                     std::optional<std::vector<Calendar>> calendars) const;
+  Predicate predicateForCompletedRemindersWithCompletionDateStarting(
+      std::optional<foundation::Date> start, std::optional<foundation::Date> end,
+      std::optional<std::vector<Calendar>> calendars) const;
+  using FetchIdentifier = quint64;
+  using RemindersCompletion = std::function<void(std::optional<std::vector<ReminderPtr>> reminders)>;
+  FetchIdentifier fetchRemindersMatchingPredicate(const Predicate& predicate, RemindersCompletion completion);
+  void cancelFetchRequest(FetchIdentifier identifier);
+  foundation::Result<void> saveReminder(const ReminderPtr& reminder, bool commit);
+  foundation::Result<void> removeReminder(const ReminderPtr& reminder, bool commit);
+
+  // Writes made with commit false wait here, in order; `commit` runs them,
+  // stops at the first failure and drops the rest; `reset` drops them all.
+  foundation::Result<void> commit();
+  void reset();
+
+  QString calendarsFolder() const;
+  QString remindersFolder() const;
+
+  struct Impl;
+
+private:
+  friend struct Calendar;
+  std::shared_ptr<Impl> impl_;
+};
+
+} // namespace eventkit
