@@ -79,8 +79,14 @@ Result<void> writeFileAtomically(const QString& path, const QByteArray& data,
 }
 
 FileRead readFile(const QString& path) {
+  // Only a missing entry is "no file"; a file behind a folder that cannot be
+  // searched, or a symbolic link loop, exists but cannot be read.
+  struct stat info {};
+  if (::stat(QFile::encodeName(path).constData(), &info) != 0) {
+    if (errno == ENOENT || errno == ENOTDIR) return {FileRead::Status::noFile, {}, {}};
+    return {FileRead::Status::unreadable, {}, QString::fromLocal8Bit(std::strerror(errno))};
+  }
   QFile file(path);
-  if (!file.exists()) return {FileRead::Status::noFile, {}, {}};
   if (!file.open(QIODevice::ReadOnly)) return {FileRead::Status::unreadable, {}, file.errorString()};
   QByteArray data = file.readAll();
   if (file.error() != QFileDevice::NoError) return {FileRead::Status::unreadable, {}, file.errorString()};

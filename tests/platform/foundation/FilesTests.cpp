@@ -80,6 +80,8 @@ TEST(ReadFile, TellsAMissingFileFromAnUnreadableOne) {
   const FileRead unreadable = readFile(folder + "/directory.json");
   EXPECT_EQ(unreadable.status, FileRead::Status::unreadable);
   EXPECT_FALSE(unreadable.error.isEmpty());
+  ASSERT_TRUE(QFile::link(folder + "/loop.json", folder + "/loop.json"));
+  EXPECT_EQ(readFile(folder + "/loop.json").status, FileRead::Status::unreadable);
 }
 
 TEST(KeepUnreadableCopy, MovesTheFileAsideUnderAFreshName) {

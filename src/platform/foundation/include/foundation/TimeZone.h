@@ -2,7 +2,8 @@
 // A time zone by its IANA identifier ("Europe/Berlin", "America/New_York",
 // "UTC"), with ICU's rules. An identifier ICU does not know gives a zone that
 // behaves as GMT, named "Etc/Unknown".
-// The user's time zone is the host's: TZ when set, else /etc/localtime.
+// The user's time zone is the host's: TZ when set, else /etc/localtime (detected
+// once, and again whenever TZ changes).
 
 #include "foundation/Date.h"
 
