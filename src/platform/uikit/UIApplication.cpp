@@ -1,0 +1,133 @@
+#include "uikit/UIApplication.h"
+
+#include "uikit/UIResponder.h"
+#include "uikit/UIWindow.h"
+#include "uikit/UIWindowScene.h"
+
+#include "foundation/MainQueue.h"
+#include "foundation/Paths.h"
+#include "foundation/Settings.h"
+
+#include <QApplication>
+#include <QDesktopServices>
+#include <QDir>
+#include <QStandardPaths>
+
+namespace uikit {
+namespace {
+
+UIApplication* running = nullptr;
+
+QString folderSetting(const QString& name, const QString& defaultFolder) {
+  const QString folder = foundation::Settings::value(name, defaultFolder);
+  QDir().mkpath(folder);
+  return folder;
+}
+
+// The settings file, created by the first read of a setting if it is missing.
+QString settingsFile() {
+  foundation::Settings::value(QStringLiteral("deviceIdiom"));
+  return foundation::Settings::filePath();
+}
+
+// The local file or folder that stands for a privacy pane of the system settings.
+QUrl privacyPaneLocation(const QUrl& paneURL) {
+  const QString query = paneURL.query();
+  QString path;
+  if (query == QLatin1String("Privacy_Photos"))
+    path = folderSetting(QStringLiteral("picturesFolder"),
+                         QStandardPaths::writableLocation(QStandardPaths::PicturesLocation));
+  else if (query == QLatin1String("Privacy_Calendars"))
+    path =
+        folderSetting(QStringLiteral("calendarsFolder"), foundation::Paths::dataDirectory() + "/calendars");
+  else if (query == QLatin1String("Privacy_Reminders"))
+    path =
+        folderSetting(QStringLiteral("remindersFolder"), foundation::Paths::dataDirectory() + "/reminders");
+  else
+    path = settingsFile();
+  return QUrl::fromLocalFile(path);
+}
+
+// What opening `url` hands to the desktop, or an empty URL for one that is refused.
+QUrl desktopURL(const QUrl& url) {
+  const QString scheme = url.scheme().toLower();
+  if (scheme == QLatin1String("http") || scheme == QLatin1String("https") ||
+      scheme == QLatin1String("mailto"))
+    return url.host().isEmpty() && scheme != QLatin1String("mailto") ? QUrl() : url;
+  if (scheme == QLatin1String("x-apple.systempreferences")) return privacyPaneLocation(url);
+  if (url.toString() == UIApplication::openSettingsURLString) return QUrl::fromLocalFile(settingsFile());
+  return {};
+}
+
+} // namespace
+
+UIApplication& UIApplication::shared() {
+  if (running) return *running;
+  static UIApplication standalone(nullptr);
+  return standalone;
+}
+
+UIApplication::UIApplication(UIApplicationDelegate* delegate) : delegate_(delegate), previous_(running) {
+  running = this;
+}
+
+UIApplication::~UIApplication() {
+  if (running == this) running = previous_;
+}
+
+std::vector<UIScene*> UIApplication::connectedScenes() const {
+  std::vector<UIScene*> scenes;
+  for (const auto& scene : scenes_) scenes.push_back(scene.get());
+  return scenes;
+}
+
+UIWindowScene& UIApplication::connectWindowScene(QScreen* screen) {
+  auto scene = std::make_unique<UIWindowScene>(UIScreen(screen));
+  UIWindowScene& added = *scene;
+  scenes_.push_back(std::move(scene));
+  return added;
+}
+
+bool UIApplication::finishLaunching(const LaunchOptions& launchOptions) {
+  const bool launched = delegate_ && delegate_->didFinishLaunchingWithOptions(*this, launchOptions);
+  menuBuilder_ = std::make_unique<UIMenuBuilder>();
+  if (auto* responder = dynamic_cast<UIResponder*>(delegate_)) responder->buildMenu(*menuBuilder_);
+  for (const auto& scene : scenes_)
+    if (auto* windowScene = dynamic_cast<UIWindowScene*>(scene.get()))
+      for (UIWindow* window : windowScene->windows()) window->setMenuBar(menuBuilder_->root());
+  return launched;
+}
+
+bool UIApplication::hasWindow() const {
+  for (const auto& scene : scenes_)
+    if (auto* windowScene = dynamic_cast<UIWindowScene*>(scene.get());
+        windowScene && !windowScene->windows().empty())
+      return true;
+  return false;
+}
+
+bool UIApplication::canOpenURL(const QUrl& url) const { return !desktopURL(url).isEmpty(); }
+
+void UIApplication::open(const QUrl& url, std::function<void(bool)> completionHandler) {
+  const QUrl target = desktopURL(url);
+  const bool opened = !target.isEmpty() && QDesktopServices::openUrl(target);
+  if (completionHandler)
+    foundation::MainQueue::async([completionHandler, opened] { completionHandler(opened); });
+}
+
+int UIApplicationMain(int argc, char** argv,
+                      const std::function<std::unique_ptr<UIApplicationDelegate>()>& makeDelegate) {
+  // Qt WebEngine shares OpenGL contexts with the widgets; this must precede the QApplication.
+  QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+  QApplication qtApplication(argc, argv);
+  QCoreApplication::setApplicationName(QStringLiteral("orvel"));
+  QGuiApplication::setApplicationDisplayName(QStringLiteral("Orvel"));
+  std::unique_ptr<UIApplicationDelegate> delegate = makeDelegate();
+  UIApplication application(delegate.get());
+  application.connectWindowScene(QGuiApplication::primaryScreen());
+  const bool launched = application.finishLaunching();
+  if (!launched && !application.hasWindow()) return 1;
+  return qtApplication.exec();
+}
+
+} // namespace uikit

@@ -1,0 +1,27 @@
+#pragma once
+// A view controller holds the widget that is its view. The view layer's
+// hosting controller passes its surface widget; any QWidget serves.
+
+#include <QPointer>
+#include <QWidget>
+
+#include <memory>
+
+namespace uikit {
+
+class UIViewController {
+public:
+  // Takes ownership of `view`.
+  explicit UIViewController(std::unique_ptr<QWidget> view);
+  virtual ~UIViewController();
+  UIViewController(const UIViewController&) = delete;
+  UIViewController& operator=(const UIViewController&) = delete;
+
+  QWidget* view() const { return view_; }
+
+private:
+  // The window that shows the view becomes its parent and deletes it with itself.
+  QPointer<QWidget> view_;
+};
+
+} // namespace uikit
