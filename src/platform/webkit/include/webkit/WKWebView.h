@@ -1,0 +1,105 @@
+#pragma once
+// A web view built on Qt WebEngine, hosted as a plain QWidget that the view
+// layer positions.
+//
+// - Only http and https addresses are loaded; any other is refused with an
+//   error to the navigation delegate.
+// - A load not finished within its request's time-out is stopped and
+//   reported as timed out (time comes from the installed clock).
+// - Links and scripts that ask for a new window load in this view.
+// - The user agent lives in the WebEngine profile, so views use one of two
+//   profiles, desktop and phone, chosen by the agent they set (an agent that
+//   names a mobile device goes to the phone profile); the profile takes the
+//   agent last set for it. Both keep their storage under
+//   $XDG_DATA_HOME/orvel/web/. A profile switch takes effect with the next load.
+// - Scripts run in the page's own world. Their result tells a thrown error,
+//   false, no value and any other value apart.
+
+#include "webkit/URLRequest.h"
+#include "webkit/WKNavigationDelegate.h"
+#include "webkit/WKUIDelegate.h"
+
+#include "foundation/Clock.h"
+#include "foundation/Error.h"
+
+#include <QIcon>
+#include <QUrl>
+#include <QVariant>
+#include <QWidget>
+
+#include <functional>
+#include <memory>
+#include <optional>
+
+class QWebEngineView;
+class QWebEngineLoadingInfo;
+
+namespace webkit {
+
+inline const QString WKErrorDomain = QStringLiteral("WKErrorDomain");
+inline const QString NSURLErrorDomain = QStringLiteral("NSURLErrorDomain");
+enum WKErrorCode {
+  WKErrorUnknown = 1,
+  WKErrorWebViewInvalidated = 3,
+  WKErrorJavaScriptExceptionOccurred = 4
+};
+enum NSURLErrorCode { NSURLErrorUnknown = -1, NSURLErrorTimedOut = -1001, NSURLErrorUnsupportedURL = -1002 };
+
+class WKWebView : public QWidget {
+public:
+  explicit WKWebView(QWidget* parent = nullptr);
+  ~WKWebView() override;
+
+  void load(const URLRequest& request);
+  // The page's address; none before the first load.
+  std::optional<QUrl> url() const;
+  bool isLoading() const { return loading_; }
+  bool canGoBack() const;
+  bool canGoForward() const;
+  void goBack();
+  void goForward();
+  void reload();
+  void stopLoading();
+
+  // The completion runs on the main thread with the script's value (an
+  // invalid QVariant for no value) or the error it threw.
+  using JavaScriptCompletion = std::function<void(const foundation::Result<QVariant>&)>;
+  void evaluateJavaScript(const QString& script, JavaScriptCompletion completionHandler = {});
+
+  // Empty for the engine's own agent.
+  QString customUserAgent() const { return customUserAgent_; }
+  void setCustomUserAgent(const QString& userAgent);
+  qreal pageZoom() const;
+  void setPageZoom(qreal zoom);
+  QIcon favicon() const;
+
+  WKNavigationDelegate* navigationDelegate() const { return navigationDelegate_; }
+  // Not owned; may be the view itself.
+  void setNavigationDelegate(WKNavigationDelegate* delegate) { navigationDelegate_ = delegate; }
+  WKUIDelegate* uiDelegate() const { return uiDelegate_; }
+  void setUIDelegate(WKUIDelegate* delegate) { uiDelegate_ = delegate; }
+
+  // The engine's view, for tests and for focus handling.
+  QWebEngineView* qWebEngineView() const { return view_; }
+
+private:
+  class Page;
+  void installPageForAgent();
+  void connectPage();
+  void loadingChanged(const QWebEngineLoadingInfo& info);
+  void reportFailure(const foundation::Error& error);
+  void startTimeout(foundation::TimeInterval seconds);
+  void cancelTimeout();
+
+  QWebEngineView* view_;
+  Page* page_ = nullptr;
+  QString customUserAgent_;
+  WKNavigationDelegate* navigationDelegate_ = nullptr;
+  WKUIDelegate* uiDelegate_ = nullptr;
+  bool loading_ = false;
+  bool timedOut_ = false;
+  foundation::TaskId timeoutTask_ = 0;
+  std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
+};
+
+} // namespace webkit

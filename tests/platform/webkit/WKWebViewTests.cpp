@@ -1,0 +1,201 @@
+#include "TestHttpServer.h"
+
+#include "webkit/WKWebView.h"
+
+#include "foundation/Clock.h"
+
+#include <QDesktopServices>
+#include <QTest>
+#include <QWebEngineView>
+
+#include <gtest/gtest.h>
+
+using namespace webkit;
+using foundation::Error;
+using foundation::Result;
+
+namespace {
+
+const QString desktopAgent =
+    "Mozilla/5.0 (Macintosh; Intel Mac OS X 12_6) AppleWebKit/537.36 (KHTML, like Gecko) "
+    "Chrome/112.0.0.0 Safari/537.36";
+const QString phoneAgent =
+    "Mozilla/5.0 (iPhone; CPU iPhone OS 15_0 like Mac OS X) AppleWebKit/605.1.15 (KHTML, "
+    "like Gecko) Version/15.0 Mobile/15E148 Safari/604.1";
+
+// Receives what a page would hand to the desktop's default handler.
+class URLRecorder : public QObject {
+  Q_OBJECT
+public:
+  QList<QUrl> opened;
+public slots:
+  void handle(const QUrl& url) { opened << url; }
+};
+
+class Recorder : public WKNavigationDelegate, public WKUIDelegate {
+public:
+  int finished = 0;
+  QList<Error> failures;
+  int closeRequests = 0;
+  int faviconChanges = 0;
+
+  void didFinish(WKWebView&) override { ++finished; }
+  void didFail(WKWebView&, const Error& error) override { failures << error; }
+  void didChangeFavicon(WKWebView&) override { ++faviconChanges; }
+  void webViewDidClose(WKWebView&) override { ++closeRequests; }
+};
+
+class WKWebViewTest : public testing::Test {
+protected:
+  WKWebViewTest() {
+    view.setNavigationDelegate(&recorder);
+    view.setUIDelegate(&recorder);
+    view.resize(400, 300);
+    view.show();
+    server.serve("/page", "<html><head><title>Hello</title><link rel=\"icon\" href=\"/icon.svg\"></head>"
+                          "<body><p>Page</p></body></html>");
+    server.serve("/icon.svg",
+                 "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"16\" height=\"16\">"
+                 "<rect width=\"16\" height=\"16\" fill=\"red\"/></svg>",
+                 "image/svg+xml");
+  }
+
+  bool waitFor(const std::function<bool()>& done) { return clock.runUntil(done, 30); }
+
+  // Loads `path` from the server and waits for the page to finish.
+  bool loadPage(const QByteArray& path) {
+    const int before = recorder.finished;
+    view.load(URLRequest(server.url(path)));
+    return waitFor([&] { return recorder.finished > before; });
+  }
+
+  Result<QVariant> evaluate(const QString& script) {
+    std::optional<Result<QVariant>> result;
+    view.evaluateJavaScript(script, [&](const Result<QVariant>& value) { result = value; });
+    waitFor([&] { return result.has_value(); });
+    return result.value_or(Error{"test", 0, "no answer"});
+  }
+
+  foundation::ManualClock clock;
+  webkittest::TestHttpServer server;
+  Recorder recorder;
+  WKWebView view;
+};
+
+} // namespace
+
+TEST_F(WKWebViewTest, LoadsAPageWithItsZoomAndFavicon) {
+  view.setPageZoom(1.5);
+  ASSERT_TRUE(loadPage("/page"));
+  EXPECT_EQ(view.url(), server.url("/page"));
+  EXPECT_FALSE(view.isLoading());
+  EXPECT_TRUE(recorder.failures.isEmpty());
+  EXPECT_DOUBLE_EQ(view.pageZoom(), 1.5);
+  EXPECT_EQ(evaluate("window.devicePixelRatio").value().toDouble(), 1.5);
+  ASSERT_TRUE(waitFor([&] { return !view.favicon().isNull(); }));
+  EXPECT_GE(recorder.faviconChanges, 1);
+}
+
+TEST_F(WKWebViewTest, ScriptResultsTellErrorsFalseAndValuesApart) {
+  ASSERT_TRUE(loadPage("/page"));
+  struct Case {
+    QString script;
+    QVariant expected;
+  };
+  const Case values[] = {
+      {"document.title", QString("Hello")},
+      {"(function() {\n    return false;\n})();", false},
+      {"1 + 1", 2},
+      {"var declared = 5;", QVariant()},
+      {"declared", 5}, // a declaration lands in the page's global scope
+  };
+  for (const Case& item : values) {
+    const Result<QVariant> result = evaluate(item.script);
+    ASSERT_TRUE(result.ok()) << item.script.toStdString();
+    EXPECT_EQ(result.value(), item.expected) << item.script.toStdString();
+  }
+  for (const QString script :
+       {"throw new Error('broken')", "undefinedFunction()", "(function() { return ; "}) {
+    const Result<QVariant> result = evaluate(script);
+    ASSERT_FALSE(result.ok()) << script.toStdString();
+    EXPECT_EQ(result.error().domain, WKErrorDomain);
+    EXPECT_EQ(result.error().code, WKErrorJavaScriptExceptionOccurred);
+  }
+}
+
+TEST_F(WKWebViewTest, UserAgentSwitchReachesTheServer) {
+  server.serve("/agent", "<html><body>agent</body></html>");
+  view.setCustomUserAgent(desktopAgent);
+  ASSERT_TRUE(loadPage("/agent"));
+  view.setCustomUserAgent(phoneAgent);
+  EXPECT_EQ(view.url(), server.url("/agent")); // the page stays until the next load
+  ASSERT_TRUE(loadPage("/agent"));
+
+  const auto requests = server.requestsFor("/agent");
+  ASSERT_EQ(requests.size(), 2);
+  EXPECT_EQ(requests[0].userAgent, desktopAgent.toUtf8());
+  EXPECT_EQ(requests[1].userAgent, phoneAgent.toUtf8());
+  EXPECT_EQ(evaluate("navigator.userAgent").value().toString(), phoneAgent);
+}
+
+TEST_F(WKWebViewTest, LoadThatIsNeverAnsweredTimesOut) {
+  server.hang("/slow");
+  view.load(URLRequest(server.url("/slow"), 5));
+  ASSERT_TRUE(waitFor([&] { return !server.requestsFor("/slow").isEmpty(); }));
+  clock.advance(4);
+  EXPECT_TRUE(recorder.failures.isEmpty());
+  clock.advance(1);
+  ASSERT_TRUE(waitFor([&] { return !recorder.failures.isEmpty(); }));
+  EXPECT_EQ(recorder.failures.front().domain, NSURLErrorDomain);
+  EXPECT_EQ(recorder.failures.front().code, NSURLErrorTimedOut);
+  EXPECT_FALSE(view.isLoading());
+  EXPECT_EQ(recorder.finished, 0);
+}
+
+TEST_F(WKWebViewTest, OnlyWebAddressesAreLoaded) {
+  for (const char* address :
+       {"file:///etc/hostname", "data:text/html,<p>hi</p>", "javascript:alert(1)", "ftp://127.0.0.1/"}) {
+    recorder.failures.clear();
+    view.load(URLRequest(QUrl(address)));
+    clock.runUntilIdle();
+    ASSERT_EQ(recorder.failures.size(), 1) << address;
+    EXPECT_EQ(recorder.failures.front().code, NSURLErrorUnsupportedURL) << address;
+  }
+  EXPECT_FALSE(view.url().has_value());
+}
+
+TEST_F(WKWebViewTest, LinkToAnotherSchemeIsNotHandedToTheDesktop) {
+  URLRecorder desktop;
+  QDesktopServices::setUrlHandler("mailto", &desktop, "handle");
+  server.serve("/mail", "<html><body style=\"margin:0\"><a href=\"mailto:someone@example.org\" "
+                        "style=\"display:block;width:400px;height:300px\">mail</a></body></html>");
+  ASSERT_TRUE(loadPage("/mail"));
+  QTest::mouseClick(view.qWebEngineView()->focusProxy(), Qt::LeftButton, {}, QPoint(100, 100));
+  ASSERT_TRUE(waitFor([&] { return !recorder.failures.isEmpty() || !desktop.opened.isEmpty(); }));
+  QDesktopServices::unsetUrlHandler("mailto");
+  EXPECT_TRUE(desktop.opened.isEmpty());
+  EXPECT_EQ(view.url(), server.url("/mail"));
+}
+
+TEST_F(WKWebViewTest, NewWindowLinkLoadsInPlaceAndHistoryGoesBack) {
+  server.serve("/opener", "<html><body style=\"margin:0\"><a href=\"/page\" target=\"_blank\" "
+                          "style=\"display:block;width:400px;height:300px\">open</a></body></html>");
+  ASSERT_TRUE(loadPage("/opener"));
+  const int finishedBefore = recorder.finished;
+  QTest::mouseClick(view.qWebEngineView()->focusProxy(), Qt::LeftButton, {}, QPoint(100, 100));
+  ASSERT_TRUE(waitFor([&] { return recorder.finished > finishedBefore; }));
+  EXPECT_EQ(view.url(), server.url("/page"));
+  EXPECT_TRUE(view.canGoBack());
+
+  view.goBack();
+  ASSERT_TRUE(waitFor([&] { return view.url() == server.url("/opener") && !view.isLoading(); }));
+  EXPECT_TRUE(view.canGoForward());
+}
+
+TEST_F(WKWebViewTest, WindowCloseIsReportedToTheUIDelegate) {
+  ASSERT_TRUE(loadPage("/page"));
+  evaluate("window.close()");
+  ASSERT_TRUE(waitFor([&] { return recorder.closeRequests == 1; }));
+}
+
+#include "WKWebViewTests.moc"
