@@ -243,6 +243,16 @@ std::vector<Asset> AssetIndex::fetch(const AssetQuery& query) const {
   return assets;
 }
 
+std::optional<Asset> AssetIndex::row(const QString& relativePath) const {
+  sqlite3_stmt* select =
+      statement(std::string("SELECT ") + assetColumns + " FROM assets WHERE relativePath = ?1");
+  if (!select) return std::nullopt;
+  StatementUse use{select};
+  bindText(select, 1, relativePath);
+  if (sqlite3_step(select) != SQLITE_ROW) return std::nullopt;
+  return assetFromRow(select);
+}
+
 int AssetIndex::count(const AssetQuery& query) const {
   sqlite3_stmt* select = statement(selectSql(query, true));
   if (!select) return 0;
@@ -306,11 +316,14 @@ foundation::Result<AssetIndex::Update> AssetIndex::refresh() {
     seen.insert(relativePath);
     const auto known = indexed.find(relativePath);
     if (known != indexed.end() && known->second == times->stamp) continue;
+    if (known != indexed.end()) {
+      if (auto before = row(relativePath)) update.touched.push_back(std::move(*before));
+    }
     if (auto written = upsert(relativePath, path, mediaType, *times); !written) {
       execute("ROLLBACK");
       return written.error();
     }
-    ++(known == indexed.end() ? update.added : update.changed);
+    if (auto after = row(relativePath)) update.touched.push_back(std::move(*after));
   }
 
   sqlite3_stmt* remove = statement("DELETE FROM assets WHERE relativePath = ?1");
@@ -320,10 +333,10 @@ foundation::Result<AssetIndex::Update> AssetIndex::refresh() {
   }
   for (const auto& [relativePath, stamp] : indexed) {
     if (seen.contains(relativePath)) continue;
+    if (auto before = row(relativePath)) update.touched.push_back(std::move(*before));
     StatementUse use{remove};
     bindText(remove, 1, relativePath);
     sqlite3_step(remove);
-    ++update.removed;
   }
   if (!execute("COMMIT")) {
     execute("ROLLBACK");
@@ -332,13 +345,18 @@ foundation::Result<AssetIndex::Update> AssetIndex::refresh() {
   return update;
 }
 
-foundation::Result<void> AssetIndex::indexFile(const QString& absolutePath) {
+foundation::Result<AssetIndex::Update> AssetIndex::indexFile(const QString& absolutePath) {
   const auto times = readFileTimes(absolutePath);
   if (!times || !absolutePath.startsWith(folder_ + '/'))
     return foundation::Error{photosErrorDomain, photosErrorWriteFailed,
                              QStringLiteral("The saved image could not be found in the library.")};
-  return upsert(absolutePath.mid(folder_.size() + 1), absolutePath, mediaTypeForFileName(absolutePath),
-                *times);
+  const QString relativePath = absolutePath.mid(folder_.size() + 1);
+  Update update;
+  if (auto before = row(relativePath)) update.touched.push_back(std::move(*before));
+  if (auto written = upsert(relativePath, absolutePath, mediaTypeForFileName(absolutePath), *times); !written)
+    return written.error();
+  if (auto after = row(relativePath)) update.touched.push_back(std::move(*after));
+  return update;
 }
 
 } // namespace photos

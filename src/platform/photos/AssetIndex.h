@@ -33,16 +33,14 @@ public:
   int count(const AssetQuery& query) const;
 
   struct Update {
-    int added = 0;
-    int changed = 0;
-    int removed = 0;
+    // Each added, changed or removed asset, as it was and as it is now.
+    std::vector<Asset> touched;
     QStringList folders; // every folder scanned, the library folder first
-    bool changedAssets() const { return added + changed + removed > 0; }
   };
   // Walks the folder and brings the rows in line with the files.
   foundation::Result<Update> refresh();
   // Indexes (or re-indexes) one file of the folder.
-  foundation::Result<void> indexFile(const QString& absolutePath);
+  foundation::Result<Update> indexFile(const QString& absolutePath);
 
 private:
   AssetIndex(sqlite3* database, QString folder) : database_(database), folder_(std::move(folder)) {}
@@ -55,6 +53,7 @@ private:
   std::string selectSql(const AssetQuery& query, bool counting) const;
   void bindQuery(sqlite3_stmt* statement, const AssetQuery& query) const;
   Asset assetFromRow(sqlite3_stmt* statement) const;
+  std::optional<Asset> row(const QString& relativePath) const;
 
   sqlite3* database_;
   QString folder_;

@@ -56,6 +56,18 @@ struct IndexWriter {
 
 struct PhotoLibraryChange::Impl {
   std::weak_ptr<PhotoLibrary::Impl> library;
+  std::vector<Asset> touched; // each changed asset before and after the change
+
+  // Whether the query selects one of the changed assets; sort order and
+  // limit are not looked at, so a limited result may be reported unchanged.
+  bool touches(const AssetQuery& query) const {
+    return std::any_of(touched.begin(), touched.end(), [&query](const Asset& asset) {
+      return (!query.mediaType || asset.mediaType == *query.mediaType) &&
+             (!query.albumName || asset.albumName == *query.albumName) &&
+             (!query.localIdentifiers || query.localIdentifiers->contains(asset.localIdentifier)) &&
+             (!query.options.predicate || query.options.predicate->contains(asset.creationDate));
+    });
+  }
 };
 
 struct PhotoLibrary::Impl : std::enable_shared_from_this<PhotoLibrary::Impl> {
@@ -93,11 +105,10 @@ struct PhotoLibrary::Impl : std::enable_shared_from_this<PhotoLibrary::Impl> {
     if (!added.isEmpty()) watcher.addPaths(added);
   }
 
-  void notifyObservers() {
+  void notifyObservers(std::vector<Asset> touched) {
+    if (touched.empty()) return;
     PhotoLibraryChange change;
-    auto changeImpl = std::make_shared<PhotoLibraryChange::Impl>();
-    changeImpl->library = weak_from_this();
-    change.d_ = changeImpl;
+    change.d_ = std::make_shared<PhotoLibraryChange::Impl>(weak_from_this(), std::move(touched));
     const auto observing = observers;
     for (PhotoLibraryChangeObserver* observer : observing) {
       if (std::find(observers.begin(), observers.end(), observer) != observers.end())
@@ -108,7 +119,7 @@ struct PhotoLibrary::Impl : std::enable_shared_from_this<PhotoLibrary::Impl> {
   void finishRefresh(const foundation::Result<AssetIndex::Update>& update) {
     if (update) {
       watch(update.value().folders);
-      if (update.value().changedAssets()) notifyObservers();
+      notifyObservers(update.value().touched);
     }
   }
 
@@ -144,9 +155,8 @@ struct PhotoLibrary::Impl : std::enable_shared_from_this<PhotoLibrary::Impl> {
 std::optional<FetchResultChangeDetails> PhotoLibraryChange::changeDetails(const FetchResult& result) const {
   const auto library = d_ ? d_->library.lock() : nullptr;
   if (!library) return std::nullopt;
-  FetchResult after = library->fetch(result.query());
-  if (after.objects() == result.objects()) return std::nullopt;
-  return FetchResultChangeDetails{result, std::move(after)};
+  if (!d_->touches(result.query())) return std::nullopt;
+  return FetchResultChangeDetails{result, library->fetch(result.query())};
 }
 
 AssetCreationRequest& PhotoLibraryChangeRequests::creationRequestForAsset(const QImage& image) {
@@ -268,26 +278,30 @@ void PhotoLibrary::performChanges(const std::function<void(PhotoLibraryChangeReq
   std::weak_ptr<Impl> weak = d_;
   foundation::Background::run(
       [writer = d_->writer, creations = requests.creationRequests(),
-       drawings = d_->folder + '/' + drawingsAlbumName()]() -> foundation::Result<void> {
+       drawings = d_->folder + '/' + drawingsAlbumName()]() -> foundation::Result<std::vector<Asset>> {
         std::lock_guard lock(writer->mutex);
         if (!writer->index)
           return foundation::Error{photosErrorDomain, photosErrorWriteFailed, writer->openError};
         if (!QDir().mkpath(drawings))
           return foundation::Error{photosErrorDomain, photosErrorWriteFailed,
                                    QStringLiteral("The folder for new images could not be created.")};
+        std::vector<Asset> created;
         for (const AssetCreationRequest& creation : creations) {
           auto png = pngWithCreationDate(creation.image, creation.creationDate);
           if (!png) return png.error();
           const QString path = uniqueDrawingPath(drawings, creation.creationDate);
           if (auto written = foundation::writeFileAtomically(path, png.value()); !written)
             return foundation::Error{photosErrorDomain, photosErrorWriteFailed, written.error().message};
-          if (auto indexed = writer->index->indexFile(path); !indexed) return indexed.error();
+          auto indexed = writer->index->indexFile(path);
+          if (!indexed) return indexed.error();
+          created.insert(created.end(), indexed.value().touched.begin(), indexed.value().touched.end());
         }
-        return {};
+        return created;
       },
-      [weak, completion = std::move(completion)](foundation::Result<void> saved) {
-        if (const auto self = weak.lock(); self && saved) self->notifyObservers();
-        completion(saved);
+      [weak, completion = std::move(completion)](foundation::Result<std::vector<Asset>> saved) {
+        if (!saved) return completion(saved.error());
+        if (const auto self = weak.lock()) self->notifyObservers(saved.value());
+        completion({});
       });
 }
 
@@ -301,12 +315,10 @@ foundation::Result<void> PhotoLibrary::refreshNow() {
   }();
   if (!update) return update.error();
   d_->watch(update.value().folders);
-  if (update.value().changedAssets()) {
-    std::weak_ptr<Impl> weak = d_;
-    foundation::MainQueue::async([weak] {
-      if (const auto self = weak.lock()) self->notifyObservers();
-    });
-  }
+  std::weak_ptr<Impl> weak = d_;
+  foundation::MainQueue::async([weak, touched = std::move(update).value().touched] {
+    if (const auto self = weak.lock()) self->notifyObservers(touched);
+  });
   return {};
 }
 

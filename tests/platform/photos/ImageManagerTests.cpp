@@ -24,6 +24,8 @@ struct Answer {
 class ImageManagerTest : public testing::Test {
 protected:
   foundation::ManualClock clock;
+  // Work still running (a decode for the cache, a refresh) must not outlive the clock.
+  void TearDown() override { foundation::Background::waitForIdle(); }
 
   Asset assetFor(const QString& name, QSize size, std::optional<Exif> exif = std::nullopt) {
     Asset asset;

@@ -44,6 +44,8 @@ protected:
   QString folder = testsupport::temporaryHome() + "/Pictures";
   QString indexPath = foundation::Paths::dataDirectory() + "/photos/index.sqlite";
   foundation::ManualClock clock;
+  // Work still running (a decode for the cache, a refresh) must not outlive the clock.
+  void TearDown() override { foundation::Background::waitForIdle(); }
 
   std::unique_ptr<PhotoLibrary> open(const QString& index = {}) {
     QDir().mkpath(folder);
@@ -356,11 +358,18 @@ TEST_F(PhotoLibraryTest, AddedFilesAreSeenAsOneCoalescedChange) {
   clock.advance(2);
   EXPECT_EQ(recorder.changes.size(), 1u);
 
-  const auto details = recorder.changes.front().changeDetails(images);
+  const PhotoLibraryChange& change = recorder.changes.front();
+  const auto details = change.changeDetails(images);
   ASSERT_TRUE(details);
   EXPECT_EQ(details->fetchResultAfterChanges.count(), 6);
   EXPECT_EQ(details->fetchResultBeforeChanges.count(), 1);
-  EXPECT_FALSE(recorder.changes.front().changeDetails(videos));
+  // A result fetched after the change is told of it as well.
+  EXPECT_TRUE(change.changeDetails(library->fetchAssets(MediaType::image)));
+  // Results that select none of the added images are not.
+  EXPECT_FALSE(change.changeDetails(videos));
+  FetchOptions earlier;
+  earlier.predicate = {base.addingTimeInterval(-10), base, CreationDateRange::End::included};
+  EXPECT_FALSE(change.changeDetails(library->fetchAssets(MediaType::image, earlier)));
   library->unregisterChangeObserver(&recorder);
 }
 
