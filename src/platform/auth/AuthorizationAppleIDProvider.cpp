@@ -3,11 +3,11 @@
 #include "foundation/Files.h"
 #include "foundation/MainQueue.h"
 #include "foundation/Paths.h"
+#include "foundation/UUID.h"
 
 #include <QFile>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QUuid>
 
 #include <pwd.h>
 #include <unistd.h>
@@ -67,7 +67,7 @@ Result<Account> existingOrNewAccount() {
     auto kept = foundation::keepUnreadableCopy(AuthorizationAppleIDProvider::accountFilePath());
     if (!kept) return loaded.error();
   }
-  return Account{QUuid::createUuid().toString(QUuid::WithoutBraces), {}, false};
+  return Account{foundation::uuidString(), {}, false};
 }
 
 template <class Completion, class... Arguments>

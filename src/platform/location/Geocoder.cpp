@@ -16,7 +16,6 @@ using foundation::Error;
 using foundation::Result;
 
 constexpr int transferTimeoutMilliseconds = 30000;
-constexpr qint64 largestAnswer = 1024 * 1024;
 
 Error geocoderError(const QString& message) { return locationError(ErrorCode::network, message); }
 
@@ -69,10 +68,7 @@ Result<std::vector<Placemark>> outcomeOf(QNetworkReply& reply) {
     return geocoderError("The geocoder cannot be reached: " + reply.errorString());
   if (status < 200 || status > 299)
     return geocoderError(QStringLiteral("The geocoder answered HTTP %1.").arg(status));
-  const QByteArray body = reply.read(largestAnswer + 1);
-  if (body.size() > largestAnswer)
-    return geocoderError(QStringLiteral("The geocoder's answer is too large."));
-  return placemarksFrom(body);
+  return placemarksFrom(reply.readAll());
 }
 
 } // namespace

@@ -11,6 +11,8 @@
 
 #include <gtest/gtest.h>
 
+#include <thread>
+
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
@@ -149,6 +151,17 @@ TEST_F(WatchSessionTest, SendsOnlyTheFirstOfSeveralReplies) {
   ASSERT_TRUE(reply.ok());
   EXPECT_EQ(reply.value(), (QVariantMap{{"status", "first"}}));
   EXPECT_TRUE(log.contains("Watch link ignored a second reply to one message."));
+}
+
+TEST_F(WatchSessionTest, TakesAReplyFromAnotherThread) {
+  std::thread worker;
+  delegate.answer = [&](ReplyHandler& reply) {
+    worker = std::thread([reply] { reply({{"status", "success"}, {"from", "worker"}}); });
+  };
+  const auto reply = send({{"title", "t"}, {"notes", "n"}});
+  worker.join();
+  ASSERT_TRUE(reply.ok());
+  EXPECT_EQ(reply.value(), (QVariantMap{{"status", "success"}, {"from", "worker"}}));
 }
 
 TEST_F(WatchSessionTest, AnswersForAHandlerThatNeverReplies) {
