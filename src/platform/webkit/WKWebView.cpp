@@ -79,8 +79,8 @@ WKWebView::WKWebView(QWidget* parent) : QWidget(parent) {
 
 WKWebView::~WKWebView() {
   cancelTimeout();
-  // The page goes before the view that shows it.
-  view_->setPage(nullptr);
+  // The view goes first, so that it never shows a page being deleted.
+  delete view_;
   delete page_;
 }
 

@@ -68,6 +68,8 @@ struct IdiomCase {
   bool hasTitlebar;
 };
 
+void PrintTo(const IdiomCase& item, std::ostream* out) { *out << "deviceIdiom=" << item.setting; }
+
 class DeviceIdiomTest : public testing::TestWithParam<IdiomCase> {};
 
 TEST_P(DeviceIdiomTest, SettingChoosesTheIdiomAndTheTitlebar) {

@@ -86,6 +86,10 @@ struct ShortcutCase {
   QKeySequence expected;
 };
 
+void PrintTo(const ShortcutCase& item, std::ostream* out) {
+  *out << "input=" << QByteArray(item.input).toPercentEncoding().toStdString() << " flags=" << item.flags;
+}
+
 class KeyCommandShortcutTest : public testing::TestWithParam<ShortcutCase> {};
 
 TEST_P(KeyCommandShortcutTest, InputAndFlagsGiveTheShortcut) {

@@ -50,6 +50,8 @@ struct PaneCase {
   QString (*expectedPath)();
 };
 
+void PrintTo(const PaneCase& item, std::ostream* out) { *out << item.url; }
+
 class PrivacyPaneTest : public OpenURLTest, public testing::WithParamInterface<PaneCase> {};
 
 } // namespace
