@@ -1,6 +1,9 @@
 #include "pencil/PKStroke.h"
 
 #include <QPainter>
+#include <QPolygonF>
+
+#include <cmath>
 
 namespace pencil {
 
@@ -25,21 +28,39 @@ void PKStroke::paint(QPainter& painter, qsizetype fromPoint) const {
   if (points.isEmpty()) return;
   painter.save();
   painter.setRenderHint(QPainter::Antialiasing);
-  painter.setCompositionMode(kind == Kind::erase ? QPainter::CompositionMode_Clear
-                                                 : QPainter::CompositionMode_SourceOver);
-  const QColor ink = kind == Kind::erase ? QColor(Qt::black) : color;
-  QPen pen(ink, 1, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin);
-  // Each segment takes the mean width of its ends, so pressure shapes the line.
-  for (qsizetype i = std::max<qsizetype>(fromPoint, 0); i < points.size(); ++i) {
-    const PKStrokePoint& to = points[i];
-    const PKStrokePoint& from = i == 0 ? to : points[i - 1];
-    pen.setWidthF((from.size + to.size) / 2);
+  const bool erasing = kind == Kind::erase;
+  painter.setCompositionMode(erasing ? QPainter::CompositionMode_Clear
+                                     : QPainter::CompositionMode_SourceOver);
+  QPen pen(erasing ? QColor(Qt::black) : color, points.first().size, Qt::SolidLine, Qt::RoundCap,
+           Qt::RoundJoin);
+  if (points.size() == 1) {
     painter.setPen(pen);
-    if (from.location == to.location)
-      painter.drawPoint(to.location);
-    else
-      painter.drawLine(from.location, to.location);
+    painter.drawPoint(points.first().location);
   }
+  // Each segment takes the mean width of its ends, in steps of half a point,
+  // so that pressure shapes the line and runs of one width go out as one
+  // polyline.
+  const auto segmentWidth = [&](qsizetype to) {
+    return std::round(points[to - 1].size + points[to].size) / 2;
+  };
+  QPolygonF run;
+  double runWidth = 0;
+  const auto drawRun = [&] {
+    if (run.size() < 2) return;
+    pen.setWidthF(runWidth);
+    painter.setPen(pen);
+    painter.drawPolyline(run);
+  };
+  for (qsizetype to = std::max<qsizetype>(fromPoint, 1); to < points.size(); ++to) {
+    const double width = segmentWidth(to);
+    if (run.isEmpty() || width != runWidth) {
+      drawRun();
+      run = {points[to - 1].location};
+      runWidth = width;
+    }
+    run << points[to].location;
+  }
+  drawRun();
   painter.restore();
 }
 

@@ -9,7 +9,6 @@
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QtEndian>
-#include <gtest/gtest.h>
 
 #include <taglib/attachedpictureframe.h>
 #include <taglib/fileref.h>
@@ -21,9 +20,15 @@
 #include <taglib/xiphcomment.h>
 
 #include <cmath>
+#include <stdexcept>
 
 namespace testsongs {
 namespace {
+
+// A failure to write a song file throws, which fails the test that asked for it.
+void require(bool condition, const QString& what) {
+  if (!condition) throw std::runtime_error(what.toStdString());
+}
 
 // A quarter of a second of a 440 Hz tone, 16-bit mono PCM at 8 kHz.
 QByteArray toneWav() {
@@ -50,15 +55,16 @@ void encode(const QString& program, QStringList arguments, const QString& output
   QTemporaryDir work;
   const QString wav = work.filePath("tone.wav");
   QFile file(wav);
-  ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+  require(file.open(QIODevice::WriteOnly), "cannot write " + wav);
   file.write(toneWav());
   file.close();
   arguments.replaceInStrings("IN", wav);
   arguments.replaceInStrings("OUT", output);
   QProcess encoder;
   encoder.start(program, arguments);
-  ASSERT_TRUE(encoder.waitForFinished(30000)) << program.toStdString();
-  ASSERT_EQ(encoder.exitCode(), 0) << encoder.readAllStandardError().toStdString();
+  require(encoder.waitForFinished(30000) && encoder.exitStatus() == QProcess::NormalExit &&
+              encoder.exitCode() == 0,
+          program + " failed: " + QString::fromLocal8Bit(encoder.readAllStandardError()));
 }
 
 QByteArray atom(const char* type, const QByteArray& body) {
@@ -72,7 +78,7 @@ void writeBareMp4(const QString& path) {
   QByteArray movieHeader(100, 0);
   qToBigEndian<quint32>(1000, movieHeader.data() + 12); // time scale
   QFile file(path);
-  ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+  require(file.open(QIODevice::WriteOnly), "cannot write " + path);
   file.write(atom("ftyp", QByteArray("M4A ") + QByteArray(4, 0) + "M4A isom"));
   file.write(atom("moov", atom("mvhd", movieHeader)));
 }
@@ -145,8 +151,12 @@ void writeSong(const QString& path, Format format, const Tags& tags) {
     writeBareMp4(path);
     break;
   }
+  tagSong(path, tags);
+}
+
+void tagSong(const QString& path, const Tags& tags) {
   TagLib::FileRef file(QFile::encodeName(path).constData());
-  ASSERT_FALSE(file.isNull()) << path.toStdString();
+  require(!file.isNull(), "TagLib cannot open " + path);
   const auto text = [](const QString& value) {
     return TagLib::String(value.toStdString(), TagLib::String::UTF8);
   };
@@ -154,7 +164,7 @@ void writeSong(const QString& path, Format format, const Tags& tags) {
   if (!tags.artist.isEmpty()) file.tag()->setArtist(text(tags.artist));
   if (!tags.album.isEmpty()) file.tag()->setAlbum(text(tags.album));
   addPictures(file.file(), tags);
-  ASSERT_TRUE(file.save()) << path.toStdString();
+  require(file.save(), "TagLib cannot save " + path);
 }
 
 } // namespace testsongs

@@ -27,7 +27,10 @@ struct Tags {
   std::optional<Cover> otherPicture;
 };
 
-// Writes an audio file at `path` (folders are created) with the given tags.
+// Writes an audio file at `path` (folders are created) with the given tags;
+// throws std::runtime_error when it cannot.
 void writeSong(const QString& path, Format format, const Tags& tags = {});
+// Writes the tags into an existing audio file.
+void tagSong(const QString& path, const Tags& tags);
 
 } // namespace testsongs
