@@ -5,7 +5,8 @@
 #include "foundation/Clock.h"
 
 #include <QDesktopServices>
-#include <QTest>
+#include <QWebEnginePage>
+#include <QWebEngineSettings>
 #include <QWebEngineView>
 
 #include <gtest/gtest.h>
@@ -167,22 +168,25 @@ TEST_F(WKWebViewTest, OnlyWebAddressesAreLoaded) {
 TEST_F(WKWebViewTest, LinkToAnotherSchemeIsNotHandedToTheDesktop) {
   URLRecorder desktop;
   QDesktopServices::setUrlHandler("mailto", &desktop, "handle");
-  server.serve("/mail", "<html><body style=\"margin:0\"><a href=\"mailto:someone@example.org\" "
-                        "style=\"display:block;width:400px;height:300px\">mail</a></body></html>");
+  // The engine would hand any scheme to the desktop; the view must still refuse it.
+  view.qWebEngineView()->page()->settings()->setUnknownUrlSchemePolicy(
+      QWebEngineSettings::AllowAllUnknownUrlSchemes);
+  server.serve("/mail",
+               "<html><body><a id=\"mail\" href=\"mailto:someone@example.org\">mail</a></body></html>");
   ASSERT_TRUE(loadPage("/mail"));
-  QTest::mouseClick(view.qWebEngineView()->focusProxy(), Qt::LeftButton, {}, QPoint(100, 100));
+  evaluate("document.getElementById('mail').click()");
   ASSERT_TRUE(waitFor([&] { return !recorder.failures.isEmpty() || !desktop.opened.isEmpty(); }));
   QDesktopServices::unsetUrlHandler("mailto");
   EXPECT_TRUE(desktop.opened.isEmpty());
   EXPECT_EQ(view.url(), server.url("/mail"));
 }
 
-TEST_F(WKWebViewTest, NewWindowLinkLoadsInPlaceAndHistoryGoesBack) {
-  server.serve("/opener", "<html><body style=\"margin:0\"><a href=\"/page\" target=\"_blank\" "
-                          "style=\"display:block;width:400px;height:300px\">open</a></body></html>");
+TEST_F(WKWebViewTest, NewWindowLoadsInPlaceAndHistoryGoesBack) {
+  view.qWebEngineView()->page()->settings()->setAttribute(QWebEngineSettings::JavascriptCanOpenWindows, true);
+  server.serve("/opener", "<html><body>opener</body></html>");
   ASSERT_TRUE(loadPage("/opener"));
   const int finishedBefore = recorder.finished;
-  QTest::mouseClick(view.qWebEngineView()->focusProxy(), Qt::LeftButton, {}, QPoint(100, 100));
+  evaluate("window.open('/page', '_blank')");
   ASSERT_TRUE(waitFor([&] { return recorder.finished > finishedBefore; }));
   EXPECT_EQ(view.url(), server.url("/page"));
   EXPECT_TRUE(view.canGoBack());
