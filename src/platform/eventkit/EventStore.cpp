@@ -5,6 +5,7 @@
 #include "ItemFile.h"
 #include "Recurrence.h"
 
+#include "foundation/Calendar.h"
 #include "foundation/Files.h"
 #include "foundation/MainQueue.h"
 #include "foundation/Settings.h"
@@ -165,7 +166,8 @@ bool matchesReminderPredicate(const ItemRecord& record, const Predicate& predica
   switch (predicate.kind()) {
   case Predicate::Kind::incompleteReminders:
     return !record.completed &&
-           inRange(record.due ? record.due->date() : std::nullopt, predicate.start(), predicate.end());
+           inRange(record.due ? foundation::Calendar::current().date(*record.due) : std::nullopt,
+                   predicate.start(), predicate.end());
   case Predicate::Kind::completedReminders:
     return record.completed && inRange(record.completionDate, predicate.start(), predicate.end());
   default:

@@ -1,5 +1,7 @@
 #include "Ical.h"
 
+#include "foundation/TimeZone.h"
+
 #include <cmath>
 
 namespace eventkit::ical {
@@ -20,6 +22,19 @@ QString text(const char* utf8) { return utf8 ? QString::fromUtf8(utf8) : QString
 QByteArray tzidOf(icalproperty* property) {
   icalparameter* parameter = icalproperty_get_first_parameter(property, ICAL_TZID_PARAMETER);
   return parameter ? QByteArray(icalparameter_get_tzid(parameter)) : QByteArray();
+}
+
+QTimeZone userZone() {
+  // Built once per thread and zone: QTimeZone construction reads the zone's rules.
+  thread_local QString identifier;
+  thread_local QTimeZone zone;
+  const QString current = foundation::TimeZone::current().identifier();
+  if (current != identifier || !zone.isValid()) {
+    identifier = current;
+    zone = QTimeZone(current.toUtf8());
+    if (!zone.isValid()) zone = QTimeZone::systemTimeZone();
+  }
+  return zone;
 }
 
 QTimeZone Zones::systemZone(const QByteArray& tzid) {
@@ -67,7 +82,9 @@ foundation::Date Zones::toDate(icaltimetype time, const QByteArray& tzid) const 
       return fromUnix(zoned.toSecsSinceEpoch());
     }
   }
-  return fromUnix(localDateTime(time).toSecsSinceEpoch());
+  QDateTime local = localDateTime(time);
+  local.setTimeZone(userZone());
+  return fromUnix(local.toSecsSinceEpoch());
 }
 
 namespace {
@@ -87,7 +104,7 @@ icaltimetype fromQDateTime(const QDateTime& dateTime) {
 
 icaltimetype Zones::fromDate(foundation::Date date, const QByteArray& tzid, bool utc) const {
   if (tzid.isEmpty())
-    return utc ? utcTime(date) : fromQDateTime(QDateTime::fromSecsSinceEpoch(unixSeconds(date)));
+    return utc ? utcTime(date) : fromQDateTime(QDateTime::fromSecsSinceEpoch(unixSeconds(date), userZone()));
   if (icaltimezone* zone = fileZone(tzid)) {
     icaltimetype time = icaltime_from_timet_with_zone(unixSeconds(date), 0, zone);
     time.zone = nullptr;
@@ -110,8 +127,12 @@ icaltimetype dateValue(QDate day) {
   return time;
 }
 
-QDate localDay(foundation::Date date) { return QDateTime::fromSecsSinceEpoch(unixSeconds(date)).date(); }
+QDate localDay(foundation::Date date) {
+  return QDateTime::fromSecsSinceEpoch(unixSeconds(date), userZone()).date();
+}
 
-foundation::Date startOfLocalDay(QDate day) { return fromUnix(day.startOfDay().toSecsSinceEpoch()); }
+foundation::Date startOfLocalDay(QDate day) {
+  return fromUnix(day.startOfDay(userZone()).toSecsSinceEpoch());
+}
 
 } // namespace eventkit::ical

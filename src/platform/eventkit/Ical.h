@@ -48,6 +48,8 @@ private:
   icalcomponent* vcalendar_;
 };
 
+// The user's time zone (foundation's TimeZone::current()), for floating times and days.
+QTimeZone userZone();
 icaltimetype utcTime(foundation::Date date);
 icaltimetype dateValue(QDate day);
 QDate localDay(foundation::Date date);

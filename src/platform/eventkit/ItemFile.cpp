@@ -3,6 +3,8 @@
 #include "Ical.h"
 #include "ItemAccess.h"
 
+#include "foundation/Calendar.h"
+
 #include <QHash>
 
 namespace eventkit {
@@ -88,12 +90,12 @@ std::optional<EventTimes> eventTimes(icalcomponent* component, const ical::Zones
   return times;
 }
 
-std::optional<DateComponents> dueComponents(icalcomponent* component, const ical::Zones& zones) {
+std::optional<foundation::DateComponents> dueComponents(icalcomponent* component, const ical::Zones& zones) {
   icalproperty* property = icalcomponent_get_first_property(component, ICAL_DUE_PROPERTY);
   if (!property) return std::nullopt;
   const icaltimetype due = icalproperty_get_due(property);
   if (icaltime_is_null_time(due)) return std::nullopt;
-  DateComponents components;
+  foundation::DateComponents components;
   if (due.is_date) {
     components.year = due.year;
     components.month = due.month;
@@ -103,7 +105,9 @@ std::optional<DateComponents> dueComponents(icalcomponent* component, const ical
   const QByteArray tzid = ical::tzidOf(property);
   if (icaltime_is_utc(due) || !tzid.isEmpty()) {
     // A due instant in a zone: its local components in the user's zone.
-    components = DateComponents::fromDate(zones.toDate(due, tzid));
+    using C = foundation::Calendar::Component;
+    components = foundation::Calendar::current().dateComponents(
+        {C::year, C::month, C::day, C::hour, C::minute}, zones.toDate(due, tzid));
   } else {
     components.year = due.year;
     components.month = due.month;
@@ -210,23 +214,16 @@ void writeReminderFields(icalcomponent* component, const Reminder& reminder, Dat
   writeCommonFields(component, reminder);
   removeAll(component, ICAL_DUE_PROPERTY);
   if (const auto& due = reminder.dueDateComponents) {
-    if (!due->hasTime()) {
-      if (due->year && due->month && due->day)
-        icalcomponent_add_property(
-            component, icalproperty_new_due(ical::dateValue(QDate(*due->year, *due->month, *due->day))));
-    } else if (due->timeZone.isEmpty()) {
-      if (due->year && due->month && due->day) {
-        icaltimetype time = icaltime_null_time();
-        time.year = *due->year;
-        time.month = *due->month;
-        time.day = *due->day;
+    const QDate day(due->year.value_or(0), due->month.value_or(0), due->day.value_or(0));
+    if (day.isValid()) {
+      icaltimetype time = ical::dateValue(day);
+      if (due->hour) {
+        time.is_date = 0;
         time.hour = *due->hour;
         time.minute = due->minute.value_or(0);
         time.second = due->second.value_or(0);
-        icalcomponent_add_property(component, icalproperty_new_due(time));
       }
-    } else if (const auto instant = due->date()) {
-      icalcomponent_add_property(component, icalproperty_new_due(ical::utcTime(*instant)));
+      icalcomponent_add_property(component, icalproperty_new_due(time));
     }
   }
   removeAll(component, ICAL_COMPLETED_PROPERTY);
@@ -261,6 +258,15 @@ struct EditableFile {
   icalcomponent* item = nullptr;
 };
 
+// How many components a text holds; libical drops the kinds it does not know
+// (X- components among them), so a file whose count shrinks when parsed and
+// written back would lose them.
+qsizetype componentCount(const QByteArray& text) {
+  qsizetype count = text.startsWith("BEGIN:") ? 1 : 0;
+  for (qsizetype at = text.indexOf("\nBEGIN:"); at >= 0; at = text.indexOf("\nBEGIN:", at + 1)) ++count;
+  return count;
+}
+
 foundation::Result<EditableFile> editable(const QByteArray& bytes, const QString& uid) {
   EditableFile file{ical::parse(bytes)};
   if (file.root) file.vcalendar = calendarOf(file.root.get());
@@ -276,7 +282,8 @@ foundation::Result<EditableFile> editable(const QByteArray& bytes, const QString
   if (!file.item)
     return storeError(EventStore::itemNotFound,
                       QStringLiteral("The calendar item is no longer in its file."));
-  if (icalcomponent_count_errors(file.root.get()) > 0)
+  if (icalcomponent_count_errors(file.root.get()) > 0 ||
+      componentCount(ical::serialize(file.root.get())) < componentCount(bytes))
     return storeError(
         EventStore::fileNotUnderstood,
         QStringLiteral("The calendar file has parts that cannot be read, so it is left unchanged."));

@@ -2,8 +2,8 @@
 // What the index keeps of one .ics file: the fields queries need, parsed once,
 // and the stamp and hash that tell whether the file changed since.
 
-#include "eventkit/DateComponents.h"
 #include "foundation/Date.h"
+#include "foundation/DateComponents.h"
 
 #include <QString>
 
@@ -54,7 +54,7 @@ struct ItemRecord {
   std::shared_ptr<const Series> series;
 
   // Reminders.
-  std::optional<DateComponents> due;
+  std::optional<foundation::DateComponents> due;
   bool completed = false;
   std::optional<foundation::Date> completionDate;
 };

@@ -1,0 +1,242 @@
+#include "StoreFixture.h"
+
+#include "foundation/Files.h"
+
+#include <QDir>
+#include <QTimeZone>
+#include <QUuid>
+
+namespace eventkit::testing {
+namespace {
+
+using foundation::Date;
+
+class EventKitEvents : public StoreFixture {
+protected:
+  std::vector<EventPtr> eventsBetween(Date start, Date end) {
+    return store->eventsMatchingPredicate(store->predicateForEventsWithStartDate(start, end, std::nullopt));
+  }
+  QString collectionPath() const {
+    return store->calendarsFolder() + '/' + defaultCalendar().calendarIdentifier;
+  }
+};
+
+QStringList titlesOf(const std::vector<EventPtr>& events) {
+  QStringList titles;
+  for (const auto& event : events) titles << event->title;
+  return titles;
+}
+
+TEST_F(EventKitEvents, EveryFieldSurvivesASaveAndAFreshStore) {
+  const QString notes = QStringLiteral(
+      "Wrote, at last; a line\\n with ü and \"quotes\"\n >>>> #Health\nURLID: https://x.org/a?b=1,2");
+  EventPtr event = Event::eventWithEventStore(*store);
+  event->title = QStringLiteral("Morning pages, day 1");
+  event->notes = notes;
+  event->startDate = berlin(2026, 1, 5, 9, 30);
+  event->endDate = berlin(2026, 1, 5, 9, 45);
+  event->calendar = defaultCalendar();
+  ASSERT_TRUE(store->saveEvent(event, Span::thisEvent).ok());
+  ASSERT_FALSE(event->eventIdentifier().isEmpty());
+  EXPECT_EQ(event->lastModifiedDate(), Date::now());
+
+  EventStore other;
+  const EventPtr read = other.eventWithIdentifier(event->eventIdentifier());
+  ASSERT_TRUE(read);
+  EXPECT_EQ(read->title, event->title);
+  EXPECT_EQ(read->notes, notes);
+  EXPECT_EQ(read->startDate, event->startDate);
+  EXPECT_EQ(read->endDate, event->endDate);
+  EXPECT_EQ(read->calendar->calendarIdentifier, defaultCalendar().calendarIdentifier);
+  EXPECT_EQ(read->calendar->title, QStringLiteral("Calendar"));
+  EXPECT_EQ(read->lastModifiedDate(), Date::now());
+  EXPECT_EQ(read->creationDate(), Date::now());
+  EXPECT_FALSE(read->hasRecurrenceRules());
+
+  clock.advance(600);
+  read->title = QStringLiteral("Renamed");
+  read->notes.reset();
+  ASSERT_TRUE(other.saveEvent(read, Span::thisEvent).ok());
+  const QString text = readText(fileOf(event->eventIdentifier()));
+  EXPECT_TRUE(text.contains(QStringLiteral("LAST-MODIFIED:20260101T001000Z")));
+  EXPECT_TRUE(text.contains(QStringLiteral("DTSTAMP:20260101T001000Z")));
+  EXPECT_TRUE(text.contains(QStringLiteral("CREATED:20260101T000000Z")));
+  EXPECT_FALSE(text.contains(QStringLiteral("DESCRIPTION")));
+  const EventPtr again = store->eventWithIdentifier(event->eventIdentifier());
+  EXPECT_EQ(again->title, QStringLiteral("Renamed"));
+  EXPECT_FALSE(again->notes.has_value());
+  EXPECT_EQ(again->lastModifiedDate(), Date::now());
+}
+
+TEST_F(EventKitEvents, NewEventFileIsNamedByItsGeneratedIdentifierOnly) {
+  const EventPtr event =
+      saveNewEvent(QStringLiteral("../../etc/passwd"), berlin(2026, 1, 2, 8), berlin(2026, 1, 2, 9));
+  EXPECT_EQ(QDir(collectionPath()).entryList({QStringLiteral("*.ics")}),
+            QStringList{event->calendarItemIdentifier() + QStringLiteral(".ics")});
+  EXPECT_TRUE(QUuid::fromString(event->calendarItemIdentifier()).isNull() == false);
+}
+
+TEST_F(EventKitEvents, WindowQueriesReturnOverlappingEventsInStartOrder) {
+  saveNewEvent(QStringLiteral("forty days ago"), berlin(2025, 11, 22, 10), berlin(2025, 11, 22, 11));
+  saveNewEvent(QStringLiteral("late"), berlin(2026, 1, 10, 18), berlin(2026, 1, 10, 19));
+  saveNewEvent(QStringLiteral("early"), berlin(2026, 1, 10, 8), berlin(2026, 1, 10, 9));
+  saveNewEvent(QStringLiteral("early and longer"), berlin(2026, 1, 10, 8), berlin(2026, 1, 10, 10));
+  saveNewEvent(QStringLiteral("across the start"), berlin(2025, 12, 1, 23), berlin(2025, 12, 2, 1));
+  saveNewEvent(QStringLiteral("instant at the end"), berlin(2026, 2, 1), berlin(2026, 2, 1));
+
+  struct Case {
+    Date start, end;
+    QStringList titles;
+  } cases[] = {
+      {berlin(2025, 12, 2), berlin(2026, 2, 1), {"across the start", "early", "early and longer", "late"}},
+      {berlin(2025, 1, 1),
+       berlin(2027, 1, 1),
+       {"forty days ago", "across the start", "early", "early and longer", "late", "instant at the end"}},
+      {berlin(2026, 1, 10, 9), berlin(2026, 1, 10, 18), {"early and longer"}},
+  };
+  for (const auto& c : cases) EXPECT_EQ(titlesOf(eventsBetween(c.start, c.end)), c.titles);
+}
+
+TEST_F(EventKitEvents, RemovedEventIsGoneAndCannotBeRemovedTwice) {
+  const EventPtr event = saveNewEvent(QStringLiteral("gone"), berlin(2026, 1, 2, 8), berlin(2026, 1, 2, 9));
+  const QString identifier = event->eventIdentifier();
+  ASSERT_TRUE(store->removeEvent(event, Span::thisEvent).ok());
+  EXPECT_FALSE(store->eventWithIdentifier(identifier));
+  EXPECT_TRUE(icsFiles(store->calendarsFolder()).isEmpty());
+  const auto again = store->removeEvent(event, Span::thisEvent);
+  ASSERT_FALSE(again.ok());
+  EXPECT_EQ(again.error().code, EventStore::itemNotFound);
+}
+
+TEST_F(EventKitEvents, AnEventEndingBeforeItStartsIsRefused) {
+  EventPtr event = Event::eventWithEventStore(*store);
+  event->startDate = berlin(2026, 1, 2, 9);
+  event->endDate = berlin(2026, 1, 2, 8);
+  event->calendar = defaultCalendar();
+  const auto saved = store->saveEvent(event, Span::thisEvent);
+  ASSERT_FALSE(saved.ok());
+  EXPECT_EQ(saved.error().domain, QStringLiteral("EKErrorDomain"));
+  EXPECT_EQ(saved.error().code, EventStore::invalidDates);
+  EXPECT_TRUE(icsFiles(store->calendarsFolder()).isEmpty());
+}
+
+TEST_F(EventKitEvents, TimesAreReadInTheirZonesAndKeptInThemOnSave) {
+  writeText(collectionPath() + "/ny.ics",
+            "BEGIN:VCALENDAR\r\nVERSION:2.0\r\nPRODID:-//Other//EN\r\nBEGIN:VEVENT\r\nUID:ny\r\n"
+            "DTSTAMP:20251201T000000Z\r\nDTSTART;TZID=America/New_York:20260105T090000\r\n"
+            "DURATION:PT1H30M\r\nSUMMARY:Call\r\nEND:VEVENT\r\nEND:VCALENDAR\r\n");
+  writeText(collectionPath() + "/day.ics",
+            "BEGIN:VCALENDAR\r\nVERSION:2.0\r\nPRODID:-//Other//EN\r\nBEGIN:VEVENT\r\nUID:day\r\n"
+            "DTSTAMP:20251201T000000Z\r\nDTSTART;VALUE=DATE:20260106\r\nSUMMARY:Holiday\r\nEND:VEVENT\r\n"
+            "END:VCALENDAR\r\n");
+  const EventPtr call = store->eventWithIdentifier("ny");
+  ASSERT_TRUE(call);
+  EXPECT_EQ(call->startDate,
+            Date::fromQDateTime(QDateTime(QDate(2026, 1, 5), QTime(14, 0), QTimeZone::utc())));
+  EXPECT_EQ(call->endDate, call->startDate.addingTimeInterval(5400));
+  EXPECT_EQ(call->timeZone(), QStringLiteral("America/New_York"));
+  const EventPtr holiday = store->eventWithIdentifier("day");
+  ASSERT_TRUE(holiday);
+  EXPECT_TRUE(holiday->allDay);
+  EXPECT_EQ(holiday->startDate, berlin(2026, 1, 6));
+  EXPECT_EQ(holiday->endDate, berlin(2026, 1, 7));
+
+  call->startDate = call->startDate.addingTimeInterval(3600);
+  call->endDate = call->startDate.addingTimeInterval(1800);
+  ASSERT_TRUE(store->saveEvent(call, Span::thisEvent).ok());
+  const QString text = readText(collectionPath() + "/ny.ics");
+  EXPECT_TRUE(text.contains("DTSTART;TZID=America/New_York:20260105T100000")) << text.toStdString();
+  EXPECT_TRUE(text.contains("DTEND;TZID=America/New_York:20260105T103000")) << text.toStdString();
+  EXPECT_FALSE(text.contains("DURATION"));
+  ASSERT_TRUE(store->saveEvent(holiday, Span::thisEvent).ok());
+  const QString day = readText(collectionPath() + "/day.ics");
+  EXPECT_TRUE(day.contains("DTSTART;VALUE=DATE:20260106")) << day.toStdString();
+  EXPECT_TRUE(day.contains("DTEND;VALUE=DATE:20260107")) << day.toStdString();
+}
+
+class EventKitRecurringEvents : public EventKitEvents {
+protected:
+  void SetUp() override {
+    writeText(
+        collectionPath() + "/weekly.ics",
+        "BEGIN:VCALENDAR\r\nVERSION:2.0\r\nPRODID:-//Other//EN\r\nBEGIN:VEVENT\r\nUID:weekly\r\n"
+        "DTSTAMP:20251201T000000Z\r\nDTSTART;TZID=Europe/Berlin:20260105T090000\r\n"
+        "DTEND;TZID=Europe/Berlin:20260105T100000\r\nRRULE:FREQ=WEEKLY;COUNT=6\r\n"
+        "EXDATE;TZID=Europe/Berlin:20260202T090000\r\nSUMMARY:Review\r\nEND:VEVENT\r\nEND:VCALENDAR\r\n");
+  }
+  std::vector<EventPtr> january() { return eventsBetween(berlin(2026, 1, 1), berlin(2026, 2, 1)); }
+  static QStringList identifiersOf(const std::vector<EventPtr>& events) {
+    QStringList identifiers;
+    for (const auto& event : events) identifiers << event->eventIdentifier();
+    return identifiers;
+  }
+};
+
+TEST_F(EventKitRecurringEvents, OccurrencesAreExpandedWithinTheWindow) {
+  const auto events = january();
+  EXPECT_EQ(identifiersOf(events), (QStringList{"weekly/20260105T080000Z", "weekly/20260112T080000Z",
+                                                "weekly/20260119T080000Z", "weekly/20260126T080000Z"}));
+  for (const auto& event : events) {
+    EXPECT_EQ(event->title, QStringLiteral("Review"));
+    EXPECT_TRUE(event->hasRecurrenceRules());
+    EXPECT_EQ(event->endDate.timeIntervalSince(event->startDate), 3600);
+  }
+  // The excluded 2 February and the last one, 9 February.
+  EXPECT_EQ(identifiersOf(eventsBetween(berlin(2026, 2, 1), berlin(2026, 3, 1))),
+            QStringList{"weekly/20260209T080000Z"});
+  EXPECT_EQ(store->eventWithIdentifier("weekly/20260119T080000Z")->startDate, berlin(2026, 1, 19, 9));
+  EXPECT_FALSE(store->eventWithIdentifier("weekly/20260202T080000Z"));
+  EXPECT_FALSE(store->eventWithIdentifier("weekly/20260120T080000Z"));
+}
+
+TEST_F(EventKitRecurringEvents, SavingOneOccurrenceWritesAnOverrideAndLeavesTheOthers) {
+  const EventPtr second = store->eventWithIdentifier("weekly/20260112T080000Z");
+  ASSERT_TRUE(second);
+  second->title = QStringLiteral("Review, moved");
+  second->startDate = berlin(2026, 1, 13, 11);
+  second->endDate = berlin(2026, 1, 13, 12);
+  ASSERT_TRUE(store->saveEvent(second, Span::thisEvent).ok());
+  EXPECT_TRUE(second->isDetached());
+  EXPECT_EQ(second->eventIdentifier(), QStringLiteral("weekly/20260112T080000Z"));
+
+  const QString text = readText(collectionPath() + "/weekly.ics");
+  EXPECT_TRUE(text.contains("RECURRENCE-ID;TZID=Europe/Berlin:20260112T090000")) << text.toStdString();
+  EXPECT_EQ(text.count("RRULE"), 1);
+  EXPECT_EQ(text.count("BEGIN:VEVENT"), 2);
+
+  const auto events = january();
+  ASSERT_EQ(events.size(), 4u);
+  EXPECT_EQ(titlesOf(events), (QStringList{"Review", "Review, moved", "Review", "Review"}));
+  EXPECT_EQ(events[1]->startDate, berlin(2026, 1, 13, 11));
+  EXPECT_EQ(events[1]->eventIdentifier(), QStringLiteral("weekly/20260112T080000Z"));
+  EXPECT_EQ(events[2]->startDate, berlin(2026, 1, 19, 9));
+
+  // Edited again through a fresh lookup: the same override is changed.
+  const EventPtr again = store->eventWithIdentifier("weekly/20260112T080000Z");
+  ASSERT_TRUE(again && again->isDetached());
+  again->title = QStringLiteral("Review, moved twice");
+  ASSERT_TRUE(store->saveEvent(again, Span::thisEvent).ok());
+  EXPECT_EQ(readText(collectionPath() + "/weekly.ics").count("BEGIN:VEVENT"), 2);
+}
+
+TEST_F(EventKitRecurringEvents, RemovingOneOccurrenceAddsAnExceptionDate) {
+  const EventPtr third = store->eventWithIdentifier("weekly/20260119T080000Z");
+  ASSERT_TRUE(third);
+  ASSERT_TRUE(store->removeEvent(third, Span::thisEvent).ok());
+  const QString text = readText(collectionPath() + "/weekly.ics");
+  EXPECT_TRUE(text.contains("EXDATE;TZID=Europe/Berlin:20260119T090000")) << text.toStdString();
+  EXPECT_EQ(identifiersOf(january()),
+            (QStringList{"weekly/20260105T080000Z", "weekly/20260112T080000Z", "weekly/20260126T080000Z"}));
+}
+
+TEST_F(EventKitRecurringEvents, TheSeriesIsFoundByItsUidAndRemovedWhole) {
+  const EventPtr series = store->eventWithIdentifier("weekly");
+  ASSERT_TRUE(series);
+  EXPECT_FALSE(series->occurrenceDate().has_value());
+  EXPECT_EQ(series->startDate, berlin(2026, 1, 5, 9));
+  ASSERT_TRUE(store->removeEvent(series, Span::futureEvents).ok());
+  EXPECT_TRUE(january().empty());
+}
+
+} // namespace
+} // namespace eventkit::testing

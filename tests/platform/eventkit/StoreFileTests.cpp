@@ -1,0 +1,198 @@
+#include "StoreFixture.h"
+
+#include "foundation/Log.h"
+
+#include <QFile>
+
+namespace eventkit::testing {
+namespace {
+
+using foundation::Date;
+
+class EventKitStoreFiles : public StoreFixture {
+protected:
+  QString calendarFolder() const {
+    return store->calendarsFolder() + '/' + defaultCalendar().calendarIdentifier;
+  }
+  std::vector<EventPtr> all(EventStore& from) {
+    return from.eventsMatchingPredicate(
+        from.predicateForEventsWithStartDate(berlin(2025, 1, 1), berlin(2027, 1, 1), std::nullopt));
+  }
+};
+
+const char* richEvent = "BEGIN:VCALENDAR\r\n"
+                        "VERSION:2.0\r\n"
+                        "PRODID:-//Other Calendar//EN\r\n"
+                        "X-WR-CALNAME:Mine\r\n"
+                        "BEGIN:VEVENT\r\n"
+                        "UID:rich\r\n"
+                        "DTSTAMP:20251201T000000Z\r\n"
+                        "DTSTART:20260105T080000Z\r\n"
+                        "DTEND:20260105T090000Z\r\n"
+                        "SUMMARY:Team\r\n"
+                        "CATEGORIES:WORK\r\n"
+                        "ATTENDEE;CN=Ann;ROLE=REQ-PARTICIPANT:mailto:ann@example.org\r\n"
+                        "X-OTHER-APP-FLAG;X-MODE=strict:kept\r\n"
+                        "LOCATION:Room 4\r\n"
+                        "BEGIN:VALARM\r\n"
+                        "ACTION:DISPLAY\r\n"
+                        "DESCRIPTION:Reminder\r\n"
+                        "TRIGGER:-PT15M\r\n"
+                        "END:VALARM\r\n"
+                        "END:VEVENT\r\n"
+                        "BEGIN:VJOURNAL\r\n"
+                        "UID:rich-notes\r\n"
+                        "DTSTAMP:20251201T000000Z\r\n"
+                        "X-DATA:42\r\n"
+                        "END:VJOURNAL\r\n"
+                        "END:VCALENDAR\r\n";
+
+TEST_F(EventKitStoreFiles, WhatTheLayerDoesNotUnderstandSurvivesASave) {
+  const QString path = calendarFolder() + "/rich.ics";
+  writeText(path, richEvent);
+  const EventPtr event = store->eventWithIdentifier("rich");
+  ASSERT_TRUE(event);
+  event->title = QStringLiteral("Team, renamed");
+  event->notes = QStringLiteral("Agenda");
+  ASSERT_TRUE(store->saveEvent(event, Span::thisEvent).ok());
+  const QString text = readText(path);
+  for (const char* kept :
+       {"X-WR-CALNAME:Mine", "CATEGORIES:WORK", "ATTENDEE;CN=Ann;ROLE=REQ-PARTICIPANT:mailto:ann@example.org",
+        "X-OTHER-APP-FLAG;X-MODE=strict:kept", "LOCATION:Room 4", "BEGIN:VALARM", "TRIGGER:-PT15M",
+        "DESCRIPTION:Reminder", "BEGIN:VJOURNAL", "UID:rich-notes", "X-DATA:42"})
+    EXPECT_TRUE(text.contains(QString::fromUtf8(kept))) << kept << "\n" << text.toStdString();
+  EXPECT_TRUE(text.contains("SUMMARY:Team\\, renamed"));
+  EXPECT_TRUE(text.contains("DESCRIPTION:Agenda"));
+  EXPECT_EQ(store->eventWithIdentifier("rich")->notes, QStringLiteral("Agenda"));
+}
+
+TEST_F(EventKitStoreFiles, AFileWithAComponentLibicalWouldDropIsNotRewritten) {
+  const QString path = calendarFolder() + "/xcomp.ics";
+  const QString original =
+      "BEGIN:VCALENDAR\r\nVERSION:2.0\r\nPRODID:x\r\nBEGIN:VEVENT\r\nUID:xcomp\r\n"
+      "DTSTAMP:20251201T000000Z\r\nDTSTART:20260105T080000Z\r\nSUMMARY:Keep\r\nEND:VEVENT\r\n"
+      "BEGIN:X-OTHER-COMPONENT\r\nX-DATA:42\r\nEND:X-OTHER-COMPONENT\r\nEND:VCALENDAR\r\n";
+  writeText(path, original);
+  const EventPtr event = store->eventWithIdentifier("xcomp");
+  ASSERT_TRUE(event);
+  event->title = QStringLiteral("Changed");
+  const auto saved = store->saveEvent(event, Span::thisEvent);
+  ASSERT_FALSE(saved.ok());
+  EXPECT_EQ(saved.error().code, EventStore::fileNotUnderstood);
+  EXPECT_EQ(readText(path), original);
+}
+
+TEST_F(EventKitStoreFiles, AChangeByAnotherProgramIsNeverOverwritten) {
+  const EventPtr event = saveNewEvent(QStringLiteral("Mine"), berlin(2026, 1, 2, 8), berlin(2026, 1, 2, 9));
+  const QString path = fileOf(event->calendarItemIdentifier());
+  const QString theirs = readText(path).replace("SUMMARY:Mine", "SUMMARY:Ours");
+  struct Case {
+    const char* name;
+    std::function<foundation::Result<void>()> operation;
+  } cases[] = {
+      {"save",
+       [&] {
+         event->title = QStringLiteral("Mine again");
+         return store->saveEvent(event, Span::thisEvent);
+       }},
+      {"removal", [&] { return store->removeEvent(event, Span::thisEvent); }},
+  };
+  writeText(path, theirs); // same size as before, in place
+  for (const auto& c : cases) {
+    const auto result = c.operation();
+    ASSERT_FALSE(result.ok()) << c.name;
+    EXPECT_EQ(result.error().code, EventStore::itemChangedElsewhere) << c.name;
+    EXPECT_TRUE(result.error().message.contains("changed by another program")) << c.name;
+    EXPECT_EQ(readText(path), theirs) << c.name;
+  }
+  // Read again, the item saves.
+  const EventPtr fresh = store->eventWithIdentifier(event->eventIdentifier());
+  EXPECT_EQ(fresh->title, QStringLiteral("Ours"));
+  fresh->title = QStringLiteral("Merged");
+  EXPECT_TRUE(store->saveEvent(fresh, Span::thisEvent).ok());
+}
+
+TEST_F(EventKitStoreFiles, AnItemDeletedElsewhereFailsToSave) {
+  const ReminderPtr reminder = saveNewReminder(QStringLiteral("Task"), std::nullopt);
+  QFile::remove(fileOf(reminder->calendarItemIdentifier()));
+  reminder->isCompleted = true;
+  const auto saved = store->saveReminder(reminder, true);
+  ASSERT_FALSE(saved.ok());
+  EXPECT_EQ(saved.error().code, EventStore::itemNotFound);
+  EXPECT_TRUE(icsFiles(store->remindersFolder()).isEmpty());
+}
+
+TEST_F(EventKitStoreFiles, AFileThatCannotBeParsedIsSkippedWithOneLogLine) {
+  saveNewEvent(QStringLiteral("Fine"), berlin(2026, 1, 2, 8), berlin(2026, 1, 2, 9));
+  const QString broken = calendarFolder() + "/broken.ics";
+  const QString noStart = calendarFolder() + "/nostart.ics";
+  const QByteArray garbage = "X-ORVEL-TEST-BROKEN\r\nthis is not a calendar\r\n";
+  writeText(broken, QString::fromUtf8(garbage));
+  writeText(noStart, "BEGIN:VCALENDAR\r\nVERSION:2.0\r\nPRODID:x\r\nBEGIN:VEVENT\r\nUID:nostart\r\n"
+                     "DTSTAMP:20251201T000000Z\r\nX-ORVEL-TEST-BROKEN:1\r\nEND:VEVENT\r\nEND:VCALENDAR\r\n");
+  foundation::LogCapture log;
+  EventStore other;
+  EXPECT_EQ(all(other).size(), 1u);
+  EXPECT_EQ(all(*store).size(), 1u);
+  EXPECT_EQ(log.lines(), (QStringList{"Skipping a calendar file that cannot be read: " + broken,
+                                      "Skipping a calendar file that cannot be read: " + noStart}));
+  EXPECT_EQ(readText(broken).toUtf8(), garbage);
+}
+
+TEST_F(EventKitStoreFiles, AFileWithPartsLibicalCannotReadIsShownButNotRewritten) {
+  const QString path = calendarFolder() + "/odd.ics";
+  const QString odd = "BEGIN:VCALENDAR\r\nVERSION:2.0\r\nPRODID:x\r\nBEGIN:VEVENT\r\nUID:odd\r\n"
+                      "DTSTAMP:20251201T000000Z\r\nDTSTART:20260105T080000Z\r\nX-ORVEL-TEST-BROKEN:1\r\n"
+                      "GEO:not-a-position\r\nSUMMARY:Odd\r\nEND:VEVENT\r\nEND:VCALENDAR\r\n";
+  writeText(path, odd);
+  const EventPtr event = store->eventWithIdentifier("odd");
+  ASSERT_TRUE(event);
+  EXPECT_EQ(event->title, QStringLiteral("Odd"));
+  event->title = QStringLiteral("Changed");
+  const auto saved = store->saveEvent(event, Span::thisEvent);
+  ASSERT_FALSE(saved.ok());
+  EXPECT_EQ(saved.error().code, EventStore::fileNotUnderstood);
+  EXPECT_EQ(readText(path), odd);
+}
+
+TEST_F(EventKitStoreFiles, StoresSeeEachOthersWritesAndOtherProgramsChanges) {
+  EventStore second;
+  const EventPtr mine =
+      saveNewEvent(QStringLiteral("From the first"), berlin(2026, 1, 2, 8), berlin(2026, 1, 2, 9));
+  const auto seen = all(second);
+  ASSERT_EQ(seen.size(), 1u);
+  EXPECT_EQ(seen[0]->title, QStringLiteral("From the first"));
+  seen[0]->title = QStringLiteral("From the second");
+  ASSERT_TRUE(second.saveEvent(seen[0], Span::thisEvent).ok());
+  EXPECT_EQ(all(*store)[0]->title, QStringLiteral("From the second"));
+
+  writeText(calendarFolder() + "/synced.ics",
+            "BEGIN:VCALENDAR\r\nVERSION:2.0\r\nPRODID:-//Sync//EN\r\nBEGIN:VEVENT\r\nUID:synced\r\n"
+            "DTSTAMP:20251201T000000Z\r\nDTSTART:20260103T080000Z\r\nSUMMARY:Synced\r\nEND:VEVENT\r\n"
+            "END:VCALENDAR\r\n");
+  const QString newList = store->remindersFolder() + "/from-sync";
+  writeText(newList + "/displayname", "Shopping\n");
+  EXPECT_EQ(all(second).size(), 2u);
+  EXPECT_EQ(store->calendarWithIdentifier("from-sync")->title, QStringLiteral("Shopping"));
+
+  QFile::remove(fileOf(mine->calendarItemIdentifier()));
+  const auto left = all(*store);
+  ASSERT_EQ(left.size(), 1u);
+  EXPECT_EQ(left[0]->title, QStringLiteral("Synced"));
+}
+
+TEST_F(EventKitStoreFiles, AnEventMovesToAnotherCalendarAsOneFile) {
+  Calendar work = Calendar::calendarForEntityType(EntityType::event, *store);
+  work.title = QStringLiteral("Work");
+  ASSERT_TRUE(store->saveCalendar(work, true).ok());
+  const EventPtr event = saveNewEvent(QStringLiteral("Moving"), berlin(2026, 1, 2, 8), berlin(2026, 1, 2, 9));
+  event->calendar = work;
+  ASSERT_TRUE(store->saveEvent(event, Span::thisEvent).ok());
+  const QStringList files = icsFiles(store->calendarsFolder());
+  ASSERT_EQ(files.size(), 1);
+  EXPECT_TRUE(files[0].contains(work.calendarIdentifier));
+  EXPECT_EQ(store->eventWithIdentifier(event->eventIdentifier())->calendar->title, QStringLiteral("Work"));
+}
+
+} // namespace
+} // namespace eventkit::testing
