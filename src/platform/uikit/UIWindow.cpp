@@ -1,6 +1,7 @@
 #include "uikit/UIWindow.h"
 
 #include "uikit/NSToolbar.h"
+#include "uikit/UIDevice.h"
 #include "uikit/UIMenu.h"
 #include "uikit/UIWindowScene.h"
 
@@ -9,6 +10,7 @@
 #include <QMainWindow>
 #include <QMenu>
 #include <QMenuBar>
+#include <QScreen>
 #include <QToolBar>
 #include <QToolButton>
 #include <QWindow>
@@ -77,12 +79,30 @@ void addElements(QMenu& menu, const UIMenu::Children& children) {
   for (const auto& child : children) addElement(menu, *child);
 }
 
+// A window starts at the size a device of the idiom shows, within the screen.
+QSize defaultSize(const UIScreen& screen) {
+  QSize size(1280, 800);
+  switch (UIDevice::current().userInterfaceIdiom()) {
+  case UIUserInterfaceIdiom::phone:
+    size = QSize(390, 844);
+    break;
+  case UIUserInterfaceIdiom::pad:
+    size = QSize(1180, 820);
+    break;
+  case UIUserInterfaceIdiom::mac:
+  case UIUserInterfaceIdiom::unspecified:
+    break;
+  }
+  return screen.qScreen() ? size.boundedTo(screen.qScreen()->availableSize()) : size;
+}
+
 } // namespace
 
 UIWindow::UIWindow(UIWindowScene& windowScene)
     : scene_(&windowScene), window_(std::make_unique<QMainWindow>()) {
   window_->setWindowTitle(QApplication::applicationDisplayName());
   if (auto* screen = windowScene.screen().qScreen()) window_->setScreen(screen);
+  window_->resize(defaultSize(windowScene.screen()));
   windowScene.attach(this);
 }
 

@@ -4,10 +4,10 @@
 //
 // URLs opened: http, https and mailto go to the desktop's handler; the
 // system's privacy-pane addresses ("x-apple.systempreferences:...?Privacy_X")
-// open the folder that holds that data (Photos: the pictures folder,
-// Calendars: the calendar store, Reminders: the reminder store) and every
-// other pane, like `openSettingsURLString`, opens the settings file. Other
-// schemes are refused.
+// open the folder that holds that data (Photos: the `picturesFolder` setting,
+// Calendars: `calendarsFolder`, Reminders: `remindersFolder`, each with its
+// store's default) and every other pane, like `openSettingsURLString`, opens
+// the settings file. Other schemes are refused.
 
 #include "uikit/UIApplicationDelegate.h"
 #include "uikit/UIMenuBuilder.h"

@@ -1,7 +1,9 @@
 #pragma once
 // A window on a window scene, built on QMainWindow: the root view
 // controller's view is its content, the scene's title-bar toolbar sits in its
-// top area, the application's menu bar above it.
+// top area, the application's menu bar above it. It starts at the size of a
+// device of the idiom (a phone's, a tablet's or a desktop window's), within
+// the screen.
 
 #include "uikit/UIViewController.h"
 
