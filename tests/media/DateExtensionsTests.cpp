@@ -10,10 +10,13 @@ using foundation::DateComponents;
 namespace {
 
 struct RoundingCase {
+  const char* name;
   const char* timeZone;
   DateComponents given;
   DateComponents expected;
 };
+
+void PrintTo(const RoundingCase& example, std::ostream* out) { *out << example.name; }
 
 class RoundingTest : public testing::TestWithParam<RoundingCase> {};
 
@@ -31,13 +34,17 @@ TEST_P(RoundingTest, CutsTheLocalTimeDownToItsHalfHour) {
 
 INSTANTIATE_TEST_SUITE_P(
     Times, RoundingTest,
-    testing::Values(RoundingCase{"Europe/Berlin", {2026, 3, 2, 10, 29, 59}, {2026, 3, 2, 10, 0, 0}},
-                    RoundingCase{"Europe/Berlin", {2026, 3, 2, 10, 30, 0}, {2026, 3, 2, 10, 30, 0}},
-                    RoundingCase{"Europe/Berlin", {2026, 3, 2, 10, 47, 33}, {2026, 3, 2, 10, 30, 0}},
-                    RoundingCase{"Europe/Berlin", {2026, 3, 2, 23, 59, 59}, {2026, 3, 2, 23, 30, 0}},
-                    // A zone a quarter of an hour off the hour: the local minute counts.
-                    RoundingCase{"Asia/Kathmandu", {2026, 3, 2, 10, 20, 0}, {2026, 3, 2, 10, 0, 0}},
-                    RoundingCase{"America/St_Johns", {2026, 7, 1, 6, 59, 1}, {2026, 7, 1, 6, 30, 0}}));
+    testing::Values(
+        RoundingCase{
+            "justBeforeTheHalfHour", "Europe/Berlin", {2026, 3, 2, 10, 29, 59}, {2026, 3, 2, 10, 0, 0}},
+        RoundingCase{"onTheHalfHour", "Europe/Berlin", {2026, 3, 2, 10, 30, 0}, {2026, 3, 2, 10, 30, 0}},
+        RoundingCase{"afterTheHalfHour", "Europe/Berlin", {2026, 3, 2, 10, 47, 33}, {2026, 3, 2, 10, 30, 0}},
+        RoundingCase{
+            "lastHalfHourOfTheDay", "Europe/Berlin", {2026, 3, 2, 23, 59, 59}, {2026, 3, 2, 23, 30, 0}},
+        // A zone a quarter of an hour off the hour: the local minute counts.
+        RoundingCase{"quarterHourZone", "Asia/Kathmandu", {2026, 3, 2, 10, 20, 0}, {2026, 3, 2, 10, 0, 0}},
+        RoundingCase{"halfHourZone", "America/St_Johns", {2026, 7, 1, 6, 59, 1}, {2026, 7, 1, 6, 30, 0}}),
+    [](const testing::TestParamInfo<RoundingCase>& info) { return info.param.name; });
 
 TEST(Rounding, DropsFractionsOfASecond) {
   foundation::ScopedCalendarPreferences preferences(foundation::Locale("en_US"), foundation::TimeZone("UTC"));
