@@ -138,7 +138,9 @@ void thumbnail(benchmark::State& state, const Asset& asset) {
     bool answered = false;
     manager.requestImage(asset, {70, 70}, ContentMode::aspectFill, {},
                          [&](const QImage& image, const ImageResultInfo&) { answered = !image.isNull(); });
-    if (!clock.runUntil([&] { return answered; })) state.SkipWithError("no thumbnail");
+    foundation::Background::waitForIdle();
+    clock.runUntilIdle();
+    if (!answered) state.SkipWithError("no thumbnail");
   }
 }
 

@@ -56,17 +56,8 @@ QString columnText(sqlite3_stmt* statement, int column) {
                            sqlite3_column_bytes(statement, column));
 }
 
-const char* sortColumn(SortDescriptor::Key key) {
-  switch (key) {
-  case SortDescriptor::Key::creationDate:
-    return "creationDate";
-  case SortDescriptor::Key::modificationDate:
-    return "modificationDate";
-  case SortDescriptor::Key::originalFilename:
-    return "originalFilename";
-  }
-  return "creationDate";
-}
+// Sort columns come from the key, never from text a caller gives.
+const char* sortColumn(SortDescriptor::Key) { return "creationDate"; }
 
 QString albumOf(const QString& relativePath) {
   const int slash = relativePath.indexOf('/');
@@ -191,12 +182,17 @@ std::string AssetIndex::selectSql(const AssetQuery& query, bool counting) const 
     sql += range->endIs == CreationDateRange::End::included ? "<= :end" : "< :end";
   }
   if (counting) return sql;
+  // Ties go by rowid in the direction of the last sort, so that the date
+  // indexes give the order without sorting.
   sql += " ORDER BY ";
+  bool ascending = true;
   for (const SortDescriptor& sort : query.options.sortDescriptors) {
     sql += sortColumn(sort.key);
     sql += sort.ascending ? " ASC, " : " DESC, ";
+    ascending = sort.ascending;
   }
-  sql += "creationDate ASC, relativePath ASC";
+  if (query.options.sortDescriptors.empty()) sql += "creationDate ASC, ";
+  sql += ascending ? "rowid ASC" : "rowid DESC";
   if (query.options.fetchLimit > 0) sql += " LIMIT :limit";
   return sql;
 }
@@ -235,6 +231,7 @@ Asset AssetIndex::assetFromRow(sqlite3_stmt* statement) const {
 
 std::vector<Asset> AssetIndex::fetch(const AssetQuery& query) const {
   std::vector<Asset> assets;
+  if (query.options.fetchLimit > 0) assets.reserve(size_t(query.options.fetchLimit));
   sqlite3_stmt* select = statement(selectSql(query, false));
   if (!select) return assets;
   StatementUse use{select};
@@ -261,27 +258,33 @@ int AssetIndex::count(const AssetQuery& query) const {
   return sqlite3_step(select) == SQLITE_ROW ? sqlite3_column_int(select, 0) : 0;
 }
 
-foundation::Result<void> AssetIndex::upsert(const QString& relativePath, const QString& absolutePath,
-                                            MediaType mediaType, const FileTimes& times) {
+foundation::Result<Asset> AssetIndex::upsert(const QString& relativePath, const QString& absolutePath,
+                                             MediaType mediaType, const FileTimes& times) {
   sqlite3_stmt* insert = statement(
       "INSERT OR REPLACE INTO assets(relativePath, localIdentifier, albumName, originalFilename, mediaType, "
       "creationDate, modificationDate, fileSize, fileTime, statusTime) VALUES(?1, ?2, ?3, ?4, ?5, ?6, ?7, "
       "?8, ?9, ?10)");
   if (!insert) return lastError("be written");
+  const Asset asset{.localIdentifier = assetIdentifier(relativePath),
+                    .mediaType = mediaType,
+                    .creationDate = creationDate(absolutePath, mediaType, times),
+                    .modificationDate = times.modificationTime,
+                    .originalFilename = relativePath.mid(relativePath.lastIndexOf('/') + 1),
+                    .albumName = albumOf(relativePath),
+                    .filePath = absolutePath};
   StatementUse use{insert};
   bindText(insert, 1, relativePath);
-  bindText(insert, 2, assetIdentifier(relativePath));
-  bindText(insert, 3, albumOf(relativePath));
-  bindText(insert, 4, relativePath.mid(relativePath.lastIndexOf('/') + 1));
+  bindText(insert, 2, asset.localIdentifier);
+  bindText(insert, 3, asset.albumName);
+  bindText(insert, 4, asset.originalFilename);
   sqlite3_bind_int(insert, 5, int(mediaType));
-  sqlite3_bind_double(insert, 6,
-                      creationDate(absolutePath, mediaType, times).timeIntervalSinceReferenceDate());
-  sqlite3_bind_double(insert, 7, times.modificationTime.timeIntervalSinceReferenceDate());
+  sqlite3_bind_double(insert, 6, asset.creationDate.timeIntervalSinceReferenceDate());
+  sqlite3_bind_double(insert, 7, asset.modificationDate.timeIntervalSinceReferenceDate());
   sqlite3_bind_int64(insert, 8, times.stamp.size);
   sqlite3_bind_int64(insert, 9, times.stamp.modificationNanoseconds);
   sqlite3_bind_int64(insert, 10, times.stamp.statusChangeNanoseconds);
   if (sqlite3_step(insert) != SQLITE_DONE) return lastError("be written");
-  return {};
+  return asset;
 }
 
 foundation::Result<AssetIndex::Update> AssetIndex::refresh() {
@@ -319,11 +322,12 @@ foundation::Result<AssetIndex::Update> AssetIndex::refresh() {
     if (known != indexed.end()) {
       if (auto before = row(relativePath)) update.touched.push_back(std::move(*before));
     }
-    if (auto written = upsert(relativePath, path, mediaType, *times); !written) {
+    auto written = upsert(relativePath, path, mediaType, *times);
+    if (!written) {
       execute("ROLLBACK");
       return written.error();
     }
-    if (auto after = row(relativePath)) update.touched.push_back(std::move(*after));
+    update.touched.push_back(std::move(written).value());
   }
 
   sqlite3_stmt* remove = statement("DELETE FROM assets WHERE relativePath = ?1");
@@ -353,9 +357,9 @@ foundation::Result<AssetIndex::Update> AssetIndex::indexFile(const QString& abso
   const QString relativePath = absolutePath.mid(folder_.size() + 1);
   Update update;
   if (auto before = row(relativePath)) update.touched.push_back(std::move(*before));
-  if (auto written = upsert(relativePath, absolutePath, mediaTypeForFileName(absolutePath), *times); !written)
-    return written.error();
-  if (auto after = row(relativePath)) update.touched.push_back(std::move(*after));
+  auto written = upsert(relativePath, absolutePath, mediaTypeForFileName(absolutePath), *times);
+  if (!written) return written.error();
+  update.touched.push_back(std::move(written).value());
   return update;
 }
 

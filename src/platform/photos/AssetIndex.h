@@ -48,8 +48,8 @@ private:
   sqlite3_stmt* statement(const std::string& sql) const;
   foundation::Error lastError(const QString& what) const;
   bool execute(const char* sql) const;
-  foundation::Result<void> upsert(const QString& relativePath, const QString& absolutePath,
-                                  MediaType mediaType, const FileTimes& times);
+  foundation::Result<Asset> upsert(const QString& relativePath, const QString& absolutePath,
+                                   MediaType mediaType, const FileTimes& times);
   std::string selectSql(const AssetQuery& query, bool counting) const;
   void bindQuery(sqlite3_stmt* statement, const AssetQuery& query) const;
   Asset assetFromRow(sqlite3_stmt* statement) const;

@@ -12,6 +12,7 @@
 #include <QFileSystemWatcher>
 #include <QStandardPaths>
 
+#include <algorithm>
 #include <mutex>
 
 #include <unistd.h>

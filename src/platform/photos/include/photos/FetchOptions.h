@@ -21,7 +21,7 @@ struct CreationDateRange {
 };
 
 struct SortDescriptor {
-  enum class Key { creationDate, modificationDate, originalFilename };
+  enum class Key { creationDate };
   Key key = Key::creationDate;
   bool ascending = true;
 };
