@@ -10,6 +10,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QFileSystemWatcher>
+#include <QSet>
 #include <QStandardPaths>
 
 #include <algorithm>
@@ -95,15 +96,13 @@ struct PhotoLibrary::Impl : std::enable_shared_from_this<PhotoLibrary::Impl> {
   }
 
   void watch(const QStringList& folders) {
-    const QStringList watched = watcher.directories();
-    QStringList gone;
-    for (const QString& path : watched)
-      if (!folders.contains(path)) gone.append(path);
-    if (!gone.isEmpty()) watcher.removePaths(gone);
-    QStringList added;
-    for (const QString& path : folders)
-      if (!watched.contains(path)) added.append(path);
-    if (!added.isEmpty()) watcher.addPaths(added);
+    const QStringList watchedList = watcher.directories();
+    const QSet<QString> watched(watchedList.begin(), watchedList.end());
+    const QSet<QString> wanted(folders.begin(), folders.end());
+    const QSet<QString> gone = watched - wanted;
+    const QSet<QString> added = wanted - watched;
+    if (!gone.isEmpty()) watcher.removePaths(gone.values());
+    if (!added.isEmpty()) watcher.addPaths(added.values());
   }
 
   void notifyObservers(std::vector<Asset> touched) {
@@ -300,7 +299,10 @@ void PhotoLibrary::performChanges(const std::function<void(PhotoLibraryChangeReq
         return created;
       },
       [weak, completion = std::move(completion)](foundation::Result<std::vector<Asset>> saved) {
-        if (!saved) return completion(saved.error());
+        if (!saved) {
+          completion(saved.error());
+          return;
+        }
         if (const auto self = weak.lock()) self->notifyObservers(saved.value());
         completion({});
       });

@@ -108,7 +108,7 @@ TEST_F(PhotoLibraryTest, TopLevelFoldersAreAlbums) {
   writeJpeg(file("loose.jpg"));
   writeJpeg(file("Holidays/beach.jpg"));
   writeJpeg(file("Holidays/Day 2/dunes.JPG"));
-  writeJpeg(file("work/board.jpeg"));
+  writeJpeg(file("Bob's \"work\"/board.jpeg"));
   writeJpeg(file(".cache/hidden.jpg"));
   writeJpeg(file("Holidays/.secret.jpg"));
   QDir().mkpath(file("Empty"));
@@ -118,16 +118,17 @@ TEST_F(PhotoLibraryTest, TopLevelFoldersAreAlbums) {
   auto library = open();
   const auto albums = library->fetchTopLevelUserCollections();
   ASSERT_EQ(albums.size(), 3u);
-  EXPECT_EQ(albums[0].localizedTitle, "Empty");
-  EXPECT_EQ(albums[1].localizedTitle, "Holidays");
-  EXPECT_EQ(albums[2].localizedTitle, "work");
+  EXPECT_EQ(albums[0].localizedTitle, "Bob's \"work\"");
+  EXPECT_EQ(albums[1].localizedTitle, "Empty");
+  EXPECT_EQ(albums[2].localizedTitle, "Holidays");
 
-  EXPECT_THAT(namesOf(library->fetchAssetsInAssetCollection(albums[1])),
+  EXPECT_THAT(namesOf(library->fetchAssetsInAssetCollection(albums[2])),
               UnorderedElementsAre("beach.jpg", "dunes.JPG"));
-  EXPECT_TRUE(library->fetchAssetsInAssetCollection(albums[0]).isEmpty());
+  EXPECT_THAT(namesOf(library->fetchAssetsInAssetCollection(albums[0])), ElementsAre("board.jpeg"));
+  EXPECT_TRUE(library->fetchAssetsInAssetCollection(albums[1]).isEmpty());
   EXPECT_THAT(namesOf(library->fetchAssets(MediaType::image)),
               UnorderedElementsAre("loose.jpg", "beach.jpg", "dunes.JPG", "board.jpeg"));
-  EXPECT_EQ(library->fetchAssetsInAssetCollection(albums[1]).objectAt(0).albumName, "Holidays");
+  EXPECT_EQ(library->fetchAssetsInAssetCollection(albums[2]).objectAt(0).albumName, "Holidays");
 }
 
 TEST_F(PhotoLibraryTest, DateWindowsAtTheSecondEdges) {
