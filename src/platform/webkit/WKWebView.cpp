@@ -4,8 +4,6 @@
 
 #include "foundation/MainQueue.h"
 
-#include <QJsonArray>
-#include <QJsonDocument>
 #include <QVBoxLayout>
 #include <QWebEngineHistory>
 #include <QWebEngineLoadingInfo>
@@ -26,37 +24,38 @@ bool isWebAddress(const QUrl& url) {
 
 foundation::Error urlError(int code, const QString& message) { return {NSURLErrorDomain, code, message}; }
 
-// The script as a JavaScript string literal (JSON's string syntax is a subset).
-QString stringLiteral(const QString& text) {
-  const QString array = QString::fromUtf8(QJsonDocument(QJsonArray{text}).toJson(QJsonDocument::Compact));
-  return array.mid(1, array.size() - 2);
+// Where a script run by evaluateJavaScript leaves whether it ran through or
+// threw. A program that does not parse never sets it.
+const QString scriptStateKey = QStringLiteral("__orvelScriptState");
+
+// The script as a program of its own (so its completion value is the result,
+// as with any script the engine runs, and the page's content security policy
+// does not apply to it), inside a try statement, whose completion value is
+// the script's own.
+QString guardedScript(const QString& script) {
+  return QStringLiteral(
+             "if ((window.%1 = 'ran')) {}\ntry {\n%2\n} catch (error) { window.%1 = 'threw', undefined; }")
+      .arg(scriptStateKey, script);
 }
 
-// Runs the script as a global program (its completion value is the result)
-// and brings back whether it threw, so a thrown error is not mistaken for
-// "no value".
-QString wrappedScript(const QString& script) {
-  return QStringLiteral("(function() { try { const value = (0, eval)(%1); "
-                        "return { ok: true, defined: value !== undefined, value: value }; } "
-                        "catch (error) { return { ok: false }; } })()")
-      .arg(stringLiteral(script));
+// Reads and clears what the guarded script left.
+QString scriptStateReader() {
+  return QStringLiteral("(function() { const state = window.%1; delete window.%1; return state; })()")
+      .arg(scriptStateKey);
 }
 
-foundation::Result<QVariant> scriptResult(const QVariant& reply, bool viewAlive) {
+foundation::Result<QVariant> scriptResult(const QVariant& value, const QVariant& state, bool viewAlive) {
   if (!viewAlive)
     return foundation::Error{WKErrorDomain, WKErrorWebViewInvalidated, "The WKWebView was invalidated"};
-  const QVariantMap map = reply.toMap();
-  if (!map.contains(QStringLiteral("ok")))
-    return foundation::Error{WKErrorDomain, WKErrorUnknown, "An unknown error occurred"};
-  if (!map.value(QStringLiteral("ok")).toBool())
+  if (state.toString() != QLatin1String("ran"))
     return foundation::Error{WKErrorDomain, WKErrorJavaScriptExceptionOccurred,
                              "A JavaScript exception occurred"};
-  return map.value(QStringLiteral("defined")).toBool() ? map.value(QStringLiteral("value")) : QVariant();
+  return value;
 }
 
 } // namespace
 
-// Refuses main-frame navigations to anything but http and https.
+// Refuses main-frame navigations to anything but http and https; keeps quiet.
 class WKWebView::Page final : public QWebEnginePage {
 public:
   Page(QWebEngineProfile* profile, QObject* parent) : QWebEnginePage(profile, parent) {}
@@ -64,6 +63,9 @@ public:
 protected:
   bool acceptNavigationRequest(const QUrl& url, NavigationType, bool isMainFrame) override {
     return !isMainFrame || isWebAddress(url);
+  }
+  // Pages' console messages stay out of the program's log (they may carry page content).
+  void javaScriptConsoleMessage(JavaScriptConsoleMessageLevel, const QString&, int, const QString&) override {
   }
 };
 
@@ -138,11 +140,16 @@ void WKWebView::reload() { page_->triggerAction(QWebEnginePage::Reload); }
 void WKWebView::stopLoading() { page_->triggerAction(QWebEnginePage::Stop); }
 
 void WKWebView::evaluateJavaScript(const QString& script, JavaScriptCompletion completionHandler) {
+  // The two scripts run in order, so the second reads what the first left.
+  auto value = std::make_shared<QVariant>();
+  page_->runJavaScript(guardedScript(script), QWebEngineScript::MainWorld,
+                       [value](const QVariant& result) { *value = result; });
   std::weak_ptr<bool> alive = alive_;
-  page_->runJavaScript(wrappedScript(script), QWebEngineScript::MainWorld,
-                       [alive, completionHandler = std::move(completionHandler)](const QVariant& reply) {
-                         if (completionHandler) completionHandler(scriptResult(reply, !alive.expired()));
-                       });
+  page_->runJavaScript(
+      scriptStateReader(), QWebEngineScript::MainWorld,
+      [alive, value, completionHandler = std::move(completionHandler)](const QVariant& state) {
+        if (completionHandler) completionHandler(scriptResult(*value, state, !alive.expired()));
+      });
 }
 
 void WKWebView::setCustomUserAgent(const QString& userAgent) {

@@ -12,7 +12,8 @@ namespace webkit::WebProfiles {
 bool isMobileAgent(const QString& userAgent);
 // The profile for a view that uses `userAgent` (empty: the engine's own),
 // carrying that agent from now on. Made on first use, with persistent storage
-// under $XDG_DATA_HOME/orvel/web/<name>.
+// under $XDG_DATA_HOME/orvel/web/<name> and its HTTP cache under
+// $XDG_CACHE_HOME/orvel/web/<name>.
 QWebEngineProfile& forAgent(const QString& userAgent);
 // The profile a view starts with, before any agent is set.
 QWebEngineProfile& initial();

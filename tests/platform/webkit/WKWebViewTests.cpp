@@ -98,7 +98,10 @@ TEST_F(WKWebViewTest, LoadsAPageWithItsZoomAndFavicon) {
 }
 
 TEST_F(WKWebViewTest, ScriptResultsTellErrorsFalseAndValuesApart) {
-  ASSERT_TRUE(loadPage("/page"));
+  // A policy that forbids the page's own scripts and eval must not stop ours.
+  server.serve("/strict", "<html><head><title>Hello</title><meta http-equiv=\"Content-Security-Policy\" "
+                          "content=\"script-src 'none'\"></head><body><p>Page</p></body></html>");
+  ASSERT_TRUE(loadPage("/strict"));
   struct Case {
     QString script;
     QVariant expected;

@@ -10,10 +10,16 @@
 // - The user agent lives in the WebEngine profile, so views use one of two
 //   profiles, desktop and phone, chosen by the agent they set (an agent that
 //   names a mobile device goes to the phone profile); the profile takes the
-//   agent last set for it. Both keep their storage under
-//   $XDG_DATA_HOME/orvel/web/. A profile switch takes effect with the next load.
-// - Scripts run in the page's own world. Their result tells a thrown error,
-//   false, no value and any other value apart.
+//   agent last set for it. Both keep their storage (cookies, local storage)
+//   under $XDG_DATA_HOME/orvel/web/ and their HTTP cache under
+//   $XDG_CACHE_HOME/orvel/web/. A view changes profile with its next load
+//   (or at once while it has shown no page); its back and forward list
+//   starts again then.
+// - Scripts run in the page's own world, whatever its content security
+//   policy, with their completion value as result, which tells a thrown
+//   error (or a script that does not parse), false, no value and any other
+//   value apart. A script's top-level let, const and class declarations stay
+//   its own; var and function declarations become the page's globals.
 
 #include "webkit/URLRequest.h"
 #include "webkit/WKNavigationDelegate.h"
