@@ -190,15 +190,19 @@ bool isCollectionName(const QString& name) {
 
 } // namespace
 
-LockedIndexes::LockedIndexes(const EventStore::Impl& impl) : events_(impl.events->mutex(), std::defer_lock) {
+LockedIndexes::LockedIndexes(const EventStore::Impl& impl, Refresh refresh)
+    : events_(impl.events->mutex(), std::defer_lock) {
+  const auto bringUpToDate = [refresh](RootIndex& index) {
+    refresh == Refresh::everything ? index.refresh() : index.refreshCollections();
+  };
   if (impl.sharedRoot()) {
     events_.lock();
   } else {
     reminders_ = std::unique_lock(impl.reminders->mutex(), std::defer_lock);
     std::lock(events_, reminders_);
-    impl.reminders->refresh();
+    bringUpToDate(*impl.reminders);
   }
-  impl.events->refresh();
+  bringUpToDate(*impl.events);
 }
 
 Calendar EventStore::Impl::calendarOf(const CollectionState& collection, const RootIndex& root) const {
@@ -316,7 +320,7 @@ Result<void> writeCalendar(EventStore::Impl& impl, Calendar calendar, bool isNew
     return storeError(EventStore::wrongEntityType,
                       QStringLiteral("The calendar allows neither events nor reminders."));
   if (!hasAccess(type)) return accessError(type);
-  LockedIndexes lock(impl);
+  LockedIndexes lock(impl, LockedIndexes::Refresh::collections);
   RootIndex& root = impl.index(type);
   if (!isNew && !root.collection(calendar.calendarIdentifier))
     return storeError(EventStore::calendarNotFound, QStringLiteral("The calendar no longer exists."));
@@ -351,7 +355,7 @@ namespace {
 Result<void> deleteCalendar(EventStore::Impl& impl, const Calendar& calendar) {
   if (!isCollectionName(calendar.calendarIdentifier))
     return storeError(EventStore::calendarNotFound, QStringLiteral("The calendar does not exist."));
-  LockedIndexes lock(impl);
+  LockedIndexes lock(impl, LockedIndexes::Refresh::collections);
   for (EntityType type : {EntityType::event, EntityType::reminder}) {
     RootIndex& root = impl.index(type);
     if (!root.collection(calendar.calendarIdentifier)) continue;
@@ -493,7 +497,7 @@ Result<void> writeEvent(EventStore::Impl& impl, Event& event, Span span) {
   if (occurrence && span == Span::futureEvents)
     return storeError(EventStore::unsupportedSpan,
                       QStringLiteral("Future occurrences are changed through the series itself."));
-  LockedIndexes lock(impl);
+  LockedIndexes lock(impl, LockedIndexes::Refresh::collections);
   RootIndex& root = *impl.events;
   if (auto checked = checkedCalendar(root, event, EntityType::event); !checked) return checked;
   const Date now = Date::now();
@@ -522,7 +526,7 @@ Result<void> deleteEvent(EventStore::Impl& impl, Event& event, Span span) {
                       QStringLiteral("Future occurrences are removed through the series itself."));
   if (ItemAccess::version(event).path.isEmpty())
     return storeError(EventStore::itemNotFound, QStringLiteral("The event has not been saved."));
-  LockedIndexes lock(impl);
+  LockedIndexes lock(impl, LockedIndexes::Refresh::collections);
   RootIndex& root = *impl.events;
   auto current = unchangedFile(ItemAccess::version(event));
   if (!current) return current.error();
@@ -645,7 +649,7 @@ namespace {
 
 Result<void> writeReminder(EventStore::Impl& impl, Reminder& reminder) {
   if (!mayWrite(EntityType::reminder)) return accessError(EntityType::reminder);
-  LockedIndexes lock(impl);
+  LockedIndexes lock(impl, LockedIndexes::Refresh::collections);
   RootIndex& root = *impl.reminders;
   if (auto checked = checkedCalendar(root, reminder, EntityType::reminder); !checked) return checked;
   const Date now = Date::now();
@@ -668,7 +672,7 @@ Result<void> deleteReminder(EventStore::Impl& impl, Reminder& reminder) {
   if (!mayWrite(EntityType::reminder)) return accessError(EntityType::reminder);
   if (ItemAccess::version(reminder).path.isEmpty())
     return storeError(EventStore::itemNotFound, QStringLiteral("The reminder has not been saved."));
-  LockedIndexes lock(impl);
+  LockedIndexes lock(impl, LockedIndexes::Refresh::collections);
   if (auto current = unchangedFile(ItemAccess::version(reminder)); !current) return current.error();
   const QString path = ItemAccess::version(reminder).path;
   if (!QFile::remove(path))

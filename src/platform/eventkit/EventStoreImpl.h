@@ -35,10 +35,12 @@ struct EventStore::Impl {
 // The root folder of `type`, from its setting.
 QString storeFolder(EntityType type);
 
-// Holds the locks of both indexes and refreshes them from disk.
+// Holds the locks of both indexes and refreshes them from disk: fully for a
+// read, only their collections for a write.
 class LockedIndexes {
 public:
-  explicit LockedIndexes(const EventStore::Impl& impl);
+  enum class Refresh { everything, collections };
+  explicit LockedIndexes(const EventStore::Impl& impl, Refresh refresh = Refresh::everything);
 
 private:
   std::unique_lock<std::mutex> events_;

@@ -17,6 +17,18 @@
 #include <thread>
 
 namespace eventkit {
+
+struct ParseJob {
+  FileEntry* entry;
+  QString path;
+  FileStamp stamp;
+  bool recheck = false; // same stamp, recent: compare the content only
+  // Results.
+  bool unchanged = false;
+  quint64 hash = 0;
+  std::shared_ptr<const ItemRecord> record;
+};
+
 namespace {
 
 // A file modified less than this before it was read may change again without
@@ -63,17 +75,6 @@ QColor paletteColor(const QString& identifier) {
       QColor(0xFF, 0x2D, 0x55), QColor(0xFF, 0xCC, 0x00), QColor(0xA2, 0x84, 0x5E), QColor(0x5A, 0xC8, 0xFA)};
   return palette[qHash(identifier, 0) % std::size(palette)];
 }
-
-struct ParseJob {
-  FileEntry* entry;
-  QString path;
-  FileStamp stamp;
-  bool recheck = false; // same stamp, recent: compare the content only
-  // Results.
-  bool unchanged = false;
-  quint64 hash = 0;
-  std::shared_ptr<const ItemRecord> record;
-};
 
 void runJob(ParseJob& job) {
   bool ok = false;
@@ -146,37 +147,93 @@ Source RootIndex::source() const {
   return Source{identifier, folder_, Source::SourceType::local};
 }
 
-void RootIndex::refresh() {
+void RootIndex::refreshCollections() {
   const FileStamp stamp = stampOf(folder_);
   if (stamp != folderStamp_) {
     folderStamp_ = stamp;
     std::map<QString, CollectionState> present;
     for (const QString& name : listEntries(folder_, EntryKind::folder)) {
       auto found = collections_.find(name);
-      if (found != collections_.end()) {
-        present.emplace(name, std::move(found->second));
-      } else {
-        CollectionState collection;
-        collection.identifier = name;
-        collection.path = folder_ + '/' + name;
-        present.emplace(name, std::move(collection));
-      }
+      present.emplace(name, found != collections_.end() ? std::move(found->second) : newCollection(name));
     }
     if (present.size() != collections_.size()) uidsStale_ = true;
     collections_ = std::move(present);
   }
-  std::vector<ParseJob> jobs;
-  const qint64 now = wallClockNs();
+  for (auto& [identifier, collection] : collections_) refreshCollection(collection);
+}
+
+CollectionState RootIndex::newCollection(const QString& identifier) {
+  CollectionState collection;
+  collection.identifier = identifier;
+  collection.path = folder_ + '/' + identifier;
+  // Watched before it is read, so no change falls between the two.
+  watch_.watch(collection.path, identifier);
+  return collection;
+}
+
+void RootIndex::addJobIfChanged(CollectionState& collection, const QString& name, FileEntry& entry,
+                                std::vector<ParseJob>& jobs) {
+  const QString path = collection.path + '/' + name;
+  const FileStamp current = stampOf(path);
+  if (current != entry.stamp || entry.recent)
+    jobs.push_back(ParseJob{&entry, path, current, current == entry.stamp, false, 0, nullptr});
+}
+
+void RootIndex::collectAllChanges(std::vector<ParseJob>& jobs) {
+  refreshCollections();
   for (auto& [identifier, collection] : collections_) {
-    refreshCollection(collection);
-    for (auto& [name, entry] : collection.files) {
-      const QString path = collection.path + '/' + name;
-      const FileStamp current = stampOf(path);
-      if (current != entry.stamp || entry.recent)
-        jobs.push_back(ParseJob{&entry, path, current, current == entry.stamp, false, 0, nullptr});
+    refreshCollectionFiles(collection);
+    for (auto& [name, entry] : collection.files) addJobIfChanged(collection, name, entry, jobs);
+  }
+}
+
+void RootIndex::collectNamedChanges(const FolderWatch::Changes& changes, std::vector<ParseJob>& jobs) {
+  if (changes.names.count(QString())) refreshCollections();
+  for (auto& [identifier, collection] : collections_) {
+    if (collection.folderStamp == FileStamp{}) {
+      // New since the last refresh: read in full.
+      refreshCollectionFiles(collection);
+      for (auto& [name, entry] : collection.files) addJobIfChanged(collection, name, entry, jobs);
+      continue;
+    }
+    const auto changed = changes.names.find(identifier);
+    if (changed == changes.names.end()) {
+      for (auto& [name, entry] : collection.files)
+        if (entry.recent) addJobIfChanged(collection, name, entry, jobs);
+      continue;
+    }
+    QStringList names = changed->second.values();
+    names.sort();
+    if (names.contains(displayNameFileName()) || names.contains(colorFileName()))
+      refreshCollection(collection);
+    for (const QString& name : std::as_const(names)) {
+      if (name.startsWith('.') || !name.endsWith(QLatin1String(".ics"))) continue;
+      if (stampOf(collection.path + '/' + name).size < 0) {
+        if (collection.files.erase(name)) uidsStale_ = true;
+        continue;
+      }
+      auto [entry, added] = collection.files.try_emplace(name);
+      if (added) uidsStale_ = true;
+      addJobIfChanged(collection, name, entry->second, jobs);
     }
   }
+}
+
+void RootIndex::refresh() {
+  std::vector<ParseJob> jobs;
+  if (!watching_) {
+    // Watched before it is read, so no change falls between the two.
+    watch_.watch(folder_, QString());
+    watching_ = true;
+    watch_.take();
+    collectAllChanges(jobs);
+  } else if (const FolderWatch::Changes changes = watch_.take(); changes.everything) {
+    collectAllChanges(jobs);
+  } else {
+    collectNamedChanges(changes, jobs);
+  }
   if (jobs.empty()) return;
+  const qint64 now = wallClockNs();
   runJobs(jobs);
   for (auto& job : jobs) {
     FileEntry& entry = *job.entry;
@@ -207,6 +264,9 @@ void RootIndex::refreshCollection(CollectionState& collection) {
     const QColor color = parseColor(readAll(colorPath, &ok));
     collection.color = color.isValid() ? color : paletteColor(collection.identifier);
   }
+}
+
+void RootIndex::refreshCollectionFiles(CollectionState& collection) {
   const FileStamp folderStamp = stampOf(collection.path);
   if (folderStamp == collection.folderStamp) return;
   collection.folderStamp = folderStamp;
@@ -264,9 +324,9 @@ void RootIndex::recordRemoval(const QString& collection, const QString& fileName
 }
 
 void RootIndex::recordCollection(const QString& identifier, const QString& title, const QColor& color) {
-  CollectionState& state = collections_[identifier];
-  state.identifier = identifier;
-  state.path = folder_ + '/' + identifier;
+  auto found = collections_.find(identifier);
+  if (found == collections_.end()) found = collections_.emplace(identifier, newCollection(identifier)).first;
+  CollectionState& state = found->second;
   state.title = title;
   state.color = color;
   state.displayNameStamp = stampOf(state.path + '/' + displayNameFileName());

@@ -1,9 +1,11 @@
 #pragma once
 // The in-memory index of one root folder of collections, shared by every
-// EventStore of the process. A refresh compares folder and file stamps with
-// what it saw last and parses only new or changed files, in parallel; an
-// unchanged store is re-queried without reading a file.
+// EventStore of the process. A refresh compares the stamps of the folders and
+// files that changed (all of them when inotify cannot tell) with what it saw
+// last and parses only new or changed files, in parallel; an unchanged store
+// is re-queried without reading a file.
 
+#include "FolderWatch.h"
 #include "ItemRecord.h"
 
 #include "eventkit/Source.h"
@@ -30,6 +32,8 @@ struct CollectionState {
   std::map<QString, FileEntry> files; // by file name
 };
 
+struct ParseJob;
+
 struct ItemLocation {
   const CollectionState* collection = nullptr;
   QString fileName;
@@ -46,7 +50,11 @@ public:
   std::mutex& mutex() { return mutex_; }
 
   // Everything below requires the mutex.
+  // Brings every collection and file up to date with the disk.
   void refresh();
+  // Brings only the list of collections up to date: enough for a write, whose
+  // file version is checked against the disk itself.
+  void refreshCollections();
   const std::map<QString, CollectionState>& collections() const { return collections_; }
   const CollectionState* collection(const QString& identifier) const;
   std::optional<ItemLocation> itemWithUid(const QString& uid);
@@ -60,12 +68,22 @@ public:
 
 private:
   explicit RootIndex(QString folder) : folder_(std::move(folder)) {}
+  CollectionState newCollection(const QString& identifier);
   void refreshCollection(CollectionState& collection);
+  void refreshCollectionFiles(CollectionState& collection);
+  // Stats every file of every collection.
+  void collectAllChanges(std::vector<ParseJob>& jobs);
+  // Stats the files inotify named, and those changed too recently to trust.
+  void collectNamedChanges(const FolderWatch::Changes& changes, std::vector<ParseJob>& jobs);
+  void addJobIfChanged(CollectionState& collection, const QString& name, FileEntry& entry,
+                       std::vector<ParseJob>& jobs);
   void rebuildUids();
 
   QString folder_;
   std::mutex mutex_;
   FileStamp folderStamp_;
+  FolderWatch watch_;
+  bool watching_ = false;
   std::map<QString, CollectionState> collections_;
   QHash<QString, std::pair<QString, QString>> uids_; // uid -> (collection, file name)
   bool uidsStale_ = true;

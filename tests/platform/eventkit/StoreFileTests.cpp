@@ -172,8 +172,17 @@ TEST_F(EventKitStoreFiles, StoresSeeEachOthersWritesAndOtherProgramsChanges) {
             "END:VCALENDAR\r\n");
   const QString newList = store->remindersFolder() + "/from-sync";
   writeText(newList + "/displayname", "Shopping\n");
+  writeText(newList + "/milk.ics", "BEGIN:VCALENDAR\r\nVERSION:2.0\r\nPRODID:-//Sync//EN\r\nBEGIN:VTODO\r\n"
+                                   "UID:milk\r\nDTSTAMP:20251201T000000Z\r\nSUMMARY:Milk\r\nEND:VTODO\r\n"
+                                   "END:VCALENDAR\r\n");
   EXPECT_EQ(all(second).size(), 2u);
   EXPECT_EQ(store->calendarWithIdentifier("from-sync")->title, QStringLiteral("Shopping"));
+  const auto shopping = *fetch(store->predicateForRemindersInCalendars(
+      std::vector<Calendar>{*store->calendarWithIdentifier("from-sync")}));
+  ASSERT_EQ(shopping.size(), 1u);
+  EXPECT_EQ(shopping[0]->title, QStringLiteral("Milk"));
+  writeText(newList + "/displayname", "Groceries\n");
+  EXPECT_EQ(second.calendarWithIdentifier("from-sync")->title, QStringLiteral("Groceries"));
 
   QFile::remove(fileOf(mine->calendarItemIdentifier()));
   const auto left = all(*store);
