@@ -10,6 +10,7 @@
 #include <QDir>
 #include <QDirIterator>
 #include <QGuiApplication>
+#include <QtConcurrent/QtConcurrentMap>
 #include <QtEndian>
 
 #include <algorithm>
@@ -37,10 +38,10 @@ std::optional<MPMediaItemArtwork> artworkOf(const QString& path, const std::opti
   return MPMediaItemArtwork(std::move(source));
 }
 
-std::optional<Song> readSong(const QDir& library, const QString& path, QSize artworkSize, qreal scale) {
+std::optional<Song> readSong(const QString& path, const QString& relativePath, QSize artworkSize,
+                             qreal scale) {
   auto tags = readSongTags(path);
   if (!tags) return std::nullopt;
-  const QString relativePath = library.relativeFilePath(path);
   return Song{relativePath,
               MPMediaItem({persistentIDForPath(relativePath), std::move(tags->title), std::move(tags->artist),
                            std::move(tags->albumTitle), artworkOf(path, tags->artwork, artworkSize, scale),
@@ -65,15 +66,22 @@ void sortByTitle(QList<Song>& songs) {
   });
 }
 
-QList<MPMediaItem> scanLibrary(const QString& folder, QSize artworkSize, qreal scale) {
-  const QDir library(folder);
-  QList<Song> songs;
+QList<MPMediaItem> scanLibrary(const QString& libraryFolder, QSize artworkSize, qreal scale) {
+  const QString folder = QDir::cleanPath(libraryFolder);
+  QStringList paths;
   QDirIterator files(folder, QDir::Files | QDir::Readable, QDirIterator::Subdirectories);
-  while (files.hasNext()) {
-    const QString path = files.next();
-    if (!isSongFileName(path)) continue;
-    if (auto song = readSong(library, path, artworkSize, scale)) songs.append(std::move(*song));
-  }
+  while (files.hasNext())
+    if (const QString path = files.next(); isSongFileName(path)) paths.append(path);
+
+  // Reading tags and decoding artwork dominate: spread the files over the cores.
+  // The iterator gives each path as the folder, "/" and the path inside it.
+  const qsizetype prefix = folder.endsWith(u'/') ? folder.size() : folder.size() + 1;
+  const QList<std::optional<Song>> read = QtConcurrent::blockingMapped(
+      paths, [&](const QString& path) { return readSong(path, path.mid(prefix), artworkSize, scale); });
+  QList<Song> songs;
+  songs.reserve(read.size());
+  for (const auto& song : read)
+    if (song) songs.append(*song);
   sortByTitle(songs);
   QList<MPMediaItem> items;
   items.reserve(songs.size());

@@ -83,24 +83,26 @@ void writeBareMp4(const QString& path) {
   file.write(atom("moov", atom("mvhd", movieHeader)));
 }
 
-TagLib::ByteVector png(const Cover& cover) {
+TagLib::ByteVector encoded(const Cover& cover) {
   QImage image(cover.size, QImage::Format_RGB32);
   image.fill(cover.color);
   QByteArray bytes;
   QBuffer buffer(&bytes);
   buffer.open(QIODevice::WriteOnly);
-  image.save(&buffer, "PNG");
+  image.save(&buffer, cover.format.constData());
   return TagLib::ByteVector(bytes.constData(), bytes.size());
 }
+
+TagLib::String mimeType(const Cover& cover) { return ("image/" + cover.format.toLower()).toStdString(); }
 
 TagLib::FLAC::Picture* flacPicture(const Cover& cover, TagLib::FLAC::Picture::Type type) {
   auto* picture = new TagLib::FLAC::Picture;
   picture->setType(type);
-  picture->setMimeType("image/png");
+  picture->setMimeType(mimeType(cover));
   picture->setWidth(cover.size.width());
   picture->setHeight(cover.size.height());
   picture->setColorDepth(24);
-  picture->setData(png(cover));
+  picture->setData(encoded(cover));
   return picture;
 }
 
@@ -116,10 +118,10 @@ void addPictures(TagLib::File* file, const Tags& tags) {
     const auto flacType = front ? TagLib::FLAC::Picture::FrontCover : TagLib::FLAC::Picture::Other;
     if (auto* mpeg = dynamic_cast<TagLib::MPEG::File*>(file)) {
       auto* frame = new TagLib::ID3v2::AttachedPictureFrame;
-      frame->setMimeType("image/png");
+      frame->setMimeType(mimeType(cover));
       frame->setType(front ? TagLib::ID3v2::AttachedPictureFrame::FrontCover
                            : TagLib::ID3v2::AttachedPictureFrame::Other);
-      frame->setPicture(png(cover));
+      frame->setPicture(encoded(cover));
       mpeg->ID3v2Tag(true)->addFrame(frame);
     } else if (auto* flac = dynamic_cast<TagLib::FLAC::File*>(file)) {
       flac->addPicture(flacPicture(cover, flacType));
@@ -127,7 +129,8 @@ void addPictures(TagLib::File* file, const Tags& tags) {
       oggFlac->tag()->addPicture(flacPicture(cover, flacType));
     } else if (auto* mp4 = dynamic_cast<TagLib::MP4::File*>(file)) {
       TagLib::MP4::CoverArtList covers = mp4->tag()->item("covr").toCoverArtList();
-      covers.append(TagLib::MP4::CoverArt(TagLib::MP4::CoverArt::PNG, png(cover)));
+      covers.append(TagLib::MP4::CoverArt(
+          cover.format == "PNG" ? TagLib::MP4::CoverArt::PNG : TagLib::MP4::CoverArt::JPEG, encoded(cover)));
       mp4->tag()->setItem("covr", covers);
     }
   }

@@ -18,6 +18,7 @@ enum class Format { mp3, flac, oggFlac, mp4 };
 struct Cover {
   QColor color;
   QSize size{300, 200};
+  QByteArray format = "PNG";
 };
 
 struct Tags {
