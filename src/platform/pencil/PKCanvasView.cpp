@@ -130,6 +130,8 @@ PKStrokePoint PKCanvasView::strokePoint(QPointF location, double pressure) const
 }
 
 void PKCanvasView::beginStroke(QPointF location, double pressure) {
+  // A stroke whose release never came (the grab was lost) is kept as drawn.
+  if (liveStroke_) endStroke();
   PKStroke stroke;
   if (const auto* pen = std::get_if<PKInkingTool>(&tool_))
     stroke.color = pen->color;

@@ -84,6 +84,16 @@ TEST_F(CanvasViewTest, AMouseStrokeLaysDownInkAlongItsPath) {
   EXPECT_TRUE(canvas.undoManager()->canUndo());
 }
 
+TEST_F(CanvasViewTest, AStrokeWithoutItsReleaseIsKeptWhenTheNextOneBegins) {
+  mouse(QEvent::MouseButtonPress, {20, 30}, Qt::LeftButton);
+  mouse(QEvent::MouseMove, {180, 30}, Qt::LeftButton);
+  mouseStroke({{20, 70}, {180, 70}});
+
+  ASSERT_EQ(canvas.drawing().strokes().size(), 2);
+  EXPECT_TRUE(inked(image(), 100, 30));
+  EXPECT_TRUE(inked(image(), 100, 70));
+}
+
 struct MouseCase {
   const char* name;
   PKCanvasViewDrawingPolicy policy;
