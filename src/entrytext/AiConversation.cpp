@@ -1,0 +1,87 @@
+#include "entrytext/AiConversation.h"
+
+#include "entrytext/ReferenceLines.h"
+
+#include "Lines.h"
+
+#include <array>
+
+namespace {
+
+constexpr std::array<AiModeInfo, 5> modes = {{
+    {AiMode::guidedJournaling, u"OrvelGJ", u"Guided Journaling"},
+    {AiMode::detoxifyRelationships, u"OrvelDR", u"Detoxify Relationships"},
+    {AiMode::creativeWriting, u"OrvelCW", u"Creative Writing"},
+    {AiMode::planAnalyse, u"OrvelPA", u"Plan/Analyse"},
+    {AiMode::processEmotions, u"OrvelPE", u"Process Emotions"},
+}};
+
+QString firstLabelValue(const QString& text, QStringView label) {
+  for (QStringView line : readerLines(text)) {
+    if (line.startsWith(label)) return lineValue(line, label);
+  }
+  return {};
+}
+
+} // namespace
+
+std::span<const AiModeInfo> aiModes() { return modes; }
+
+const AiModeInfo& aiModeInfo(AiMode mode) { return modes[static_cast<size_t>(mode)]; }
+
+QString aiConversationBlock(AiMode mode, const QList<ChatTurn>& turns) {
+  const AiModeInfo& info = aiModeInfo(mode);
+  QString transcript;
+  for (const ChatTurn& turn : turns) transcript += concat({turn.question, u"\n", turn.response, u"\n\n"});
+  return concat(
+      {u"\n", ReferenceLine::aiHeading, info.title, u":\n ---\n", transcript, u"\n --- \n", info.code});
+}
+
+QString labelLines(const JournalLabels& labels) {
+  QString lines;
+  const std::array<std::pair<QStringView, const QString*>, 5> values = {{
+      {ReferenceLine::selectedTop, &labels.top},
+      {ReferenceLine::selectedTopSymbol, &labels.topSymbol},
+      {ReferenceLine::selectedColor, &labels.color},
+      {ReferenceLine::selectedSub, &labels.sub},
+      {ReferenceLine::selectedSubSymbol, &labels.subSymbol},
+  }};
+  for (const auto& [label, value] : values) lines += concat({u"\n", label, singleLineValue(*value)});
+  return lines;
+}
+
+bool isAIJournal(const QString& text) { return !aiModesIn(text).isEmpty(); }
+
+QList<AiMode> aiModesIn(const QString& text) {
+  QList<AiMode> found;
+  for (const AiModeInfo& info : modes) {
+    if (text.contains(info.code)) found.append(info.mode);
+  }
+  return found;
+}
+
+QString extractedSelectedTop(const QString& text) {
+  return firstLabelValue(text, ReferenceLine::selectedTop);
+}
+QString extractedSelectedTopSymbol(const QString& text) {
+  return firstLabelValue(text, ReferenceLine::selectedTopSymbol);
+}
+QString extractedSelectedColor(const QString& text) {
+  return firstLabelValue(text, ReferenceLine::selectedColor);
+}
+QString extractedSelectedSub(const QString& text) {
+  return firstLabelValue(text, ReferenceLine::selectedSub);
+}
+QString extractedSelectedSubSymbol(const QString& text) {
+  return firstLabelValue(text, ReferenceLine::selectedSubSymbol);
+}
+
+SystemColor colorFromString(const QString& name) {
+  const QString lowered = name.toLower();
+  if (lowered == u"blue") return SystemColor::blue;
+  if (lowered == u"red") return SystemColor::red;
+  if (lowered == u"orange") return SystemColor::orange;
+  if (lowered == u"green") return SystemColor::green;
+  if (lowered == u"yellow") return SystemColor::yellow;
+  return SystemColor::clear;
+}

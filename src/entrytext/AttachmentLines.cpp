@@ -1,0 +1,90 @@
+#include "entrytext/AttachmentLines.h"
+
+#include "entrytext/ReferenceLines.h"
+
+#include "Lines.h"
+
+#include "foundation/ISO8601DateFormatter.h"
+#include "foundation/Log.h"
+#include "foundation/UUID.h"
+
+#include <QRegularExpression>
+
+namespace {
+
+// The identifier runs to the end of its line; a carriage return ends it too,
+// so CRLF text gives the same identifiers.
+const QRegularExpression& photoPattern() {
+  static const QRegularExpression pattern(QStringLiteral("PhotoUID: ([^\\r\\n]+)"));
+  return pattern;
+}
+
+const QRegularExpression& webPagePattern() {
+  static const QRegularExpression pattern(QStringLiteral("^\\s*URLID:\\s*(https?://\\S+)"),
+                                          QRegularExpression::CaseInsensitiveOption |
+                                              QRegularExpression::MultilineOption);
+  return pattern;
+}
+
+// ["a", "b"] with each identifier kept private.
+QString identifierList(const QStringList& identifiers) {
+  QStringList quoted;
+  for (const QString& identifier : identifiers)
+    quoted.append(u'"' + foundation::LogPart(foundation::Private(identifier)).text() + u'"');
+  return u'[' + quoted.join(QStringLiteral(", ")) + u']';
+}
+
+} // namespace
+
+QString photoIdentifier(const std::optional<QString>& originalFileName,
+                        const std::optional<foundation::Date>& creationDate) {
+  if (!originalFileName) return foundation::uuidString();
+  const foundation::ISO8601DateFormatter formatter(foundation::ISO8601DateFormatter::withInternetDateTime |
+                                                   foundation::ISO8601DateFormatter::withFractionalSeconds);
+  return *originalFileName + u'|' + (creationDate ? formatter.string(*creationDate) : QString());
+}
+
+std::optional<PhotoIdentifierParts> splitPhotoIdentifier(const QString& identifier) {
+  const QStringList parts = identifier.split(u'|');
+  if (parts.size() != 2 || parts[0].isEmpty() || parts[1].isEmpty()) return std::nullopt;
+  return PhotoIdentifierParts{parts[0], parts[1]};
+}
+
+QString photoLine(const QString& identifier) {
+  return concat({u"\n", ReferenceLine::photo, singleLineValue(identifier)});
+}
+
+QStringList parsePhotoIdentifiers(const QString& text) {
+  QStringList identifiers;
+  for (const QRegularExpressionMatch& match : photoPattern().globalMatch(text))
+    identifiers.append(match.captured(1));
+  foundation::logLine("Parsed PhotoUIDs: ", identifierList(identifiers));
+  return identifiers;
+}
+
+bool containsPhotoIdentifiers(const QString& text) { return photoPattern().match(text).hasMatch(); }
+
+bool hasPhotos(const QString& text) { return text.contains(u"PhotoUID:"); }
+
+QString songLine(quint64 persistentID, const QString& title, const QString& artist) {
+  const QString shownTitle = title.isEmpty() ? QStringLiteral("Unknown Title") : title;
+  const QString shownArtist = artist.isEmpty() ? QStringLiteral("Unknown Artist") : artist;
+  return concat({u"\n", ReferenceLine::song, QString::number(persistentID), u"|", singleLineValue(shownTitle),
+                 u"|", singleLineValue(shownArtist)});
+}
+
+bool hasSongLine(const QString& text) { return text.contains(u"SongUID:"); }
+
+QString webPageLine(const QString& url) {
+  return concat({u"\n", ReferenceLine::webPage, singleLineValue(url)});
+}
+
+bool containsWebPageIdentifiers(const QString& text) { return webPagePattern().match(text).hasMatch(); }
+
+std::optional<QUrl> webPageURL(const QString& text) {
+  for (const QRegularExpressionMatch& match : webPagePattern().globalMatch(text)) {
+    const QUrl url(match.captured(1), QUrl::StrictMode);
+    if (url.isValid()) return url;
+  }
+  return std::nullopt;
+}

@@ -1,0 +1,36 @@
+#include "entrytext/Hashtags.h"
+
+#include "entrytext/ReferenceLines.h"
+
+#include "Lines.h"
+
+#include <QSet>
+
+QStringList extractTagsFromNotes(const QString& text) {
+  QStringList tags;
+  QSet<QString> seen;
+  for (QStringView line : readerLines(text)) {
+    if (line.startsWith(ReferenceLine::category) || line.startsWith(ReferenceLine::subcategory) ||
+        line.startsWith(ReferenceLine::subSubcategory))
+      continue;
+    for (QStringView word : line.tokenize(u' ', Qt::SkipEmptyParts)) {
+      if (!word.startsWith(u'#')) continue;
+      QString tag = word.sliced(1).toString();
+      if (!seen.contains(tag)) {
+        seen.insert(tag);
+        tags.append(tag);
+      }
+    }
+  }
+  return tags;
+}
+
+QString hashtagLine(const QString& tagInput) {
+  QStringList hashtags;
+  for (QStringView piece : QStringView(tagInput).tokenize(u',', Qt::SkipEmptyParts)) {
+    QString tag = piece.trimmed().toString();
+    tag.remove(u' ');
+    hashtags.append(u'#' + tag);
+  }
+  return u'\n' + hashtags.join(u' ');
+}

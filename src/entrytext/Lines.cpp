@@ -1,0 +1,48 @@
+#include "Lines.h"
+
+namespace {
+
+bool isBlank(QChar c) { return c == u'\t' || c.category() == QChar::Separator_Space; }
+
+} // namespace
+
+bool isNewlineCharacter(QChar c) {
+  const char16_t u = c.unicode();
+  return (u >= 0x0A && u <= 0x0D) || u == 0x85 || u == 0x2028 || u == 0x2029;
+}
+
+QList<QStringView> readerLines(QStringView text) {
+  QList<QStringView> lines;
+  qsizetype start = 0;
+  for (qsizetype i = 0; i < text.size(); ++i) {
+    if (isNewlineCharacter(text[i])) {
+      lines.append(text.sliced(start, i - start));
+      start = i + 1;
+    }
+  }
+  lines.append(text.sliced(start));
+  return lines;
+}
+
+QStringView trimBlanks(QStringView text) {
+  qsizetype begin = 0;
+  qsizetype end = text.size();
+  while (begin < end && isBlank(text[begin])) ++begin;
+  while (end > begin && isBlank(text[end - 1])) --end;
+  return text.sliced(begin, end - begin);
+}
+
+QString lineValue(QStringView line, QStringView prefix) {
+  QString value = line.toString();
+  value.remove(prefix.toString());
+  return trimBlanks(value).toString();
+}
+
+QString concat(std::initializer_list<QStringView> parts) {
+  qsizetype size = 0;
+  for (QStringView part : parts) size += part.size();
+  QString joined;
+  joined.reserve(size);
+  for (QStringView part : parts) joined.append(part);
+  return joined;
+}

@@ -1,0 +1,47 @@
+#pragma once
+// The photo, song and web-page lines of an entry.
+
+#include "foundation/Date.h"
+
+#include <QString>
+#include <QStringList>
+#include <QUrl>
+
+#include <optional>
+
+// A photo's identifier: its original file name, "|", its creation date as an
+// ISO 8601 date-time with milliseconds in UTC (empty without a date); a new
+// random UUID string for a photo without a file.
+QString photoIdentifier(const std::optional<QString>& originalFileName,
+                        const std::optional<foundation::Date>& creationDate);
+
+struct PhotoIdentifierParts {
+  QString fileName;
+  QString date;
+  bool operator==(const PhotoIdentifierParts&) const = default;
+};
+// The two parts of an identifier; none unless it splits at "|" into exactly
+// two non-empty parts.
+std::optional<PhotoIdentifierParts> splitPhotoIdentifier(const QString& identifier);
+
+// "\nPhotoUID: " + identifier, appended to the reference lines.
+QString photoLine(const QString& identifier);
+// Every photo identifier of the text, in text order (also after "PhotoUID: "
+// inside a line); logged as "Parsed PhotoUIDs: [...]".
+QStringList parsePhotoIdentifiers(const QString& text);
+bool containsPhotoIdentifiers(const QString& text);
+// Whether the text contains "PhotoUID:" anywhere (the cover flag).
+bool hasPhotos(const QString& text);
+
+// "\nSongUID: " + identifier + "|" + title + "|" + artist; an empty title or
+// artist is written as "Unknown Title" or "Unknown Artist".
+QString songLine(quint64 persistentID, const QString& title, const QString& artist);
+bool hasSongLine(const QString& text);
+
+// "\nURLID: " + url.
+QString webPageLine(const QString& url);
+// A line "URLID:" + http or https URL, in any letter case and after leading
+// white space (the reference set itself needs "URLID:" exactly at the start).
+bool containsWebPageIdentifiers(const QString& text);
+// The entry's web page: the first such line whose URL is valid.
+std::optional<QUrl> webPageURL(const QString& text);

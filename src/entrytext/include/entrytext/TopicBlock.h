@@ -1,0 +1,37 @@
+#pragma once
+// The topic lines of an entry (" >>>> #" top-level type, " > #" category,
+// " >> #" sub-category, " >>> #" sub-sub-category): the reader and the
+// writer of the topic block.
+
+#include <QString>
+#include <QStringList>
+
+#include <optional>
+
+// What a new entry is about.
+enum class EntryFlavor { blankName, project, topic };
+QString flavorName(EntryFlavor flavor);
+
+struct TopicTags {
+  QStringList topLevelTags;
+  QStringList categoryTags;
+  QStringList subcategoryTags;
+  QStringList subSubcategoryTags;
+  bool operator==(const TopicTags&) const = default;
+};
+
+// Every topic line of the text, in text order, repeated ones too.
+TopicTags extractCategoryTagsFromNotes(const QString& text);
+
+struct TopicSelection {
+  std::optional<QString> topLevel;
+  std::optional<QString> category;
+  std::optional<QString> subcategory;
+  std::optional<QString> subSubcategory;
+};
+
+// `text` with the topic block of the chosen path appended, down to the first
+// level that is not chosen; unchanged when the entry already carries a project
+// (`projectTitle` not empty) or no top-level type is chosen.
+QString appendToText(const QString& text, const TopicSelection& selection, const QString& projectTitle,
+                     EntryFlavor flavor);

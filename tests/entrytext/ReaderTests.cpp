@@ -1,0 +1,247 @@
+// The readers of the reference lines.
+#include "entrytext/AiConversation.h"
+#include "entrytext/ArchiveMarker.h"
+#include "entrytext/AttachmentLines.h"
+#include "entrytext/Hashtags.h"
+#include "entrytext/ProjectBlock.h"
+#include "entrytext/TopicBlock.h"
+
+#include "foundation/Log.h"
+
+#include "QStringPrinting.h"
+#include <gmock/gmock.h>
+
+#include <gtest/gtest.h>
+
+#include <ostream>
+
+using testing::ElementsAre;
+using testing::UnorderedElementsAre;
+
+namespace {
+
+TEST(EntryTextTopicReader, ReadsEveryTopicLineInTextOrderAndLogsEachLine) {
+  foundation::LogCapture log;
+  const TopicTags tags = extractCategoryTagsFromNotes(
+      "Walk\nOrvel Reference Topic Tags:   \n >>>> #Productivity\n > #Goals\n >> #Career Goals\n"
+      " >>> #New Job  \n > #Work\r\n >>>> #\n  > #NotATopic");
+  EXPECT_THAT(tags.topLevelTags, ElementsAre("Productivity", ""));
+  EXPECT_THAT(tags.categoryTags, ElementsAre("Goals", "Work"));
+  EXPECT_THAT(tags.subcategoryTags, ElementsAre("Career Goals"));
+  EXPECT_THAT(tags.subSubcategoryTags, ElementsAre("New Job"));
+  EXPECT_TRUE(log.contains("Extracted category tag: <private: 5 chars>"));
+  EXPECT_TRUE(log.contains("Extracted subcategory tag: <private: 12 chars>"));
+  EXPECT_TRUE(log.contains("Extracted sub-subcategory tag: <private: 7 chars>"));
+  EXPECT_TRUE(log.contains("Extracted top-level tag: <private: 12 chars>"));
+  // Other lines are logged as they stand, kept private.
+  EXPECT_TRUE(log.contains("<private: 4 chars>"));
+}
+
+TEST(EntryTextTopicReader, TheCategoryValueDropsEveryArrowInTheLine) {
+  const TopicTags tags = extractCategoryTagsFromNotes(" > #A > #B");
+  EXPECT_THAT(tags.categoryTags, ElementsAre("A B"));
+}
+
+TEST(EntryTextProjectReader, ReadsTitlesAndTagsOfAllThreeLevels) {
+  const ProjectTags tags = extractProjectTagsFromNotes(
+      "Plan\n\nOrvel Reference Project\nOrvelProject: Garden\nOrvelProjectTag: Home\nOrvelSubproject: Seeds\n"
+      "OrvelSubprojectTag: Gardening\nOrvelSubSubproject: Tomatoes\nOrvelSubSubprojectTag: "
+      "\n\n_____________________");
+  EXPECT_EQ(tags.projectTitle, "Garden");
+  EXPECT_EQ(tags.subprojectTitle, "Seeds");
+  EXPECT_EQ(tags.subsubprojectTitle, "Tomatoes");
+  EXPECT_THAT(tags.projectTags, ElementsAre("Home"));
+  EXPECT_THAT(tags.subprojectTags, ElementsAre("Gardening"));
+  EXPECT_THAT(tags.subSubprojectTags, ElementsAre(""));
+  EXPECT_TRUE(tags.isProjectSelected);
+}
+
+TEST(EntryTextProjectReader, TheLastLineOfAKindWinsAndTagListsKeepEveryLine) {
+  const ProjectTags tags = extractProjectTagsFromNotes(
+      "OrvelProject: First\nOrvelProjectTag: Work\nOrvelProject: Second\nOrvelProjectTag: Home\n"
+      "OrvelSubproject: A\nOrvelSubproject: B");
+  EXPECT_EQ(tags.projectTitle, "Second");
+  EXPECT_EQ(tags.subprojectTitle, "B");
+  EXPECT_THAT(tags.projectTags, ElementsAre("Work", "Home"));
+}
+
+TEST(EntryTextProjectReader, ValuesLoseEveryPrefixAndTheirBlanks) {
+  const ProjectTags tags = extractProjectTagsFromNotes("OrvelProject: OrvelProject:   Garden  \t");
+  EXPECT_EQ(tags.projectTitle, "Garden");
+}
+
+TEST(EntryTextProjectReader, AnIndentedOrMissingProjectLineSelectsNothing) {
+  const ProjectTags tags = extractProjectTagsFromNotes(" OrvelProject: Garden\nOrvel Reference Project");
+  EXPECT_EQ(tags, ProjectTags{});
+}
+
+struct HashtagCase {
+  const char* name;
+  QString text;
+  QStringList tags;
+};
+
+void PrintTo(const HashtagCase& example, std::ostream* out) { *out << example.name; }
+
+class Hashtags : public testing::TestWithParam<HashtagCase> {};
+
+TEST_P(Hashtags, ReadsFreeHashtagsOnce) {
+  EXPECT_THAT(extractTagsFromNotes(GetParam().text), testing::UnorderedElementsAreArray(GetParam().tags));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    EntryTextCases, Hashtags,
+    testing::Values(
+        HashtagCase{"top_level_type_counts_as_a_tag", "Run #fit\n >>>> #Journal", {"fit", "Journal"}},
+        HashtagCase{"lower_topic_lines_are_skipped", " > #Goals\n >> #Career Goals\n >>> #New Job", {}},
+        HashtagCase{"a_repeated_tag_comes_once", "#trip and #trip\n#trip", {"trip"}},
+        HashtagCase{"punctuation_stays_and_a_lone_hash_is_the_empty_tag", "#done! # x#y", {"done!", ""}},
+        HashtagCase{"words_are_cut_at_blanks_only", "#a\t#b  #c", {"a\t#b", "c"}},
+        HashtagCase{"a_double_hash_keeps_one", "##x", {"#x"}}),
+    [](const testing::TestParamInfo<HashtagCase>& info) { return info.param.name; });
+
+TEST(EntryTextHashtags, TagsComeInOrderOfFirstAppearance) {
+  EXPECT_THAT(extractTagsFromNotes("#b #a\n#c #b"), ElementsAre("b", "a", "c"));
+}
+
+TEST(EntryTextLabelReaders, TakeTheFirstLineOfEachLabel) {
+  const QString text =
+      "Talk\nselectedTopSymbol:leaf\nselectedTop: Reflect \nselectedTop:Later\nselectedColor:Blue\r\n"
+      "selectedSub:Morning\nselectedSubSymbol:sun.max";
+  EXPECT_EQ(extractedSelectedTop(text), "Reflect");
+  EXPECT_EQ(extractedSelectedTopSymbol(text), "leaf");
+  EXPECT_EQ(extractedSelectedColor(text), "Blue");
+  EXPECT_EQ(extractedSelectedSub(text), "Morning");
+  EXPECT_EQ(extractedSelectedSubSymbol(text), "sun.max");
+}
+
+TEST(EntryTextLabelReaders, ASymbolLineIsNoTitleLineAndNoLabelsGiveEmptyValues) {
+  EXPECT_EQ(extractedSelectedTop("selectedTopSymbol:leaf"), "");
+  EXPECT_EQ(extractedSelectedSub("selectedSubSymbol:leaf"), "");
+  EXPECT_EQ(extractedSelectedTopSymbol("Plain text"), "");
+  EXPECT_EQ(extractedSelectedColor(""), "");
+}
+
+struct ColorCase {
+  const char* name;
+  QString colorName;
+  SystemColor color;
+};
+
+void PrintTo(const ColorCase& example, std::ostream* out) { *out << example.name; }
+
+class ColorNames : public testing::TestWithParam<ColorCase> {};
+
+TEST_P(ColorNames, GiveTheSystemColourOrClear) {
+  EXPECT_EQ(colorFromString(GetParam().colorName), GetParam().color);
+}
+
+INSTANTIATE_TEST_SUITE_P(EntryTextCases, ColorNames,
+                         testing::Values(ColorCase{"blue_capitalised", "Blue", SystemColor::blue},
+                                         ColorCase{"red", "red", SystemColor::red},
+                                         ColorCase{"orange_upper_case", "ORANGE", SystemColor::orange},
+                                         ColorCase{"green", "green", SystemColor::green},
+                                         ColorCase{"yellow", "yellow", SystemColor::yellow},
+                                         ColorCase{"purple", "purple", SystemColor::clear},
+                                         ColorCase{"blank_around_a_name", " blue", SystemColor::clear},
+                                         ColorCase{"empty", "", SystemColor::clear}),
+                         [](const testing::TestParamInfo<ColorCase>& info) { return info.param.name; });
+
+TEST(EntryTextAiModes, AreFoundAnywhereInTheTextCaseSensitivelyInModeOrder) {
+  EXPECT_THAT(aiModesIn("OrvelCW\nwords OrvelGJ"),
+              ElementsAre(AiMode::guidedJournaling, AiMode::creativeWriting));
+  EXPECT_TRUE(isAIJournal("x\nOrvelPE"));
+  EXPECT_FALSE(isAIJournal("orvelgj and Orvel GJ"));
+  EXPECT_TRUE(aiModesIn("").isEmpty());
+}
+
+TEST(EntryTextPhotoReader, ReadsEveryIdentifierInTextOrderAndLogsThemPrivately) {
+  foundation::LogCapture log;
+  const QStringList identifiers = parsePhotoIdentifiers(
+      "PhotoUID: IMG_1.jpg|2024-05-01T10:00:00.000Z\r\nNote PhotoUID: b.png|\n  PhotoUID: c|d");
+  EXPECT_THAT(identifiers, ElementsAre("IMG_1.jpg|2024-05-01T10:00:00.000Z", "b.png|", "c|d"));
+  EXPECT_TRUE(log.contains(
+      "Parsed PhotoUIDs: [\"<private: 34 chars>\", \"<private: 6 chars>\", \"<private: 3 chars>\"]"));
+}
+
+TEST(EntryTextPhotoReader, AnEmptyTextGivesAnEmptyList) {
+  foundation::LogCapture log;
+  EXPECT_TRUE(parsePhotoIdentifiers("PhotoUID:x\nPhotoUID: ").isEmpty());
+  EXPECT_TRUE(log.contains("Parsed PhotoUIDs: []"));
+}
+
+TEST(EntryTextPhotoReader, TheTestsNeedTheBlankOnlyForIdentifiers) {
+  EXPECT_TRUE(containsPhotoIdentifiers("  PhotoUID: a|b"));
+  EXPECT_FALSE(containsPhotoIdentifiers("PhotoUID:a|b"));
+  EXPECT_TRUE(hasPhotos("PhotoUID:a|b"));
+  EXPECT_FALSE(hasPhotos("PhotoID: a|b"));
+}
+
+struct IdentifierCase {
+  const char* name;
+  QString identifier;
+  std::optional<PhotoIdentifierParts> parts;
+};
+
+void PrintTo(const IdentifierCase& example, std::ostream* out) { *out << example.name; }
+
+class PhotoIdentifiers : public testing::TestWithParam<IdentifierCase> {};
+
+TEST_P(PhotoIdentifiers, SplitIntoFileNameAndDateOnlyWhenBothAreThere) {
+  EXPECT_EQ(splitPhotoIdentifier(GetParam().identifier), GetParam().parts);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    EntryTextCases, PhotoIdentifiers,
+    testing::Values(IdentifierCase{"file_and_date", "IMG_1.jpg|2024-05-01T10:00:00.000Z",
+                                   PhotoIdentifierParts{"IMG_1.jpg", "2024-05-01T10:00:00.000Z"}},
+                    IdentifierCase{"without_date", "IMG_1.jpg|", std::nullopt},
+                    IdentifierCase{"uuid_fallback", "E621E1F8-C36C-495A-93FC-0C247A3E6E5F", std::nullopt},
+                    IdentifierCase{"three_parts", "a|b|c", std::nullopt},
+                    IdentifierCase{"without_file", "|2024", std::nullopt}),
+    [](const testing::TestParamInfo<IdentifierCase>& info) { return info.param.name; });
+
+struct WebPageCase {
+  const char* name;
+  QString text;
+  bool contains;
+  QString url; // the entry's page; empty for none
+};
+
+void PrintTo(const WebPageCase& example, std::ostream* out) { *out << example.name; }
+
+class WebPageLines : public testing::TestWithParam<WebPageCase> {};
+
+TEST_P(WebPageLines, MatchInAnyCaseAfterLeadingWhiteSpace) {
+  const WebPageCase& example = GetParam();
+  EXPECT_EQ(containsWebPageIdentifiers(example.text), example.contains);
+  const std::optional<QUrl> url = webPageURL(example.text);
+  EXPECT_EQ(url ? url->toString() : QString(), example.url);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    EntryTextCases, WebPageLines,
+    testing::Values(
+        WebPageCase{"exact_line", "Note\nURLID: https://example.org/a?b=1", true,
+                    "https://example.org/a?b=1"},
+        WebPageCase{"lower_case_and_indented", "  urlid:http://example.org", true, "http://example.org"},
+        WebPageCase{"upper_case_scheme", "URLID: HTTPS://EXAMPLE.ORG", true, "https://example.org"},
+        WebPageCase{"the_url_ends_at_white_space", "URLID: https://a.org/x y", true, "https://a.org/x"},
+        WebPageCase{"other_scheme", "URLID: ftp://example.org", false, ""},
+        WebPageCase{"inside_a_line", "see URLID: https://example.org", false, ""},
+        WebPageCase{"first_valid_one_wins", "URLID: http://a%zz\nURLID: https://[bad\nURLID: https://ok.org",
+                    true, "https://ok.org"},
+        WebPageCase{"no_line", "Plain text", false, ""}),
+    [](const testing::TestParamInfo<WebPageCase>& info) { return info.param.name; });
+
+TEST(EntryTextSongReader, LooksForTheTagAnywhere) {
+  EXPECT_TRUE(hasSongLine("a\nSongUID: 1|T|A"));
+  EXPECT_FALSE(hasSongLine("SongID: 1"));
+}
+
+TEST(EntryTextArchiveReader, LooksForTheStatusLineAnywhere) {
+  EXPECT_TRUE(isArchived("x Orvel Project Status: Archived y"));
+  EXPECT_FALSE(isArchived("Orvel Project Status: Active"));
+}
+
+} // namespace
