@@ -53,9 +53,15 @@ QByteArray folded(const QByteArray& line) {
   return out + "\r\n";
 }
 
-void writeFile(const QString& path, const QByteArray& bytes) {
+// Written with the item's own date as modification time, as in a store that
+// grew over the years (a file modified just now is checked again at each query).
+void writeFile(const QString& path, const QByteArray& bytes,
+               Date modified = benchmarkNow.addingTimeInterval(-day)) {
   QFile file(path);
-  if (file.open(QIODevice::WriteOnly)) file.write(bytes);
+  if (!file.open(QIODevice::WriteOnly)) return;
+  file.write(bytes);
+  file.flush();
+  file.setFileTime(modified.toQDateTime(), QFileDevice::FileModificationTime);
 }
 
 void writeCollection(const QString& path, const char* title) {
@@ -96,7 +102,7 @@ void generateStore(const QString& root, int items) {
           "DTSTART:" + utc(start) + "\r\nDTEND:" + utc(start.addingTimeInterval(900)) + "\r\nEND:VEVENT\r\n";
     }
     text += "END:VCALENDAR\r\n";
-    writeFile((reminder ? lists[n % 3] : calendars[n % 3]) + '/' + uid + ".ics", text);
+    writeFile((reminder ? lists[n % 3] : calendars[n % 3]) + '/' + uid + ".ics", text, start);
   }
 }
 

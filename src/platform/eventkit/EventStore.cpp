@@ -401,15 +401,21 @@ std::vector<EventPtr> EventStore::eventsMatchingPredicate(const Predicate& predi
   for (const auto& [identifier, collection] : impl_->events->collections()) {
     if (wanted && !wanted->contains(identifier)) continue;
     const Calendar calendar = impl_->calendarOf(collection, *impl_->events);
-    for (const auto& [name, entry] : collection.files) {
-      const ItemRecord* record = entry.record.get();
-      if (!record || record->kind != ItemKind::event) continue;
-      if (record->series) {
-        for (const auto& occurrence : occurrencesBetween(*record, windowStart, windowEnd))
-          events.push_back(makeEvent(*record, calendar, collection.path + '/' + name, entry, &occurrence));
-      } else if (overlapsWindow(record->start, record->end, windowStart, windowEnd)) {
-        events.push_back(makeEvent(*record, calendar, collection.path + '/' + name, entry, nullptr));
-      }
+    const EventSpans& spans = collection.eventSpans();
+    // No single event starting before this can reach into the window.
+    const Date earliest = windowStart.addingTimeInterval(-spans.longest);
+    auto span = std::lower_bound(spans.singles.begin(), spans.singles.end(), earliest,
+                                 [](const EventSpan& s, Date date) { return s.start < date; });
+    for (; span != spans.singles.end() && span->start < windowEnd; ++span) {
+      if (overlapsWindow(span->start, span->end, windowStart, windowEnd))
+        events.push_back(makeEvent(*span->entry->record, calendar, collection.path + '/' + *span->fileName,
+                                   *span->entry, nullptr));
+    }
+    for (const EventSpan& series : spans.series) {
+      const ItemRecord& record = *series.entry->record;
+      for (const auto& occurrence : occurrencesBetween(record, windowStart, windowEnd))
+        events.push_back(makeEvent(record, calendar, collection.path + '/' + *series.fileName, *series.entry,
+                                   &occurrence));
     }
   }
   std::sort(events.begin(), events.end(), eventOrder);

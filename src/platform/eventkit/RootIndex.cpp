@@ -11,14 +11,17 @@
 
 #include <libical/ical.h>
 
+#include <algorithm>
 #include <atomic>
 #include <dirent.h>
+#include <set>
 #include <sys/stat.h>
 #include <thread>
 
 namespace eventkit {
 
 struct ParseJob {
+  CollectionState* collection;
   FileEntry* entry;
   QString path;
   FileStamp stamp;
@@ -162,6 +165,26 @@ void RootIndex::refreshCollections() {
   for (auto& [identifier, collection] : collections_) refreshCollection(collection);
 }
 
+const EventSpans& CollectionState::eventSpans() const {
+  if (spans) return *spans;
+  EventSpans built;
+  for (const auto& [name, entry] : files) {
+    const ItemRecord* record = entry.record.get();
+    if (!record || record->kind != ItemKind::event) continue;
+    const EventSpan span{record->start, record->end, &name, &entry};
+    if (record->series) {
+      built.series.push_back(span);
+    } else {
+      built.singles.push_back(span);
+      built.longest = std::max(built.longest, record->end.timeIntervalSince(record->start));
+    }
+  }
+  std::sort(built.singles.begin(), built.singles.end(),
+            [](const EventSpan& a, const EventSpan& b) { return a.start < b.start; });
+  spans = std::move(built);
+  return *spans;
+}
+
 CollectionState RootIndex::newCollection(const QString& identifier) {
   CollectionState collection;
   collection.identifier = identifier;
@@ -176,7 +199,7 @@ void RootIndex::addJobIfChanged(CollectionState& collection, const QString& name
   const QString path = collection.path + '/' + name;
   const FileStamp current = stampOf(path);
   if (current != entry.stamp || entry.recent)
-    jobs.push_back(ParseJob{&entry, path, current, current == entry.stamp, false, 0, nullptr});
+    jobs.push_back(ParseJob{&collection, &entry, path, current, current == entry.stamp, false, 0, nullptr});
 }
 
 void RootIndex::collectAllChanges(std::vector<ParseJob>& jobs) {
@@ -197,17 +220,14 @@ void RootIndex::collectNamedChanges(const FolderWatch::Changes& changes, std::ve
       continue;
     }
     const auto changed = changes.names.find(identifier);
-    if (changed == changes.names.end()) {
-      for (auto& [name, entry] : collection.files)
-        if (entry.recent) addJobIfChanged(collection, name, entry, jobs);
-      continue;
-    }
+    if (changed == changes.names.end()) continue;
     QStringList names = changed->second.values();
     names.sort();
     if (names.contains(displayNameFileName()) || names.contains(colorFileName()))
       refreshCollection(collection);
     for (const QString& name : std::as_const(names)) {
       if (name.startsWith('.') || !name.endsWith(QLatin1String(".ics"))) continue;
+      collection.spans.reset();
       if (stampOf(collection.path + '/' + name).size < 0) {
         if (collection.files.erase(name)) uidsStale_ = true;
         continue;
@@ -217,6 +237,13 @@ void RootIndex::collectNamedChanges(const FolderWatch::Changes& changes, std::ve
       addJobIfChanged(collection, name, entry->second, jobs);
     }
   }
+  if (!anyRecent_) return;
+  anyRecent_ = false;
+  std::set<const FileEntry*> queued;
+  for (const auto& job : jobs) queued.insert(job.entry);
+  for (auto& [identifier, collection] : collections_)
+    for (auto& [name, entry] : collection.files)
+      if (entry.recent && !queued.count(&entry)) addJobIfChanged(collection, name, entry, jobs);
 }
 
 void RootIndex::refresh() {
@@ -239,9 +266,11 @@ void RootIndex::refresh() {
     FileEntry& entry = *job.entry;
     entry.stamp = job.stamp;
     entry.recent = job.stamp.modifiedNs > now - recentNs;
+    anyRecent_ = anyRecent_ || entry.recent;
     if (job.unchanged) continue;
     entry.contentHash = job.hash;
     entry.record = std::move(job.record);
+    job.collection->spans.reset();
     uidsStale_ = true;
     if (!entry.record) foundation::logLine("Skipping a calendar file that cannot be read: ", job.path);
   }
@@ -277,6 +306,7 @@ void RootIndex::refreshCollectionFiles(CollectionState& collection) {
   }
   if (present.size() != collection.files.size()) uidsStale_ = true;
   collection.files = std::move(present);
+  collection.spans.reset();
 }
 
 const CollectionState* RootIndex::collection(const QString& identifier) const {
@@ -312,6 +342,8 @@ void RootIndex::recordWrite(const QString& collection, const QString& fileName, 
   entry.stamp = stampOf(state->second.path + '/' + fileName);
   entry.contentHash = contentHash(bytes);
   entry.recent = entry.stamp.modifiedNs > wallClockNs() - recentNs;
+  anyRecent_ = anyRecent_ || entry.recent;
+  state->second.spans.reset();
   if (!uidsStale_ && record) uids_.insert(record->uid, {collection, fileName});
   entry.record = std::move(record);
 }
@@ -320,6 +352,7 @@ void RootIndex::recordRemoval(const QString& collection, const QString& fileName
   auto state = collections_.find(collection);
   if (state == collections_.end()) return;
   state->second.files.erase(fileName);
+  state->second.spans.reset();
   uidsStale_ = true;
 }
 

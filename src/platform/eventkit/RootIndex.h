@@ -18,8 +18,25 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <optional>
+#include <vector>
 
 namespace eventkit {
+
+// Where a collection's events lie in time, for window queries: single events
+// by start, and the recurring series, which every query expands.
+struct EventSpan {
+  foundation::Date start;
+  foundation::Date end;
+  const QString* fileName;
+  const FileEntry* entry;
+};
+
+struct EventSpans {
+  std::vector<EventSpan> singles; // by start
+  std::vector<EventSpan> series;
+  foundation::TimeInterval longest = 0;
+};
 
 struct CollectionState {
   QString identifier; // the folder's name
@@ -30,6 +47,10 @@ struct CollectionState {
   FileStamp displayNameStamp;
   FileStamp colorStamp;
   std::map<QString, FileEntry> files; // by file name
+  // Built on first use after a change of `files`.
+  mutable std::optional<EventSpans> spans;
+
+  const EventSpans& eventSpans() const;
 };
 
 struct ParseJob;
@@ -84,6 +105,7 @@ private:
   FileStamp folderStamp_;
   FolderWatch watch_;
   bool watching_ = false;
+  bool anyRecent_ = false; // some entry was changed too recently to trust its stamp
   std::map<QString, CollectionState> collections_;
   QHash<QString, std::pair<QString, QString>> uids_; // uid -> (collection, file name)
   bool uidsStale_ = true;
