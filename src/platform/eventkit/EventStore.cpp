@@ -356,9 +356,12 @@ Result<void> deleteCalendar(EventStore::Impl& impl, const Calendar& calendar) {
   if (!isCollectionName(calendar.calendarIdentifier))
     return storeError(EventStore::calendarNotFound, QStringLiteral("The calendar does not exist."));
   LockedIndexes lock(impl, LockedIndexes::Refresh::collections);
+  const EntityMask kinds =
+      calendar.allowedEntityTypes == EntityMask{} ? EntityMask{true, true} : calendar.allowedEntityTypes;
   for (EntityType type : {EntityType::event, EntityType::reminder}) {
     RootIndex& root = impl.index(type);
-    if (!root.collection(calendar.calendarIdentifier)) continue;
+    // Only the root of a kind the calendar holds: a list never removes a calendar of the same name.
+    if (!kinds.contains(type) || !root.collection(calendar.calendarIdentifier)) continue;
     if (!hasAccess(type)) return accessError(type);
     const QString path = root.folder() + '/' + calendar.calendarIdentifier;
     const QFileInfo info(path);

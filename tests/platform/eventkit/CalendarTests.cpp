@@ -116,6 +116,18 @@ TEST_F(EventKitCalendars, RemovalTouchesNothingButADirectChildOfTheRoot) {
   EXPECT_TRUE(store->defaultCalendarForNewReminders());
 }
 
+TEST_F(EventKitCalendars, RemovingAListLeavesACalendarOfTheSameName) {
+  writeText(store->calendarsFolder() + "/same/displayname", "Events\n");
+  writeText(store->remindersFolder() + "/same/displayname", "Tasks\n");
+  std::optional<Calendar> list;
+  for (const auto& calendar : store->calendarsForEntityType(EntityType::reminder))
+    if (calendar.calendarIdentifier == "same") list = calendar;
+  ASSERT_TRUE(list);
+  ASSERT_TRUE(store->removeCalendar(*list, true).ok());
+  EXPECT_FALSE(QFileInfo::exists(store->remindersFolder() + "/same"));
+  EXPECT_EQ(readText(store->calendarsFolder() + "/same/displayname"), QStringLiteral("Events\n"));
+}
+
 TEST_F(EventKitCalendars, ColoursAreReadFromTheColorFile) {
   const QString folder = store->calendarsFolder() + '/' + defaultCalendar().calendarIdentifier;
   struct Case {
