@@ -1,0 +1,546 @@
+// Buttons, toggles, pickers, menus, progress views and the hosted native
+// controls (text fields, text editor, date picker, slider).
+#include "Primitives.h"
+
+#include <QCalendarWidget>
+#include <QDateTimeEdit>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPointer>
+#include <QSlider>
+
+#include <cmath>
+
+namespace ui {
+
+namespace {
+
+using namespace detail;
+
+struct Pressed : NodeLocal {
+  bool pressed = false;
+};
+
+const ButtonStyle& automaticStyle() {
+  static const ButtonStyle style = ButtonStyle::automatic();
+  return style;
+}
+
+class ButtonPrimitive final : public Primitive {
+public:
+  ButtonPrimitive(std::function<void()> action, Element label, ButtonRole role)
+      : action_(std::move(action)), label_(std::move(label)), role_(role) {}
+  QString role() const override { return QStringLiteral("button"); }
+  std::vector<Element> evaluate(Node& node, const std::vector<Element>&) const override {
+    const ButtonStyle& style =
+        node.environment().buttonStyle ? *node.environment().buttonStyle : automaticStyle();
+    bool pressed = node.hasLocal() && node.local<Pressed>().pressed;
+    return {style.makeBody({label_, pressed, role_})};
+  }
+  bool tap(Node& node, int count) const override {
+    if (!node.environment().isEnabled) return true;
+    if (count != 1) return true;
+    activate(node);
+    return true;
+  }
+  void activate(Node& node) const {
+    auto action = action_;
+    if (node.surface().kind() == Surface::Kind::menu) node.surface().dismiss(); // may end `node`
+    if (action) action();
+  }
+
+private:
+  std::function<void()> action_;
+  Element label_;
+  ButtonRole role_;
+};
+
+Element pressedLook(Element body, bool pressed, double dimmed) { return body.opacity(pressed ? dimmed : 1); }
+
+class TogglePrimitive final : public Primitive {
+public:
+  TogglePrimitive(QString title, Binding<bool> isOn) : title_(std::move(title)), isOn_(std::move(isOn)) {}
+  QString role() const override { return QStringLiteral("toggle"); }
+  QString label() const override { return title_; }
+  bool paintsContent() const override { return true; }
+  std::vector<Element> evaluate(Node&, const std::vector<Element>&) const override {
+    bool on = isOn_.get();
+    Element knob = Circle().fill(Color::white).frame(FixedFrame{27, 27}).shadow(Color::black.opacity(0.2), 2);
+    Element track = Capsule().fill(on ? Color::green : Color::rgb(233, 233, 234)).frame(FixedFrame{51, 31});
+    Element control = ZStack(on ? Alignment::trailing : Alignment::leading, {track, knob.padding(2)});
+    if (title_.isEmpty()) return {control};
+    return {HStack({Text(title_), Spacer(), control})};
+  }
+  bool tap(Node& node, int count) const override {
+    if (node.environment().isEnabled && count == 1) isOn_.set(!isOn_.get());
+    return true;
+  }
+
+private:
+  QString title_;
+  Binding<bool> isOn_;
+};
+
+class MenuPrimitive final : public Primitive {
+public:
+  MenuPrimitive(Element label, std::vector<Element> items)
+      : label_(std::move(label)), items_(std::move(items)) {}
+  QString role() const override { return QStringLiteral("menu"); }
+  bool paintsContent() const override { return true; }
+  std::vector<Element> evaluate(Node&, const std::vector<Element>&) const override { return {label_}; }
+  bool tap(Node& node, int count) const override {
+    if (!node.environment().isEnabled || count != 1) return true;
+    Runtime& runtime = node.runtime();
+    if (runtime.surfacePresentedBy(node, Surface::Kind::menu)) return true;
+    auto weak = node.weak();
+    auto close = [weak] {
+      if (auto token = weak.lock(); token && token->node)
+        if (Surface* open = token->node->runtime().surfacePresentedBy(*token->node, Surface::Kind::menu))
+          token->node->runtime().closeSurface(*open);
+    };
+    Element content =
+        VStack(HorizontalAlignment::leading, 4, items_).padding(8).buttonStyle(ButtonStyle::plain());
+    Surface& surface = runtime.openSurface(node, Surface::Kind::menu,
+                                           content.background(Color::white).cornerRadius(8), close);
+    runtime.configureSurface(surface, {}, {}, node.frame().bottomLeft(), nullptr);
+    runtime.setNeedsLayout();
+    return true;
+  }
+
+private:
+  Element label_;
+  std::vector<Element> items_;
+};
+
+class PickerPrimitive final : public Primitive {
+public:
+  PickerPrimitive(QString title, Binding<int> selection, std::vector<QString> titles, PickerStyle style)
+      : title_(std::move(title)), selection_(std::move(selection)), titles_(std::move(titles)),
+        style_(style) {}
+  QString role() const override { return QStringLiteral("picker"); }
+  QString label() const override { return title_; }
+  std::vector<Element> evaluate(Node&, const std::vector<Element>&) const override {
+    int selected = selection_.get();
+    auto selection = selection_;
+    if (style_ == PickerStyle::segmented) {
+      std::vector<Element> segments;
+      for (size_t i = 0; i < titles_.size(); ++i) {
+        bool isSelected = int(i) == selected;
+        Element segment = Text(titles_[i])
+                              .font(Font::footnote)
+                              .padding(horizontalEdges, 10)
+                              .padding(verticalEdges, 4)
+                              .frame(FlexibleFrame{.maxWidth = infinity})
+                              .background(isSelected ? Element(RoundedRectangle(6).fill(Color::white))
+                                                     : Element(Color::clear))
+                              .contentShape();
+        segments.push_back(
+            Button([selection, i] { selection.set(int(i)); }, segment).buttonStyle(ButtonStyle::plain()));
+      }
+      return {HStack(VerticalAlignment::center, 0, segments)
+                  .padding(2)
+                  .background(RoundedRectangle(8).fill(Color::gray.opacity(0.2)))};
+    }
+    std::vector<Element> options;
+    for (size_t i = 0; i < titles_.size(); ++i)
+      options.push_back(
+          Button([selection, i] { selection.set(int(i)); },
+                 HStack({SymbolImage("checkmark").opacity(int(i) == selected ? 1 : 0), Text(titles_[i])})));
+    QString current =
+        selected >= 0 && size_t(selected) < titles_.size() ? titles_[size_t(selected)] : QString();
+    Element label = HStack(VerticalAlignment::center, 4,
+                           {Text(current), SymbolImage("chevron.up.chevron.down").font(Font::caption)})
+                        .padding(horizontalEdges, 8)
+                        .padding(verticalEdges, 3)
+                        .background(RoundedRectangle(6).fill(Color::white))
+                        .overlay(RoundedRectangle(6).stroke(Color::separator));
+    return {Menu(label, options)};
+  }
+
+private:
+  QString title_;
+  Binding<int> selection_;
+  std::vector<QString> titles_;
+  PickerStyle style_;
+};
+
+class ProgressPrimitive final : public Primitive {
+public:
+  ProgressPrimitive(std::optional<double> fraction, QString title)
+      : fraction_(fraction), title_(std::move(title)) {}
+  QString role() const override { return QStringLiteral("progress"); }
+  QString label() const override { return title_; }
+  bool paintsContent() const override { return true; }
+  QSizeF sizeThatFits(Node&, Proposal p) const override {
+    if (!fraction_) return {20, 20};
+    return {p.width && !std::isinf(*p.width) ? *p.width : 100, 4};
+  }
+  void paint(Node& node, QPainter& painter) const override {
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing);
+    const QRectF& frame = node.frame();
+    if (fraction_) {
+      painter.setPen(Qt::NoPen);
+      painter.setBrush(Color::gray.opacity(0.25).value);
+      painter.drawRoundedRect(frame, 2, 2);
+      painter.setBrush(Color::blue.value);
+      painter.drawRoundedRect(
+          QRectF(frame.topLeft(), QSizeF(frame.width() * std::clamp(*fraction_, 0.0, 1.0), frame.height())),
+          2, 2);
+    } else {
+      painter.setPen(QPen(Color::gray.value, 2.5, Qt::SolidLine, Qt::RoundCap));
+      painter.drawArc(frame.adjusted(2, 2, -2, -2), 90 * 16, -270 * 16);
+    }
+    painter.restore();
+  }
+
+private:
+  std::optional<double> fraction_;
+  QString title_;
+};
+
+// --- hosted native widgets ------------------------------------------------
+
+struct HostedLocal : NodeLocal {
+  QPointer<QWidget> widget;
+  std::shared_ptr<void> binding; // the latest binding, for the widget's signals
+  bool applying = false;         // set while the binding's value is copied in
+  ~HostedLocal() override { delete widget.data(); }
+};
+
+// Positions the widget at the node's frame on its surface's widget, masked
+// by the enclosing scroll views and clip shapes.
+void placeWidget(Node& node, QWidget* widget) {
+  Runtime& runtime = node.runtime();
+  QWidget* parent = runtime.hostWidgetFor ? runtime.hostWidgetFor(node.surface()) : nullptr;
+  if (widget->parentWidget() != parent) widget->setParent(parent);
+  QRectF visible = node.frame();
+  for (Node* n = node.parent(); n; n = n->parent())
+    if (dynamic_cast<const ClippingPrimitive*>(&n->primitive())) visible = visible.intersected(n->frame());
+  QPointF origin = node.surface().frame().topLeft();
+  widget->setGeometry(node.frame().translated(-origin).toAlignedRect());
+  if (visible.isEmpty()) {
+    widget->hide();
+    return;
+  }
+  if (visible == node.frame())
+    widget->clearMask();
+  else
+    widget->setMask(QRegion(visible.translated(-node.frame().topLeft()).toAlignedRect()));
+  if (parent) widget->show();
+}
+
+class HostedPrimitiveBase : public Primitive {
+public:
+  bool paintsContent() const override { return true; }
+  void place(Node& node, const QRectF& frame) const override {
+    Primitive::place(node, frame);
+    if (QWidget* widget = node.local<HostedLocal>().widget) placeWidget(node, widget);
+  }
+  void disappear(Node& node) const override {
+    auto& local = node.local<HostedLocal>();
+    delete local.widget.data();
+  }
+  bool tap(Node& node, int) const override {
+    node.runtime().setFocus(&node);
+    return true;
+  }
+};
+
+class HostedPrimitive final : public HostedPrimitiveBase {
+public:
+  explicit HostedPrimitive(HostedWidget spec) : spec_(std::move(spec)) {}
+  QString role() const override { return spec_.role; }
+  std::vector<Element> evaluate(Node& node, const std::vector<Element>&) const override {
+    auto& local = node.local<HostedLocal>();
+    if (!local.widget) local.widget = spec_.make();
+    if (spec_.update) spec_.update(local.widget);
+    return {};
+  }
+  QSizeF sizeThatFits(Node&, Proposal p) const override {
+    if (!spec_.flexible) return spec_.idealSize;
+    auto take = [](std::optional<double> v, double ideal) { return v && !std::isinf(*v) ? *v : ideal; };
+    return {take(p.width, spec_.idealSize.width()), take(p.height, spec_.idealSize.height())};
+  }
+
+private:
+  HostedWidget spec_;
+};
+
+enum class TextKind { field, secure, editor };
+
+class TextInputPrimitive final : public HostedPrimitiveBase {
+public:
+  TextInputPrimitive(TextKind kind, QString placeholder, Binding<QString> text)
+      : kind_(kind), placeholder_(std::move(placeholder)), text_(std::move(text)) {}
+  QString role() const override {
+    return kind_ == TextKind::field    ? QStringLiteral("textField")
+           : kind_ == TextKind::secure ? QStringLiteral("secureField")
+                                       : QStringLiteral("textEditor");
+  }
+  QString label() const override { return placeholder_; }
+
+  std::vector<Element> evaluate(Node& node, const std::vector<Element>&) const override {
+    auto& local = node.local<HostedLocal>();
+    auto binding = std::make_shared<Binding<QString>>(text_);
+    local.binding = binding;
+    if (!local.widget) local.widget = make(node);
+    QString value = text_.get();
+    local.applying = true;
+    if (auto* line = qobject_cast<QLineEdit*>(local.widget)) {
+      if (line->text() != value) line->setText(value);
+    } else if (auto* editor = qobject_cast<QPlainTextEdit*>(local.widget)) {
+      if (editor->toPlainText() != value) editor->setPlainText(value);
+    }
+    local.applying = false;
+    local.widget->setEnabled(node.environment().isEnabled);
+    local.widget->setFont(node.environment().resolvedFont().qfont());
+    return {};
+  }
+
+  QSizeF sizeThatFits(Node& node, Proposal p) const override {
+    auto take = [](std::optional<double> v, double ideal) { return v && !std::isinf(*v) ? *v : ideal; };
+    if (kind_ == TextKind::editor) return {take(p.width, 200), take(p.height, 100)};
+    QFontMetricsF metrics(node.environment().resolvedFont().qfont());
+    return {take(p.width, 200), std::ceil(metrics.height() + 10)};
+  }
+
+private:
+  QWidget* make(Node& node) const {
+    auto weak = node.weak();
+    auto write = [weak](const QString& text) {
+      auto token = weak.lock();
+      if (!token || !token->node) return;
+      auto& local = token->node->local<HostedLocal>();
+      if (!local.applying) std::static_pointer_cast<Binding<QString>>(local.binding)->set(text);
+    };
+    if (kind_ == TextKind::editor) {
+      auto* editor = new QPlainTextEdit;
+      QObject::connect(editor, &QPlainTextEdit::textChanged, editor,
+                       [editor, write] { write(editor->toPlainText()); });
+      return editor;
+    }
+    auto* line = new QLineEdit;
+    line->setPlaceholderText(placeholder_);
+    if (kind_ == TextKind::secure) line->setEchoMode(QLineEdit::Password);
+    QObject::connect(line, &QLineEdit::textChanged, line, write);
+    QObject::connect(line, &QLineEdit::returnPressed, line, [weak] {
+      auto token = weak.lock();
+      if (token && token->node && token->node->environment().submit) token->node->environment().submit();
+    });
+    return line;
+  }
+
+  TextKind kind_;
+  QString placeholder_;
+  Binding<QString> text_;
+};
+
+QDateTime toQDateTime(foundation::Date date) {
+  return QDateTime::fromMSecsSinceEpoch(qint64(std::llround(date.timeIntervalSince1970() * 1000)));
+}
+
+class DatePickerPrimitive final : public HostedPrimitiveBase {
+public:
+  DatePickerPrimitive(QString title, Binding<foundation::Date> selection, unsigned components,
+                      DatePickerStyle style)
+      : title_(std::move(title)), selection_(std::move(selection)), components_(components), style_(style) {}
+  QString role() const override { return QStringLiteral("datePicker"); }
+  QString label() const override { return title_; }
+  std::vector<Element> evaluate(Node& node, const std::vector<Element>&) const override {
+    auto& local = node.local<HostedLocal>();
+    local.binding = std::make_shared<Binding<foundation::Date>>(selection_);
+    if (!local.widget) local.widget = make(node);
+    QDateTime value = toQDateTime(selection_.get());
+    local.applying = true;
+    if (auto* edit = qobject_cast<QDateTimeEdit*>(local.widget)) {
+      if (edit->dateTime() != value) edit->setDateTime(value);
+    } else if (auto* calendar = qobject_cast<QCalendarWidget*>(local.widget)) {
+      if (calendar->selectedDate() != value.date()) calendar->setSelectedDate(value.date());
+    }
+    local.applying = false;
+    local.widget->setEnabled(node.environment().isEnabled);
+    return {};
+  }
+  QSizeF sizeThatFits(Node&, Proposal) const override {
+    return style_ == DatePickerStyle::graphical ? QSizeF(300, 260) : QSizeF(components_ == 3 ? 170 : 110, 26);
+  }
+
+private:
+  QWidget* make(Node& node) const {
+    auto weak = node.weak();
+    auto write = [weak](const QDateTime& value) {
+      auto token = weak.lock();
+      if (!token || !token->node) return;
+      auto& local = token->node->local<HostedLocal>();
+      if (!local.applying)
+        std::static_pointer_cast<Binding<foundation::Date>>(local.binding)
+            ->set(foundation::Date::fromQDateTime(value));
+    };
+    if (style_ == DatePickerStyle::graphical) {
+      auto* calendar = new QCalendarWidget;
+      auto selection = selection_;
+      QObject::connect(calendar, &QCalendarWidget::selectionChanged, calendar, [calendar, write, selection] {
+        QDateTime current = toQDateTime(selection.get());
+        write(QDateTime(calendar->selectedDate(), current.time()));
+      });
+      return calendar;
+    }
+    auto* edit = new QDateTimeEdit;
+    edit->setDisplayFormat(components_ == DatePickerComponents::date ? QStringLiteral("d MMM yyyy")
+                           : components_ == DatePickerComponents::hourAndMinute
+                               ? QStringLiteral("HH:mm")
+                               : QStringLiteral("d MMM yyyy HH:mm"));
+    QObject::connect(edit, &QDateTimeEdit::dateTimeChanged, edit, write);
+    return edit;
+  }
+  QString title_;
+  Binding<foundation::Date> selection_;
+  unsigned components_;
+  DatePickerStyle style_;
+};
+
+class SliderPrimitive final : public HostedPrimitiveBase {
+public:
+  static constexpr int steps = 1000;
+  SliderPrimitive(Binding<double> value, double minimum, double maximum)
+      : value_(std::move(value)), minimum_(minimum), maximum_(maximum) {}
+  QString role() const override { return QStringLiteral("slider"); }
+  std::vector<Element> evaluate(Node& node, const std::vector<Element>&) const override {
+    auto& local = node.local<HostedLocal>();
+    local.binding = std::make_shared<Binding<double>>(value_);
+    if (!local.widget) local.widget = make(node);
+    auto* slider = static_cast<QSlider*>(local.widget.data());
+    double span = maximum_ > minimum_ ? maximum_ - minimum_ : 1;
+    int position = int(std::lround((value_.get() - minimum_) / span * steps));
+    local.applying = true;
+    slider->setValue(position);
+    local.applying = false;
+    slider->setEnabled(node.environment().isEnabled);
+    return {};
+  }
+  QSizeF sizeThatFits(Node&, Proposal p) const override {
+    return {p.width && !std::isinf(*p.width) ? *p.width : 150, 22};
+  }
+
+private:
+  QWidget* make(Node& node) const {
+    auto* slider = new QSlider(Qt::Horizontal);
+    slider->setRange(0, steps);
+    double minimum = minimum_, maximum = maximum_;
+    QObject::connect(slider, &QSlider::valueChanged, slider,
+                     [weak = node.weak(), minimum, maximum](int position) {
+                       auto token = weak.lock();
+                       if (!token || !token->node) return;
+                       auto& local = token->node->local<HostedLocal>();
+                       if (!local.applying)
+                         std::static_pointer_cast<Binding<double>>(local.binding)
+                             ->set(minimum + (maximum - minimum) * position / steps);
+                     });
+    return slider;
+  }
+  Binding<double> value_;
+  double minimum_, maximum_;
+};
+
+} // namespace
+
+namespace detail {
+
+bool activateButton(Node& node) {
+  auto* button = dynamic_cast<const ButtonPrimitive*>(&node.primitive());
+  if (!button) return false;
+  if (!node.environment().isEnabled) return true;
+  auto keep = node.element().primitivePointer();
+  button->activate(node);
+  return true;
+}
+
+Node* enclosingButton(Node* node) {
+  for (; node; node = node->parent())
+    if (dynamic_cast<const ButtonPrimitive*>(&node->primitive())) return node;
+  return nullptr;
+}
+
+void setPressed(Node& button, bool pressed) {
+  auto& local = button.local<Pressed>();
+  if (local.pressed == pressed) return;
+  local.pressed = pressed;
+  button.invalidate();
+}
+
+} // namespace detail
+
+ButtonStyle ButtonStyle::automatic() {
+  return {[](const ButtonConfiguration& c) {
+    return pressedLook(c.label.tint(c.role == ButtonRole::destructive ? Color::red : Color::accentColor),
+                       c.isPressed, 0.5);
+  }};
+}
+ButtonStyle ButtonStyle::plain() {
+  return {[](const ButtonConfiguration& c) { return pressedLook(c.label, c.isPressed, 0.6); }};
+}
+ButtonStyle ButtonStyle::bordered() {
+  return {[](const ButtonConfiguration& c) {
+    return c.label.tint(c.role == ButtonRole::destructive ? Color::red : Color::primary)
+        .padding(horizontalEdges, 12)
+        .padding(verticalEdges, 5)
+        .background(RoundedRectangle(6).fill(Color::gray.opacity(c.isPressed ? 0.35 : 0.18)));
+  }};
+}
+ButtonStyle ButtonStyle::borderedProminent() {
+  return {[](const ButtonConfiguration& c) {
+    Color fill = c.role == ButtonRole::destructive ? Color::red : Color::accentColor;
+    return c.label.foregroundColor(Color::white)
+        .padding(horizontalEdges, 12)
+        .padding(verticalEdges, 5)
+        .background(RoundedRectangle(6).fill(fill.opacity(c.isPressed ? 0.7 : 1)));
+  }};
+}
+
+Element Button(const QString& title, std::function<void()> action, ButtonRole role) {
+  return Button(std::move(action), Text(title), role);
+}
+Element Button(std::function<void()> action, Element label, ButtonRole role) {
+  return Element(std::make_shared<ButtonPrimitive>(std::move(action), std::move(label), role));
+}
+Element Toggle(const QString& title, Binding<bool> isOn) {
+  return Element(std::make_shared<TogglePrimitive>(title, std::move(isOn)));
+}
+Element TextField(const QString& placeholder, Binding<QString> text) {
+  return Element(std::make_shared<TextInputPrimitive>(TextKind::field, placeholder, std::move(text)));
+}
+Element SecureField(const QString& placeholder, Binding<QString> text) {
+  return Element(std::make_shared<TextInputPrimitive>(TextKind::secure, placeholder, std::move(text)));
+}
+Element TextEditor(Binding<QString> text) {
+  return Element(std::make_shared<TextInputPrimitive>(TextKind::editor, QString(), std::move(text)));
+}
+Element Picker(const QString& title, Binding<int> selectedIndex, std::vector<QString> titles,
+               PickerStyle style) {
+  return Element(
+      std::make_shared<PickerPrimitive>(title, std::move(selectedIndex), std::move(titles), style));
+}
+Element Menu(Element label, std::vector<Element> items) {
+  return Element(std::make_shared<MenuPrimitive>(std::move(label), std::move(items)));
+}
+Element DatePicker(const QString& title, Binding<foundation::Date> selection, unsigned components,
+                   DatePickerStyle style) {
+  return Element(std::make_shared<DatePickerPrimitive>(title, std::move(selection), components, style));
+}
+Element Slider(Binding<double> value, double minimum, double maximum) {
+  return Element(std::make_shared<SliderPrimitive>(std::move(value), minimum, maximum));
+}
+Element ProgressView(std::optional<double> fraction, const QString& title) {
+  Element bar(std::make_shared<ProgressPrimitive>(fraction, title));
+  if (title.isEmpty()) return bar;
+  return VStack(HorizontalAlignment::leading, 4, {Text(title).font(Font::footnote), bar});
+}
+Element Hosted(HostedWidget hosted) { return Element(std::make_shared<HostedPrimitive>(std::move(hosted))); }
+
+QWidget* hostedWidget(const Node& node) {
+  if (!dynamic_cast<const HostedPrimitiveBase*>(&node.primitive()) || !node.hasLocal()) return nullptr;
+  return const_cast<Node&>(node).local<HostedLocal>().widget;
+}
+
+} // namespace ui

@@ -1,0 +1,922 @@
+// Containers and layout modifiers: stacks, spacers, padding, frames,
+// backgrounds and overlays, clipping, offsets, scroll views, grids, geometry
+// readers and paged tab views.
+#include "Primitives.h"
+
+#include <algorithm>
+#include <cmath>
+#include <numeric>
+
+namespace ui {
+
+const Alignment Alignment::center{}, Alignment::leading{HorizontalAlignment::leading},
+    Alignment::trailing{HorizontalAlignment::trailing},
+    Alignment::top{HorizontalAlignment::center, VerticalAlignment::top},
+    Alignment::bottom{HorizontalAlignment::center, VerticalAlignment::bottom},
+    Alignment::topLeading{HorizontalAlignment::leading, VerticalAlignment::top},
+    Alignment::topTrailing{HorizontalAlignment::trailing, VerticalAlignment::top},
+    Alignment::bottomLeading{HorizontalAlignment::leading, VerticalAlignment::bottom},
+    Alignment::bottomTrailing{HorizontalAlignment::trailing, VerticalAlignment::bottom};
+
+QRectF aligned(QSizeF size, const QRectF& bounds, Alignment alignment) {
+  double x = bounds.left(), y = bounds.top();
+  if (alignment.horizontal == HorizontalAlignment::center) x += (bounds.width() - size.width()) / 2;
+  if (alignment.horizontal == HorizontalAlignment::trailing) x += bounds.width() - size.width();
+  if (alignment.vertical == VerticalAlignment::center) y += (bounds.height() - size.height()) / 2;
+  if (alignment.vertical == VerticalAlignment::bottom) y += bounds.height() - size.height();
+  return QRectF(QPointF(x, y), size);
+}
+
+EdgeInsets EdgeInsets::on(Edges edges, double length) {
+  return {edges.contains(Edge::top) ? length : 0, edges.contains(Edge::leading) ? length : 0,
+          edges.contains(Edge::bottom) ? length : 0, edges.contains(Edge::trailing) ? length : 0};
+}
+
+// --- defaults of Primitive ---------------------------------------------------
+
+std::vector<Element> Primitive::evaluate(Node&, const std::vector<Element>& children) const {
+  return children;
+}
+
+QSizeF Primitive::sizeThatFits(Node& node, Proposal proposal) const {
+  QSizeF size(0, 0);
+  for (auto& child : node.children()) size = size.expandedTo(child->sizeThatFits(proposal));
+  return size;
+}
+
+void Primitive::place(Node& node, const QRectF& frame) const {
+  for (auto& child : node.children()) child->place(frame);
+}
+
+void Primitive::paint(Node& node, QPainter& painter) const { detail::paintChildren(node, painter); }
+
+namespace detail {
+
+void paintChildren(Node& node, QPainter& painter) {
+  for (Node* child : paintOrder(node)) child->paint(painter);
+}
+
+} // namespace detail
+
+namespace {
+
+using namespace detail;
+
+double along(QSizeF size, Axis axis) { return axis == Axis::horizontal ? size.width() : size.height(); }
+double across(QSizeF size, Axis axis) { return axis == Axis::horizontal ? size.height() : size.width(); }
+Axis other(Axis axis) { return axis == Axis::horizontal ? Axis::vertical : Axis::horizontal; }
+Proposal proposal(Axis axis, const std::optional<double>& main, const std::optional<double>& cross) {
+  Proposal result;
+  (axis == Axis::horizontal ? result.width : result.height) = main;
+  (axis == Axis::horizontal ? result.height : result.width) = cross;
+  return result;
+}
+QSizeF sized(Axis axis, double main, double cross) {
+  return axis == Axis::horizontal ? QSizeF(main, cross) : QSizeF(cross, main);
+}
+
+// The axis of the stack a node is laid out in, looking through wrappers.
+std::optional<Axis> enclosingStackAxis(const Node& node) {
+  for (const Node* n = node.parent(); n; n = n->parent()) {
+    if (auto axis = n->primitive().stackAxis()) return axis;
+    bool wrapper = dynamic_cast<const PassThrough*>(&n->primitive()) ||
+                   dynamic_cast<const ViewPrimitiveBase*>(&n->primitive()) || n->primitive().isGroup();
+    if (!wrapper) return {};
+  }
+  return {};
+}
+
+class StackPrimitive : public Primitive {
+public:
+  StackPrimitive(Axis axis, Alignment alignment, std::optional<double> spacing, bool lazy)
+      : axis_(axis), alignment_(alignment), spacing_(spacing.value_or(8)), lazy_(lazy) {}
+  std::optional<Axis> stackAxis() const override { return axis_; }
+  QString role() const override {
+    return axis_ == Axis::vertical ? QStringLiteral("vstack") : QStringLiteral("hstack");
+  }
+
+  QSizeF sizeThatFits(Node& node, Proposal p) const override {
+    auto children = node.layoutChildren();
+    if (children.empty()) return {0, 0};
+    auto sizes = distribute(children, p);
+    double main = spacing_ * double(children.size() - 1), cross = 0;
+    for (auto& s : sizes) {
+      main += along(s, axis_);
+      cross = std::max(cross, across(s, axis_));
+    }
+    return sized(axis_, main, cross);
+  }
+
+  void place(Node& node, const QRectF& frame) const override {
+    auto children = node.layoutChildren();
+    auto sizes = distribute(children, {frame.width(), frame.height()});
+    double position = axis_ == Axis::horizontal ? frame.left() : frame.top();
+    for (size_t i = 0; i < children.size(); ++i) {
+      QSizeF s = sizes[i];
+      QRectF slot = axis_ == Axis::horizontal ? QRectF(position, frame.top(), s.width(), frame.height())
+                                              : QRectF(frame.left(), position, frame.width(), s.height());
+      Alignment a = axis_ == Axis::horizontal ? Alignment{HorizontalAlignment::center, alignment_.vertical}
+                                              : Alignment{alignment_.horizontal, VerticalAlignment::center};
+      children[i]->place(aligned(s, slot, a));
+      position += along(s, axis_) + spacing_;
+    }
+  }
+
+  void paint(Node& node, QPainter& painter) const override {
+    if (!lazy_ || !painter.hasClipping()) return paintChildren(node, painter);
+    QRectF visible = painter.clipBoundingRect().adjusted(-50, -50, 50, 50);
+    for (Node* child : paintOrder(node))
+      if (child->frame().intersects(visible)) child->paint(painter);
+  }
+
+private:
+  // Offers the remaining space to the least flexible child first, evenly.
+  std::vector<QSizeF> distribute(const std::vector<Node*>& children, Proposal p) const {
+    std::vector<QSizeF> sizes(children.size());
+    auto main = p.along(axis_);
+    auto cross = p.along(other(axis_));
+    if (!main || std::isinf(*main)) {
+      for (size_t i = 0; i < children.size(); ++i)
+        sizes[i] = children[i]->sizeThatFits(proposal(axis_, main, cross));
+      return sizes;
+    }
+    std::vector<double> flexibility(children.size());
+    for (size_t i = 0; i < children.size(); ++i) {
+      double smallest = along(children[i]->sizeThatFits(proposal(axis_, 0.0, cross)), axis_);
+      double largest = along(children[i]->sizeThatFits(proposal(axis_, infinity, cross)), axis_);
+      flexibility[i] = largest - smallest;
+    }
+    std::vector<size_t> order(children.size());
+    std::iota(order.begin(), order.end(), 0);
+    std::stable_sort(order.begin(), order.end(),
+                     [&](size_t a, size_t b) { return flexibility[a] < flexibility[b]; });
+    double remaining = *main - spacing_ * double(children.size() - 1);
+    size_t left = children.size();
+    for (size_t i : order) {
+      double share = std::max(0.0, remaining / double(left));
+      sizes[i] = children[i]->sizeThatFits(proposal(axis_, share, cross));
+      remaining -= along(sizes[i], axis_);
+      --left;
+    }
+    return sizes;
+  }
+
+  Axis axis_;
+  Alignment alignment_;
+  double spacing_;
+  bool lazy_;
+};
+
+class ZStackPrimitive final : public Primitive {
+public:
+  explicit ZStackPrimitive(Alignment alignment) : alignment_(alignment) {}
+  QString role() const override { return QStringLiteral("zstack"); }
+  QSizeF sizeThatFits(Node& node, Proposal p) const override {
+    QSizeF size(0, 0);
+    for (Node* child : node.layoutChildren()) size = size.expandedTo(child->sizeThatFits(p));
+    return size;
+  }
+  void place(Node& node, const QRectF& frame) const override {
+    for (Node* child : node.layoutChildren())
+      child->place(aligned(child->sizeThatFits({frame.width(), frame.height()}), frame, alignment_));
+  }
+
+private:
+  Alignment alignment_;
+};
+
+class SpacerPrimitive final : public Primitive {
+public:
+  explicit SpacerPrimitive(std::optional<double> minLength) : minLength_(minLength.value_or(8)) {}
+  QString role() const override { return QStringLiteral("spacer"); }
+  QSizeF sizeThatFits(Node& node, Proposal p) const override {
+    auto axis = enclosingStackAxis(node);
+    auto length = [&](std::optional<double> offered) {
+      return std::max(minLength_, offered.value_or(minLength_));
+    };
+    if (!axis) return {length(p.width), length(p.height)};
+    return sized(*axis, length(p.along(*axis)), 0);
+  }
+
+private:
+  double minLength_;
+};
+
+class DividerPrimitive final : public Primitive {
+public:
+  QString role() const override { return QStringLiteral("divider"); }
+  bool paintsContent() const override { return true; }
+  QSizeF sizeThatFits(Node& node, Proposal p) const override {
+    if (enclosingStackAxis(node) == Axis::horizontal) return {1, p.height.value_or(1)};
+    return {std::isinf(p.width.value_or(0)) ? 1 : p.width.value_or(1), 1};
+  }
+  void paint(Node& node, QPainter& painter) const override {
+    painter.fillRect(node.frame(), Color::separator.value);
+  }
+};
+
+class PaddingPrimitive final : public Primitive {
+public:
+  explicit PaddingPrimitive(EdgeInsets insets) : insets_(insets) {}
+  QSizeF sizeThatFits(Node& node, Proposal p) const override {
+    double h = insets_.leading + insets_.trailing, v = insets_.top + insets_.bottom;
+    auto shrink = [](std::optional<double> offered, double by) -> std::optional<double> {
+      if (!offered) return {};
+      return std::max(0.0, *offered - by);
+    };
+    QSizeF child = node.children().front()->sizeThatFits({shrink(p.width, h), shrink(p.height, v)});
+    return {std::max(0.0, child.width() + h), std::max(0.0, child.height() + v)};
+  }
+  void place(Node& node, const QRectF& frame) const override {
+    node.children().front()->place(
+        frame.adjusted(insets_.leading, insets_.top, -insets_.trailing, -insets_.bottom));
+  }
+
+private:
+  EdgeInsets insets_;
+};
+
+class FixedFramePrimitive final : public Primitive {
+public:
+  explicit FixedFramePrimitive(FixedFrame frame) : frame_(frame) {}
+  QSizeF sizeThatFits(Node& node, Proposal p) const override {
+    Proposal inner{frame_.width ? frame_.width : p.width, frame_.height ? frame_.height : p.height};
+    if (frame_.width && frame_.height) return {*frame_.width, *frame_.height};
+    QSizeF child = node.children().front()->sizeThatFits(inner);
+    return {frame_.width.value_or(child.width()), frame_.height.value_or(child.height())};
+  }
+  void place(Node& node, const QRectF& frame) const override {
+    Node& child = *node.children().front();
+    child.place(aligned(child.sizeThatFits({frame.width(), frame.height()}), frame, frame_.alignment));
+  }
+
+private:
+  FixedFrame frame_;
+};
+
+class FlexibleFramePrimitive final : public Primitive {
+public:
+  explicit FlexibleFramePrimitive(FlexibleFrame frame) : frame_(frame) {}
+  QSizeF sizeThatFits(Node& node, Proposal p) const override {
+    QSizeF child = node.children().front()->sizeThatFits(childProposal(p));
+    return {resolve(p.width, child.width(), frame_.minWidth, frame_.idealWidth, frame_.maxWidth),
+            resolve(p.height, child.height(), frame_.minHeight, frame_.idealHeight, frame_.maxHeight)};
+  }
+  void place(Node& node, const QRectF& frame) const override {
+    Node& child = *node.children().front();
+    child.place(
+        aligned(child.sizeThatFits(childProposal({frame.width(), frame.height()})), frame, frame_.alignment));
+  }
+
+private:
+  static std::optional<double> clampOffer(std::optional<double> p, std::optional<double> ideal,
+                                          std::optional<double> min, std::optional<double> max) {
+    if (!p) return ideal;
+    double r = *p;
+    if (max) r = std::min(r, *max);
+    if (min) r = std::max(r, *min);
+    return r;
+  }
+  Proposal childProposal(Proposal p) const {
+    return {clampOffer(p.width, frame_.idealWidth, frame_.minWidth, frame_.maxWidth),
+            clampOffer(p.height, frame_.idealHeight, frame_.minHeight, frame_.maxHeight)};
+  }
+  // With proposal p and child size c: r = max(min, min(c, p)), then
+  // r = min(max, max(r, p)); a bound left out leaves that step out.
+  static double resolve(std::optional<double> p, double c, std::optional<double> min,
+                        std::optional<double> ideal, std::optional<double> max) {
+    if (!p) {
+      double r = ideal.value_or(c);
+      if (max) r = std::min(r, *max);
+      if (min) r = std::max(r, *min);
+      return r;
+    }
+    double r = c;
+    if (min) r = std::max(*min, std::min(c, *p));
+    if (max) r = std::min(*max, std::max(r, *p));
+    return r;
+  }
+  FlexibleFrame frame_;
+};
+
+class FixedSizePrimitive final : public Primitive {
+public:
+  FixedSizePrimitive(bool horizontal, bool vertical) : horizontal_(horizontal), vertical_(vertical) {}
+  QSizeF sizeThatFits(Node& node, Proposal p) const override {
+    return node.children().front()->sizeThatFits(inner(p));
+  }
+  void place(Node& node, const QRectF& frame) const override {
+    Node& child = *node.children().front();
+    child.place(aligned(child.sizeThatFits(inner({frame.width(), frame.height()})), frame, {}));
+  }
+
+private:
+  Proposal inner(Proposal p) const {
+    return {horizontal_ ? std::nullopt : p.width, vertical_ ? std::nullopt : p.height};
+  }
+  bool horizontal_, vertical_;
+};
+
+class OffsetPrimitive final : public PassThrough {
+public:
+  OffsetPrimitive(double x, double y) : x_(x), y_(y) {}
+  void place(Node& node, const QRectF& frame) const override {
+    node.children().front()->place(frame.translated(x_, y_));
+  }
+
+private:
+  double x_, y_;
+};
+
+class ZIndexPrimitive final : public PassThrough {
+public:
+  explicit ZIndexPrimitive(double value) : value_(value) {}
+  double zIndex() const override { return value_; }
+
+private:
+  double value_;
+};
+
+class AspectRatioPrimitive final : public Primitive {
+public:
+  explicit AspectRatioPrimitive(ContentMode mode) : mode_(mode) {}
+  QSizeF sizeThatFits(Node& node, Proposal p) const override {
+    QSizeF natural = node.children().front()->sizeThatFits({});
+    if (natural.isEmpty()) return natural;
+    double sx = p.width ? *p.width / natural.width() : -1, sy = p.height ? *p.height / natural.height() : -1;
+    double scale = 1;
+    if (sx >= 0 && sy >= 0 && !std::isinf(sx) && !std::isinf(sy))
+      scale = mode_ == ContentMode::fit ? std::min(sx, sy) : std::max(sx, sy);
+    else if (sx >= 0 && !std::isinf(sx))
+      scale = sx;
+    else if (sy >= 0 && !std::isinf(sy))
+      scale = sy;
+    return natural * scale;
+  }
+  void place(Node& node, const QRectF& frame) const override {
+    Node& child = *node.children().front();
+    QSizeF size = sizeThatFits(node, {frame.width(), frame.height()});
+    child.sizeThatFits({size.width(), size.height()});
+    child.place(aligned(size, frame, {}));
+  }
+
+private:
+  ContentMode mode_;
+};
+
+// children: content, then the decoration.
+class DecorationPrimitive final : public Primitive {
+public:
+  DecorationPrimitive(bool behind, Alignment alignment) : behind_(behind), alignment_(alignment) {}
+  QSizeF sizeThatFits(Node& node, Proposal p) const override {
+    return node.children().front()->sizeThatFits(p);
+  }
+  void place(Node& node, const QRectF& frame) const override {
+    node.children()[0]->place(frame);
+    Node& decoration = *node.children()[1];
+    decoration.place(aligned(decoration.sizeThatFits({frame.width(), frame.height()}), frame, alignment_));
+  }
+  bool behind() const { return behind_; }
+
+private:
+  bool behind_;
+  Alignment alignment_;
+};
+
+class ClipPrimitive final : public ClippingPrimitive {
+public:
+  explicit ClipPrimitive(Shape shape) : shape_(shape) {}
+  void paint(Node& node, QPainter& painter) const override {
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setClipPath(shape_.path(node.frame()), Qt::IntersectClip);
+    paintChildren(node, painter);
+    painter.restore();
+  }
+
+private:
+  Shape shape_;
+};
+
+class OpacityPrimitive final : public PassThrough {
+public:
+  explicit OpacityPrimitive(double value) : value_(value) {}
+  void paint(Node& node, QPainter& painter) const override {
+    double previous = painter.opacity();
+    painter.setOpacity(previous * value_);
+    paintChildren(node, painter);
+    painter.setOpacity(previous);
+  }
+
+private:
+  double value_;
+};
+
+class ShadowPrimitive final : public PassThrough {
+public:
+  ShadowPrimitive(Color color, double radius, double x, double y)
+      : color_(color), radius_(radius), x_(x), y_(y) {}
+  void paint(Node& node, QPainter& painter) const override {
+    // A soft halo of a few widening translucent rounded rectangles.
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(Qt::NoPen);
+    const int steps = 4;
+    for (int i = steps; i >= 1; --i) {
+      QColor c = color_.value;
+      c.setAlphaF(c.alphaF() / (steps + 1));
+      double grow = radius_ * i / steps;
+      painter.setBrush(c);
+      painter.drawRoundedRect(
+          node.frame().translated(x_, y_).adjusted(-grow / 2, -grow / 2, grow / 2, grow / 2), grow, grow);
+    }
+    painter.restore();
+    paintChildren(node, painter);
+  }
+
+private:
+  Color color_;
+  double radius_, x_, y_;
+};
+
+struct ScrollOffset : NodeLocal {
+  QPointF offset;
+  QSizeF content;
+};
+
+class ScrollViewPrimitive final : public ClippingPrimitive {
+public:
+  explicit ScrollViewPrimitive(Axis axis) : axis_(axis) {}
+  QString role() const override { return QStringLiteral("scrollView"); }
+  Axis axis() const { return axis_; }
+  QSizeF sizeThatFits(Node& node, Proposal p) const override {
+    QSizeF content =
+        node.children().front()->sizeThatFits(proposal(axis_, std::nullopt, p.along(other(axis_))));
+    auto main = p.along(axis_);
+    auto cross = p.along(other(axis_));
+    return sized(axis_, main && !std::isinf(*main) ? *main : along(content, axis_),
+                 cross && !std::isinf(*cross) ? *cross : across(content, axis_));
+  }
+  void place(Node& node, const QRectF& frame) const override {
+    auto& scroll = node.local<ScrollOffset>();
+    Node& content = *node.children().front();
+    QSizeF size = content.sizeThatFits(proposal(axis_, std::nullopt, across(frame.size(), axis_)));
+    scroll.content = size;
+    double limit = std::max(0.0, along(size, axis_) - along(frame.size(), axis_));
+    double offset = std::clamp(axis_ == Axis::horizontal ? scroll.offset.x() : scroll.offset.y(), 0.0, limit);
+    scroll.offset = axis_ == Axis::horizontal ? QPointF(offset, 0) : QPointF(0, offset);
+    QRectF bounds = axis_ == Axis::horizontal
+                        ? QRectF(frame.left() - offset, frame.top(), size.width(), frame.height())
+                        : QRectF(frame.left(), frame.top() - offset, frame.width(), size.height());
+    content.place(aligned(size, bounds, axis_ == Axis::horizontal ? Alignment::leading : Alignment::top));
+  }
+  void paint(Node& node, QPainter& painter) const override {
+    painter.save();
+    painter.setClipRect(node.frame(), Qt::IntersectClip);
+    paintChildren(node, painter);
+    painter.restore();
+  }
+
+private:
+  Axis axis_;
+};
+
+class ScrollViewReaderPrimitive final : public PassThrough {
+public:
+  explicit ScrollViewReaderPrimitive(std::function<Element(ScrollViewProxy)> content)
+      : content_(std::move(content)) {}
+  std::vector<Element> evaluate(Node& node, const std::vector<Element>&) const override {
+    return {content_(ScrollViewProxy(node.weak()))};
+  }
+
+private:
+  std::function<Element(ScrollViewProxy)> content_;
+};
+
+class GridPrimitive final : public Primitive {
+public:
+  GridPrimitive(std::vector<GridItem> columns, double spacing)
+      : columns_(std::move(columns)), spacing_(spacing) {}
+  QString role() const override { return QStringLiteral("grid"); }
+  QSizeF sizeThatFits(Node& node, Proposal p) const override {
+    auto widths = columnWidths(p.width);
+    double total = std::accumulate(widths.begin(), widths.end(), 0.0) + spacing_ * double(widths.size() - 1);
+    return {total, rowsHeight(node, widths, nullptr)};
+  }
+  void place(Node& node, const QRectF& frame) const override {
+    auto widths = columnWidths(frame.width());
+    rowsHeight(node, widths, &frame);
+  }
+
+private:
+  std::vector<double> columnWidths(std::optional<double> offered) const {
+    double width = offered && !std::isinf(*offered) ? *offered : 0;
+    std::vector<double> result;
+    double fixed = 0;
+    int flexible = 0;
+    for (auto& c : columns_) {
+      if (c.kind == GridItem::Kind::fixed)
+        fixed += c.size;
+      else
+        ++flexible;
+    }
+    double rest = std::max(0.0, width - fixed - spacing_ * double(columns_.size() - 1));
+    for (auto& c : columns_) {
+      if (c.kind == GridItem::Kind::fixed) {
+        result.push_back(c.size);
+      } else if (c.kind == GridItem::Kind::adaptive) {
+        int count = std::max(1, int((rest + spacing_) / (c.size + spacing_)));
+        double each = (rest - spacing_ * (count - 1)) / count;
+        for (int i = 0; i < count; ++i) result.push_back(std::clamp(each, c.minimum, c.maximum));
+      } else {
+        result.push_back(std::clamp(rest / flexible, c.minimum, c.maximum));
+      }
+    }
+    return result;
+  }
+  // Measures the rows and, with a frame, places the cells.
+  double rowsHeight(Node& node, const std::vector<double>& widths, const QRectF* frame) const {
+    auto cells = node.layoutChildren();
+    double y = frame ? frame->top() : 0, height = 0;
+    size_t perRow = std::max<size_t>(1, widths.size());
+    for (size_t start = 0; start < cells.size(); start += perRow) {
+      double rowHeight = 0;
+      for (size_t i = start; i < std::min(cells.size(), start + perRow); ++i)
+        rowHeight = std::max(rowHeight, cells[i]->sizeThatFits({widths[i - start], std::nullopt}).height());
+      if (frame) {
+        double x = frame->left();
+        for (size_t i = start; i < std::min(cells.size(), start + perRow); ++i) {
+          QSizeF s = cells[i]->sizeThatFits({widths[i - start], std::nullopt});
+          cells[i]->place(aligned(s, QRectF(x, y, widths[i - start], rowHeight), {}));
+          x += widths[i - start] + spacing_;
+        }
+      }
+      y += rowHeight + spacing_;
+      height += rowHeight + (start + perRow < cells.size() ? spacing_ : 0);
+    }
+    return height;
+  }
+  std::vector<GridItem> columns_;
+  double spacing_;
+};
+
+struct GeometrySize : NodeLocal {
+  QSizeF size;
+};
+
+class GeometryReaderPrimitive final : public Primitive {
+public:
+  explicit GeometryReaderPrimitive(std::function<Element(GeometryProxy)> content)
+      : content_(std::move(content)) {}
+  std::vector<Element> evaluate(Node& node, const std::vector<Element>&) const override {
+    return {content_(GeometryProxy{node.local<GeometrySize>().size})};
+  }
+  QSizeF sizeThatFits(Node&, Proposal p) const override {
+    auto take = [](std::optional<double> v) { return v && !std::isinf(*v) ? *v : 10.0; };
+    return {take(p.width), take(p.height)};
+  }
+  void place(Node& node, const QRectF& frame) const override {
+    auto& geometry = node.local<GeometrySize>();
+    if (geometry.size != frame.size()) {
+      geometry.size = frame.size();
+      node.invalidate();
+    }
+    Node& child = *node.children().front();
+    child.place(aligned(child.sizeThatFits({frame.width(), frame.height()}), frame, Alignment::topLeading));
+  }
+
+private:
+  std::function<Element(GeometryProxy)> content_;
+};
+
+struct TabSelection : NodeLocal {
+  int selected = 0;
+};
+
+class TabViewPrimitive final : public ClippingPrimitive {
+public:
+  TabViewPrimitive(Binding<int> selection) : selection_(std::move(selection)) {}
+  QString role() const override { return QStringLiteral("tabView"); }
+  std::vector<Element> evaluate(Node& node, const std::vector<Element>& pages) const override {
+    node.local<TabSelection>().selected = selection_.get();
+    node.invalidateLayout();
+    return pages;
+  }
+  QSizeF sizeThatFits(Node& node, Proposal p) const override {
+    QSizeF largest = Primitive::sizeThatFits(node, p);
+    return {p.width && !std::isinf(*p.width) ? *p.width : largest.width(),
+            p.height && !std::isinf(*p.height) ? *p.height : largest.height()};
+  }
+  void place(Node& node, const QRectF& frame) const override {
+    int selected = node.local<TabSelection>().selected;
+    for (size_t i = 0; i < node.children().size(); ++i)
+      node.children()[i]->place(frame.translated((double(i) - selected) * frame.width(), 0));
+  }
+  void paint(Node& node, QPainter& painter) const override {
+    painter.save();
+    painter.setClipRect(node.frame(), Qt::IntersectClip);
+    paintChildren(node, painter);
+    painter.restore();
+  }
+  Node* selectedPage(const Node& node) const {
+    int selected = const_cast<Node&>(node).local<TabSelection>().selected;
+    if (selected < 0 || size_t(selected) >= node.children().size()) return nullptr;
+    return node.children()[size_t(selected)].get();
+  }
+
+private:
+  Binding<int> selection_;
+};
+
+class ShapePrimitive final : public Primitive {
+public:
+  explicit ShapePrimitive(Shape shape) : shape_(shape) {}
+  QString role() const override { return QStringLiteral("shape"); }
+  bool paintsContent() const override { return true; }
+  const Shape& shape() const { return shape_; }
+  QSizeF sizeThatFits(Node&, Proposal p) const override {
+    auto take = [](std::optional<double> v) { return v && !std::isinf(*v) ? *v : 10.0; };
+    return {take(p.width), take(p.height)};
+  }
+  void paint(Node& node, QPainter& painter) const override {
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.fillPath(shape_.path(node.frame()), foreground(node));
+    painter.restore();
+  }
+
+private:
+  Shape shape_;
+};
+
+class StrokedShapePrimitive final : public Primitive {
+public:
+  StrokedShapePrimitive(Shape shape, Color color, double width)
+      : shape_(shape), color_(color), width_(width) {}
+  bool paintsContent() const override { return true; }
+  QSizeF sizeThatFits(Node&, Proposal p) const override {
+    auto take = [](std::optional<double> v) { return v && !std::isinf(*v) ? *v : 10.0; };
+    return {take(p.width), take(p.height)};
+  }
+  void paint(Node& node, QPainter& painter) const override {
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(QPen(color_.value, width_));
+    painter.setBrush(Qt::NoBrush);
+    double inset = width_ / 2;
+    painter.drawPath(shape_.path(node.frame().adjusted(inset, inset, -inset, -inset)));
+    painter.restore();
+  }
+
+private:
+  Shape shape_;
+  Color color_;
+  double width_;
+};
+
+class ColorPrimitive final : public Primitive {
+public:
+  explicit ColorPrimitive(Color color) : color_(color) {}
+  QString role() const override { return QStringLiteral("color"); }
+  bool paintsContent() const override { return color_.value.alpha() > 0; }
+  QSizeF sizeThatFits(Node&, Proposal p) const override {
+    auto take = [](std::optional<double> v) { return v && !std::isinf(*v) ? *v : 10.0; };
+    return {take(p.width), take(p.height)};
+  }
+  void paint(Node& node, QPainter& painter) const override { painter.fillRect(node.frame(), color_.value); }
+  const Color& color() const { return color_; }
+
+private:
+  Color color_;
+};
+
+const std::shared_ptr<const Primitive>& emptyPrimitive() {
+  static const std::shared_ptr<const Primitive> empty = std::make_shared<EmptyPrimitive>();
+  return empty;
+}
+
+Element stack(Axis axis, Alignment alignment, std::optional<double> spacing, bool lazy,
+              std::vector<Element> children) {
+  return Element(std::make_shared<StackPrimitive>(axis, alignment, spacing, lazy), std::move(children));
+}
+
+} // namespace
+
+namespace detail {
+
+std::vector<Node*> paintOrder(const Node& node) {
+  if (auto* tabs = dynamic_cast<const TabViewPrimitive*>(&node.primitive())) {
+    if (Node* page = tabs->selectedPage(node)) return {page};
+    return {};
+  }
+  std::vector<Node*> order;
+  order.reserve(node.children().size());
+  bool layered = false;
+  for (auto& child : node.children()) {
+    order.push_back(child.get());
+    layered = layered || child->primitive().zIndex() != 0;
+  }
+  if (auto* decoration = dynamic_cast<const DecorationPrimitive*>(&node.primitive());
+      decoration && decoration->behind() && order.size() == 2)
+    std::swap(order[0], order[1]);
+  if (layered)
+    std::stable_sort(order.begin(), order.end(),
+                     [](Node* a, Node* b) { return a->primitive().zIndex() < b->primitive().zIndex(); });
+  return order;
+}
+
+bool isScrollView(const Node& node) { return dynamic_cast<const ScrollViewPrimitive*>(&node.primitive()); }
+
+void scrollBy(Node& scrollView, QPointF delta) {
+  auto& scroll = scrollView.local<ScrollOffset>();
+  scroll.offset += delta;
+  scrollView.invalidateLayout();
+}
+
+void scrollIntoView(Node& target, UnitPoint anchor) {
+  for (Node* n = target.parent(); n; n = n->parent()) {
+    auto* scrollView = dynamic_cast<const ScrollViewPrimitive*>(&n->primitive());
+    if (!scrollView) continue;
+    auto& scroll = n->local<ScrollOffset>();
+    Axis axis = scrollView->axis();
+    const Node& content = *n->children().front();
+    double start = axis == Axis::vertical ? target.frame().top() - content.frame().top()
+                                          : target.frame().left() - content.frame().left();
+    double slack = along(n->frame().size(), axis) - along(target.frame().size(), axis);
+    double offset = anchor == UnitPoint::top      ? start
+                    : anchor == UnitPoint::center ? start - slack / 2
+                                                  : start - slack;
+    scroll.offset = axis == Axis::vertical ? QPointF(0, offset) : QPointF(offset, 0);
+    n->invalidateLayout();
+  }
+  target.runtime().setNeedsLayout();
+}
+
+} // namespace detail
+
+void ScrollViewProxy::scrollTo(const QString& identity, UnitPoint anchor) const {
+  auto reader = reader_.lock();
+  if (!reader || !reader->node) return;
+  std::function<Node*(Node&)> find = [&](Node& node) -> Node* {
+    if (node.key() == QLatin1Char('=') + identity) return &node;
+    for (auto& child : node.children())
+      if (Node* found = find(*child)) return found;
+    return nullptr;
+  };
+  if (Node* target = find(*reader->node)) detail::scrollIntoView(*target, anchor);
+}
+
+QPainterPath Shape::path(const QRectF& rect) const {
+  QPainterPath path;
+  switch (kind) {
+  case ShapeKind::rectangle:
+    path.addRect(rect);
+    break;
+  case ShapeKind::roundedRectangle:
+    path.addRoundedRect(rect, cornerRadius, cornerRadius);
+    break;
+  case ShapeKind::capsule: {
+    double r = std::min(rect.width(), rect.height()) / 2;
+    path.addRoundedRect(rect, r, r);
+    break;
+  }
+  case ShapeKind::circle: {
+    double d = std::min(rect.width(), rect.height());
+    path.addEllipse(aligned({d, d}, rect, {}));
+    break;
+  }
+  case ShapeKind::ellipse:
+    path.addEllipse(rect);
+    break;
+  }
+  return path;
+}
+
+Element::Element() : primitive_(emptyPrimitive()) {}
+Element::Element(std::shared_ptr<const Primitive> primitive, std::vector<Element> children)
+    : primitive_(std::move(primitive)), children_(std::move(children)) {}
+Element::Element(const Color& color) : Element(std::make_shared<ColorPrimitive>(color)) {}
+
+Element EmptyView() { return Element(); }
+Element Group(std::vector<Element> children) {
+  return Element(std::make_shared<GroupPrimitive>(), std::move(children));
+}
+Element If(bool condition, Element then, Element otherwise) {
+  return condition ? then.id(QStringLiteral("if:then")) : otherwise.id(QStringLiteral("if:else"));
+}
+QString identityKey(const QString& key) { return key; }
+
+Element VStack(std::vector<Element> children) {
+  return VStack(HorizontalAlignment::center, {}, std::move(children));
+}
+Element VStack(HorizontalAlignment alignment, std::vector<Element> children) {
+  return VStack(alignment, {}, std::move(children));
+}
+Element VStack(HorizontalAlignment alignment, std::optional<double> spacing, std::vector<Element> children) {
+  return stack(Axis::vertical, {alignment, VerticalAlignment::center}, spacing, false, std::move(children));
+}
+Element HStack(std::vector<Element> children) {
+  return HStack(VerticalAlignment::center, {}, std::move(children));
+}
+Element HStack(VerticalAlignment alignment, std::vector<Element> children) {
+  return HStack(alignment, {}, std::move(children));
+}
+Element HStack(VerticalAlignment alignment, std::optional<double> spacing, std::vector<Element> children) {
+  return stack(Axis::horizontal, {HorizontalAlignment::center, alignment}, spacing, false,
+               std::move(children));
+}
+Element LazyVStack(HorizontalAlignment alignment, std::optional<double> spacing,
+                   std::vector<Element> children) {
+  return stack(Axis::vertical, {alignment, VerticalAlignment::center}, spacing, true, std::move(children));
+}
+Element LazyHStack(VerticalAlignment alignment, std::optional<double> spacing,
+                   std::vector<Element> children) {
+  return stack(Axis::horizontal, {HorizontalAlignment::center, alignment}, spacing, true,
+               std::move(children));
+}
+Element ZStack(std::vector<Element> children) { return ZStack(Alignment::center, std::move(children)); }
+Element ZStack(Alignment alignment, std::vector<Element> children) {
+  return Element(std::make_shared<ZStackPrimitive>(alignment), std::move(children));
+}
+Element LazyVGrid(std::vector<GridItem> columns, std::optional<double> spacing,
+                  std::vector<Element> children) {
+  return Element(std::make_shared<GridPrimitive>(std::move(columns), spacing.value_or(8)),
+                 std::move(children));
+}
+Element Spacer(std::optional<double> minLength) {
+  return Element(std::make_shared<SpacerPrimitive>(minLength));
+}
+Element Divider() { return Element(std::make_shared<DividerPrimitive>()); }
+Element ScrollView(Element content, Axis axis) {
+  return Element(std::make_shared<ScrollViewPrimitive>(axis), {std::move(content)});
+}
+Element ScrollViewReader(std::function<Element(ScrollViewProxy)> content) {
+  return Element(std::make_shared<ScrollViewReaderPrimitive>(std::move(content)));
+}
+Element GeometryReader(std::function<Element(GeometryProxy)> content) {
+  return Element(std::make_shared<GeometryReaderPrimitive>(std::move(content)));
+}
+Element TabView(Binding<int> selection, std::vector<Element> pages) {
+  return Element(std::make_shared<TabViewPrimitive>(std::move(selection)), std::move(pages));
+}
+Element Rectangle() { return Element(std::make_shared<ShapePrimitive>(Shape{ShapeKind::rectangle})); }
+Element RoundedRectangle(double r) {
+  return Element(std::make_shared<ShapePrimitive>(Shape{ShapeKind::roundedRectangle, r}));
+}
+Element Circle() { return Element(std::make_shared<ShapePrimitive>(Shape{ShapeKind::circle})); }
+Element Capsule() { return Element(std::make_shared<ShapePrimitive>(Shape{ShapeKind::capsule})); }
+Element Ellipse() { return Element(std::make_shared<ShapePrimitive>(Shape{ShapeKind::ellipse})); }
+
+Element Element::padding(Edges edges, double length) const { return padding(EdgeInsets::on(edges, length)); }
+Element Element::padding(EdgeInsets insets) const {
+  return Element(std::make_shared<PaddingPrimitive>(insets), {*this});
+}
+Element Element::frame(FixedFrame frame) const {
+  return Element(std::make_shared<FixedFramePrimitive>(frame), {*this});
+}
+Element Element::frame(FlexibleFrame frame) const {
+  return Element(std::make_shared<FlexibleFramePrimitive>(frame), {*this});
+}
+Element Element::fixedSize(bool horizontal, bool vertical) const {
+  return Element(std::make_shared<FixedSizePrimitive>(horizontal, vertical), {*this});
+}
+Element Element::offset(double x, double y) const {
+  return Element(std::make_shared<OffsetPrimitive>(x, y), {*this});
+}
+Element Element::zIndex(double value) const {
+  return Element(std::make_shared<ZIndexPrimitive>(value), {*this});
+}
+Element Element::aspectRatio(ContentMode mode) const {
+  return Element(std::make_shared<AspectRatioPrimitive>(mode), {*this});
+}
+Element Element::background(const Element& background, Alignment alignment) const {
+  return Element(std::make_shared<DecorationPrimitive>(true, alignment), {*this, background});
+}
+Element Element::overlay(const Element& overlay, Alignment alignment) const {
+  return Element(std::make_shared<DecorationPrimitive>(false, alignment), {*this, overlay});
+}
+Element Element::cornerRadius(double radius) const {
+  return clipShape({ShapeKind::roundedRectangle, radius});
+}
+Element Element::clipShape(Shape shape) const {
+  return Element(std::make_shared<ClipPrimitive>(shape), {*this});
+}
+Element Element::border(const Color& color, double width) const {
+  return overlay(Rectangle().stroke(color, width));
+}
+Element Element::shadow(const Color& color, double radius, double x, double y) const {
+  return Element(std::make_shared<ShadowPrimitive>(color, radius, x, y), {*this});
+}
+Element Element::opacity(double value) const {
+  return Element(std::make_shared<OpacityPrimitive>(value), {*this});
+}
+Element Element::stroke(const Color& color, double lineWidth) const {
+  auto* shape = dynamic_cast<const ShapePrimitive*>(primitive_.get());
+  Q_ASSERT_X(shape, "stroke", "stroke applies to shapes");
+  return Element(std::make_shared<StrokedShapePrimitive>(shape ? shape->shape() : Shape{}, color, lineWidth));
+}
+Element Element::id(const QString& identity) const {
+  return Element(std::make_shared<IdPrimitive>(identity), {*this});
+}
+
+} // namespace ui

@@ -1,0 +1,159 @@
+#include "ui/Node.h"
+
+#include "Primitives.h"
+#include "ui/Runtime.h"
+#include "ui/State.h"
+
+#include <algorithm>
+
+namespace ui {
+
+namespace {
+struct Mount {
+  Node* node;
+  const char* begin;
+  const char* end;
+};
+thread_local std::vector<Mount> mounts;
+thread_local detail::NodeToken* currentReader = nullptr;
+thread_local std::shared_ptr<detail::NodeToken> currentReaderShared;
+
+const Mount* mountHolding(const void* member) {
+  auto* address = static_cast<const char*>(member);
+  for (auto it = mounts.rbegin(); it != mounts.rend(); ++it)
+    if (address >= it->begin && address < it->end) return &*it;
+  return nullptr;
+}
+} // namespace
+
+namespace detail {
+
+void Dependency::track() const {
+  if (!currentReader) return;
+  for (auto& reader : readers_)
+    if (auto r = reader.lock(); r.get() == currentReader) return;
+  std::erase_if(readers_, [](auto& r) { return r.expired(); });
+  readers_.push_back(currentReaderShared);
+}
+
+void Dependency::changed() const {
+  auto readers = std::move(readers_);
+  readers_.clear();
+  for (auto& reader : readers)
+    if (auto r = reader.lock()) r->node->invalidate();
+}
+
+std::shared_ptr<CellBase> mountedCell(const void* member,
+                                      const std::function<std::shared_ptr<CellBase>()>& make) {
+  auto* mount = mountHolding(member);
+  if (!mount) return nullptr;
+  auto offset = static_cast<const char*>(member) - mount->begin;
+  auto& cells = mount->node->cells_;
+  auto it = std::lower_bound(cells.begin(), cells.end(), offset, [](auto& c, auto o) { return c.first < o; });
+  if (it != cells.end() && it->first == offset) return it->second;
+  return cells.insert(it, {offset, make()})->second;
+}
+
+const EnvironmentValues* mountedEnvironment(const void* member) {
+  auto* mount = mountHolding(member);
+  return mount ? &mount->node->environment() : nullptr;
+}
+
+void missingEnvironmentObject(const char* typeName) {
+  qFatal("No environment object of type %s: a view reads one that no ancestor provides", typeName);
+}
+
+std::vector<Element> ViewPrimitiveBase::evaluate(Node& node, const std::vector<Element>&) const {
+  auto* begin = static_cast<const char*>(viewAddress());
+  mounts.push_back({&node, begin, begin + viewSize()});
+  struct Pop {
+    ~Pop() { mounts.pop_back(); }
+  } pop;
+  return {body()};
+}
+
+ReaderScope::ReaderScope(const std::shared_ptr<NodeToken>& token)
+    : previous(currentReader), previousShared(std::move(currentReaderShared)) {
+  currentReader = token.get();
+  currentReaderShared = token;
+}
+
+ReaderScope::~ReaderScope() {
+  currentReader = previous;
+  currentReaderShared = std::move(previousShared);
+}
+
+} // namespace detail
+
+const EnvironmentValues& environment() {
+  static const EnvironmentValues defaults;
+  return mounts.empty() ? defaults : mounts.back().node->environment();
+}
+
+Node::Node(Runtime& runtime, Surface& surface, Node* parent, Element element, QString key)
+    : runtime_(runtime), surface_(surface), parent_(parent), element_(std::move(element)),
+      key_(std::move(key)), depth_(parent ? parent->depth_ + 1 : 0),
+      token_(std::make_shared<detail::NodeToken>(detail::NodeToken{this})) {}
+
+Node::~Node() { token_->node = nullptr; }
+
+void Node::invalidate() { runtime_.markDirty(*this); }
+
+void Node::invalidateLayout() {
+  for (Node* n = this; n; n = n->parent_) {
+    n->sizes_.clear();
+    n->needsPlace_ = true;
+  }
+  runtime_.layoutNeeded_ = true;
+}
+
+QSizeF Node::sizeThatFits(Proposal proposal) {
+  for (auto& cached : sizes_)
+    if (cached.proposal == proposal) return cached.size;
+  QSizeF size = primitive().sizeThatFits(*this, proposal);
+  if (sizes_.size() >= 6) sizes_.erase(sizes_.begin());
+  sizes_.push_back({proposal, size});
+  return size;
+}
+
+void Node::place(const QRectF& frame) {
+  if (!needsPlace_ && frame == frame_) return;
+  frame_ = frame;
+  needsPlace_ = false;
+  primitive().place(*this, frame);
+}
+
+void Node::paint(QPainter& painter) { primitive().paint(*this, painter); }
+
+const Node* Node::content() const {
+  const Node* n = this;
+  while ((dynamic_cast<const detail::PassThrough*>(&n->primitive()) ||
+          dynamic_cast<const detail::ViewPrimitiveBase*>(&n->primitive())) &&
+         n->children_.size() == 1)
+    n = n->children_.front().get();
+  return n;
+}
+
+bool Node::isEmptyContent() const {
+  const Node* n = content();
+  if (n->primitive().isEmpty()) return true;
+  if (n->primitive().isGroup()) return n->layoutChildren().empty();
+  return false;
+}
+
+std::vector<Node*> Node::layoutChildren() const {
+  std::vector<Node*> result;
+  result.reserve(children_.size());
+  for (auto& child : children_) {
+    const Node* c = child->content();
+    if (c->primitive().isGroup()) {
+      auto inner = c->layoutChildren();
+      result.insert(result.end(), inner.begin(), inner.end());
+    } else if (!c->primitive().isEmpty()) {
+      result.push_back(child.get());
+    }
+  }
+  return result;
+}
+
+} // namespace ui

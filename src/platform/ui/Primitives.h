@@ -1,0 +1,94 @@
+#pragma once
+// The primitive and modifier classes shared between the layer's sources.
+
+#include "ui/Views.h"
+
+#include <QPainter>
+
+namespace ui::detail {
+
+// Records reads during a node's evaluation as the node's dependencies.
+struct ReaderScope {
+  explicit ReaderScope(const std::shared_ptr<NodeToken>& token);
+  ~ReaderScope();
+  ReaderScope(const ReaderScope&) = delete;
+  ReaderScope& operator=(const ReaderScope&) = delete;
+  NodeToken* previous;
+  std::shared_ptr<NodeToken> previousShared;
+};
+
+// A secondary click asked the context menu at a node to open at `at`.
+struct ContextMenuOpen : NodeLocal {
+  QPointF at;
+  bool requested = false;
+};
+void setHovering(Node& hoverNode, bool hovering);
+// Focus entered or left the subtree of `node` (focus bindings follow).
+void focusChanged(Node& node, bool focused);
+
+// Wrappers whose node lays out, paints and hit-tests exactly as its one child.
+class PassThrough : public Primitive {};
+
+class EmptyPrimitive final : public Primitive {
+public:
+  bool isEmpty() const override { return true; }
+  QSizeF sizeThatFits(Node&, Proposal) const override { return {0, 0}; }
+};
+
+class GroupPrimitive final : public Primitive {
+public:
+  bool isGroup() const override { return true; }
+};
+
+class IdPrimitive final : public PassThrough {
+public:
+  explicit IdPrimitive(QString identity) : identity_(std::move(identity)) {}
+  QString identity() const override { return identity_; }
+
+private:
+  QString identity_;
+};
+
+class EnvironmentModifier final : public Primitive {
+public:
+  explicit EnvironmentModifier(std::function<void(EnvironmentValues&)> transform)
+      : transform_(std::move(transform)) {}
+  bool transformsEnvironment() const override { return true; }
+  void transformEnvironment(EnvironmentValues& environment) const override { transform_(environment); }
+
+private:
+  std::function<void(EnvironmentValues&)> transform_;
+};
+
+// Scroll views and clip shapes: children outside the frame are not hit.
+class ClippingPrimitive : public Primitive {};
+
+void scrollBy(Node& scrollView, QPointF delta);
+bool isScrollView(const Node& node);
+// Scrolls every enclosing scroll view so that `target` shows at `anchor`.
+void scrollIntoView(Node& target, UnitPoint anchor);
+
+// The pressed look of a button while the pointer is held on it.
+void setPressed(Node& button, bool pressed);
+// The button a hit belongs to, if any.
+Node* enclosingButton(Node* node);
+// Runs the button's action as a click would (false if `node` is no button).
+bool activateButton(Node& node);
+
+// A control reachable by Tab; Space and Return activate it.
+bool isFocusable(const Node& node);
+// Runs the action of a default-action shortcut in `root`'s tree, if any.
+bool runShortcut(Node& root, KeyboardShortcut shortcut);
+
+// Applies opacity of disabled content and the node's paint order.
+std::vector<Node*> paintOrder(const Node& node);
+void paintChildren(Node& node, QPainter& painter);
+
+// Builds the text the node shows (text and concatenations).
+QString plainText(const Node& node);
+
+// The resolved colour for drawing content: explicit foreground, else tint
+// for controls, else primary.
+QColor foreground(const Node& node);
+
+} // namespace ui::detail

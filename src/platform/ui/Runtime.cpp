@@ -1,0 +1,450 @@
+#include "ui/Runtime.h"
+
+#include "Primitives.h"
+
+#include "foundation/Log.h"
+#include "foundation/MainQueue.h"
+
+#include <QWidget>
+
+#include <algorithm>
+
+namespace ui {
+
+Runtime::Runtime(Element root, QSizeF windowSize, EnvironmentValues environment) : windowSize_(windowSize) {
+  surfaces_.push_back(makeSurface(Surface::Kind::window, std::move(root), environment, 0));
+  Node& mounted = window().root();
+  events_.push_back([weak = mounted.weak()] {
+    if (auto t = weak.lock(); t && t->node) t->node->primitive().appear(*t->node);
+  });
+  markDirty(mounted);
+}
+
+Runtime::~Runtime() {
+  *alive_ = false;
+  while (surfaces_.size() > 1) closeSurface(*surfaces_.back());
+  unmount(window().root());
+  events_.clear(); // disappear actions of a closing window do not run
+}
+
+std::unique_ptr<Surface> Runtime::makeSurface(Surface::Kind kind, Element content,
+                                              const EnvironmentValues& environment, int depthBase) {
+  auto surface = std::make_unique<Surface>();
+  surface->kind_ = kind;
+  surface->environment_ = environment;
+  surface->root_ = std::make_unique<Node>(*this, *surface, nullptr, std::move(content), QString());
+  surface->root_->depth_ = depthBase;
+  return surface;
+}
+
+void Runtime::setWindowSize(QSizeF size) {
+  if (size == windowSize_) return;
+  windowSize_ = size;
+  layoutNeeded_ = true;
+  schedule();
+}
+
+void Runtime::markDirty(Node& node) {
+  if (node.dirty_) return;
+  node.dirty_ = true;
+  dirty_.push_back(node.token_);
+  schedule();
+}
+
+void Runtime::setNeedsLayout() {
+  layoutNeeded_ = true;
+  schedule();
+}
+
+void Runtime::defer(std::function<void()> action) { events_.push_back(std::move(action)); }
+void Runtime::deferChange(std::function<void()> action) { changes_.push_back(std::move(action)); }
+
+void Runtime::schedule() {
+  if (scheduled_) return;
+  scheduled_ = true;
+  std::weak_ptr<bool> alive = alive_;
+  foundation::MainQueue::async([this, alive] {
+    if (alive.lock()) update();
+  });
+}
+
+bool Runtime::hasPendingWork() const {
+  return !dirty_.empty() || !events_.empty() || !changes_.empty() || layoutNeeded_;
+}
+
+void Runtime::update() {
+  scheduled_ = false;
+  int rounds = 0;
+  while (hasPendingWork()) {
+    if (++rounds > passLimit) {
+      foundation::logLine("View updates did not settle after ", passLimit, " passes");
+      dirty_.clear();
+      events_.clear();
+      changes_.clear();
+      break;
+    }
+    runRound();
+  }
+  if (surfacesChanged_) {
+    surfacesChanged_ = false;
+    if (onSurfacesChanged) onSurfacesChanged();
+  }
+  if (std::exchange(changed_, false) && onChanged) onChanged();
+}
+
+bool Runtime::runRound() {
+  auto tokens = std::move(dirty_);
+  dirty_.clear();
+  std::vector<Node*> nodes;
+  for (auto& token : tokens)
+    if (auto t = token.lock(); t && t->node) nodes.push_back(t->node);
+  std::stable_sort(nodes.begin(), nodes.end(), [](Node* a, Node* b) { return a->depth_ < b->depth_; });
+  std::vector<std::weak_ptr<detail::NodeToken>> alive;
+  for (Node* n : nodes) alive.push_back(n->token_);
+  for (auto& token : alive)
+    if (auto t = token.lock(); t && t->node && t->node->dirty_) rebuild(*t->node);
+
+  auto events = std::move(events_);
+  events_.clear();
+  for (auto& event : events) event();
+  auto changes = std::move(changes_);
+  changes_.clear();
+  for (auto& change : changes) change();
+
+  if (dirty_.empty() && events_.empty() && changes_.empty() && layoutNeeded_) layout();
+  return true;
+}
+
+void Runtime::rebuild(Node& node) {
+  node.dirty_ = false;
+  changed_ = true;
+  std::shared_ptr<const EnvironmentValues> base =
+      node.parent_ ? node.parent_->environment_
+                   : std::make_shared<EnvironmentValues>(node.surface_.environment_);
+  if (node.primitive().transformsEnvironment()) {
+    auto transformed = std::make_shared<EnvironmentValues>(*base);
+    node.primitive().transformEnvironment(*transformed);
+    node.environment_ = std::move(transformed);
+  } else {
+    node.environment_ = std::move(base);
+  }
+  std::vector<Element> elements;
+  {
+    detail::ReaderScope reading(node.token_);
+    elements = node.primitive().evaluate(node, node.element_.children());
+  }
+  reconcileChildren(node, std::move(elements));
+  node.invalidateLayout();
+}
+
+void Runtime::reconcileChildren(Node& node, std::vector<Element> elements) {
+  auto old = std::move(node.children_);
+  node.children_.clear();
+  node.children_.reserve(elements.size());
+  auto positional = [](size_t i) { return QStringLiteral("#%1").arg(i); };
+  auto take = [&](const QString& key, std::type_index type, size_t hint) -> std::unique_ptr<Node> {
+    if (hint < old.size() && old[hint] && old[hint]->key_ == key && old[hint]->primitive().type() == type)
+      return std::move(old[hint]);
+    for (auto& candidate : old)
+      if (candidate && candidate->key_ == key && candidate->primitive().type() == type)
+        return std::move(candidate);
+    return nullptr;
+  };
+  for (size_t i = 0; i < elements.size(); ++i) {
+    auto& element = elements[i];
+    QString identity = element.primitive().identity();
+    QString key = identity.isEmpty() ? positional(i) : QLatin1Char('=') + identity;
+    auto child = take(key, element.primitive().type(), i);
+    if (child) {
+      auto previous = child->element_.primitivePointer();
+      child->element_ = std::move(element);
+      rebuild(*child);
+      child->primitive().updated(*child, *previous);
+    } else {
+      child = std::make_unique<Node>(*this, node.surface_, &node, std::move(element), key);
+      events_.push_back([weak = child->weak()] {
+        if (auto t = weak.lock(); t && t->node) t->node->primitive().appear(*t->node);
+      });
+      rebuild(*child);
+    }
+    node.children_.push_back(std::move(child));
+  }
+  for (auto& gone : old)
+    if (gone) unmount(*gone);
+}
+
+void Runtime::unmount(Node& node) {
+  node.primitive().disappear(node);
+  for (auto& child : node.children_) unmount(*child);
+}
+
+void Runtime::layout() {
+  layoutNeeded_ = false;
+  for (size_t i = 0; i < surfaces_.size(); ++i) layoutSurface(*surfaces_[i]);
+  changed_ = true;
+}
+
+void Runtime::layoutSurface(Surface& surface) {
+  Node& root = surface.root();
+  const double w = windowSize_.width(), h = windowSize_.height();
+  QRectF frame;
+  switch (surface.kind_) {
+  case Surface::Kind::window:
+    frame = QRectF(0, 0, w, h);
+    break;
+  case Surface::Kind::sheet: {
+    double width = std::min(w, 600.0);
+    auto& detents = surface.sheet_.detents;
+    double height = detents.empty() ? std::max(0.0, h - 40)
+                                    : std::min(h, *std::max_element(detents.begin(), detents.end()) * h);
+    frame = QRectF((w - width) / 2, detents.empty() ? 20 : h - height, width, height);
+    break;
+  }
+  case Surface::Kind::alert:
+  case Surface::Kind::confirmationDialog: {
+    double width = surface.kind_ == Surface::Kind::alert ? 270 : 300;
+    QSizeF size = root.sizeThatFits({width, std::nullopt});
+    frame = QRectF((w - width) / 2, (h - size.height()) / 2, width, size.height());
+    break;
+  }
+  case Surface::Kind::popover:
+  case Surface::Kind::menu: {
+    QSizeF size = root.sizeThatFits({});
+    size = size.boundedTo(windowSize_);
+    QRectF anchor = surface.presenter_ ? surface.presenter_->frame() : QRectF();
+    QPointF origin;
+    if (surface.kind_ == Surface::Kind::menu) {
+      origin = surface.anchorPoint_;
+    } else {
+      const double arrow = 10;
+      switch (surface.popover_.arrowEdge) {
+      case Edge::top:
+        origin = {anchor.center().x() - size.width() / 2, anchor.bottom() + arrow};
+        break;
+      case Edge::bottom:
+        origin = {anchor.center().x() - size.width() / 2, anchor.top() - arrow - size.height()};
+        break;
+      case Edge::leading:
+        origin = {anchor.right() + arrow, anchor.center().y() - size.height() / 2};
+        break;
+      case Edge::trailing:
+        origin = {anchor.left() - arrow - size.width(), anchor.center().y() - size.height() / 2};
+        break;
+      }
+    }
+    origin.setX(std::clamp(origin.x(), 0.0, std::max(0.0, w - size.width())));
+    origin.setY(std::clamp(origin.y(), 0.0, std::max(0.0, h - size.height())));
+    frame = QRectF(origin, size);
+    break;
+  }
+  }
+  surface.frame_ = frame;
+  root.sizeThatFits({frame.width(), frame.height()});
+  root.place(frame);
+}
+
+Surface& Runtime::openSurface(Node& presenter, Surface::Kind kind, Element content,
+                              std::function<void()> dismiss) {
+  EnvironmentValues environment = presenter.environment();
+  environment.dismiss = DismissAction{dismiss};
+  environment.isEnabled = true;
+  auto surface = makeSurface(kind, std::move(content), environment, presenter.depth_ + 1);
+  surface->presenter_ = &presenter;
+  surface->dismiss_ = std::move(dismiss);
+  surface->anchorPoint_ = presenter.frame().bottomLeft();
+  Surface& opened = *surface;
+  surfaces_.push_back(std::move(surface));
+  events_.push_back([weak = opened.root_->weak()] {
+    if (auto t = weak.lock(); t && t->node) t->node->primitive().appear(*t->node);
+  });
+  rebuild(opened.root());
+  surfacesChanged_ = true;
+  layoutNeeded_ = true;
+  return opened;
+}
+
+void Runtime::configureSurface(Surface& surface, SheetOptions sheet, PopoverOptions popover, QPointF anchor,
+                               std::function<void()> cancel) {
+  surface.sheet_ = std::move(sheet);
+  surface.popover_ = popover;
+  if (!anchor.isNull()) surface.anchorPoint_ = anchor;
+  surface.cancel_ = std::move(cancel);
+}
+
+void Runtime::updateSurfaceContent(Surface& surface, Element content) {
+  surface.root_->element_ = std::move(content);
+  rebuild(*surface.root_);
+}
+
+void Runtime::closeSurface(Surface& surface) {
+  // Presentations opened from inside this one close with it.
+  for (size_t i = surfaces_.size(); i-- > 1;) {
+    Surface& other = *surfaces_[i];
+    if (&other != &surface && other.presenter_ && &other.presenter_->surface() == &surface) {
+      closeSurface(other);
+      i = std::min(i, surfaces_.size());
+    }
+  }
+  unmount(surface.root());
+  auto it = std::find_if(surfaces_.begin(), surfaces_.end(), [&](auto& s) { return s.get() == &surface; });
+  if (it != surfaces_.end()) surfaces_.erase(it);
+  surfacesChanged_ = true;
+  layoutNeeded_ = true;
+  changed_ = true;
+  schedule();
+}
+
+Surface* Runtime::surfacePresentedBy(const Node& presenter, Surface::Kind kind) const {
+  for (auto& surface : surfaces_)
+    if (surface->presenter_ == &presenter && surface->kind_ == kind) return surface.get();
+  return nullptr;
+}
+
+// --- input -------------------------------------------------------------------
+
+namespace {
+Node* hitTestNode(Node& node, QPointF point) {
+  const Primitive& primitive = node.primitive();
+  if (primitive.blocksHitTesting()) return nullptr;
+  if (dynamic_cast<const detail::ClippingPrimitive*>(&primitive) && !node.frame().contains(point))
+    return nullptr;
+  auto order = detail::paintOrder(node);
+  for (auto it = order.rbegin(); it != order.rend(); ++it)
+    if (Node* hit = hitTestNode(**it, point)) return hit;
+  if (primitive.paintsContent() && node.frame().contains(point)) return &node;
+  return nullptr;
+}
+
+Node* deepestScrollView(Node& node, QPointF point) {
+  if (!node.frame().contains(point) && detail::isScrollView(node)) return nullptr;
+  for (auto& child : node.children())
+    if (Node* found = deepestScrollView(*child, point)) return found;
+  return detail::isScrollView(node) && node.frame().contains(point) ? &node : nullptr;
+}
+} // namespace
+
+Node* Runtime::hitTest(QPointF point) const {
+  Surface& top = topSurface();
+  if (!top.frame().contains(point)) return nullptr;
+  return hitTestNode(top.root(), point);
+}
+
+bool Runtime::tap(QPointF point, int count) {
+  Surface& top = topSurface();
+  if (!top.frame().contains(point)) {
+    if (top.kind() == Surface::Kind::popover || top.kind() == Surface::Kind::menu) {
+      top.dismiss();
+      return true;
+    }
+    if (top.isModal()) return false;
+  }
+  for (Node* node = hitTest(point); node; node = node->parent()) {
+    if (detail::isFocusable(*node)) setFocus(node);
+    if (node->primitive().tap(*node, count)) return true;
+  }
+  return false;
+}
+
+bool Runtime::secondaryClick(QPointF point) {
+  for (Node* node = hitTest(point); node; node = node->parent())
+    if (node->primitive().role() == QLatin1String("contextMenu")) {
+      auto& local = node->local<detail::ContextMenuOpen>();
+      local.at = point;
+      local.requested = true;
+      node->invalidate();
+      return true;
+    }
+  return false;
+}
+
+void Runtime::hover(QPointF point) {
+  Node* target = nullptr;
+  for (Node* node = hitTest(point); node; node = node->parent())
+    if (node->primitive().role() == QLatin1String("hover")) {
+      target = node;
+      break;
+    }
+  auto previous = hovered_.lock();
+  Node* previousNode = previous ? previous->node : nullptr;
+  if (previousNode == target) return;
+  if (previousNode) detail::setHovering(*previousNode, false);
+  hovered_ = target ? target->weak() : std::weak_ptr<detail::NodeToken>();
+  if (target) detail::setHovering(*target, true);
+}
+
+void Runtime::scroll(QPointF point, double deltaY, double deltaX) {
+  if (Node* scrollView = deepestScrollView(topSurface().root(), point)) {
+    detail::scrollBy(*scrollView, {deltaX, deltaY});
+    setNeedsLayout();
+  }
+}
+
+Node* Runtime::focusedNode() const {
+  auto token = focused_.lock();
+  return token ? token->node : nullptr;
+}
+
+std::vector<Node*> Runtime::focusableNodes(const Surface& surface) const {
+  std::vector<Node*> result;
+  std::function<void(Node&)> visit = [&](Node& node) {
+    if (node.primitive().blocksHitTesting()) return;
+    if (detail::isFocusable(node) && node.environment().isEnabled) result.push_back(&node);
+    for (auto& child : node.children()) visit(*child);
+  };
+  visit(surface.root());
+  return result;
+}
+
+void Runtime::setFocus(Node* node) {
+  Node* previous = focusedNode();
+  if (previous == node) return;
+  focused_ = node ? node->weak() : std::weak_ptr<detail::NodeToken>();
+  auto within = [](Node* inner, Node* outer) {
+    for (Node* n = inner; n; n = n->parent())
+      if (n == outer) return true;
+    return false;
+  };
+  for (Node* n = previous; n; n = n->parent())
+    if (!within(node, n)) detail::focusChanged(*n, false);
+  for (Node* n = node; n; n = n->parent()) detail::focusChanged(*n, true);
+  if (node)
+    if (QWidget* widget = hostedWidget(*node)) widget->setFocus(Qt::OtherFocusReason);
+  changed_ = true;
+}
+
+bool Runtime::key(int qtKey) {
+  Surface& top = topSurface();
+  switch (qtKey) {
+  case Qt::Key_Escape:
+    if (&top == &window()) return false;
+    if (top.cancel_) {
+      top.cancel_();
+    } else if (top.dismissesInteractively()) {
+      top.dismiss();
+    }
+    return true;
+  case Qt::Key_Tab:
+  case Qt::Key_Backtab: {
+    auto nodes = focusableNodes(top);
+    if (nodes.empty()) return false;
+    auto it = std::find(nodes.begin(), nodes.end(), focusedNode());
+    long index = it == nodes.end() ? -1 : long(it - nodes.begin());
+    long count = long(nodes.size());
+    index = qtKey == Qt::Key_Tab ? (index + 1) % count : (index <= 0 ? count - 1 : index - 1);
+    setFocus(nodes[size_t(index)]);
+    return true;
+  }
+  case Qt::Key_Return:
+  case Qt::Key_Enter:
+    if (detail::runShortcut(top.root(), KeyboardShortcut::defaultAction)) return true;
+    [[fallthrough]];
+  case Qt::Key_Space:
+    if (Node* focused = focusedNode(); focused && &focused->surface() == &top)
+      return focused->primitive().tap(*focused, 1);
+    return false;
+  default:
+    return false;
+  }
+}
+
+} // namespace ui

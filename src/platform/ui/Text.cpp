@@ -1,0 +1,386 @@
+// Colours, fonts, text runs, symbol images and bitmaps.
+#include "Primitives.h"
+
+#include "symbols/Symbols.h"
+
+#include <QFontDatabase>
+#include <QFontMetricsF>
+#include <QTextLayout>
+
+#include <cmath>
+#include <map>
+#include <tuple>
+
+namespace ui {
+
+const Color Color::blue = Color::rgb(0, 122, 255), Color::gray = Color::rgb(142, 142, 147),
+            Color::red = Color::rgb(255, 59, 48), Color::orange = Color::rgb(255, 149, 0),
+            Color::yellow = Color::rgb(255, 204, 0), Color::green = Color::rgb(52, 199, 89),
+            Color::purple = Color::rgb(175, 82, 222), Color::pink = Color::rgb(255, 45, 85),
+            Color::black = Color::rgb(0, 0, 0), Color::white = Color::rgb(255, 255, 255),
+            Color::clear = Color::rgb(0, 0, 0, 0), Color::primary = Color::rgb(0, 0, 0),
+            Color::secondary = Color::rgb(60, 60, 67, 0.6),
+            Color::systemGroupedBackground = Color::rgb(242, 242, 247),
+            Color::secondarySystemGroupedBackground = Color::rgb(255, 255, 255),
+            Color::systemBackground = Color::rgb(255, 255, 255),
+            Color::separator = Color::rgb(60, 60, 67, 0.29), Color::accentColor = Color::blue;
+
+const Font Font::largeTitle = Font::system(TextStyle::largeTitle),
+           Font::title = Font::system(TextStyle::title), Font::title2 = Font::system(TextStyle::title2),
+           Font::title3 = Font::system(TextStyle::title3), Font::headline = Font::system(TextStyle::headline),
+           Font::body = Font::system(TextStyle::body), Font::callout = Font::system(TextStyle::callout),
+           Font::subheadline = Font::system(TextStyle::subheadline),
+           Font::footnote = Font::system(TextStyle::footnote),
+           Font::caption = Font::system(TextStyle::caption),
+           Font::caption2 = Font::system(TextStyle::caption2);
+
+Font Font::system(TextStyle style, FontDesign design) {
+  Font font;
+  font.style = style;
+  font.fontDesign = design;
+  return font;
+}
+
+Font Font::system(double size, FontWeight weight, FontDesign design) {
+  Font font;
+  font.fixedSize = size;
+  font.fontWeight = weight;
+  font.fontDesign = design;
+  return font;
+}
+
+Font Font::weight(FontWeight w) const {
+  Font font = *this;
+  font.fontWeight = w;
+  return font;
+}
+Font Font::italic() const {
+  Font font = *this;
+  font.isItalic = true;
+  return font;
+}
+Font Font::design(FontDesign d) const {
+  Font font = *this;
+  font.fontDesign = d;
+  return font;
+}
+
+double Font::pointSize() const {
+  if (fixedSize) return *fixedSize;
+  switch (style) {
+  case TextStyle::largeTitle:
+    return 34;
+  case TextStyle::title:
+    return 28;
+  case TextStyle::title2:
+    return 22;
+  case TextStyle::title3:
+    return 20;
+  case TextStyle::headline:
+    return 17;
+  case TextStyle::body:
+    return 17;
+  case TextStyle::callout:
+    return 16;
+  case TextStyle::subheadline:
+    return 15;
+  case TextStyle::footnote:
+    return 13;
+  case TextStyle::caption:
+    return 12;
+  case TextStyle::caption2:
+    return 11;
+  }
+  return 17;
+}
+
+FontWeight Font::resolvedWeight() const {
+  if (fontWeight) return *fontWeight;
+  return !fixedSize && style == TextStyle::headline ? FontWeight::semibold : FontWeight::regular;
+}
+
+const QFont& Font::qfont() const {
+  using Key = std::tuple<double, int, int, bool>;
+  static std::map<Key, QFont> cache;
+  Key key{pointSize(), int(resolvedWeight()), int(fontDesign), isItalic};
+  auto it = cache.find(key);
+  if (it != cache.end()) return it->second;
+  QFont font;
+  switch (fontDesign) {
+  case FontDesign::standard:
+    font = QFontDatabase::systemFont(QFontDatabase::GeneralFont);
+    break;
+  case FontDesign::rounded:
+    font = QFont(QStringLiteral("Comfortaa"));
+    break;
+  case FontDesign::monospaced:
+    font = QFontDatabase::systemFont(QFontDatabase::FixedFont);
+    break;
+  case FontDesign::serif:
+    font = QFont(QStringLiteral("serif"));
+    break;
+  }
+  static const QFont::Weight weights[] = {QFont::ExtraLight, QFont::Thin,      QFont::Light,
+                                          QFont::Normal,     QFont::Medium,    QFont::DemiBold,
+                                          QFont::Bold,       QFont::ExtraBold, QFont::Black};
+  font.setWeight(weights[int(resolvedWeight())]);
+  font.setItalic(isItalic);
+  font.setPixelSize(std::max(1, int(std::lround(pointSize()))));
+  return cache.emplace(key, font).first->second;
+}
+
+namespace detail {
+
+QColor foreground(const Node& node) {
+  const auto& environment = node.environment();
+  if (environment.foregroundColor) return environment.foregroundColor->value;
+  if (environment.tint) return environment.tint->value;
+  return Color::primary.value;
+}
+
+struct TextRun {
+  QString text;
+  std::optional<Color> color = std::nullopt;
+  std::optional<Font> font = std::nullopt;
+  std::optional<FontWeight> weight = std::nullopt;
+};
+
+class TextPrimitive final : public Primitive {
+public:
+  explicit TextPrimitive(std::vector<TextRun> runs) : runs_(std::move(runs)) {
+    for (auto& run : runs_) text_ += run.text;
+  }
+  QString role() const override { return QStringLiteral("text"); }
+  QString label() const override { return text_; }
+  bool paintsContent() const override { return true; }
+  const std::vector<TextRun>& runs() const { return runs_; }
+
+  QSizeF sizeThatFits(Node& node, Proposal p) const override {
+    std::optional<double> width = p.width && !std::isinf(*p.width) ? p.width : std::nullopt;
+    if (auto fast = singleLine(node, width)) return *fast;
+    QTextLayout layout;
+    auto lines = layOut(node, layout, width.value_or(1e7));
+    double w = 0, h = 0;
+    for (int i = 0; i < lines.count; ++i) {
+      w = std::max(w, layout.lineAt(i).naturalTextWidth());
+      h += layout.lineAt(i).height();
+    }
+    if (lines.truncated && width) w = *width;
+    return {std::ceil(w), std::ceil(h)};
+  }
+
+  void paint(Node& node, QPainter& painter) const override {
+    const QRectF& frame = node.frame();
+    painter.save();
+    if (singleLine(node, frame.width() + 0.5)) {
+      const QFont& font = baseFont(node, runs_.front());
+      painter.setFont(font);
+      painter.setPen(runs_.front().color ? runs_.front().color->value : foreground(node));
+      QFontMetricsF metrics(font);
+      painter.drawText(QPointF(frame.left(), frame.top() + metrics.ascent()), text_);
+      painter.restore();
+      return;
+    }
+    QTextLayout layout;
+    auto lines = layOut(node, layout, frame.width() + 0.5);
+    double y = frame.top();
+    for (int i = 0; i < lines.count; ++i) {
+      QTextLine line = layout.lineAt(i);
+      if (lines.truncated && i == lines.count - 1) {
+        QFont font = baseFont(node, runs_.front());
+        painter.setFont(font);
+        painter.setPen(runs_.front().color ? runs_.front().color->value : foreground(node));
+        QFontMetricsF metrics(font);
+        QString rest = text_.mid(line.textStart()).simplified();
+        painter.drawText(QPointF(frame.left(), y + line.ascent()),
+                         metrics.elidedText(rest, Qt::ElideRight, frame.width() + 0.5));
+      } else {
+        line.draw(&painter, QPointF(frame.left(), y - line.y()));
+      }
+      y += line.height();
+    }
+    painter.restore();
+  }
+
+private:
+  const QFont& baseFont(const Node& node, const TextRun& run) const {
+    Font font = run.font ? *run.font : node.environment().resolvedFont();
+    if (run.weight) font = font.weight(*run.weight);
+    return font.qfont();
+  }
+
+  // One run that fits on one line: measured without a text layout.
+  std::optional<QSizeF> singleLine(const Node& node, std::optional<double> width) const {
+    if (runs_.size() != 1 || text_.contains(QLatin1Char('\n'))) return {};
+    QFontMetricsF metrics(baseFont(node, runs_.front()));
+    double advance = metrics.horizontalAdvance(text_);
+    if (width && advance > *width) return {};
+    return QSizeF(std::ceil(advance), std::ceil(metrics.height()));
+  }
+
+  struct Lines {
+    int count = 0;
+    bool truncated = false;
+  };
+  Lines layOut(const Node& node, QTextLayout& layout, double width) const {
+    layout.setText(text_);
+    layout.setFont(baseFont(node, runs_.front()));
+    QList<QTextLayout::FormatRange> formats;
+    int start = 0;
+    for (auto& run : runs_) {
+      QTextCharFormat format;
+      format.setFont(baseFont(node, run));
+      format.setForeground(run.color ? run.color->value : foreground(node));
+      formats.append({start, int(run.text.size()), format});
+      start += int(run.text.size());
+    }
+    layout.setFormats(formats);
+    QTextOption option;
+    option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    layout.setTextOption(option);
+    auto limit = node.environment().lineLimit;
+    Lines lines;
+    layout.beginLayout();
+    double y = 0;
+    while (true) {
+      QTextLine line = layout.createLine();
+      if (!line.isValid()) break;
+      if (limit && lines.count == *limit) {
+        lines.truncated = true;
+        break;
+      }
+      line.setLineWidth(width);
+      line.setPosition(QPointF(0, y));
+      y += line.height();
+      ++lines.count;
+    }
+    layout.endLayout();
+    return lines;
+  }
+
+  std::vector<TextRun> runs_;
+  QString text_;
+};
+
+class SymbolPrimitive final : public Primitive {
+public:
+  SymbolPrimitive(QString name, bool resizable) : name_(std::move(name)), resizable_(resizable) {}
+  QString role() const override { return QStringLiteral("image"); }
+  QString label() const override { return name_; }
+  bool paintsContent() const override { return true; }
+  const QString& name() const { return name_; }
+  QSizeF sizeThatFits(Node& node, Proposal p) const override {
+    QSizeF natural = symbols::size(name_, node.environment().resolvedFont().pointSize());
+    if (!resizable_) return natural;
+    return {p.width && !std::isinf(*p.width) ? *p.width : natural.width(),
+            p.height && !std::isinf(*p.height) ? *p.height : natural.height()};
+  }
+  void paint(Node& node, QPainter& painter) const override {
+    symbols::paint(painter, node.frame(), name_, foreground(node));
+  }
+
+private:
+  QString name_;
+  bool resizable_;
+};
+
+class BitmapPrimitive final : public Primitive {
+public:
+  BitmapPrimitive(QImage image, bool resizable) : image_(std::move(image)), resizable_(resizable) {}
+  QString role() const override { return QStringLiteral("image"); }
+  bool paintsContent() const override { return true; }
+  const QImage& image() const { return image_; }
+  QSizeF sizeThatFits(Node&, Proposal p) const override {
+    QSizeF natural = image_.deviceIndependentSize();
+    if (!resizable_) return natural;
+    return {p.width && !std::isinf(*p.width) ? *p.width : natural.width(),
+            p.height && !std::isinf(*p.height) ? *p.height : natural.height()};
+  }
+  void paint(Node& node, QPainter& painter) const override {
+    painter.save();
+    painter.setRenderHint(QPainter::SmoothPixmapTransform);
+    painter.drawImage(node.frame(), image_);
+    painter.restore();
+  }
+
+private:
+  QImage image_;
+  bool resizable_;
+};
+
+QString plainText(const Node& node) {
+  if (auto* text = dynamic_cast<const TextPrimitive*>(&node.primitive())) return text->label();
+  return {};
+}
+
+} // namespace detail
+
+using namespace detail;
+
+Element Text(const QString& text) {
+  return Element(std::make_shared<TextPrimitive>(std::vector<TextRun>{{text}}));
+}
+Element SymbolImage(const QString& systemName) {
+  return Element(std::make_shared<SymbolPrimitive>(systemName, false));
+}
+Element Image(const QImage& image) { return Element(std::make_shared<BitmapPrimitive>(image, false)); }
+
+Element Element::resizable() const {
+  if (auto* symbol = dynamic_cast<const SymbolPrimitive*>(primitive_.get()))
+    return Element(std::make_shared<SymbolPrimitive>(symbol->name(), true));
+  if (auto* bitmap = dynamic_cast<const BitmapPrimitive*>(primitive_.get()))
+    return Element(std::make_shared<BitmapPrimitive>(bitmap->image(), true));
+  return *this;
+}
+
+namespace {
+// Applies a style to every run of a text element that lacks it.
+template <class F> std::optional<Element> restyleText(const Element& element, F apply) {
+  auto* text = dynamic_cast<const TextPrimitive*>(&element.primitive());
+  if (!text) return {};
+  auto runs = text->runs();
+  for (auto& run : runs) apply(run);
+  return Element(std::make_shared<TextPrimitive>(std::move(runs)));
+}
+} // namespace
+
+Element operator+(const Element& left, const Element& right) {
+  auto* a = dynamic_cast<const TextPrimitive*>(&left.primitive());
+  auto* b = dynamic_cast<const TextPrimitive*>(&right.primitive());
+  Q_ASSERT_X(a && b, "operator+", "only texts concatenate");
+  if (!a || !b) return left;
+  auto runs = a->runs();
+  runs.insert(runs.end(), b->runs().begin(), b->runs().end());
+  return Element(std::make_shared<TextPrimitive>(std::move(runs)));
+}
+
+Element Element::foregroundColor(const Color& color) const {
+  if (auto text = restyleText(*this, [&](TextRun& run) {
+        if (!run.color) run.color = color;
+      }))
+    return *text;
+  return Element(
+      std::make_shared<EnvironmentModifier>([color](EnvironmentValues& e) { e.foregroundColor = color; }),
+      {*this});
+}
+
+Element Element::font(const Font& font) const {
+  if (auto text = restyleText(*this, [&](TextRun& run) {
+        if (!run.font) run.font = font;
+      }))
+    return *text;
+  return Element(std::make_shared<EnvironmentModifier>([font](EnvironmentValues& e) { e.font = font; }),
+                 {*this});
+}
+
+Element Element::fontWeight(FontWeight weight) const {
+  if (auto text = restyleText(*this, [&](TextRun& run) {
+        if (!run.weight) run.weight = weight;
+      }))
+    return *text;
+  return Element(std::make_shared<EnvironmentModifier>(
+                     [weight](EnvironmentValues& e) { e.font = e.resolvedFont().weight(weight); }),
+                 {*this});
+}
+
+} // namespace ui

@@ -1,0 +1,224 @@
+#pragma once
+// Element trees: what a view's body returns. An Element is an immutable value
+// (cheap to copy) holding one primitive and its child elements; modifiers wrap
+// an element in a new one. A view is any struct with `Element body() const`;
+// it converts to an Element implicitly, so bodies nest views like primitives:
+//
+//   struct Greeting {
+//     QString name;
+//     ui::State<int> taps{0};
+//     ui::Element body() const {
+//       return ui::VStack({ui::Text("Hello " + name).font(ui::Font::title),
+//                          ui::Button("Tap", [taps = taps] { taps.set(*taps + 1); })})
+//           .padding(10);
+//     }
+//   };
+
+#include "ui/Binding.h"
+#include "ui/Color.h"
+#include "ui/Environment.h"
+#include "ui/Font.h"
+#include "ui/Geometry.h"
+#include "ui/Publisher.h"
+
+#include <QPainterPath>
+#include <QString>
+
+#include <concepts>
+#include <functional>
+#include <memory>
+#include <typeindex>
+#include <vector>
+
+class QPainter;
+
+namespace ui {
+
+class Element;
+class Node;
+struct ButtonStyle;
+
+enum class ButtonRole { none, cancel, destructive };
+enum class KeyboardShortcut { defaultAction, cancelAction };
+
+// A button of an alert or confirmation dialog.
+struct AlertButton {
+  QString title;
+  std::function<void()> action;
+  ButtonRole role = ButtonRole::none;
+  bool isDefault = false; // Return activates it
+};
+
+struct SheetOptions {
+  std::vector<double> detents; // fractions of the window height; empty: large
+  bool dragIndicator = false;
+  bool interactiveDismissDisabled = false;
+};
+
+struct PopoverOptions {
+  Edge arrowEdge = Edge::top; // the side of the anchor the arrow points from
+};
+
+template <class V>
+concept View = requires(const V& view) {
+  { view.body() } -> std::convertible_to<Element>;
+};
+
+// One kind of element: a primitive view, a container or a modifier. The
+// runtime calls these on the node that currently holds the element.
+class Primitive {
+public:
+  virtual ~Primitive() = default;
+  // Nodes are reused only for elements of the same type and identity.
+  virtual std::type_index type() const { return typeid(*this); }
+  virtual QString identity() const { return {}; }
+
+  // The node's child elements for this evaluation (a view runs its body).
+  virtual std::vector<Element> evaluate(Node& node, const std::vector<Element>& children) const;
+  virtual void transformEnvironment(EnvironmentValues&) const {}
+  virtual bool transformsEnvironment() const { return false; }
+  // Called after the node took this element in place of `previous`.
+  virtual void updated(Node&, const Primitive& /*previous*/) const {}
+  virtual void appear(Node&) const {}
+  virtual void disappear(Node&) const {}
+
+  virtual QSizeF sizeThatFits(Node& node, Proposal proposal) const;
+  virtual void place(Node& node, const QRectF& frame) const;
+  // Paints the node and its children.
+  virtual void paint(Node& node, QPainter& painter) const;
+
+  // Children of a group (ForEach) take part in the enclosing stack's layout.
+  virtual bool isGroup() const { return false; }
+  virtual bool isEmpty() const { return false; }
+  virtual std::optional<Axis> stackAxis() const { return {}; }
+  virtual double zIndex() const { return 0; }
+
+  // For queries and hit testing.
+  virtual QString role() const { return {}; }
+  virtual QString label() const { return {}; }
+  virtual bool paintsContent() const { return false; }
+  virtual bool blocksHitTesting() const { return false; }
+  // A tap (or click `count` times) reached the node; true if handled.
+  virtual bool tap(Node&, int /*count*/) const { return false; }
+};
+
+enum class ContentMode { fit, fill };
+
+struct FixedFrame {
+  std::optional<double> width = std::nullopt;
+  std::optional<double> height = std::nullopt;
+  Alignment alignment = Alignment::center;
+};
+struct FlexibleFrame {
+  std::optional<double> minWidth = std::nullopt;
+  std::optional<double> idealWidth = std::nullopt;
+  std::optional<double> maxWidth = std::nullopt;
+  std::optional<double> minHeight = std::nullopt;
+  std::optional<double> idealHeight = std::nullopt;
+  std::optional<double> maxHeight = std::nullopt;
+  Alignment alignment = Alignment::center;
+};
+
+enum class ShapeKind { rectangle, roundedRectangle, circle, capsule, ellipse };
+struct Shape {
+  ShapeKind kind = ShapeKind::rectangle;
+  double cornerRadius = 0;
+  QPainterPath path(const QRectF& rect) const;
+};
+
+class Element {
+public:
+  Element(); // the empty view: takes no space, not even stack spacing
+  Element(std::shared_ptr<const Primitive> primitive, std::vector<Element> children = {});
+  Element(const Color& color);
+  template <View V> Element(V view);
+
+  const Primitive& primitive() const { return *primitive_; }
+  const std::shared_ptr<const Primitive>& primitivePointer() const { return primitive_; }
+  const std::vector<Element>& children() const { return children_; }
+
+  // Layout
+  Element padding(double length = 16) const { return padding(allEdges, length); }
+  Element padding(Edges edges, double length = 16) const;
+  Element padding(EdgeInsets insets) const;
+  Element frame(FixedFrame frame) const;
+  Element frame(FlexibleFrame frame) const;
+  Element fixedSize(bool horizontal = true, bool vertical = true) const;
+  Element offset(double x, double y) const;
+  Element zIndex(double value) const;
+  Element aspectRatio(ContentMode mode) const;
+  Element scaledToFit() const { return aspectRatio(ContentMode::fit); }
+  Element scaledToFill() const { return aspectRatio(ContentMode::fill); }
+  Element resizable() const; // images
+
+  // Drawing
+  Element background(const Element& background, Alignment alignment = {}) const;
+  Element overlay(const Element& overlay, Alignment alignment = {}) const;
+  Element cornerRadius(double radius) const;
+  Element clipShape(Shape shape) const;
+  Element clipped() const { return clipShape({}); }
+  Element border(const Color& color, double width = 1) const;
+  Element shadow(const Color& color = Color::black.opacity(0.33), double radius = 10, double x = 0,
+                 double y = 0) const;
+  Element opacity(double value) const;
+  Element fill(const Color& color) const { return foregroundColor(color); }
+  Element stroke(const Color& color, double lineWidth = 1) const; // shapes
+
+  // Environment
+  Element foregroundColor(const Color& color) const;
+  Element tint(const Color& color) const;
+  Element font(const Font& font) const;
+  Element fontWeight(FontWeight weight) const;
+  Element bold() const { return fontWeight(FontWeight::bold); }
+  Element lineLimit(std::optional<int> lines) const;
+  Element disabled(bool disabled) const;
+  Element buttonStyle(const ButtonStyle& style) const;
+  Element environmentIdiom(Idiom idiom) const;
+  template <class T> Element environmentObject(std::shared_ptr<T> object) const;
+
+  // Identity: a changed id makes a new node with fresh state.
+  Element id(const QString& identity) const;
+  Element id(long long identity) const { return id(QString::number(identity)); }
+
+  // Input
+  Element onTapGesture(std::function<void()> action) const { return onTapGesture(1, std::move(action)); }
+  Element onTapGesture(int count, std::function<void()> action) const;
+  Element onHover(std::function<void(bool)> action) const;
+  Element contentShape(Shape shape = {}) const;
+  Element allowsHitTesting(bool enabled) const;
+  Element help(const QString& tooltip) const;
+  Element keyboardShortcut(KeyboardShortcut shortcut) const;
+  Element focused(Binding<bool> isFocused) const;
+  Element onSubmit(std::function<void()> action) const;
+
+  // Life cycle
+  Element onAppear(std::function<void()> action) const;
+  Element onDisappear(std::function<void()> action) const;
+  // Runs `action(newValue)` after a pass in which `value` changed by ==.
+  template <class T> Element onChange(const T& value, std::function<void(const T&)> action) const;
+  // Subscribes while the view is on screen.
+  template <class T> Element onReceive(Publisher<T> publisher, std::function<void(const T&)> action) const;
+
+  // Presentations: each shows on a surface of its own while its binding is
+  // true; every way of closing it writes false.
+  Element sheet(Binding<bool> isPresented, std::function<Element()> content, SheetOptions options = {}) const;
+  Element popover(Binding<bool> isPresented, std::function<Element()> content,
+                  PopoverOptions options = {}) const;
+  // Closing writes false, then runs the chosen button's action. Without
+  // buttons the alert has an "OK" button.
+  Element alert(const QString& title, Binding<bool> isPresented, std::vector<AlertButton> buttons = {},
+                const QString& message = {}) const;
+  Element confirmationDialog(const QString& title, Binding<bool> isPresented,
+                             std::vector<AlertButton> buttons, const QString& message = {}) const;
+  // Opens on a secondary click; the items are buttons.
+  Element contextMenu(std::vector<Element> items) const;
+
+private:
+  std::shared_ptr<const Primitive> primitive_;
+  std::vector<Element> children_;
+};
+
+// Concatenated text runs: Text("a") + Text("b").foregroundColor(Color::red).
+Element operator+(const Element& left, const Element& right);
+
+} // namespace ui

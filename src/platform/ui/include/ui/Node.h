@@ -1,0 +1,103 @@
+#pragma once
+// The persistent tree. A node holds the element it was last given, its child
+// nodes, the state cells of the view mounted at it, its environment and its
+// frame. Nodes live while their identity holds (structural position, type,
+// explicit id); primitives reach per-node storage through `local<L>()`.
+//
+// Runtime internals: screens never touch nodes; the test host reads them.
+
+#include "ui/Element.h"
+#include "ui/Environment.h"
+#include "ui/State.h"
+
+#include <QRectF>
+
+#include <memory>
+#include <vector>
+
+namespace ui {
+
+class Runtime;
+class Surface;
+namespace detail {
+struct ReaderScope;
+struct NodeToken {
+  Node* node;
+};
+} // namespace detail
+
+// Storage a primitive keeps per node (pressed state, scroll offset, hosted
+// widget, subscription). Destroyed with the node.
+struct NodeLocal {
+  virtual ~NodeLocal() = default;
+};
+
+class Node {
+public:
+  Node(Runtime& runtime, Surface& surface, Node* parent, Element element, QString key);
+  ~Node();
+  Node(const Node&) = delete;
+  Node& operator=(const Node&) = delete;
+
+  const Element& element() const { return element_; }
+  const Primitive& primitive() const { return element_.primitive(); }
+  Node* parent() const { return parent_; }
+  const std::vector<std::unique_ptr<Node>>& children() const { return children_; }
+  // The environment this node and its children see.
+  const EnvironmentValues& environment() const { return *environment_; }
+  const QRectF& frame() const { return frame_; }
+  const QString& key() const { return key_; }
+  Runtime& runtime() const { return runtime_; }
+  Surface& surface() const { return surface_; }
+  const std::shared_ptr<detail::NodeToken>& token() const { return token_; }
+  std::weak_ptr<detail::NodeToken> weak() const { return token_; }
+
+  template <class L> L& local() {
+    if (!local_) local_ = std::make_unique<L>();
+    return static_cast<L&>(*local_);
+  }
+  bool hasLocal() const { return local_ != nullptr; }
+
+  // Re-evaluates the node in the next pass.
+  void invalidate();
+  // Drops the cached sizes of this node and its ancestors.
+  void invalidateLayout();
+
+  QSizeF sizeThatFits(Proposal proposal);
+  void place(const QRectF& frame);
+  void paint(QPainter& painter);
+
+  // The children that take part in a stack's layout (groups flattened, empty
+  // views left out).
+  std::vector<Node*> layoutChildren() const;
+  // The node after views, ids and other pass-through wrappers.
+  const Node* content() const;
+  bool isEmptyContent() const;
+
+private:
+  friend class Runtime;
+  friend std::shared_ptr<detail::CellBase>
+  detail::mountedCell(const void*, const std::function<std::shared_ptr<detail::CellBase>()>&);
+
+  Runtime& runtime_;
+  Surface& surface_;
+  Node* parent_;
+  Element element_;
+  QString key_;
+  int depth_;
+  std::vector<std::unique_ptr<Node>> children_;
+  std::vector<std::pair<std::ptrdiff_t, std::shared_ptr<detail::CellBase>>> cells_;
+  std::shared_ptr<const EnvironmentValues> environment_;
+  std::shared_ptr<detail::NodeToken> token_;
+  std::unique_ptr<NodeLocal> local_;
+  QRectF frame_;
+  struct CachedSize {
+    Proposal proposal;
+    QSizeF size;
+  };
+  std::vector<CachedSize> sizes_;
+  bool needsPlace_ = true;
+  bool dirty_ = false;
+};
+
+} // namespace ui

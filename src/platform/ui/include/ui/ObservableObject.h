@@ -1,0 +1,69 @@
+#pragma once
+// Shared, observable state. A model derives from ObservableObject, is held by
+// shared_ptr, and keeps its observable properties as Published<T> members:
+//
+//   struct AppStatePhoto : ui::ObservableObject {
+//     ui::Published<QString> photoUID;
+//   };
+//
+// A view whose body reads a property is re-evaluated when it is set. Each
+// property has a publisher that gives the current value on subscription and
+// then every new value, delivered before the value is stored (so a receiver
+// reading the property still sees the old one).
+
+#include "ui/Dependency.h"
+#include "ui/Publisher.h"
+
+#include <memory>
+#include <utility>
+
+namespace ui {
+
+class ObservableObject {
+public:
+  virtual ~ObservableObject() = default;
+};
+
+template <class T> class Published {
+public:
+  Published(T initial = T{}) : core_(std::make_shared<Core>(std::move(initial))) {}
+  Published(const Published&) = delete;
+  Published& operator=(const Published&) = delete;
+
+  const T& get() const {
+    core_->dependency.track();
+    return core_->value;
+  }
+  const T& operator*() const { return get(); }
+  const T* operator->() const { return &get(); }
+  void set(T value) {
+    core_->subscribers->send(value);
+    core_->value = std::move(value);
+    core_->dependency.changed();
+  }
+  Published& operator=(T value) {
+    set(std::move(value));
+    return *this;
+  }
+
+  Publisher<T> publisher() const {
+    std::weak_ptr<Core> weak = core_;
+    return Publisher<T>([weak](typename Publisher<T>::Receive receive) {
+      auto core = weak.lock();
+      if (!core) return Cancellable();
+      receive(core->value);
+      return core->subscribers->add(core->subscribers, receive);
+    });
+  }
+
+private:
+  struct Core {
+    explicit Core(T v) : value(std::move(v)) {}
+    T value;
+    detail::Dependency dependency;
+    std::shared_ptr<detail::Subscribers<T>> subscribers = std::make_shared<detail::Subscribers<T>>();
+  };
+  std::shared_ptr<Core> core_;
+};
+
+} // namespace ui

@@ -1,0 +1,139 @@
+#pragma once
+// The update loop and the surfaces. A Runtime mounts a root element on the
+// window surface; presentations (sheets, popovers, alerts, dialogs, menus) add
+// surfaces of their own above it, in the order they open.
+//
+// When something a body read changes, the node is marked dirty and one pass is
+// scheduled on the main queue. A pass re-evaluates dirty bodies (parents
+// first), reconciles the new element trees with the nodes, fires appear and
+// disappear actions (parent first), then change actions, and repeats until
+// nothing is dirty (at most `passLimit` rounds, with a log line when the limit
+// is hit). Layout follows, and `onChanged` tells the renderer to repaint.
+
+#include "ui/Element.h"
+#include "ui/Environment.h"
+#include "ui/Node.h"
+
+#include <QPointF>
+#include <QSizeF>
+
+#include <functional>
+#include <memory>
+#include <vector>
+
+class QWidget;
+
+namespace ui {
+
+class Surface {
+public:
+  enum class Kind { window, sheet, popover, alert, confirmationDialog, menu };
+
+  Kind kind() const { return kind_; }
+  Node& root() const { return *root_; }
+  // In window coordinates.
+  const QRectF& frame() const { return frame_; }
+  bool isModal() const {
+    return kind_ == Kind::sheet || kind_ == Kind::alert || kind_ == Kind::confirmationDialog;
+  }
+  const SheetOptions& sheetOptions() const { return sheet_; }
+  // The node whose modifier presented this surface (null for the window).
+  Node* presenter() const { return presenter_; }
+  // Closes the presentation the way the user would (writes false).
+  void dismiss() const {
+    if (dismiss_) dismiss_();
+  }
+  // Whether Escape or a click outside may close it.
+  bool dismissesInteractively() const { return !sheet_.interactiveDismissDisabled; }
+
+private:
+  friend class Runtime;
+  Kind kind_ = Kind::window;
+  std::unique_ptr<Node> root_;
+  QRectF frame_;
+  Node* presenter_ = nullptr;
+  SheetOptions sheet_;
+  PopoverOptions popover_;
+  QPointF anchorPoint_;
+  std::function<void()> dismiss_;
+  std::function<void()> cancel_; // Escape on alerts and dialogs
+  EnvironmentValues environment_;
+};
+
+class Runtime {
+public:
+  Runtime(Element root, QSizeF windowSize, EnvironmentValues environment = {});
+  ~Runtime();
+  Runtime(const Runtime&) = delete;
+  Runtime& operator=(const Runtime&) = delete;
+
+  Surface& window() const { return *surfaces_.front(); }
+  const std::vector<std::unique_ptr<Surface>>& surfaces() const { return surfaces_; }
+  Surface& topSurface() const { return *surfaces_.back(); }
+  QSizeF windowSize() const { return windowSize_; }
+  void setWindowSize(QSizeF size);
+
+  // Runs a pass now if anything is pending (normally a main-queue task does).
+  void update();
+  bool hasPendingWork() const;
+  int passLimit = 100;
+
+  // Input, in window coordinates. A tap reaches the innermost hit-testable
+  // view under the point on the topmost surface that takes it.
+  bool tap(QPointF point, int count = 1);
+  bool secondaryClick(QPointF point);
+  void hover(QPointF point);
+  // Presses and releases keys (Qt::Key); `text` is typed into a focused field.
+  bool key(int qtKey);
+  void scroll(QPointF point, double deltaY, double deltaX = 0);
+  Node* hitTest(QPointF point) const;
+  Node* focusedNode() const;
+  void setFocus(Node* node);
+
+  // Called after a pass that changed something (the renderer repaints).
+  std::function<void()> onChanged;
+  // Called when a surface opens or closes (the renderer adds or removes widgets).
+  std::function<void()> onSurfacesChanged;
+  // The widget that hosts native widgets of a surface (null when headless).
+  std::function<QWidget*(const Surface&)> hostWidgetFor;
+
+  // Used by primitives.
+  void markDirty(Node& node);
+  void setNeedsLayout();
+  void defer(std::function<void()> action); // runs with the appear/disappear actions
+  void deferChange(std::function<void()> action);
+  Surface& openSurface(Node& presenter, Surface::Kind kind, Element content, std::function<void()> dismiss);
+  void closeSurface(Surface& surface);
+  Surface* surfacePresentedBy(const Node& presenter, Surface::Kind kind) const;
+  void updateSurfaceContent(Surface& surface, Element content);
+  void configureSurface(Surface& surface, SheetOptions sheet, PopoverOptions popover, QPointF anchor,
+                        std::function<void()> cancel);
+
+private:
+  friend class Node;
+  void schedule();
+  void rebuild(Node& node);
+  void reconcileChildren(Node& node, std::vector<Element> elements);
+  void unmount(Node& node);
+  bool runRound();
+  void layout();
+  void layoutSurface(Surface& surface);
+  std::unique_ptr<Surface> makeSurface(Surface::Kind kind, Element content,
+                                       const EnvironmentValues& environment, int depthBase);
+  std::vector<Node*> focusableNodes(const Surface& surface) const;
+
+  QSizeF windowSize_;
+  std::vector<std::unique_ptr<Surface>> surfaces_;
+  std::vector<std::weak_ptr<detail::NodeToken>> dirty_;
+  std::vector<std::function<void()>> events_;
+  std::vector<std::function<void()>> changes_;
+  std::weak_ptr<detail::NodeToken> focused_;
+  std::weak_ptr<detail::NodeToken> hovered_;
+  bool scheduled_ = false;
+  bool layoutNeeded_ = true;
+  bool surfacesChanged_ = false;
+  bool changed_ = false;
+  std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
+};
+
+} // namespace ui

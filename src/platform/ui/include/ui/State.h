@@ -1,0 +1,188 @@
+#pragma once
+// View-owned state and references to shared models.
+//
+// How state finds its storage: a view is a plain struct, copied freely, and
+// rebuilt by its parent on every evaluation. Its persistent storage lives in
+// the node the view is mounted at, as cells keyed by the member's byte offset
+// inside the view struct (the view's type is fixed for a node, so offsets are
+// stable). While the runtime evaluates a node's body, the view value stored in
+// that node is "mounted": a State member inside it looks up (or, at first
+// mount, creates from its initial value) the node's cell at its offset and
+// caches the cell's shared pointer. Copying a State copies that pointer, so a
+// closure that captures a state member (or a copy of the whole view) keeps
+// writing to the same cell after the render, and never needs `this`.
+//
+// A view value that is never mounted finds no cell: it reads its initial
+// values and its writes go nowhere, while the bindings and models it was
+// given stay live.
+//
+// Writing a state value equal (by ==, where T has it) to the current one
+// changes nothing; any other write marks the views that read it dirty.
+
+#include "ui/Binding.h"
+#include "ui/Dependency.h"
+#include "ui/Environment.h"
+#include "ui/ObservableObject.h"
+
+#include <QtGlobal>
+
+#include <concepts>
+#include <functional>
+#include <memory>
+#include <typeinfo>
+#include <utility>
+
+namespace ui {
+
+namespace detail {
+struct CellBase {
+  virtual ~CellBase() = default;
+};
+template <class T> struct Cell : CellBase {
+  explicit Cell(T v) : value(std::move(v)) {}
+  T value;
+  Dependency dependency;
+};
+// The cell of the member at `member` of the mounted view being evaluated
+// (created by `make` at first mount), or null when no mounted view holds it.
+std::shared_ptr<CellBase> mountedCell(const void* member,
+                                      const std::function<std::shared_ptr<CellBase>()>& make);
+// The environment of the mounted view that holds `member`, or null.
+const EnvironmentValues* mountedEnvironment(const void* member);
+[[noreturn]] void missingEnvironmentObject(const char* typeName);
+} // namespace detail
+
+template <class T> class State {
+public:
+  State(T initial = T{}) : initial_(std::move(initial)) {}
+  State(const State& other) : initial_(other.initial_), cell_(other.resolved()) {}
+  State& operator=(const State& other) {
+    initial_ = other.initial_;
+    cell_ = other.resolved();
+    return *this;
+  }
+
+  const T& get() const {
+    auto cell = resolved();
+    if (!cell) return initial_;
+    cell->dependency.track();
+    return cell->value;
+  }
+  const T& operator*() const { return get(); }
+  const T* operator->() const { return &get(); }
+
+  void set(T value) const {
+    auto cell = resolved();
+    if (!cell) return;
+    if constexpr (std::equality_comparable<T>) {
+      if (cell->value == value) return;
+    }
+    cell->value = std::move(value);
+    cell->dependency.changed();
+  }
+
+  Binding<T> binding() const {
+    auto cell = resolved();
+    if (!cell) return Binding<T>::constant(initial_);
+    State copy = *this;
+    return Binding<T>([copy] { return copy.get(); }, [copy](const T& value) { copy.set(value); });
+  }
+
+private:
+  std::shared_ptr<detail::Cell<T>> resolved() const {
+    if (!cell_) {
+      auto found = detail::mountedCell(this, [this] { return std::make_shared<detail::Cell<T>>(initial_); });
+      cell_ = std::static_pointer_cast<detail::Cell<T>>(found);
+    }
+    return cell_;
+  }
+
+  T initial_;
+  mutable std::shared_ptr<detail::Cell<T>> cell_;
+};
+
+// Focus is view state tied to a control with `.focused(...)`.
+template <class T> using FocusState = State<T>;
+
+// A model the view creates at its first mount and keeps while its node lives.
+// Unmounted, the view gets a model of its own, made on first use.
+template <class T> class StateObject {
+public:
+  using Make = std::function<std::shared_ptr<T>()>;
+  StateObject(Make make = [] { return std::make_shared<T>(); }) : make_(std::move(make)) {}
+  StateObject(const StateObject& other) : make_(other.make_), object_(other.resolved()) {}
+  StateObject& operator=(const StateObject& other) {
+    make_ = other.make_;
+    object_ = other.resolved();
+    return *this;
+  }
+
+  T* operator->() const { return resolved().get(); }
+  T& operator*() const { return *resolved(); }
+  std::shared_ptr<T> shared() const { return resolved(); }
+
+private:
+  struct Holder : detail::CellBase {
+    std::shared_ptr<T> object;
+  };
+  std::shared_ptr<T> resolved() const {
+    if (!object_) {
+      auto cell = detail::mountedCell(this, [this] {
+        auto holder = std::make_shared<Holder>();
+        holder->object = make_();
+        return holder;
+      });
+      object_ = cell ? std::static_pointer_cast<Holder>(cell)->object : make_();
+    }
+    return object_;
+  }
+  Make make_;
+  mutable std::shared_ptr<T> object_;
+};
+
+// A model handed in by the parent.
+template <class T> class ObservedObject {
+public:
+  ObservedObject(std::shared_ptr<T> object) : object_(std::move(object)) { Q_ASSERT(object_); }
+  T* operator->() const { return object_.get(); }
+  T& operator*() const { return *object_; }
+  const std::shared_ptr<T>& shared() const { return object_; }
+  template <class P> Binding<P> binding(Published<P> T::*property) const { return bind(object_, property); }
+
+private:
+  std::shared_ptr<T> object_;
+};
+
+// A model found by type in the nearest ancestor that provides it with
+// `.environmentObject(...)`. Reading one that no ancestor provides is a
+// programming error and stops the program.
+template <class T> class EnvironmentObject {
+public:
+  EnvironmentObject() = default;
+  EnvironmentObject(const EnvironmentObject& other) : object_(other.tryResolve()) {}
+  EnvironmentObject& operator=(const EnvironmentObject& other) {
+    object_ = other.tryResolve();
+    return *this;
+  }
+  T* operator->() const { return shared().get(); }
+  T& operator*() const { return *shared(); }
+  std::shared_ptr<T> shared() const {
+    if (auto object = tryResolve()) return object;
+    detail::missingEnvironmentObject(typeid(T).name());
+  }
+  template <class P> Binding<P> binding(Published<P> T::*property) const { return bind(shared(), property); }
+
+private:
+  std::shared_ptr<T> tryResolve() const {
+    if (!object_) {
+      if (auto* env = detail::mountedEnvironment(this)) {
+        auto it = env->objects.find(typeid(T));
+        if (it != env->objects.end()) object_ = std::static_pointer_cast<T>(it->second);
+      }
+    }
+    return object_;
+  }
+  mutable std::shared_ptr<T> object_;
+};
+
+} // namespace ui

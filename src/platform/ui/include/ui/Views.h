@@ -1,0 +1,328 @@
+#pragma once
+// The primitives screens are built from, and the templates of Element.h.
+// Include this one header to write views.
+
+#include "ui/Binding.h"
+#include "ui/Element.h"
+#include "ui/Node.h"
+#include "ui/Runtime.h"
+#include "ui/State.h"
+
+#include "foundation/Date.h"
+
+#include <QImage>
+
+#include <map>
+#include <string>
+#include <type_traits>
+
+class QWidget;
+
+namespace ui {
+
+// Text. Runs concatenate with `+`, each keeping its own colour and font.
+Element Text(const QString& text);
+inline Element Text(const char* text) { return Text(QString::fromUtf8(text)); }
+// A symbol image by the system's name, sized by the font, tinted by the
+// foreground colour.
+Element SymbolImage(const QString& systemName);
+// A bitmap at its natural size (in points at its device pixel ratio).
+Element Image(const QImage& image);
+
+Element Spacer(std::optional<double> minLength = {});
+Element Divider();
+Element EmptyView();
+
+// Stacks. Spacing defaults to 8; alignment to centre.
+Element VStack(std::vector<Element> children);
+Element VStack(HorizontalAlignment alignment, std::vector<Element> children);
+Element VStack(HorizontalAlignment alignment, std::optional<double> spacing, std::vector<Element> children);
+Element HStack(std::vector<Element> children);
+Element HStack(VerticalAlignment alignment, std::vector<Element> children);
+Element HStack(VerticalAlignment alignment, std::optional<double> spacing, std::vector<Element> children);
+Element ZStack(std::vector<Element> children);
+Element ZStack(Alignment alignment, std::vector<Element> children);
+// Lazy stacks lay out like stacks; only what is visible is painted.
+Element LazyVStack(HorizontalAlignment alignment, std::optional<double> spacing,
+                   std::vector<Element> children);
+Element LazyHStack(VerticalAlignment alignment, std::optional<double> spacing, std::vector<Element> children);
+
+struct GridItem {
+  enum class Kind { fixed, flexible, adaptive } kind = Kind::flexible;
+  double size = 0;    // fixed: the width; adaptive: the minimum
+  double minimum = 0; // flexible
+  double maximum = infinity;
+  static GridItem fixed(double width) { return {Kind::fixed, width, width, width}; }
+  static GridItem flexible(double minimum = 10, double maximum = infinity) {
+    return {Kind::flexible, 0, minimum, maximum};
+  }
+  static GridItem adaptive(double minimum, double maximum = infinity) {
+    return {Kind::adaptive, minimum, minimum, maximum};
+  }
+};
+Element LazyVGrid(std::vector<GridItem> columns, std::optional<double> spacing,
+                  std::vector<Element> children);
+
+// Children that join the enclosing container's layout.
+Element Group(std::vector<Element> children);
+
+// Switches between branches: a change of branch makes new nodes.
+Element If(bool condition, Element then, Element otherwise = EmptyView());
+
+// Rows keyed by `key(item)`; a key seen before gets the occurrence number
+// appended, so every row keeps its own identity.
+QString identityKey(const QString& key);
+inline QString identityKey(const std::string& key) { return QString::fromStdString(key); }
+template <class N>
+requires std::is_arithmetic_v<N> QString identityKey(N key) { return QString::number(key); }
+
+template <class Items, class Key, class Content>
+Element ForEach(const Items& items, Key key, Content content) {
+  std::vector<Element> rows;
+  std::map<QString, int> seen;
+  for (const auto& item : items) {
+    QString k = identityKey(key(item));
+    int occurrence = seen[k]++;
+    if (occurrence > 0) k += QLatin1Char('#') + QString::number(occurrence);
+    rows.push_back(Element(content(item)).id(k));
+  }
+  return Group(std::move(rows));
+}
+
+// A scroll view: unbounded along its axis, clipped; its offset is kept while
+// its node lives. `scrollTo` of a ScrollViewProxy brings an identified view
+// into sight.
+Element ScrollView(Element content, Axis axis = Axis::vertical);
+enum class UnitPoint { top, center, bottom };
+class ScrollViewProxy {
+public:
+  explicit ScrollViewProxy(std::weak_ptr<detail::NodeToken> reader) : reader_(std::move(reader)) {}
+  void scrollTo(const QString& identity, UnitPoint anchor = UnitPoint::top) const;
+
+private:
+  std::weak_ptr<detail::NodeToken> reader_;
+};
+Element ScrollViewReader(std::function<Element(ScrollViewProxy)> content);
+
+struct GeometryProxy {
+  QSizeF size;
+};
+// Takes the space it is offered; its content is built with that size (the
+// pass that learns a new size re-evaluates it).
+Element GeometryReader(std::function<Element(GeometryProxy)> content);
+
+// Pages side by side; every page stays alive, the selected one shows.
+Element TabView(Binding<int> selection, std::vector<Element> pages);
+
+Element Rectangle();
+Element RoundedRectangle(double cornerRadius);
+Element Circle();
+Element Capsule();
+Element Ellipse();
+
+// Buttons fire on release inside their frame.
+Element Button(const QString& title, std::function<void()> action, ButtonRole role = ButtonRole::none);
+Element Button(std::function<void()> action, Element label, ButtonRole role = ButtonRole::none);
+
+struct ButtonConfiguration {
+  Element label;
+  bool isPressed = false;
+  ButtonRole role = ButtonRole::none;
+};
+struct ButtonStyle {
+  std::function<Element(const ButtonConfiguration&)> makeBody;
+  static ButtonStyle automatic(); // tinted label
+  static ButtonStyle plain();     // the label as it is
+  static ButtonStyle bordered();  // label on a rounded grey bezel
+  static ButtonStyle borderedProminent();
+  static ButtonStyle custom(std::function<Element(const ButtonConfiguration&)> makeBody) {
+    return {std::move(makeBody)};
+  }
+};
+
+Element Toggle(const QString& title, Binding<bool> isOn);
+
+// Text entry through a hosted native line edit; the text flows both ways.
+Element TextField(const QString& placeholder, Binding<QString> text);
+Element SecureField(const QString& placeholder, Binding<QString> text);
+// Multi-line text through a hosted native editor.
+Element TextEditor(Binding<QString> text);
+
+enum class PickerStyle { menu, segmented };
+template <class T> struct PickerOption {
+  T tag;
+  QString title;
+};
+Element Picker(const QString& title, Binding<int> selectedIndex, std::vector<QString> titles,
+               PickerStyle style);
+// Shows the option whose tag equals the selection (none when no tag does);
+// picking writes the tag. An optional selection can offer a nil tag.
+template <class T>
+Element Picker(const QString& title, Binding<T> selection, std::vector<PickerOption<T>> options,
+               PickerStyle style = PickerStyle::menu) {
+  std::vector<QString> titles;
+  for (auto& option : options) titles.push_back(option.title);
+  auto index = Binding<int>(
+      [selection, options] {
+        auto value = selection.get();
+        for (size_t i = 0; i < options.size(); ++i)
+          if (options[i].tag == value) return int(i);
+        return -1;
+      },
+      [selection, options](const int& i) {
+        if (i >= 0 && size_t(i) < options.size()) selection.set(options[i].tag);
+      });
+  return Picker(title, index, std::move(titles), style);
+}
+
+// A button that opens its items (buttons) in a menu surface.
+Element Menu(Element label, std::vector<Element> items);
+
+enum DatePickerComponents : unsigned { date = 1, hourAndMinute = 2 };
+enum class DatePickerStyle { compact, graphical };
+Element DatePicker(const QString& title, Binding<foundation::Date> selection,
+                   unsigned components = DatePickerComponents::date | DatePickerComponents::hourAndMinute,
+                   DatePickerStyle style = DatePickerStyle::compact);
+
+Element Slider(Binding<double> value, double minimum = 0, double maximum = 1);
+// Indeterminate spinner, or a bar at `fraction` (0...1).
+Element ProgressView(std::optional<double> fraction = {}, const QString& title = {});
+
+// A real Qt widget positioned by layout and clipped by its scroll view.
+// `make` creates it at mount; `update` runs after every evaluation (copy bound
+// values into it there; connect its signals to bindings in `make`). The node
+// owns the widget.
+struct HostedWidget {
+  std::function<QWidget*()> make;
+  std::function<void(QWidget*)> update;
+  QSizeF idealSize{100, 30};
+  bool flexible = true; // takes the space it is offered
+  QString role = QStringLiteral("hosted");
+};
+Element Hosted(HostedWidget hosted);
+// The hosted widget of a node (null for other nodes).
+QWidget* hostedWidget(const Node& node);
+
+// Donut and pie charts: sectors clockwise from 12 o'clock in order.
+struct SectorMark {
+  QString label;
+  double value = 0;
+  std::optional<Color> color; // unset: the next colour of the palette
+  QString annotation;         // drawn at the sector's mid-angle
+};
+const std::vector<Color>& chartPalette();
+Element SectorChart(std::vector<SectorMark> marks, double innerRadiusRatio = 0.6, bool showsLegend = true);
+
+// --- templates of Element.h -------------------------------------------------
+
+namespace detail {
+class EnvironmentObjectModifier : public Primitive {
+public:
+  EnvironmentObjectModifier(std::type_index type, std::shared_ptr<void> object)
+      : type_(type), object_(std::move(object)) {}
+  bool transformsEnvironment() const override { return true; }
+  void transformEnvironment(EnvironmentValues& environment) const override {
+    environment.objects[type_] = object_;
+  }
+
+private:
+  std::type_index type_;
+  std::shared_ptr<void> object_;
+};
+
+class ChangeWatcher : public Primitive {
+public:
+  virtual bool differsFrom(const Primitive& previous) const = 0;
+  virtual void fire() const = 0;
+  void updated(Node& node, const Primitive& previous) const override;
+};
+
+template <class T> class OnChange final : public ChangeWatcher {
+public:
+  OnChange(T value, std::function<void(const T&)> action)
+      : value_(std::move(value)), action_(std::move(action)) {}
+  bool differsFrom(const Primitive& previous) const override {
+    auto* old = dynamic_cast<const OnChange*>(&previous);
+    return !old || !(old->value_ == value_);
+  }
+  void fire() const override { action_(value_); }
+
+private:
+  T value_;
+  std::function<void(const T&)> action_;
+};
+
+// Keeps the subscription while the node is on screen; values go to the
+// action of the latest evaluation.
+template <class T> class OnReceive final : public Primitive {
+public:
+  OnReceive(Publisher<T> publisher, std::function<void(const T&)> action)
+      : publisher_(std::move(publisher)), action_(std::make_shared<std::function<void(const T&)>>(action)) {}
+  void appear(Node& node) const override {
+    auto& local = node.local<Subscription>();
+    auto slot = std::make_shared<std::shared_ptr<std::function<void(const T&)>>>(action_);
+    local.slot = slot;
+    local.cancellable = publisher_.sink([slot](const T& value) {
+      auto action = *slot;
+      (*action)(value);
+    });
+  }
+  void updated(Node& node, const Primitive&) const override {
+    if (node.hasLocal())
+      if (auto slot = node.local<Subscription>().slot) *slot = action_;
+  }
+  void disappear(Node& node) const override {
+    if (node.hasLocal()) node.local<Subscription>().cancellable.cancel();
+  }
+
+private:
+  struct Subscription : NodeLocal {
+    std::shared_ptr<std::shared_ptr<std::function<void(const T&)>>> slot;
+    Cancellable cancellable;
+  };
+  Publisher<T> publisher_;
+  std::shared_ptr<std::function<void(const T&)>> action_;
+};
+
+// A view struct mounted at a node: its body is evaluated with the view's
+// state members resolved against the node (see State.h).
+class ViewPrimitiveBase : public Primitive {
+public:
+  std::vector<Element> evaluate(Node& node, const std::vector<Element>&) const override;
+  QString role() const override { return QStringLiteral("view"); }
+
+protected:
+  virtual const void* viewAddress() const = 0;
+  virtual size_t viewSize() const = 0;
+  virtual Element body() const = 0;
+};
+template <class V> class ViewPrimitive final : public ViewPrimitiveBase {
+public:
+  explicit ViewPrimitive(V view) : view_(std::move(view)) {}
+  std::type_index type() const override { return typeid(V); }
+
+private:
+  const void* viewAddress() const override { return &view_; }
+  size_t viewSize() const override { return sizeof(V); }
+  Element body() const override { return Element(view_.body()); }
+  V view_;
+};
+} // namespace detail
+
+template <View V>
+Element::Element(V view) : Element(std::make_shared<detail::ViewPrimitive<V>>(std::move(view))) {}
+
+template <class T> Element Element::environmentObject(std::shared_ptr<T> object) const {
+  return Element(std::make_shared<detail::EnvironmentObjectModifier>(typeid(T), std::move(object)), {*this});
+}
+
+template <class T> Element Element::onChange(const T& value, std::function<void(const T&)> action) const {
+  return Element(std::make_shared<detail::OnChange<T>>(value, std::move(action)), {*this});
+}
+
+template <class T>
+Element Element::onReceive(Publisher<T> publisher, std::function<void(const T&)> action) const {
+  return Element(std::make_shared<detail::OnReceive<T>>(std::move(publisher), std::move(action)), {*this});
+}
+
+} // namespace ui
