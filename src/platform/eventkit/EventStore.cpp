@@ -343,11 +343,7 @@ Result<void> EventStore::saveCalendar(Calendar& calendar, bool commit) {
   }
   if (!calendar.color.isValid()) calendar.color = QColor(0x1B, 0xAD, 0xF8);
   auto write = [impl = impl_, calendar, isNew] { return writeCalendar(*impl, calendar, isNew); };
-  if (!commit) {
-    impl_->pending.push_back(std::move(write));
-    return Result<void>::success();
-  }
-  return write();
+  return impl_->perform(std::move(write), commit);
 }
 
 namespace {
@@ -380,11 +376,7 @@ Result<void> deleteCalendar(EventStore::Impl& impl, const Calendar& calendar) {
 
 Result<void> EventStore::removeCalendar(const Calendar& calendar, bool commit) {
   auto remove = [impl = impl_, calendar] { return deleteCalendar(*impl, calendar); };
-  if (!commit) {
-    impl_->pending.push_back(std::move(remove));
-    return Result<void>::success();
-  }
-  return remove();
+  return impl_->perform(std::move(remove), commit);
 }
 
 // Events.
@@ -481,6 +473,9 @@ Result<void> storeItemFile(RootIndex& root, CalendarItem& item, const QByteArray
     root.recordRemoval(old.collection, old.fileName);
   }
   auto record = parseItemFile(bytes);
+  if (!record)
+    return storeError(EventStore::writeFailed,
+                      QStringLiteral("The written file %1 cannot be read back.").arg(path));
   root.recordWrite(target->identifier, fileName, bytes, record);
   remember(item, path, bytes, *record);
   return Result<void>::success();
@@ -560,20 +555,12 @@ Result<void> deleteEvent(EventStore::Impl& impl, Event& event, Span span) {
 
 Result<void> EventStore::saveEvent(const EventPtr& event, Span span, bool commit) {
   auto write = [impl = impl_, event, span] { return writeEvent(*impl, *event, span); };
-  if (!commit) {
-    impl_->pending.push_back(std::move(write));
-    return Result<void>::success();
-  }
-  return write();
+  return impl_->perform(std::move(write), commit);
 }
 
 Result<void> EventStore::removeEvent(const EventPtr& event, Span span, bool commit) {
   auto remove = [impl = impl_, event, span] { return deleteEvent(*impl, *event, span); };
-  if (!commit) {
-    impl_->pending.push_back(std::move(remove));
-    return Result<void>::success();
-  }
-  return remove();
+  return impl_->perform(std::move(remove), commit);
 }
 
 // Reminders.
@@ -696,30 +683,35 @@ Result<void> deleteReminder(EventStore::Impl& impl, Reminder& reminder) {
 
 Result<void> EventStore::saveReminder(const ReminderPtr& reminder, bool commit) {
   auto write = [impl = impl_, reminder] { return writeReminder(*impl, *reminder); };
-  if (!commit) {
-    impl_->pending.push_back(std::move(write));
-    return Result<void>::success();
-  }
-  return write();
+  return impl_->perform(std::move(write), commit);
 }
 
 Result<void> EventStore::removeReminder(const ReminderPtr& reminder, bool commit) {
   auto remove = [impl = impl_, reminder] { return deleteReminder(*impl, *reminder); };
-  if (!commit) {
-    impl_->pending.push_back(std::move(remove));
-    return Result<void>::success();
-  }
-  return remove();
+  return impl_->perform(std::move(remove), commit);
 }
 
-Result<void> EventStore::commit() {
-  auto pending = std::move(impl_->pending);
-  impl_->pending.clear();
-  for (auto& operation : pending)
-    if (auto result = operation(); !result) return result;
+Result<void> EventStore::Impl::perform(std::function<Result<void>()> write, bool commit) {
+  if (commit) return write();
+  std::lock_guard lock(pendingMutex);
+  pending.push_back(std::move(write));
   return Result<void>::success();
 }
 
-void EventStore::reset() { impl_->pending.clear(); }
+Result<void> EventStore::commit() {
+  std::vector<std::function<Result<void>()>> writes;
+  {
+    std::lock_guard lock(impl_->pendingMutex);
+    writes.swap(impl_->pending);
+  }
+  for (auto& write : writes)
+    if (auto result = write(); !result) return result;
+  return Result<void>::success();
+}
+
+void EventStore::reset() {
+  std::lock_guard lock(impl_->pendingMutex);
+  impl_->pending.clear();
+}
 
 } // namespace eventkit

@@ -22,6 +22,7 @@ struct EventStore::Impl {
   std::shared_ptr<RootIndex> events;
   std::shared_ptr<RootIndex> reminders;
 
+  std::mutex pendingMutex;
   std::vector<std::function<foundation::Result<void>()>> pending;
   std::mutex fetchMutex;
   QSet<FetchIdentifier> cancelledFetches;
@@ -30,6 +31,8 @@ struct EventStore::Impl {
   bool sharedRoot() const { return events == reminders; }
   RootIndex& index(EntityType type) const { return type == EntityType::event ? *events : *reminders; }
   Calendar calendarOf(const CollectionState& collection, const RootIndex& index) const;
+  // Runs a write now, or keeps it for `commit` when `commit` is false.
+  foundation::Result<void> perform(std::function<foundation::Result<void>()> write, bool commit);
 };
 
 // The root folder of `type`, from its setting.

@@ -29,6 +29,21 @@
 // events by start, end, then event identifier; reminders by their list's
 // calendar order, then creation date (items without one first), then
 // identifier.
+//
+// Recurring events: a window query expands a series into occurrences
+// ("UID/RECURRENCE-ID"); saving an occurrence with Span::thisEvent writes an
+// override (a VEVENT with RECURRENCE-ID in the series' own time form),
+// removing one adds an EXDATE. The series itself (looked up by its UID) is
+// saved or removed as a whole with either span.
+//
+// An item object remembers the file version it was read from: after any
+// other write to the same file (also through this layer, for example to
+// another occurrence of the same series) it must be looked up again before it
+// can be saved. New items are written in UTC; existing ones keep the time
+// form (TZID, UTC or floating) their file had.
+//
+// Every member may be called from any thread; the index is locked while it is
+// used. Access answers and reminder fetches arrive on the main queue.
 
 #include "eventkit/AuthorizationStatus.h"
 #include "eventkit/Calendar.h"
