@@ -25,3 +25,14 @@ function(orvel_benchmark)
   target_link_libraries(${ARG_NAME} PRIVATE orvel_bench_main ${ARG_DEPS})
   add_dependencies(bench ${ARG_NAME})
 endfunction()
+
+# orvel_add_folders(<prefix> <folder>...)
+# Adds each `<prefix><folder>` below the current source folder that has a
+# CMakeLists.txt, so a folder joins the build as soon as it has one.
+macro(orvel_add_folders prefix)
+  foreach(folder ${ARGN})
+    if(EXISTS ${CMAKE_CURRENT_SOURCE_DIR}/${prefix}${folder}/CMakeLists.txt)
+      add_subdirectory(${prefix}${folder})
+    endif()
+  endforeach()
+endmacro()
