@@ -352,7 +352,6 @@ std::shared_ptr<const ItemRecord> parseItemFile(const QByteArray& bytes) {
   record->uid = ical::text(icalcomponent_get_uid(component));
   if (record->uid.isEmpty()) return nullptr;
   const ical::Zones zones(vcalendar);
-  record->notUnderstood = icalcomponent_count_errors(root.get()) > 0;
   record->title = unescapedText(component, ICAL_SUMMARY_PROPERTY);
   record->notes = optionalText(component, ICAL_DESCRIPTION_PROPERTY);
   record->creationDate = utcProperty(component, ICAL_CREATED_PROPERTY, zones);

@@ -43,8 +43,6 @@ struct ItemRecord {
   std::optional<QString> notes;
   std::optional<foundation::Date> creationDate;
   std::optional<foundation::Date> lastModifiedDate;
-  // Parts libical could not read: shown, but never rewritten.
-  bool notUnderstood = false;
 
   // Events.
   foundation::Date start;
