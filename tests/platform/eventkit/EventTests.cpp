@@ -229,6 +229,18 @@ TEST_F(EventKitRecurringEvents, RemovingOneOccurrenceAddsAnExceptionDate) {
             (QStringList{"weekly/20260105T080000Z", "weekly/20260112T080000Z", "weekly/20260126T080000Z"}));
 }
 
+TEST_F(EventKitRecurringEvents, OccurrencesKeepTheirLocalTimeAcrossADaylightSavingChange) {
+  writeText(collectionPath() + "/dst.ics",
+            "BEGIN:VCALENDAR\r\nVERSION:2.0\r\nPRODID:-//Other//EN\r\nBEGIN:VEVENT\r\nUID:dst\r\n"
+            "DTSTAMP:20251201T000000Z\r\nDTSTART;TZID=Europe/Berlin:20260323T090000\r\n"
+            "DTEND;TZID=Europe/Berlin:20260323T093000\r\nRRULE:FREQ=WEEKLY;COUNT=2\r\nSUMMARY:Standup\r\n"
+            "END:VEVENT\r\nEND:VCALENDAR\r\n");
+  const auto events = eventsBetween(berlin(2026, 3, 20), berlin(2026, 4, 10));
+  EXPECT_EQ(identifiersOf(events), (QStringList{"dst/20260323T080000Z", "dst/20260330T070000Z"}));
+  ASSERT_EQ(events.size(), 2u);
+  EXPECT_EQ(events[1]->startDate, berlin(2026, 3, 30, 9));
+}
+
 TEST_F(EventKitRecurringEvents, TheSeriesIsFoundByItsUidAndRemovedWhole) {
   const EventPtr series = store->eventWithIdentifier("weekly");
   ASSERT_TRUE(series);
