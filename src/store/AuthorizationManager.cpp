@@ -1,0 +1,425 @@
+#include "store/AuthorizationManager.h"
+
+#include "foundation/Calendar.h"
+#include "foundation/Log.h"
+#include "foundation/MainQueue.h"
+#include "foundation/UUID.h"
+#include "photos/PhotoLibrary.h"
+#include "uikit/UIApplication.h"
+#include "uikit/UIColor.h"
+
+#include <algorithm>
+
+using eventkit::AuthorizationStatus;
+using eventkit::EntityType;
+using foundation::Calendar;
+using foundation::Error;
+namespace MainQueue = foundation::MainQueue;
+
+namespace {
+
+Error storeError(const QString& message) { return {"AuthorizationManagerError", 0, message}; }
+Error calendarAccessNotGranted() { return storeError("Calendar access not granted."); }
+
+bool photoAccessGranted(photos::AuthorizationStatus status) {
+  return status == photos::AuthorizationStatus::authorized || status == photos::AuthorizationStatus::limited;
+}
+
+photos::PhotoLibrary& photoLibrary() { return photos::PhotoLibrary::shared(); }
+
+QColor colorOf(const std::optional<eventkit::Calendar>& calendar) {
+  return calendar && calendar->color.isValid() ? calendar->color : uikit::UIColor::gray();
+}
+
+std::optional<foundation::Date> dueDate(const eventkit::Reminder& reminder) {
+  if (!reminder.dueDateComponents) return std::nullopt;
+  return Calendar::current().date(*reminder.dueDateComponents);
+}
+
+std::optional<DiaryEntry> reminderEntry(const eventkit::Reminder& reminder) {
+  const auto date = dueDate(reminder);
+  if (!date || !reminder.calendar || !reminder.calendar->color.isValid()) return std::nullopt;
+  return DiaryEntry{.id = reminder.calendarItemIdentifier(),
+                    .date = *date,
+                    .text = reminder.notes.value_or(QString()),
+                    .eventName = reminder.title,
+                    .eventType = EntryType::reminder,
+                    .associatedColor = reminder.calendar->color,
+                    .isOverdue = AuthorizationManager::isReminderOverdue(reminder)};
+}
+
+} // namespace
+
+const std::shared_ptr<AuthorizationManager>& AuthorizationManager::shared() {
+  static const auto instance = std::make_shared<AuthorizationManager>();
+  return instance;
+}
+
+AuthorizationManager::AuthorizationManager() : startDate(foundation::Date::now()), endDate(startDate) {}
+
+// Access ----------------------------------------------------------------
+
+void AuthorizationManager::checkAndRequestAccess() {
+  checkPhotoLibraryAuthorizationStatus();
+  checkCalendarAuthorizationStatus();
+  checkRemindersAuthorizationStatus();
+}
+
+void AuthorizationManager::publishPhotoStatus() {
+  photoLibrary().requestAuthorization(
+      photos::AccessLevel::readWrite, [self = shared_from_this()](photos::AuthorizationStatus status) {
+        MainQueue::async([self, status] { self->isPhotoLibraryAuthorized = photoAccessGranted(status); });
+      });
+}
+
+void AuthorizationManager::checkPhotoLibraryAuthorizationStatus() {
+  const auto status = photoLibrary().authorizationStatus(photos::AccessLevel::readWrite);
+  MainQueue::async(
+      [self = shared_from_this(), status] { self->isPhotoLibraryAuthorized = photoAccessGranted(status); });
+  if (status == photos::AuthorizationStatus::notDetermined) publishPhotoStatus();
+}
+
+void AuthorizationManager::requestPhotoLibraryAuthorization() {
+  switch (photoLibrary().authorizationStatus(photos::AccessLevel::readWrite)) {
+  case photos::AuthorizationStatus::authorized:
+  case photos::AuthorizationStatus::limited:
+    MainQueue::async([self = shared_from_this()] { self->isPhotoLibraryAuthorized = true; });
+    break;
+  case photos::AuthorizationStatus::notDetermined:
+    publishPhotoStatus();
+    break;
+  case photos::AuthorizationStatus::denied:
+    uikit::UIApplication::shared().open(QUrl(uikit::UIApplication::openSettingsURLString));
+    break;
+  case photos::AuthorizationStatus::restricted:
+    break;
+  }
+}
+
+void AuthorizationManager::checkCalendarAuthorizationStatus() {
+  const auto status = eventkit::EventStore::authorizationStatusForEntityType(EntityType::event);
+  MainQueue::async([self = shared_from_this(), status] {
+    self->isCalendarAccessGranted = status == AuthorizationStatus::fullAccess;
+  });
+  if (status == AuthorizationStatus::notDetermined) requestCalendarAuthorization();
+}
+
+void AuthorizationManager::checkRemindersAuthorizationStatus() {
+  const auto status = eventkit::EventStore::authorizationStatusForEntityType(EntityType::reminder);
+  MainQueue::async([self = shared_from_this(), status] {
+    self->isRemindersAccessGranted = status == AuthorizationStatus::fullAccess;
+  });
+  if (status == AuthorizationStatus::notDetermined) requestRemindersAccess();
+}
+
+void AuthorizationManager::requestCalendarAuthorization() {
+  eventStore_.requestFullAccessToEvents([weak = weak_from_this()](bool granted, std::optional<Error>) {
+    MainQueue::async([weak, granted] {
+      if (auto self = weak.lock()) self->isCalendarAccessGranted = granted;
+    });
+  });
+}
+
+void AuthorizationManager::requestRemindersAccess() {
+  eventStore_.requestFullAccessToReminders([weak = weak_from_this()](bool granted, std::optional<Error>) {
+    MainQueue::async([weak, granted] {
+      if (auto self = weak.lock()) self->isRemindersAccessGranted = granted;
+    });
+  });
+}
+
+void AuthorizationManager::requestAccess(AccessCompletion completion) {
+  if (isCalendarAccessGranted.get()) {
+    completion(true, std::nullopt);
+    return;
+  }
+  eventStore_.requestFullAccessToEvents([self = shared_from_this(), completion = std::move(completion)](
+                                            bool granted, std::optional<Error> error) {
+    MainQueue::async([self, completion, granted, error] {
+      self->isCalendarAccessGranted = granted;
+      completion(granted, error);
+    });
+  });
+}
+
+void AuthorizationManager::verifyPhotoLibraryAuthorization(std::function<void(bool)> completion) {
+  photoLibrary().requestAuthorization(
+      photos::AccessLevel::readWrite,
+      [completion = std::move(completion)](photos::AuthorizationStatus status) {
+        MainQueue::async([completion, status] { completion(photoAccessGranted(status)); });
+      });
+}
+
+// Fetching ---------------------------------------------------------------
+
+void AuthorizationManager::fetchEventsAndRemindersMonth(FetchCompletion completion) {
+  fetch(Window::month, std::move(completion));
+}
+
+void AuthorizationManager::fetchEventsAndRemindersYear(FetchCompletion completion) {
+  fetch(Window::year, std::move(completion));
+}
+
+AuthorizationManager::Entries AuthorizationManager::eventEntries(Window window) const {
+  const Calendar calendar = Calendar::current();
+  const auto unit = window == Window::month ? Calendar::Component::month : Calendar::Component::year;
+  const foundation::Date now;
+  const auto start = calendar.dateByAdding(unit, -1, now);
+  const auto end = calendar.dateByAdding(unit, 1, now);
+  if (!start || !end) return {};
+  const auto events = eventStore_.eventsMatchingPredicate(eventStore_.predicateForEventsWithStartDate(
+      *start, *end, eventStore_.calendarsForEntityType(EntityType::event)));
+  Entries result;
+  result.reserve(events.size());
+  for (const eventkit::EventPtr& event : events) {
+    QString identifier = event->eventIdentifier();
+    if (identifier.isEmpty()) continue;
+    result.push_back(DiaryEntry{.id = std::move(identifier),
+                                .date = event->startDate,
+                                .eventEndDate = event->endDate,
+                                .text = event->notes.value_or(QString()),
+                                .eventName = event->title,
+                                .eventType = EntryType::event,
+                                .associatedColor = colorOf(event->calendar),
+                                .calendarEvent = event});
+  }
+  return result;
+}
+
+void AuthorizationManager::fetch(Window window, FetchCompletion completion) {
+  if (!isCalendarAccessGranted.get()) {
+    completion(calendarAccessNotGranted());
+    return;
+  }
+  auto events = std::make_shared<Entries>(eventEntries(window));
+  const auto predicate =
+      eventStore_.predicateForRemindersInCalendars(eventStore_.calendarsForEntityType(EntityType::reminder));
+  // A refused or failed reminder query leaves the events to publish alone.
+  eventStore_.fetchRemindersMatchingPredicate(
+      predicate, [weak = weak_from_this(), events, completion = std::move(completion)](
+                     std::optional<std::vector<eventkit::ReminderPtr>> reminders) {
+        for (const eventkit::ReminderPtr& reminder : reminders.value_or(std::vector<eventkit::ReminderPtr>{}))
+          if (auto entry = reminderEntry(*reminder)) events->push_back(std::move(*entry));
+        MainQueue::async([weak, events, completion] {
+          if (auto self = weak.lock()) self->entries = *events;
+          completion(*events);
+        });
+      });
+}
+
+void AuthorizationManager::fetchEntriesAndUpdate(std::function<void()> completion) {
+  fetchEventsAndRemindersYear([weak = weak_from_this(), completion](foundation::Result<Entries> result) {
+    MainQueue::async([weak, completion, result = std::move(result)] {
+      if (!result) {
+        foundation::logLine(result.error().localizedDescription());
+        return;
+      }
+      if (auto self = weak.lock()) self->entries = result.value();
+      if (completion) completion();
+    });
+  });
+}
+
+bool AuthorizationManager::isReminderOverdue(const eventkit::Reminder& reminder) {
+  const auto date = dueDate(reminder);
+  return date && *date < foundation::Date::now() && !reminder.isCompleted;
+}
+
+QColor AuthorizationManager::getAssociatedColor(const QString& eventID) {
+  if (auto cached = eventColorCache.constFind(eventID); cached != eventColorCache.constEnd()) return *cached;
+  const eventkit::EventPtr event = eventStore_.eventWithIdentifier(eventID);
+  if (!event || !event->calendar) return uikit::UIColor::gray();
+  return *eventColorCache.insert(eventID, colorOf(event->calendar));
+}
+
+void AuthorizationManager::fetchAllCalendarsAndSelect(
+    const std::function<void(foundation::Result<std::vector<eventkit::Calendar>>)>& completion) {
+  if (!isCalendarAccessGranted.get()) {
+    completion(calendarAccessNotGranted());
+    return;
+  }
+  completion(eventStore_.calendarsForEntityType(EntityType::event));
+}
+
+// Writing and searching ---------------------------------------------------
+
+std::optional<DiaryEntry> AuthorizationManager::savedItemEntry(const DiaryEntry& entry, Error& error) {
+  const Calendar calendar = Calendar::current();
+  DiaryEntry saved{
+      .date = entry.date, .text = entry.text, .eventName = entry.eventName, .eventType = entry.eventType};
+  if (entry.eventType == EntryType::event) {
+    eventkit::EventPtr event = eventStore_.eventWithIdentifier(entry.id);
+    if (!event) {
+      event = eventkit::Event::eventWithEventStore(eventStore_);
+      event->calendar = eventStore_.defaultCalendarForNewEvents();
+    }
+    event->title = entry.eventName;
+    event->notes = entry.text;
+    event->startDate = entry.date;
+    event->endDate = entry.eventEndDate.value_or(
+        calendar.dateByAdding(Calendar::Component::minute, 15, entry.date).value_or(entry.date));
+    if (auto result = eventStore_.saveEvent(event, eventkit::Span::thisEvent, true); !result) {
+      error = result.error();
+      return std::nullopt;
+    }
+    saved.id = event->eventIdentifier();
+    saved.eventEndDate = event->endDate;
+    saved.associatedColor = colorOf(event->calendar);
+    return saved;
+  }
+  auto reminder =
+      std::dynamic_pointer_cast<eventkit::Reminder>(eventStore_.calendarItemWithIdentifier(entry.id));
+  if (!reminder) {
+    reminder = eventkit::Reminder::reminderWithEventStore(eventStore_);
+    reminder->calendar = eventStore_.defaultCalendarForNewReminders();
+  }
+  reminder->title = entry.eventName;
+  reminder->notes = entry.text;
+  reminder->dueDateComponents = calendar.dateComponents(
+      {Calendar::Component::year, Calendar::Component::month, Calendar::Component::day,
+       Calendar::Component::hour, Calendar::Component::minute},
+      entry.date);
+  if (auto result = eventStore_.saveReminder(reminder, true); !result) {
+    error = result.error();
+    return std::nullopt;
+  }
+  saved.id = reminder->calendarItemIdentifier();
+  saved.associatedColor = colorOf(reminder->calendar);
+  return saved;
+}
+
+void AuthorizationManager::publishSaved(const DiaryEntry& saved) {
+  Entries list = entries.get();
+  auto found = std::find_if(list.begin(), list.end(), [&](const DiaryEntry& e) { return e.id == saved.id; });
+  if (found != list.end()) {
+    *found = saved;
+  } else {
+    list.push_back(saved);
+  }
+  entries = std::move(list);
+}
+
+void AuthorizationManager::saveEntry(const DiaryEntry& entry, SaveCompletion completion) {
+  requestAccess([weak = weak_from_this(), entry, completion = std::move(completion)](bool granted,
+                                                                                     std::optional<Error>) {
+    auto self = weak.lock();
+    if (!granted || !self) {
+      completion(storeError("Access not granted."));
+      return;
+    }
+    Error error;
+    const std::optional<DiaryEntry> saved = self->savedItemEntry(entry, error);
+    if (!saved) {
+      completion(error);
+      return;
+    }
+    MainQueue::async([weak, saved = *saved, completion] {
+      if (auto self = weak.lock()) self->publishSaved(saved);
+      completion(saved);
+    });
+  });
+}
+
+void AuthorizationManager::deleteEntry(const QString& identifier, DeleteCompletion completion) {
+  requestAccess([weak = weak_from_this(), identifier,
+                 completion = std::move(completion)](bool granted, std::optional<Error>) {
+    auto self = weak.lock();
+    if (!granted || !self) {
+      MainQueue::async([completion] { completion(calendarAccessNotGranted()); });
+      return;
+    }
+    eventkit::EventStore& store = self->eventStore_;
+    foundation::Result<void> result = Error{"EventKitError", 0, "Event not found"};
+    if (const eventkit::EventPtr event = store.eventWithIdentifier(identifier)) {
+      result = store.removeEvent(event, eventkit::Span::thisEvent, true);
+    } else if (const auto reminder = std::dynamic_pointer_cast<eventkit::Reminder>(
+                   store.calendarItemWithIdentifier(identifier))) {
+      result = store.removeReminder(reminder, true);
+    }
+    MainQueue::async([completion, result] { completion(result); });
+  });
+}
+
+void AuthorizationManager::performSearch(const QString& query, SearchCompletion completion) {
+  // Decide access from the current status first, so that the first search of
+  // a new store is not refused for want of an earlier check.
+  isCalendarAccessGranted = eventkit::EventStore::authorizationStatusForEntityType(EntityType::event) ==
+                            AuthorizationStatus::fullAccess;
+  fetchEventsAndRemindersYear(
+      [query, completion = std::move(completion)](foundation::Result<Entries> result) {
+        if (!result) {
+          foundation::logLine("Failed to fetch entries: ", result.error().localizedDescription());
+          completion({});
+          return;
+        }
+        searchEntries(query, result.value(), completion);
+      });
+}
+
+void AuthorizationManager::searchEntries(const QString& query, const Entries& entries,
+                                         const SearchCompletion& completion) {
+  const QString lowered = query.toLower();
+  foundation::logLine("Searching for: ", foundation::Private(lowered));
+  Entries matches;
+  for (const DiaryEntry& entry : entries) {
+    if (entry.eventName.contains(lowered, Qt::CaseInsensitive) ||
+        entry.text.contains(lowered, Qt::CaseInsensitive)) {
+      foundation::logLine("Match found: ", foundation::Private(entry.eventName));
+      matches.push_back(entry);
+    }
+  }
+  std::stable_sort(matches.begin(), matches.end(),
+                   [](const DiaryEntry& a, const DiaryEntry& b) { return a.date > b.date; });
+  completion(std::move(matches));
+}
+
+void AuthorizationManager::performDateSearch(foundation::Date date, SearchCompletion completion) {
+  fetchEventsAndRemindersYear([date, completion = std::move(completion)](foundation::Result<Entries> result) {
+    if (!result) {
+      foundation::logLine("Failed to fetch entries for date search: ", result.error().localizedDescription());
+      completion({});
+      return;
+    }
+    const Calendar calendar = Calendar::current();
+    const Calendar::Components minute{Calendar::Component::year, Calendar::Component::month,
+                                      Calendar::Component::day, Calendar::Component::hour,
+                                      Calendar::Component::minute};
+    const foundation::DateComponents wanted = calendar.dateComponents(minute, date);
+    Entries matches;
+    for (const DiaryEntry& entry : result.value())
+      if (calendar.dateComponents(minute, entry.date) == wanted) matches.push_back(entry);
+    std::stable_sort(matches.begin(), matches.end(),
+                     [](const DiaryEntry& a, const DiaryEntry& b) { return a.date < b.date; });
+    completion(std::move(matches));
+  });
+}
+
+void AuthorizationManager::createPhotoLogs(
+    const std::map<foundation::Date, std::vector<photos::Asset>>& photosByDay,
+    const std::function<void()>& completion) {
+  const Calendar calendar = Calendar::current();
+  for (const auto& [day, assets] : photosByDay) {
+    saveEntry(DiaryEntry{.id = foundation::uuidString(),
+                         .date = calendar.dateByAdding(Calendar::Component::hour, 1, day).value_or(day),
+                         .text = "",
+                         .eventName = QStringLiteral("Orvel - %1 Photos").arg(assets.size()),
+                         .eventType = EntryType::event,
+                         .associatedColor = uikit::UIColor::gray()},
+              [](const foundation::Result<DiaryEntry>&) {});
+  }
+  completion();
+}
+
+void AuthorizationManager::reset() {
+  MainQueue::async([weak = weak_from_this()] {
+    if (auto self = weak.lock()) {
+      self->entries = Entries();
+      self->photoAssets = std::vector<photos::Asset>();
+      self->isPhotoLibraryAuthorized = false;
+      self->isCalendarAccessGranted = false;
+      self->isRemindersAccessGranted = false;
+    }
+  });
+  eventColorCache.clear();
+  startDate = endDate = foundation::Date::now();
+}

@@ -1,0 +1,103 @@
+#pragma once
+// The journal store: reads and writes journal entries as events and reminders
+// of the calendar database, and tracks access to calendars, reminder lists and
+// the photo library.
+//
+// Each instance owns its own event store and published state. Instances are
+// held by shared_ptr (pending answers hold them weakly). The fetches and the
+// calendar listing test the instance's own `isCalendarAccessGranted`, so a
+// screen runs an access check before its first fetch. Everything runs on the
+// main thread; published state changes only there.
+
+#include "store/DiaryEntry.h"
+
+#include "eventkit/EventStore.h"
+#include "foundation/Error.h"
+#include "photos/Asset.h"
+#include "ui/ObservableObject.h"
+
+#include <QHash>
+
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <vector>
+
+class AuthorizationManager : public ui::ObservableObject,
+                             public std::enable_shared_from_this<AuthorizationManager> {
+public:
+  using Entries = std::vector<DiaryEntry>;
+  using FetchCompletion = std::function<void(foundation::Result<Entries>)>;
+  using SaveCompletion = std::function<void(foundation::Result<DiaryEntry>)>;
+  using DeleteCompletion = std::function<void(foundation::Result<void>)>;
+  using SearchCompletion = std::function<void(Entries)>;
+  using AccessCompletion = std::function<void(bool granted, std::optional<foundation::Error> error)>;
+
+  static const std::shared_ptr<AuthorizationManager>& shared();
+  AuthorizationManager(); // asks the system nothing: every flag starts false
+
+  eventkit::EventStore& eventStore() { return eventStore_; }
+
+  // The last successful fetch (events, then reminders), with saves merged in.
+  ui::Published<Entries> entries;
+  ui::Published<bool> isPhotoLibraryAuthorized{false}; // authorised or limited
+  ui::Published<bool> isCalendarAccessGranted{false};  // full access to events
+  ui::Published<bool> isRemindersAccessGranted{false}; // full access to reminders
+  ui::Published<std::vector<photos::Asset>> photoAssets;
+  foundation::Date startDate;
+  foundation::Date endDate;
+
+  // Access. Status checks publish on the main queue and ask only when the
+  // status is undetermined.
+  void checkAndRequestAccess();
+  void checkPhotoLibraryAuthorizationStatus();
+  // Publishes true, asks, or (when denied) opens the settings page.
+  void requestPhotoLibraryAuthorization();
+  void checkCalendarAuthorizationStatus();
+  void checkRemindersAuthorizationStatus();
+  void requestCalendarAuthorization();
+  void requestRemindersAccess();
+  // Answers at once when access is already known, else after asking.
+  void requestAccess(AccessCompletion completion);
+  // Answers on the main queue whether the photo library may be used.
+  void verifyPhotoLibraryAuthorization(std::function<void(bool)> completion);
+
+  // Fetching: events of the window around now, then every dated reminder of
+  // a coloured list. Success is answered on the main queue after `entries`.
+  void fetchEventsAndRemindersMonth(FetchCompletion completion);
+  void fetchEventsAndRemindersYear(FetchCompletion completion);
+  // The year fetch; failures become one log line and no call.
+  void fetchEntriesAndUpdate(std::function<void()> completion = {});
+  static bool isReminderOverdue(const eventkit::Reminder& reminder);
+  // The colour of the event's calendar (cached), gray for unknown events.
+  QColor getAssociatedColor(const QString& eventID);
+  void fetchAllCalendarsAndSelect(
+      const std::function<void(foundation::Result<std::vector<eventkit::Calendar>>)>& completion);
+
+  // Writing and searching.
+  void saveEntry(const DiaryEntry& entry, SaveCompletion completion);
+  // Removes the event or reminder with this identifier.
+  void deleteEntry(const QString& identifier, DeleteCompletion completion);
+  // The year window's entries whose title or text holds the query, in any
+  // case, newest first; the empty list when the fetch fails.
+  void performSearch(const QString& query, SearchCompletion completion);
+  static void searchEntries(const QString& query, const Entries& entries, const SearchCompletion& completion);
+  // The year window's entries in the same minute as `date`, oldest first.
+  void performDateSearch(foundation::Date date, SearchCompletion completion);
+  // One event per day, an hour after the day's date, named after its photo count.
+  void createPhotoLogs(const std::map<foundation::Date, std::vector<photos::Asset>>& photosByDay,
+                       const std::function<void()>& completion);
+  void reset();
+
+private:
+  enum class Window { month, year };
+  void fetch(Window window, FetchCompletion completion);
+  Entries eventEntries(Window window) const;
+  std::optional<DiaryEntry> savedItemEntry(const DiaryEntry& entry, foundation::Error& error);
+  void publishSaved(const DiaryEntry& saved);
+  void publishPhotoStatus();
+
+  eventkit::EventStore eventStore_;
+  QHash<QString, QColor> eventColorCache;
+};

@@ -1,0 +1,195 @@
+#include "JournalStoreFixture.h"
+
+#include "foundation/Log.h"
+#include "foundation/UUID.h"
+
+using eventkit::AuthorizationStatus;
+using eventkit::EntityType;
+
+namespace {
+
+class WriteTest : public JournalStoreFixture {
+protected:
+  foundation::Result<DiaryEntry> save(const DiaryEntry& entry) {
+    std::optional<foundation::Result<DiaryEntry>> result;
+    manager->saveEntry(entry, [&](foundation::Result<DiaryEntry> answer) { result = answer; });
+    clock.runUntilIdle();
+    if (!result) return foundation::Error{"test", 0, "no answer"};
+    return *result;
+  }
+
+  foundation::Result<void> remove(const QString& identifier) {
+    std::optional<foundation::Result<void>> result;
+    manager->deleteEntry(identifier, [&](foundation::Result<void> answer) { result = answer; });
+    clock.runUntilIdle();
+    if (!result) return foundation::Error{"test", 0, "no answer"};
+    return *result;
+  }
+
+  AuthorizationManager::Entries search(const QString& query) {
+    std::optional<AuthorizationManager::Entries> result;
+    manager->performSearch(query, [&](AuthorizationManager::Entries found) { result = found; });
+    clock.runUntilIdle();
+    return result.value_or(AuthorizationManager::Entries{{.id = "no answer"}});
+  }
+
+  static DiaryEntry newEntry(EntryType type, foundation::Date date) {
+    return DiaryEntry{.id = foundation::uuidString(),
+                      .date = date,
+                      .text = "Rain all day\n >>>> #Journal",
+                      .eventName = "Tuesday",
+                      .eventType = type,
+                      .associatedColor = QColor(1, 2, 3),
+                      .photoIdentifier = "IMG_7.jpg"};
+  }
+};
+
+TEST_F(WriteTest, ANewEventLastsAQuarterOfAnHourInTheDefaultCalendar) {
+  grantAccess();
+  const DiaryEntry entry = newEntry(EntryType::event, berlin(2025, 12, 30, 10, 5, 30));
+  const auto saved = save(entry);
+  ASSERT_TRUE(saved.ok()) << saved.error().message.toStdString();
+
+  const eventkit::EventPtr event = writer.eventWithIdentifier(saved.value().id);
+  ASSERT_TRUE(event);
+  EXPECT_EQ(event->calendar, writer.defaultCalendarForNewEvents());
+  EXPECT_EQ(event->title, "Tuesday");
+  EXPECT_EQ(event->notes, entry.text);
+  EXPECT_EQ(event->startDate, entry.date);
+  EXPECT_EQ(event->endDate, entry.date.addingTimeInterval(15 * 60));
+
+  const DiaryEntry expected{.id = event->eventIdentifier(),
+                            .date = entry.date,
+                            .eventEndDate = event->endDate,
+                            .text = entry.text,
+                            .eventName = entry.eventName,
+                            .eventType = EntryType::event,
+                            .associatedColor = writer.defaultCalendarForNewEvents()->color};
+  EXPECT_EQ(saved.value(), expected);
+  EXPECT_EQ(manager->entries.get(), AuthorizationManager::Entries{expected});
+}
+
+TEST_F(WriteTest, SavingAnExistingEventReplacesItInPlace) {
+  grantAccess();
+  addEvent("First", berlin(2025, 12, 20, 9), 3600);
+  const auto second = addEvent("Second", berlin(2025, 12, 21, 9), 3600);
+  addEvent("Third", berlin(2025, 12, 22, 9), 3600);
+  ASSERT_TRUE(fetchYear().ok());
+
+  DiaryEntry changed = manager->entries.get()[1];
+  ASSERT_TRUE(changed.calendarEvent);
+  changed.eventName = "Second, renamed";
+  changed.eventEndDate = berlin(2025, 12, 21, 12);
+  const auto saved = save(changed);
+  ASSERT_TRUE(saved.ok());
+  EXPECT_EQ(saved.value().id, second->eventIdentifier());
+  EXPECT_FALSE(saved.value().calendarEvent);
+  EXPECT_EQ(titles(manager->entries.get()), (QStringList{"First", "Second, renamed", "Third"}));
+  EXPECT_EQ(writer.eventWithIdentifier(second->eventIdentifier())->endDate, berlin(2025, 12, 21, 12));
+}
+
+TEST_F(WriteTest, AReminderGetsItsDueDateToTheMinute) {
+  grantAccess();
+  const DiaryEntry entry = newEntry(EntryType::reminder, berlin(2026, 1, 3, 18, 45, 59));
+  const auto saved = save(entry);
+  ASSERT_TRUE(saved.ok()) << saved.error().message.toStdString();
+  EXPECT_EQ(saved.value().date, entry.date); // the full date, seconds included
+  EXPECT_FALSE(saved.value().eventEndDate);
+
+  auto reminder =
+      std::dynamic_pointer_cast<eventkit::Reminder>(writer.calendarItemWithIdentifier(saved.value().id));
+  ASSERT_TRUE(reminder);
+  EXPECT_EQ(reminder->calendar, writer.defaultCalendarForNewReminders());
+  EXPECT_EQ(reminder->dueDateComponents, (foundation::DateComponents{2026, 1, 3, 18, 45}));
+
+  // Saving it again updates the same reminder.
+  DiaryEntry again = saved.value();
+  again.text = "Rain stopped";
+  ASSERT_TRUE(save(again).ok());
+  reminder =
+      std::dynamic_pointer_cast<eventkit::Reminder>(writer.calendarItemWithIdentifier(saved.value().id));
+  EXPECT_EQ(reminder->notes, "Rain stopped");
+  EXPECT_EQ(manager->entries.get().size(), 1u);
+}
+
+TEST_F(WriteTest, AReminderEntryNamingAnEventBecomesANewReminder) {
+  grantAccess();
+  const auto event = addEvent("Walk", berlin(2025, 12, 31, 17), 1800);
+  DiaryEntry entry = newEntry(EntryType::reminder, berlin(2026, 1, 2, 9));
+  entry.id = event->eventIdentifier();
+  const auto saved = save(entry);
+  ASSERT_TRUE(saved.ok());
+  EXPECT_NE(saved.value().id, event->eventIdentifier());
+  EXPECT_EQ(writer.eventWithIdentifier(event->eventIdentifier())->title, "Walk");
+}
+
+TEST_F(WriteTest, WithoutAccessNothingIsSavedOrDeleted) {
+  const auto event = addEvent("Walk", berlin(2025, 12, 31, 17), 1800);
+  eventkit::EventStore::injectAuthorizationStatus(EntityType::event, AuthorizationStatus::denied);
+  const auto saved = save(newEntry(EntryType::event, berlin(2025, 12, 30, 10)));
+  ASSERT_FALSE(saved.ok());
+  EXPECT_EQ(saved.error(), (foundation::Error{"AuthorizationManagerError", 0, "Access not granted."}));
+  const auto removed = remove(event->eventIdentifier());
+  ASSERT_FALSE(removed.ok());
+  EXPECT_EQ(removed.error().message, "Calendar access not granted.");
+  EXPECT_TRUE(manager->entries.get().empty());
+  eventkit::EventStore::injectAuthorizationStatus(EntityType::event, AuthorizationStatus::fullAccess);
+  EXPECT_TRUE(writer.eventWithIdentifier(event->eventIdentifier()));
+}
+
+TEST_F(WriteTest, DeletesEventsAndRemindersAndReportsWhatItCannotFind) {
+  grantAccess();
+  const auto event = addEvent("Walk", berlin(2025, 12, 31, 17), 1800);
+  const auto reminder = addReminder("Call", berlin(2025, 12, 1, 9, 30));
+  ASSERT_TRUE(fetchYear().ok());
+
+  EXPECT_TRUE(remove(event->eventIdentifier()).ok());
+  EXPECT_TRUE(remove(reminder->calendarItemIdentifier()).ok());
+  EXPECT_FALSE(writer.eventWithIdentifier(event->eventIdentifier()));
+  EXPECT_FALSE(writer.calendarItemWithIdentifier(reminder->calendarItemIdentifier()));
+  EXPECT_EQ(manager->entries.get().size(), 2u); // callers fetch again
+
+  const auto missing = remove(event->eventIdentifier());
+  ASSERT_FALSE(missing.ok());
+  EXPECT_EQ(missing.error(), (foundation::Error{"EventKitError", 0, "Event not found"}));
+}
+
+TEST_F(WriteTest, SearchFindsTitlesAndTextsInAnyCaseNewestFirst) {
+  addEvent("Homework", berlin(2025, 12, 1, 9), 3600);
+  addEvent("Lunch", berlin(2025, 12, 20, 12), 3600, "Talked about WORK");
+  addEvent("Walk", berlin(2025, 12, 21, 12), 3600, "Nothing");
+  addReminder("Networking", berlin(2025, 12, 20, 12));
+
+  foundation::LogCapture log;
+  // A fresh store: the search decides access itself.
+  const auto found = search("WORK");
+  EXPECT_EQ(titles(found), (QStringList{"Lunch", "Networking", "Homework"}));
+  EXPECT_EQ(log.lines(),
+            (QStringList{"Searching for: <private: 4 chars>", "Match found: <private: 8 chars>",
+                         "Match found: <private: 5 chars>", "Match found: <private: 10 chars>"}));
+  EXPECT_TRUE(manager->isCalendarAccessGranted.get());
+  EXPECT_EQ(manager->entries.get().size(), 4u);
+}
+
+TEST_F(WriteTest, ASearchWithoutAccessFindsNothing) {
+  addEvent("Homework", berlin(2025, 12, 1, 9), 3600);
+  eventkit::EventStore::injectAuthorizationStatus(EntityType::event, AuthorizationStatus::denied);
+  foundation::LogCapture log;
+  EXPECT_TRUE(search("work").empty());
+  EXPECT_EQ(log.lines(), QStringList{"Failed to fetch entries: Calendar access not granted."});
+}
+
+TEST_F(WriteTest, DateSearchKeepsTheEntriesOfThatMinute) {
+  grantAccess();
+  addEvent("At 10:30:59", berlin(2025, 12, 1, 10, 30, 59), 60);
+  addEvent("At 10:31", berlin(2025, 12, 1, 10, 31), 60);
+  addReminder("At 10:30", berlin(2025, 12, 1, 10, 30));
+  std::optional<AuthorizationManager::Entries> found;
+  manager->performDateSearch(berlin(2025, 12, 1, 10, 30, 45),
+                             [&](AuthorizationManager::Entries entries) { found = entries; });
+  clock.runUntilIdle();
+  ASSERT_TRUE(found);
+  EXPECT_EQ(titles(*found), (QStringList{"At 10:30", "At 10:30:59"}));
+}
+
+} // namespace
