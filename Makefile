@@ -2,7 +2,7 @@
 # Both install missing Debian packages first (scripts/install-deps).
 JOBS ?= $(shell nproc)
 
-.PHONY: deps configure build run test sanitize test-sanitize bench format clean
+.PHONY: deps configure build run test sanitize test-sanitize fuzz bench format clean
 
 deps:
 	@bash scripts/install-deps
@@ -24,6 +24,14 @@ test-sanitize: deps
 	@cmake --build --preset sanitize -j $(JOBS)
 	ctest --preset sanitize -j $(JOBS)
 
+# One bounded libFuzzer run of the entry text format; new inputs go to build-fuzz/corpus.
+fuzz: deps
+	@cmake --preset fuzz >/dev/null
+	@cmake --build --preset fuzz --target entrytext_fuzzer -j $(JOBS)
+	@mkdir -p build-fuzz/corpus
+	./build-fuzz/tests/entrytext/fuzz/entrytext_fuzzer -max_total_time=60 -print_final_stats=1 \
+		build-fuzz/corpus tests/entrytext/fuzz/corpus
+
 bench: configure
 	@cmake --build --preset default --target bench -j $(JOBS)
 
@@ -31,4 +39,4 @@ format:
 	@find src tests bench tools -name '*.h' -o -name '*.cpp' | xargs clang-format -i
 
 clean:
-	rm -rf build build-sanitize
+	rm -rf build build-sanitize build-fuzz

@@ -8,21 +8,17 @@
 
 namespace {
 
-// Cuts at line feeds; a carriage return right before a line feed is part of
-// the break.
+// Cuts at line feeds, carriage returns and the pair of both.
 template <class Visit> void forEachSplitterLine(QStringView text, Visit visit) {
   qsizetype start = 0;
-  while (true) {
-    const qsizetype feed = text.indexOf(u'\n', start);
-    if (feed < 0) {
-      visit(text.sliced(start));
-      return;
-    }
-    qsizetype end = feed;
-    if (end > start && text[end - 1] == u'\r') --end;
-    visit(text.sliced(start, end - start));
-    start = feed + 1;
+  for (qsizetype i = 0; i < text.size(); ++i) {
+    const QChar c = text[i];
+    if (c != u'\n' && c != u'\r') continue;
+    visit(text.sliced(start, i - start));
+    if (c == u'\r' && i + 1 < text.size() && text[i + 1] == u'\n') ++i;
+    start = i + 1;
   }
+  visit(text.sliced(start));
 }
 
 void appendLine(QString& joined, QStringView line, bool& first) {

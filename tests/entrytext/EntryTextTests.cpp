@@ -51,7 +51,7 @@ INSTANTIATE_TEST_SUITE_P(
         SplitCase{"crlf_breaks_cut_like_line_feeds",
                   "Dear diary\r\n\r\nToday\r\n > #Goals\r\nPhotoUID: f.jpg|d\r\n", "",
                   "Dear diary\n\nToday\n\n", " > #Goals\nPhotoUID: f.jpg|d"},
-        SplitCase{"a_lone_carriage_return_stays_inside_its_line", "a\rb", "", "a\rb\n", ""},
+        SplitCase{"a_lone_carriage_return_is_a_break", "a\rb\r\r\n > #Work", "", "a\nb\n\n", " > #Work"},
         SplitCase{"user_and_reference_lines_keep_their_exact_characters", "  Hello  \n > #Goals  ", "",
                   "  Hello  \n", " > #Goals  "},
         SplitCase{"lines_between_references_stay_in_order",
@@ -131,6 +131,12 @@ TEST(EntryTextRoundTrip, AnIndentedReferenceLookingLineStaysUserTextAcrossSaves)
 TEST(EntryTextRoundTrip, CrlfTextSavesWithLineFeedsAndThenStaysTheSame) {
   const QString saved = saveRound("Line one\r\nLine two\r\n > #Work\r\n");
   EXPECT_EQ(saved, "Line one\nLine two\n > #Work");
+  EXPECT_EQ(saveRound(saved), saved);
+}
+
+TEST(EntryTextRoundTrip, AStrayCarriageReturnBeforeABreakIsABreakOfItsOwn) {
+  const QString saved = saveRound("Talk\r\r\n  PhotoUID: a|b\n  PhotoUID: a|b");
+  EXPECT_EQ(saved, "Talk\n\n  PhotoUID: a|b\n  PhotoUID: a|b\n");
   EXPECT_EQ(saveRound(saved), saved);
 }
 

@@ -2,8 +2,8 @@
 // The one rule that splits an entry's text into the user's text and its
 // reference lines, and the one rule that composes them back.
 //
-// Splitting cuts at line feeds (a carriage return before a line feed belongs
-// to the break). Blank lines before the first user line are dropped; every
+// Splitting cuts at line feeds, carriage returns and their pairs, so CRLF and
+// CR text split like LF text. Blank lines before the first user line are dropped; every
 // other user line is kept with its exact characters, repeated ones included.
 // Reference lines keep their first occurrence only, in order of appearance.
 
