@@ -1,0 +1,79 @@
+// The journal store on the calendar-layer benchmark's generated stores of
+// 10,000 and 100,000 items (nine events in ten over ten years, the rest
+// reminders): the year fetch, a search whose word is in 1 % of the entries,
+// and the date tree of a year's entries, once the calendar index is warm.
+//
+// The generator is the calendar-layer benchmark's own source, taken in whole,
+// so this binary also carries that layer's benchmarks; run these alone with
+// --benchmark_filter=Journal.
+
+#include "../eventkit/EventStoreBench.cpp"
+
+#include "store/AuthorizationManager.h"
+#include "store/DateGroups.h"
+
+namespace {
+
+// Every item whose number ends in 34 carries "…34-4E5D…" in its photo line.
+const QString onePercentWord = QStringLiteral("34-4e5d");
+
+class JournalStore {
+public:
+  explicit JournalStore(int items) : data_(items, QStringLiteral("journal-%1").arg(items)) {
+    eventkit::EventStore::injectAuthorizationStatus(eventkit::EntityType::event,
+                                                    eventkit::AuthorizationStatus::fullAccess);
+    eventkit::EventStore::injectAuthorizationStatus(eventkit::EntityType::reminder,
+                                                    eventkit::AuthorizationStatus::fullAccess);
+    manager = std::make_shared<AuthorizationManager>();
+    manager->isCalendarAccessGranted = true;
+    fetchYear(); // warms the index
+  }
+
+  AuthorizationManager::Entries fetchYear() {
+    AuthorizationManager::Entries entries;
+    manager->fetchEventsAndRemindersYear([&](auto result) { entries = std::move(result).value(); });
+    clock.runUntilIdle();
+    return entries;
+  }
+
+  AuthorizationManager::Entries search(const QString& query) {
+    AuthorizationManager::Entries found;
+    manager->performSearch(query, [&](AuthorizationManager::Entries entries) { found = std::move(entries); });
+    clock.runUntilIdle();
+    return found;
+  }
+
+  foundation::ManualClock clock{benchmarkNow};
+  std::shared_ptr<AuthorizationManager> manager;
+
+private:
+  StoreOver data_;
+};
+
+void BM_JournalYearFetch(benchmark::State& state) {
+  JournalStore store(static_cast<int>(state.range(0)));
+  size_t count = 0;
+  for (auto _ : state) count = store.fetchYear().size();
+  state.counters["entries"] = static_cast<double>(count);
+}
+
+void BM_JournalSearch(benchmark::State& state) {
+  JournalStore store(static_cast<int>(state.range(0)));
+  size_t matches = 0;
+  for (auto _ : state) matches = store.search(onePercentWord).size();
+  state.counters["entries"] = static_cast<double>(store.manager->entries.get().size());
+  state.counters["matches"] = static_cast<double>(matches);
+}
+
+void BM_JournalGroupYear(benchmark::State& state) {
+  JournalStore store(static_cast<int>(state.range(0)));
+  const AuthorizationManager::Entries year = store.fetchYear();
+  for (auto _ : state) benchmark::DoNotOptimize(groupEntriesByDate(year));
+  state.counters["entries"] = static_cast<double>(year.size());
+}
+
+} // namespace
+
+BENCHMARK(BM_JournalYearFetch)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_JournalSearch)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_JournalGroupYear)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
