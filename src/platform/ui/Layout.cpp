@@ -572,7 +572,7 @@ public:
     return {content_(GeometryProxy{node.local<GeometrySize>().size})};
   }
   QSizeF sizeThatFits(Node&, Proposal p) const override {
-    auto take = [](std::optional<double> v) { return v && !std::isinf(*v) ? *v : 10.0; };
+    auto take = [](std::optional<double> v) { return v ? *v : 10.0; };
     return {take(p.width), take(p.height)};
   }
   void place(Node& node, const QRectF& frame) const override {
@@ -635,7 +635,7 @@ public:
   bool paintsContent() const override { return true; }
   const Shape& shape() const { return shape_; }
   QSizeF sizeThatFits(Node&, Proposal p) const override {
-    auto take = [](std::optional<double> v) { return v && !std::isinf(*v) ? *v : 10.0; };
+    auto take = [](std::optional<double> v) { return v ? *v : 10.0; };
     return {take(p.width), take(p.height)};
   }
   void paint(Node& node, QPainter& painter) const override {
@@ -655,7 +655,7 @@ public:
       : shape_(shape), color_(color), width_(width) {}
   bool paintsContent() const override { return true; }
   QSizeF sizeThatFits(Node&, Proposal p) const override {
-    auto take = [](std::optional<double> v) { return v && !std::isinf(*v) ? *v : 10.0; };
+    auto take = [](std::optional<double> v) { return v ? *v : 10.0; };
     return {take(p.width), take(p.height)};
   }
   void paint(Node& node, QPainter& painter) const override {
@@ -680,7 +680,7 @@ public:
   QString role() const override { return QStringLiteral("color"); }
   bool paintsContent() const override { return color_.value.alpha() > 0; }
   QSizeF sizeThatFits(Node&, Proposal p) const override {
-    auto take = [](std::optional<double> v) { return v && !std::isinf(*v) ? *v : 10.0; };
+    auto take = [](std::optional<double> v) { return v ? *v : 10.0; };
     return {take(p.width), take(p.height)};
   }
   void paint(Node& node, QPainter& painter) const override { painter.fillRect(node.frame(), color_.value); }

@@ -32,7 +32,9 @@ std::unique_ptr<Surface> Runtime::makeSurface(Surface::Kind kind, Element conten
   auto surface = std::make_unique<Surface>();
   surface->kind_ = kind;
   surface->environment_ = environment;
-  surface->root_ = std::make_unique<Node>(*this, *surface, nullptr, std::move(content), QString());
+  QString identity = content.primitive().identity();
+  QString key = identity.isEmpty() ? QString() : QLatin1Char('=') + identity;
+  surface->root_ = std::make_unique<Node>(*this, *surface, nullptr, std::move(content), key);
   surface->root_->depth_ = depthBase;
   return surface;
 }
@@ -239,8 +241,8 @@ void Runtime::layoutSurface(Surface& surface) {
   }
   }
   surface.frame_ = frame;
-  root.sizeThatFits({frame.width(), frame.height()});
-  root.place(frame);
+  // The content sits centred on its surface, as a window centres its view.
+  root.place(aligned(root.sizeThatFits({frame.width(), frame.height()}), frame, Alignment::center));
 }
 
 Surface& Runtime::openSurface(Node& presenter, Surface::Kind kind, Element content,

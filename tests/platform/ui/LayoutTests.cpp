@@ -1,1 +1,280 @@
-#include <gtest/gtest.h>
+// Proposal-based layout against worked examples.
+#include "ui/TestHost.h"
+#include "ui/Views.h"
+
+#include "foundation/Clock.h"
+
+#include <QFontInfo>
+#include <gmock/gmock.h>
+
+using namespace ui;
+
+namespace {
+
+struct LayoutTest : testing::Test {
+  foundation::ManualClock clock;
+  QRectF frameOf(TestHost& host, const QString& id) {
+    Node* node = host.identity(id);
+    EXPECT_NE(node, nullptr) << id.toStdString();
+    return node ? node->frame() : QRectF();
+  }
+};
+
+struct FlexibleCase {
+  double offered;
+  double expectedWidth;
+};
+class FlexibleFrameTest : public LayoutTest, public testing::WithParamInterface<FlexibleCase> {};
+
+// r = max(min, min(c, p)), then r = min(max, max(r, p)), with a small text as c.
+TEST_P(FlexibleFrameTest, A120To180FrameResolvesByTheFormula) {
+  auto [offered, expected] = GetParam();
+  TestHost host(Text("Hi").frame(FlexibleFrame{.minWidth = 120, .maxWidth = 180}).id("frame"),
+                {.size = {offered, 100}});
+  EXPECT_DOUBLE_EQ(frameOf(host, "frame").width(), expected);
+}
+INSTANTIATE_TEST_SUITE_P(Offers, FlexibleFrameTest,
+                         testing::Values(FlexibleCase{300, 180}, FlexibleCase{100, 120}));
+
+TEST_F(LayoutTest, NegativePaddingOverlapsTheNeighbourAndDrawsOnTop) {
+  TestHost host(
+      HStack(VerticalAlignment::center, 0,
+             {Element(Color::red).frame(FixedFrame{100, 50}).id("a"),
+              Element(Color::blue).id("blueColor").frame(FixedFrame{100, 50}).padding(leading, -15).id("b")}),
+      {.size = {400, 100}});
+  QRectF a = frameOf(host, "a"), b = frameOf(host, "b"), blue = frameOf(host, "blueColor");
+  EXPECT_DOUBLE_EQ(b.width(), 85);
+  EXPECT_DOUBLE_EQ(b.left(), a.right());
+  EXPECT_DOUBLE_EQ(blue.left(), a.right() - 15);
+  EXPECT_DOUBLE_EQ(a.left(), (400 - 185) / 2.0);
+  Node* hit = host.runtime().hitTest({a.right() - 5, a.center().y()});
+  ASSERT_NE(hit, nullptr);
+  EXPECT_EQ(hit->parent()->key(), "=blueColor");
+}
+
+TEST_F(LayoutTest, ASpacerTakesWhatATextAndAFixedFrameLeave) {
+  TestHost host(HStack({Text("Hello").id("text"), Spacer().id("spacer"),
+                        Element(Color::gray).frame(FixedFrame{100, 20}).id("box")})
+                    .frame(FixedFrame{400, 40}),
+                {.size = {400, 40}});
+  QRectF text = frameOf(host, "text"), spacer = frameOf(host, "spacer"), box = frameOf(host, "box");
+  EXPECT_DOUBLE_EQ(text.left(), 0);
+  EXPECT_GT(text.width(), 20);
+  EXPECT_DOUBLE_EQ(spacer.left(), text.right() + 8);
+  EXPECT_DOUBLE_EQ(spacer.right(), 292);
+  EXPECT_DOUBLE_EQ(box.left(), 300);
+  EXPECT_DOUBLE_EQ(box.right(), 400);
+}
+
+TEST_F(LayoutTest, StacksOfferSpaceToTheLeastFlexibleChildFirst) {
+  TestHost host(HStack(VerticalAlignment::center, 0,
+                       {Element(Color::red).id("greedy"), Text("ab").id("text"),
+                        Element(Color::blue).frame(FlexibleFrame{.maxWidth = 50}).id("capped")}),
+                {.size = {300, 40}});
+  QRectF text = frameOf(host, "text");
+  EXPECT_DOUBLE_EQ(frameOf(host, "capped").width(), 50);
+  EXPECT_DOUBLE_EQ(frameOf(host, "greedy").width(), 300 - 50 - text.width());
+}
+
+TEST_F(LayoutTest, VStackSpacingDefaultsTo8AndAlignsChildren) {
+  TestHost host(
+      VStack(HorizontalAlignment::leading, {Element(Color::red).frame(FixedFrame{50, 10}).id("a"),
+                                            Element(Color::red).frame(FixedFrame{100, 10}).id("b")}),
+      {.size = {300, 300}});
+  QRectF a = frameOf(host, "a"), b = frameOf(host, "b");
+  EXPECT_DOUBLE_EQ(b.top() - a.bottom(), 8);
+  EXPECT_DOUBLE_EQ(a.left(), b.left());
+}
+
+TEST_F(LayoutTest, EmptyChildrenTakeNoSpacing) {
+  TestHost host(VStack({Element(Color::red).frame(FixedFrame{50, 10}).id("a"), If(false, Text("gone")),
+                        Element(Color::red).frame(FixedFrame{50, 10}).id("b")}),
+                {.size = {300, 300}});
+  EXPECT_DOUBLE_EQ(frameOf(host, "b").top() - frameOf(host, "a").bottom(), 8);
+}
+
+TEST_F(LayoutTest, AFixedFrameAlignsItsChildAndBackgroundsTakeTheModifiedViewsSize) {
+  TestHost host(
+      Text("x")
+          .id("text")
+          .frame(FixedFrame{200, 100, Alignment::topLeading})
+          .padding(10)
+          .id("padded")
+          .background(Element(Color::red).id("background"))
+          .overlay(Element(Color::blue).frame(FixedFrame{10, 10}).id("badge"), Alignment::topTrailing),
+      {.size = {400, 400}});
+  QRectF padded = frameOf(host, "padded");
+  EXPECT_EQ(padded.size(), QSizeF(220, 120));
+  EXPECT_EQ(frameOf(host, "background"), padded);
+  EXPECT_EQ(frameOf(host, "text").topLeft(), padded.topLeft() + QPointF(10, 10));
+  EXPECT_EQ(frameOf(host, "badge").topRight(), padded.topRight());
+}
+
+TEST_F(LayoutTest, TextWrapsToTheOfferedWidthUnlessLimitedOrFixed) {
+  QString longText = "one two three four five six seven eight nine ten eleven twelve";
+  TestHost host(VStack({Text(longText).id("wrapped"), Text(longText).lineLimit(1).id("single")})
+                    .frame(FixedFrame{120, 600}),
+                {.size = {120, 600}});
+  QRectF wrapped = frameOf(host, "wrapped"), single = frameOf(host, "single");
+  EXPECT_GT(wrapped.height(), 2 * single.height());
+  EXPECT_LE(wrapped.width(), 120);
+  EXPECT_DOUBLE_EQ(single.width(), 120);
+
+  TestHost fixed(Text(longText).fixedSize().id("ideal"), {.size = {120, 600}});
+  QRectF ideal = frameOf(fixed, "ideal");
+  EXPECT_GT(ideal.width(), 120);
+  EXPECT_DOUBLE_EQ(ideal.height(), single.height());
+}
+
+struct FontCase {
+  Font font;
+  double pixelSize;
+  QString family; // empty: any
+};
+class FontTest : public LayoutTest, public testing::WithParamInterface<FontCase> {};
+
+TEST_P(FontTest, TextStylesResolveToThePlatformsSizesAndFamilies) {
+  auto param = GetParam();
+  TestHost host(Text("Sample").font(param.font));
+  Node* text = host.text("Sample");
+  ASSERT_NE(text, nullptr);
+  QFont font = param.font.qfont();
+  EXPECT_EQ(font.pixelSize(), param.pixelSize);
+  if (!param.family.isEmpty()) {
+    EXPECT_EQ(QFontInfo(font).family(), param.family);
+  }
+}
+INSTANTIATE_TEST_SUITE_P(
+    Styles, FontTest,
+    testing::Values(FontCase{Font::largeTitle, 34, {}}, FontCase{Font::body, 17, {}},
+                    FontCase{Font::subheadline, 15, {}}, FontCase{Font::caption2, 11, {}},
+                    FontCase{Font::system(TextStyle::subheadline, FontDesign::rounded), 15, "Comfortaa"},
+                    FontCase{Font::system(12, FontWeight::bold), 12, {}}));
+
+TEST_F(LayoutTest, HeadlineIsSemiboldAndMonospacedIsFixedPitch) {
+  EXPECT_EQ(Font::headline.qfont().weight(), QFont::DemiBold);
+  EXPECT_TRUE(QFontInfo(Font::body.monospaced().qfont()).fixedPitch());
+}
+
+TEST_F(LayoutTest, ConcatenatedRunsKeepTheirOwnColours) {
+  TestHost host(Text("Calendar ") + Text("today").foregroundColor(Color::blue));
+  Node* text = host.text("Calendar today");
+  ASSERT_NE(text, nullptr);
+  QImage image = host.render();
+  auto countInk = [&](double from, double to, auto isColour) {
+    int count = 0;
+    QRect area = text->frame().toAlignedRect();
+    for (int y = area.top(); y <= area.bottom(); ++y)
+      for (int x = int(area.left() + area.width() * from); x < int(area.left() + area.width() * to); ++x)
+        if (isColour(image.pixelColor(x, y))) ++count;
+    return count;
+  };
+  auto blue = [](QColor c) { return c.blue() > 200 && c.red() < 100; };
+  auto dark = [](QColor c) { return c.red() < 80 && c.green() < 80 && c.blue() < 80; };
+  EXPECT_GT(countInk(0, 0.5, dark), 10);
+  EXPECT_EQ(countInk(0, 0.5, blue), 0);
+  EXPECT_GT(countInk(0.65, 1, blue), 10);
+}
+
+TEST_F(LayoutTest, AScrollViewIsUnboundedAlongItsAxisClippedAndScrolls) {
+  std::vector<int> rows(30);
+  std::iota(rows.begin(), rows.end(), 0);
+  TestHost host(
+      ScrollView(
+          VStack(HorizontalAlignment::center, 0,
+                 {ForEach(
+                     rows, [](int i) { return i; },
+                     [](int i) {
+                       return Button("row " + QString::number(i), [] {}).frame(FixedFrame{.height = 50});
+                     })}))
+          .id("scroll"),
+      {.size = {300, 200}});
+  EXPECT_EQ(frameOf(host, "scroll").height(), 200);
+  Node* row10 = host.text("row 10");
+  ASSERT_NE(row10, nullptr);
+  EXPECT_FALSE(host.isHitTestable(row10));
+  host.scroll(host.identity("scroll"), 500);
+  // rows are 50 high: after 500 points, row 10 starts at the top edge
+  Node* row10Frame = host.identity("10");
+  EXPECT_DOUBLE_EQ(row10Frame->frame().top(), host.identity("scroll")->frame().top());
+  EXPECT_TRUE(host.isHitTestable(host.text("row 10")));
+  host.scroll(host.identity("scroll"), 100000);
+  EXPECT_NEAR(host.text("row 29")->frame().bottom(), host.identity("scroll")->frame().bottom(), 20);
+}
+
+TEST_F(LayoutTest, ScrollToBringsAnIdentifiedRowIntoSight) {
+  std::vector<int> rows(40);
+  std::iota(rows.begin(), rows.end(), 0);
+  auto proxy = std::make_shared<std::optional<ScrollViewProxy>>();
+  TestHost host(
+      ScrollViewReader([proxy, rows](ScrollViewProxy reader) {
+        *proxy = reader;
+        return ScrollView(VStack(
+            HorizontalAlignment::center, 0,
+            {ForEach(
+                rows, [](int i) { return i; },
+                [](int i) { return Text("item " + QString::number(i)).frame(FixedFrame{.height = 40}); })}));
+      }),
+      {.size = {300, 200}});
+  (*proxy)->scrollTo("25", UnitPoint::top);
+  host.settle();
+  EXPECT_DOUBLE_EQ(host.identity("25")->frame().top(), 0);
+}
+
+TEST_F(LayoutTest, GeometryReaderBuildsWithTheOfferedSize) {
+  TestHost host(GeometryReader([](GeometryProxy proxy) {
+                  return Text(QString("%1x%2").arg(proxy.size.width()).arg(proxy.size.height()));
+                }),
+                {.size = {320, 240}});
+  EXPECT_NE(host.text("320x240"), nullptr) << host.texts().join("|").toStdString();
+}
+
+struct Pages {
+  State<int> page{0};
+  Element body() const {
+    auto page = this->page;
+    return VStack({TabView(page.binding(), {Element(Counter2{"p0"}), Element(Counter2{"p1"})})
+                       .frame(FixedFrame{300, 100}),
+                   Button("next", [page] { page.set(1 - *page); })});
+  }
+  struct Counter2 {
+    QString name;
+    State<int> n{0};
+    Element body() const {
+      auto n = this->n;
+      return Button(name + " " + QString::number(*n), [n] { n.set(*n + 1); });
+    }
+  };
+};
+
+TEST_F(LayoutTest, APagedTabViewKeepsEveryPageAlive) {
+  TestHost host(Pages{}, {.size = {300, 200}});
+  host.tap("p0 0");
+  EXPECT_FALSE(host.isHitTestable(host.text("p1 0")));
+  host.tap("next");
+  EXPECT_TRUE(host.isHitTestable(host.text("p1 0")));
+  host.tap("next");
+  EXPECT_NE(host.text("p0 1"), nullptr);
+}
+
+TEST_F(LayoutTest, AGridFillsRowsOfEqualFlexibleColumns) {
+  std::vector<int> cells{0, 1, 2, 3, 4};
+  TestHost host(LazyVGrid({GridItem::flexible(), GridItem::flexible()}, 10,
+                          {ForEach(
+                              cells, [](int i) { return i; },
+                              [](int) { return Element(Color::red).frame(FixedFrame{.height = 20}); })})
+                    .frame(FixedFrame{.width = 210}),
+                {.size = {210, 300}});
+  EXPECT_DOUBLE_EQ(host.identity("1")->frame().left() - host.identity("0")->frame().left(), 110);
+  EXPECT_DOUBLE_EQ(host.identity("2")->frame().top() - host.identity("0")->frame().top(), 30);
+}
+
+TEST_F(LayoutTest, ZIndexPutsAViewOnTopForHitTesting) {
+  TestHost host(ZStack({Element(Color::blue).id("above").zIndex(1), Element(Color::red).id("below")}),
+                {.size = {100, 100}});
+  Node* hit = host.runtime().hitTest({50, 50});
+  ASSERT_NE(hit, nullptr);
+  EXPECT_EQ(hit->parent()->key(), "=above");
+}
+
+} // namespace
