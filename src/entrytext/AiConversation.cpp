@@ -4,6 +4,7 @@
 
 #include "Lines.h"
 
+#include <algorithm>
 #include <array>
 
 namespace {
@@ -17,10 +18,14 @@ constexpr std::array<AiModeInfo, 5> modes = {{
 }};
 
 QString firstLabelValue(const QString& text, QStringView label) {
-  for (QStringView line : readerLines(text)) {
-    if (line.startsWith(label)) return lineValue(line, label);
-  }
-  return {};
+  QString value;
+  if (!text.contains(label)) return value;
+  forEachReaderLine(text, [&](QStringView line) {
+    if (!line.startsWith(label)) return true;
+    value = lineValue(line, label);
+    return false;
+  });
+  return value;
 }
 
 } // namespace
@@ -53,9 +58,17 @@ QString labelLines(const JournalLabels& labels) {
 bool isAIJournal(const QString& text) { return !aiModesIn(text).isEmpty(); }
 
 QList<AiMode> aiModesIn(const QString& text) {
+  // Every code is "Orvel" and two letters: look at each "Orvel" once.
+  constexpr QStringView stem = u"Orvel";
+  std::array<bool, modes.size()> present{};
+  for (qsizetype at = text.indexOf(stem); at >= 0; at = text.indexOf(stem, at + 1)) {
+    const QStringView candidate =
+        QStringView(text).sliced(at).first(std::min<qsizetype>(7, text.size() - at));
+    for (size_t i = 0; i < modes.size(); ++i) present[i] = present[i] || candidate == modes[i].code;
+  }
   QList<AiMode> found;
-  for (const AiModeInfo& info : modes) {
-    if (text.contains(info.code)) found.append(info.mode);
+  for (size_t i = 0; i < modes.size(); ++i) {
+    if (present[i]) found.append(modes[i].mode);
   }
   return found;
 }

@@ -9,10 +9,10 @@
 QStringList extractTagsFromNotes(const QString& text) {
   QStringList tags;
   QSet<QString> seen;
-  for (QStringView line : readerLines(text)) {
+  forEachReaderLine(text, [&](QStringView line) {
     if (line.startsWith(ReferenceLine::category) || line.startsWith(ReferenceLine::subcategory) ||
-        line.startsWith(ReferenceLine::subSubcategory))
-      continue;
+        line.startsWith(ReferenceLine::subSubcategory) || !line.contains(u'#'))
+      return true;
     for (QStringView word : line.tokenize(u' ', Qt::SkipEmptyParts)) {
       if (!word.startsWith(u'#')) continue;
       QString tag = word.sliced(1).toString();
@@ -21,7 +21,8 @@ QStringList extractTagsFromNotes(const QString& text) {
         tags.append(tag);
       }
     }
-  }
+    return true;
+  });
   return tags;
 }
 

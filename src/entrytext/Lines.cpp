@@ -11,19 +11,6 @@ bool isNewlineCharacter(QChar c) {
   return (u >= 0x0A && u <= 0x0D) || u == 0x85 || u == 0x2028 || u == 0x2029;
 }
 
-QList<QStringView> readerLines(QStringView text) {
-  QList<QStringView> lines;
-  qsizetype start = 0;
-  for (qsizetype i = 0; i < text.size(); ++i) {
-    if (isNewlineCharacter(text[i])) {
-      lines.append(text.sliced(start, i - start));
-      start = i + 1;
-    }
-  }
-  lines.append(text.sliced(start));
-  return lines;
-}
-
 QStringView trimBlanks(QStringView text) {
   qsizetype begin = 0;
   qsizetype end = text.size();

@@ -11,7 +11,7 @@ using foundation::Private;
 
 ProjectTags extractProjectTagsFromNotes(const QString& text) {
   ProjectTags tags;
-  for (QStringView line : readerLines(text)) {
+  forEachReaderLine(text, [&](QStringView line) {
     if (line.startsWith(ReferenceLine::projectTag)) {
       tags.projectTags.append(lineValue(line, ReferenceLine::projectTag));
     } else if (line.startsWith(ReferenceLine::project)) {
@@ -26,7 +26,8 @@ ProjectTags extractProjectTagsFromNotes(const QString& text) {
     } else if (line.startsWith(ReferenceLine::subSubproject)) {
       tags.subsubprojectTitle = lineValue(line, ReferenceLine::subSubproject);
     }
-  }
+    return true;
+  });
   return tags;
 }
 

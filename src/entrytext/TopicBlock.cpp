@@ -23,7 +23,7 @@ QString flavorName(EntryFlavor flavor) {
 
 TopicTags extractCategoryTagsFromNotes(const QString& text) {
   TopicTags tags;
-  for (QStringView line : readerLines(text)) {
+  forEachReaderLine(text, [&](QStringView line) {
     if (line.startsWith(ReferenceLine::category)) {
       // The category's value drops every "> #", without the leading blank.
       QString tag = lineValue(line, u"> #");
@@ -44,7 +44,8 @@ TopicTags extractCategoryTagsFromNotes(const QString& text) {
     } else {
       logLine(Private(line.toString()));
     }
-  }
+    return true;
+  });
   return tags;
 }
 
