@@ -1,1 +1,210 @@
-#include <gtest/gtest.h>
+// Hit testing, gestures, controls, focus and keys through the test host.
+#include "ui/TestHost.h"
+#include "ui/Views.h"
+
+#include "foundation/Clock.h"
+
+#include <QCoreApplication>
+#include <QDateTimeEdit>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QSlider>
+#include <gmock/gmock.h>
+
+using namespace ui;
+
+namespace {
+
+struct InputTest : testing::Test {
+  foundation::ManualClock clock;
+  int taps = 0;
+  std::function<void()> count() {
+    return [this] { ++taps; };
+  }
+};
+
+TEST_F(InputTest, ButtonsFireUnlessDisabledAndDisabledIsInherited) {
+  TestHost host(VStack({Button("Enabled", count()), VStack({Button("Inner", count())}).disabled(true)}));
+  EXPECT_TRUE(host.tap("Enabled"));
+  EXPECT_EQ(taps, 1);
+  host.tap("Inner");
+  EXPECT_EQ(taps, 1);
+  EXPECT_FALSE(host.isEnabled(host.text("Inner")));
+  EXPECT_TRUE(host.isEnabled(host.text("Enabled")));
+}
+
+TEST_F(InputTest, AViewThatDoesNotTakeHitsLetsTapsThrough) {
+  for (bool passes : {false, true}) {
+    taps = 0;
+    TestHost host(ZStack({Button("Below", count()).frame(FixedFrame{100, 40}),
+                          Element(Color::red.opacity(0.3))
+                              .frame(FixedFrame{200, 80})
+                              .allowsHitTesting(passes ? false : true)}),
+                  {.size = {300, 200}});
+    host.tapAt({150, 100});
+    EXPECT_EQ(taps, passes ? 1 : 0) << passes;
+  }
+}
+
+TEST_F(InputTest, ContentShapeMakesTheWholeFrameTappable) {
+  for (bool shaped : {false, true}) {
+    taps = 0;
+    Element row = HStack({Text("Row"), Spacer()}).frame(FixedFrame{300, 40});
+    if (shaped) row = row.contentShape();
+    TestHost host(row.onTapGesture(count()), {.size = {300, 40}});
+    host.tapAt({250, 20});
+    EXPECT_EQ(taps, shaped ? 1 : 0);
+    host.tap("Row");
+    EXPECT_EQ(taps, shaped ? 2 : 1);
+  }
+}
+
+TEST_F(InputTest, TapGesturesMatchTheirCountAndTheInnermostWins) {
+  int outer = 0;
+  TestHost host(
+      VStack({Text("Item").onTapGesture(2, count()), Text("Other")}).onTapGesture([&] { ++outer; }));
+  host.tap("Item");
+  EXPECT_EQ(taps, 0);
+  EXPECT_EQ(outer, 1);
+  host.tap("Item", 2);
+  EXPECT_EQ(taps, 1);
+  EXPECT_EQ(outer, 1);
+}
+
+struct Controls {
+  State<bool> on{false};
+  State<QString> word{QStringLiteral("b")};
+  State<std::optional<QString>> topic{QStringLiteral("Work")};
+  Element body() const {
+    auto on = this->on;
+    auto word = this->word;
+    auto topic = this->topic;
+    QString topicText = topic->value_or("none");
+    return VStack(
+        {Toggle("Wi-Fi", on.binding()), Text(QString("%1 %2 %3").arg(*on ? "on" : "off", *word, topicText)),
+         Picker<QString>("Word", word.binding(), {{"a", "Alpha"}, {"b", "Beta"}}, PickerStyle::segmented),
+         Picker<std::optional<QString>>(
+             "Topic", topic.binding(),
+             {{std::nullopt, "None"}, {QStringLiteral("Work"), "Work"}, {QStringLiteral("Home"), "Home"}})});
+  }
+};
+
+TEST_F(InputTest, TogglesAndPickersWriteTheirBindings) {
+  TestHost host(Controls{});
+  ASSERT_NE(host.text("off b Work"), nullptr);
+  host.tap(host.role("toggle", "Wi-Fi"));
+  EXPECT_NE(host.text("on b Work"), nullptr);
+  EXPECT_TRUE(host.pick(host.role("picker", "Word"), "Alpha"));
+  EXPECT_NE(host.text("on a Work"), nullptr);
+  EXPECT_TRUE(host.pick(host.role("picker", "Topic"), "None"));
+  EXPECT_NE(host.text("on a none"), nullptr) << host.texts().join("|").toStdString();
+  EXPECT_TRUE(host.presentations().empty());
+  EXPECT_TRUE(host.pick(host.role("picker", "Topic"), "Home"));
+  EXPECT_NE(host.text("on a Home"), nullptr);
+}
+
+struct Fields {
+  State<QString> name{};
+  State<QString> notes{QStringLiteral("first line")};
+  State<bool> nameFocused{false};
+  std::shared_ptr<int> submits;
+  Element body() const {
+    auto name = this->name, notes = this->notes;
+    auto focused = this->nameFocused;
+    auto submits = this->submits;
+    return VStack(
+        {TextField("Name", name.binding()).focused(focused.binding()).onSubmit([submits] { ++*submits; }),
+         TextEditor(notes.binding()), Text("name=" + *name), Text("notes=" + *notes),
+         Text(*focused ? "focused" : "unfocused"), Button("Clear", [notes] { notes.set(""); }),
+         Button("Focus", [focused] { focused.set(true); })});
+  }
+};
+
+TEST_F(InputTest, HostedTextControlsFlowBothWaysThroughTheirBindings) {
+  auto submits = std::make_shared<int>(0);
+  TestHost host(Fields{.submits = submits});
+  host.type(host.role("textField", "Name"), "Ada");
+  EXPECT_NE(host.text("name=Ada"), nullptr);
+
+  Node* editor = host.role("textEditor");
+  auto* widget = qobject_cast<QPlainTextEdit*>(hostedWidget(*editor));
+  ASSERT_NE(widget, nullptr);
+  EXPECT_EQ(widget->toPlainText(), "first line");
+  widget->moveCursor(QTextCursor::End);
+  host.type(editor, "\nsecond");
+  EXPECT_NE(host.text("notes=first line\nsecond"), nullptr);
+  host.tap("Clear");
+  EXPECT_EQ(widget->toPlainText(), "");
+
+  auto* line = qobject_cast<QLineEdit*>(hostedWidget(*host.role("textField", "Name")));
+  QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+  QCoreApplication::sendEvent(line, &enter);
+  host.settle();
+  EXPECT_EQ(*submits, 1);
+}
+
+TEST_F(InputTest, FocusStateAndTheTabKeyMoveFocusBetweenControls) {
+  TestHost host(Fields{.submits = std::make_shared<int>(0)});
+  host.tap("Focus");
+  EXPECT_EQ(host.runtime().focusedNode(), host.role("textField", "Name"));
+  EXPECT_NE(host.text("focused"), nullptr);
+  host.pressKey(Qt::Key_Tab);
+  EXPECT_EQ(host.runtime().focusedNode(), host.role("textEditor"));
+  EXPECT_NE(host.text("unfocused"), nullptr);
+}
+
+TEST_F(InputTest, ReturnRunsTheDefaultActionAndSpaceTheFocusedButton) {
+  int saves = 0;
+  TestHost host(VStack({Button("Other", count()),
+                        Button("Save", [&] { ++saves; }).keyboardShortcut(KeyboardShortcut::defaultAction)}));
+  host.pressKey(Qt::Key_Return);
+  EXPECT_EQ(saves, 1);
+  host.pressKey(Qt::Key_Tab);
+  host.pressKey(Qt::Key_Space);
+  EXPECT_EQ(taps, 1);
+}
+
+TEST_F(InputTest, SliderAndDatePickerValuesFlowFromTheirWidgets) {
+  auto value = std::make_shared<double>(0.25);
+  auto date = std::make_shared<foundation::Date>(foundation::Date::sinceReferenceDate(0));
+  TestHost host(VStack(
+      {Slider(Binding<double>([value] { return *value; }, [value](const double& v) { *value = v; }), 0, 2),
+       DatePicker("When", Binding<foundation::Date>([date] { return *date; },
+                                                    [date](const foundation::Date& d) { *date = d; }))}));
+  auto* slider = qobject_cast<QSlider*>(hostedWidget(*host.role("slider")));
+  ASSERT_NE(slider, nullptr);
+  EXPECT_EQ(slider->value(), 125);
+  host.setHostedValue(host.role("slider"), [](QWidget* w) { static_cast<QSlider*>(w)->setValue(500); });
+  EXPECT_DOUBLE_EQ(*value, 1.0);
+  host.setHostedValue(host.role("datePicker", "When"), [](QWidget* w) {
+    static_cast<QDateTimeEdit*>(w)->setDateTime(QDateTime(QDate(2026, 3, 4), QTime(10, 30), Qt::UTC));
+  });
+  EXPECT_EQ(date->timeIntervalSince1970(),
+            QDateTime(QDate(2026, 3, 4), QTime(10, 30), Qt::UTC).toSecsSinceEpoch());
+}
+
+TEST_F(InputTest, AMenuOpensItsItemsAndAPickedItemClosesItFirst) {
+  auto log = std::make_shared<QStringList>();
+  TestHost host(Menu(HStack({SymbolImage("ellipsis.circle"), Text("More")}),
+                     {Button("Rename", [log] { *log << "rename"; }),
+                      Button(
+                          "Delete", [log] { *log << "delete"; }, ButtonRole::destructive)})
+                    .onAppear([log] { *log << "label appear"; }));
+  host.tap("More");
+  ASSERT_EQ(host.presentations().size(), 1u);
+  EXPECT_EQ(host.presentations().front()->kind(), Surface::Kind::menu);
+  host.tap("Delete");
+  EXPECT_TRUE(host.presentations().empty());
+  EXPECT_EQ(*log, QStringList({"label appear", "delete"}));
+}
+
+TEST_F(InputTest, HoverReportsEnteringAndLeaving) {
+  std::vector<bool> seen;
+  TestHost host(VStack({Text("Card").onHover([&](bool h) { seen.push_back(h); }), Text("Elsewhere")}));
+  host.hover(host.text("Card"));
+  host.hover(host.text("Elsewhere"));
+  EXPECT_EQ(seen, std::vector<bool>({true, false}));
+}
+
+} // namespace

@@ -43,14 +43,14 @@ enum class KeyboardShortcut { defaultAction, cancelAction };
 
 // A button of an alert or confirmation dialog.
 struct AlertButton {
-  QString title;
-  std::function<void()> action;
+  QString title = {};
+  std::function<void()> action = {};
   ButtonRole role = ButtonRole::none;
   bool isDefault = false; // Return activates it
 };
 
 struct SheetOptions {
-  std::vector<double> detents; // fractions of the window height; empty: large
+  std::vector<double> detents = {}; // fractions of the window height; empty: large
   bool dragIndicator = false;
   bool interactiveDismissDisabled = false;
 };
