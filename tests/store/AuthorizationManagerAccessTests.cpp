@@ -2,10 +2,24 @@
 
 #include "photos/PhotoLibrary.h"
 
+#include <QDesktopServices>
+#include <QUrl>
+
 using eventkit::AuthorizationStatus;
 using eventkit::EntityType;
 
 namespace {
+
+// Takes the URLs the desktop would open.
+class UrlCatcher : public QObject {
+  Q_OBJECT
+public:
+  UrlCatcher() { QDesktopServices::setUrlHandler("file", this, "open"); }
+  ~UrlCatcher() override { QDesktopServices::unsetUrlHandler("file"); }
+  QList<QUrl> opened;
+public slots:
+  void open(const QUrl& url) { opened << url; }
+};
 
 class AccessTest : public JournalStoreFixture {
 protected:
@@ -77,6 +91,24 @@ TEST_F(AccessTest, PhotoVerificationCountsLimitedAccessAsGranted) {
   }
 }
 
+TEST_F(AccessTest, ADeniedPhotoLibraryRequestOpensTheSettingsInstead) {
+  using photos::AuthorizationStatus;
+  photos::PhotoLibrary::shared().injectAuthorization(AuthorizationStatus::denied,
+                                                     AuthorizationStatus::denied);
+  UrlCatcher desktop;
+  manager->isPhotoLibraryAuthorized = true;
+  manager->requestPhotoLibraryAuthorization();
+  clock.runUntilIdle();
+  EXPECT_EQ(desktop.opened.size(), 1);
+  EXPECT_TRUE(manager->isPhotoLibraryAuthorized.get()); // unchanged
+
+  photos::PhotoLibrary::shared().injectAuthorization(AuthorizationStatus::restricted,
+                                                     AuthorizationStatus::restricted);
+  manager->requestPhotoLibraryAuthorization();
+  clock.runUntilIdle();
+  EXPECT_EQ(desktop.opened.size(), 1);
+}
+
 TEST_F(AccessTest, ResetForgetsAccessEntriesAndCachedColours) {
   grantAccess();
   const auto event = addEvent("Run", berlin(2025, 12, 30, 8), 3600);
@@ -99,3 +131,5 @@ TEST_F(AccessTest, ResetForgetsAccessEntriesAndCachedColours) {
 }
 
 } // namespace
+
+#include "AuthorizationManagerAccessTests.moc"

@@ -179,6 +179,18 @@ TEST_F(WriteTest, ASearchWithoutAccessFindsNothing) {
   EXPECT_EQ(log.lines(), QStringList{"Failed to fetch entries: Calendar access not granted."});
 }
 
+TEST_F(WriteTest, PhotoLogsBecomeOneEventPerDay) {
+  grantAccess();
+  const photos::Asset photo;
+  manager->createPhotoLogs({{berlin(2025, 12, 1), {photo, photo, photo}}, {berlin(2025, 12, 2), {photo}}},
+                           [] {});
+  clock.runUntilIdle();
+  const auto& entries = manager->entries.get();
+  ASSERT_EQ(titles(entries), (QStringList{"Orvel - 3 Photos", "Orvel - 1 Photos"}));
+  EXPECT_EQ(entries[0].date, berlin(2025, 12, 1, 1));
+  EXPECT_EQ(entries[0].eventEndDate, berlin(2025, 12, 1, 1, 15));
+}
+
 TEST_F(WriteTest, DateSearchKeepsTheEntriesOfThatMinute) {
   grantAccess();
   addEvent("At 10:30:59", berlin(2025, 12, 1, 10, 30, 59), 60);
