@@ -148,12 +148,12 @@ public:
                  HStack({SymbolImage("checkmark").opacity(int(i) == selected ? 1 : 0), Text(titles_[i])})));
     QString current =
         selected >= 0 && size_t(selected) < titles_.size() ? titles_[size_t(selected)] : QString();
-    Element label = HStack(VerticalAlignment::center, 4,
-                           {Text(current), SymbolImage("chevron.up.chevron.down").font(Font::caption)})
-                        .padding(horizontalEdges, 8)
-                        .padding(verticalEdges, 3)
-                        .background(RoundedRectangle(6).fill(Color::white))
-                        .overlay(RoundedRectangle(6).stroke(Color::separator));
+    Element label =
+        HStack(VerticalAlignment::center, 4, {Text(current), SymbolImage("chevron.down").font(Font::caption)})
+            .padding(horizontalEdges, 8)
+            .padding(verticalEdges, 3)
+            .background(RoundedRectangle(6).fill(Color::white))
+            .overlay(RoundedRectangle(6).stroke(Color::separator));
     return {Menu(label, options)};
   }
 

@@ -124,8 +124,9 @@ public:
 
   void paint(Node& node, QPainter& painter) const override {
     if (!lazy_ || !painter.hasClipping()) return paintChildren(node, painter);
+    // Rows of groups are placed, groups themselves are not: cull the rows.
     QRectF visible = painter.clipBoundingRect().adjusted(-50, -50, 50, 50);
-    for (Node* child : paintOrder(node))
+    for (Node* child : node.layoutChildren())
       if (child->frame().intersects(visible)) child->paint(painter);
   }
 

@@ -1,1 +1,251 @@
-#include <gtest/gtest.h>
+// The Qt renderer under the offscreen platform, and the gallery screenshot.
+#include "ui/HostingWidget.h"
+#include "ui/TestHost.h"
+#include "ui/Views.h"
+
+#include "foundation/Clock.h"
+
+#include <QCoreApplication>
+#include <QMouseEvent>
+#include <gmock/gmock.h>
+
+#include <numeric>
+
+using namespace ui;
+
+namespace {
+
+struct RendererTest : testing::Test {
+  foundation::ManualClock clock;
+
+  static void click(QWidget& widget, QPointF at) {
+    QMouseEvent press(QEvent::MouseButtonPress, at, widget.mapToGlobal(at), Qt::LeftButton, Qt::LeftButton,
+                      Qt::NoModifier);
+    QCoreApplication::sendEvent(&widget, &press);
+    QMouseEvent release(QEvent::MouseButtonRelease, at, widget.mapToGlobal(at), Qt::LeftButton, Qt::NoButton,
+                        Qt::NoModifier);
+    QCoreApplication::sendEvent(&widget, &release);
+  }
+  static Node* find(Runtime& runtime, const QString& key) {
+    std::function<Node*(Node&)> search = [&](Node& n) -> Node* {
+      if (n.key() == key) return &n;
+      for (auto& c : n.children())
+        if (Node* f = search(*c)) return f;
+      return nullptr;
+    };
+    return search(runtime.window().root());
+  }
+};
+
+struct Sample {
+  std::shared_ptr<int> presses;
+  Element body() const {
+    auto presses = this->presses;
+    return VStack(HorizontalAlignment::center, 20,
+                  {Text("Hello")
+                       .font(Font::title)
+                       .id("text")
+                       .padding(20)
+                       .background(Color::blue)
+                       .cornerRadius(20)
+                       .id("card"),
+                   Button("Press", [presses] { ++*presses; })
+                       .buttonStyle(ButtonStyle::borderedProminent())
+                       .id("button")})
+        .frame(FlexibleFrame{.maxWidth = infinity, .maxHeight = infinity})
+        .background(Color::systemGroupedBackground);
+  }
+};
+
+TEST_F(RendererTest, ASampleScreenPaintsItsFramesAndAClickRunsTheButton) {
+  auto presses = std::make_shared<int>(0);
+  HostingWidget widget(Sample{presses});
+  widget.resize(400, 300);
+  widget.show();
+  clock.runUntilIdle();
+  const qreal dpr = 2;
+  QImage image = widget.renderToImage(dpr);
+  ASSERT_EQ(image.size(), QSize(800, 600));
+  auto pixel = [&](QPointF p) { return image.pixelColor((p * dpr).toPoint()); };
+
+  EXPECT_EQ(pixel({3, 3}), Color::systemGroupedBackground.value);
+  QRectF card = find(widget.runtime(), "=card")->frame();
+  EXPECT_EQ(pixel({card.left() + 8, card.center().y()}), Color::blue.value);
+  EXPECT_EQ(pixel(card.topLeft() + QPointF(1, 1)), Color::systemGroupedBackground.value) << "rounded corner";
+
+  QRect text = (find(widget.runtime(), "=text")->frame().toRect());
+  int ink = 0;
+  for (int y = text.top(); y < text.bottom(); ++y)
+    for (int x = text.left(); x < text.right(); ++x)
+      if (pixel({double(x), double(y)}).lightness() < 60) ++ink;
+  EXPECT_GT(ink, 20) << "the text is drawn inside its frame";
+
+  click(widget, find(widget.runtime(), "=button")->frame().center());
+  clock.runUntilIdle();
+  EXPECT_EQ(*presses, 1);
+  click(widget, {3, 3});
+  EXPECT_EQ(*presses, 1);
+}
+
+struct SheetWithField {
+  State<bool> showing{true};
+  State<QString> text{};
+  Element body() const {
+    auto text = this->text;
+    return Text("Window").sheet(showing.binding(),
+                                [text] { return TextField("Title", text.binding()).padding(); });
+  }
+};
+
+TEST_F(RendererTest, HostedWidgetsLiveOnTheirPresentationsSurface) {
+  HostingWidget widget(SheetWithField{});
+  widget.resize(800, 600);
+  widget.show();
+  clock.runUntilIdle();
+  widget.runtime().update();
+  ASSERT_EQ(widget.runtime().surfaces().size(), 2u);
+  Surface& sheet = widget.runtime().topSurface();
+  std::function<Node*(Node&)> field = [&](Node& n) -> Node* {
+    if (n.primitive().role() == "textField") return &n;
+    for (auto& c : n.children())
+      if (Node* f = field(*c)) return f;
+    return nullptr;
+  };
+  Node* node = field(sheet.root());
+  ASSERT_NE(node, nullptr);
+  QWidget* hosted = hostedWidget(*node);
+  ASSERT_NE(hosted, nullptr);
+  ASSERT_NE(hosted->parentWidget(), &widget);
+  EXPECT_EQ(hosted->parentWidget()->parentWidget(), &widget);
+  EXPECT_EQ(hosted->parentWidget()->geometry(), sheet.frame().toAlignedRect());
+  EXPECT_EQ(QRectF(hosted->geometry()).translated(sheet.frame().topLeft()), node->frame().toAlignedRect());
+}
+
+// Every primitive and modifier on one screen, for a person to look at.
+struct Gallery {
+  State<bool> toggled{true};
+  State<int> segment{0};
+  State<QString> field{QStringLiteral("Text field")};
+  State<QString> notes{QStringLiteral("A hosted\nmulti-line editor")};
+  State<double> level{0.4};
+  Element body() const {
+    QImage bitmap(40, 40, QImage::Format_ARGB32);
+    bitmap.fill(Color::orange.value);
+    std::vector<SectorMark> marks{{"Work", 3, {}, "3"}, {"Health", 2, {}, "2"}, {"Family", 1, {}, "1"}};
+    Element column1 = VStack(
+        HorizontalAlignment::leading, 10,
+        {Text("Large title").font(Font::largeTitle),
+         Text("Headline, rounded").font(Font::system(TextStyle::headline, FontDesign::rounded)),
+         Text("Monospaced 12:30").font(Font::body.monospaced()),
+         Text("Blue ") + Text("and red").foregroundColor(Color::red),
+         Text("A long line that is cut off at the end by its line limit")
+             .lineLimit(1)
+             .frame(FixedFrame{.width = 200}),
+         HStack({SymbolImage("calendar").foregroundColor(Color::blue), SymbolImage("gearshape"),
+                 SymbolImage("no.such.symbol"), Image(bitmap),
+                 Image(bitmap).resizable().scaledToFit().frame(FixedFrame{20, 30})}),
+         HStack({Rectangle().fill(Color::red).frame(FixedFrame{30, 30}),
+                 RoundedRectangle(8).fill(Color::green).frame(FixedFrame{30, 30}),
+                 Circle().fill(Color::purple).frame(FixedFrame{30, 30}),
+                 Capsule().fill(Color::yellow).frame(FixedFrame{50, 30}),
+                 Ellipse().stroke(Color::black, 2).frame(FixedFrame{50, 30})}),
+         Text("Padded, bordered, shadowed")
+             .padding(8)
+             .background(Color::white)
+             .cornerRadius(8)
+             .shadow()
+             .border(Color::gray),
+         Text("Overlay").padding(8).overlay(Circle().fill(Color::red).frame(FixedFrame{10, 10}),
+                                            Alignment::topTrailing),
+         Text("Negative padding").padding(8).background(Color::yellow.opacity(0.5)).padding(leading, -15),
+         Text("Offset and opacity").offset(10, 0).opacity(0.5), Divider()});
+    auto toggled = this->toggled;
+    Element column2 = VStack(
+        HorizontalAlignment::leading, 10,
+        {HStack({Button("Automatic", [] {}), Button("Plain", [] {}).buttonStyle(ButtonStyle::plain()),
+                 Button("Bordered", [] {}).buttonStyle(ButtonStyle::bordered()),
+                 Button("Prominent", [] {}).buttonStyle(ButtonStyle::borderedProminent())}),
+         Button("Disabled", [] {}).disabled(true).help("Unavailable"), Toggle("Toggle", toggled.binding()),
+         Picker("Segments", segment.binding(), {"Day", "Week", "Month"}, PickerStyle::segmented),
+         Picker("Menu", segment.binding(), {"Day", "Week", "Month"}, PickerStyle::menu),
+         TextField("Placeholder", field.binding()),
+         SecureField("Password", Binding<QString>::constant("secret")),
+         TextEditor(notes.binding()).frame(FixedFrame{.height = 60}), Slider(level.binding()),
+         HStack({ProgressView(), ProgressView(0.6).frame(FixedFrame{.width = 120})}),
+         DatePicker("Date",
+                    Binding<foundation::Date>::constant(foundation::Date::sinceReferenceDate(788918400))),
+         SectorChart(marks).frame(FixedFrame{.height = 180})});
+    std::vector<int> items{1, 2, 3, 4, 5, 6};
+    Element column3 =
+        VStack(HorizontalAlignment::leading, 10,
+               {ScrollView(LazyVStack(HorizontalAlignment::leading, 4,
+                                      {ForEach(
+                                          items, [](int i) { return i; },
+                                          [](int i) { return Text("Scrolled row " + QString::number(i)); })}))
+                    .frame(FixedFrame{160, 60})
+                    .border(Color::separator),
+                LazyVGrid({GridItem::flexible(), GridItem::flexible()}, 4,
+                          {ForEach(
+                              items, [](int i) { return i; },
+                              [](int i) {
+                                return Text(QString::number(i))
+                                    .frame(FlexibleFrame{.maxWidth = infinity})
+                                    .background(Color::blue.opacity(0.2));
+                              })})
+                    .frame(FixedFrame{.width = 160}),
+                GeometryReader([](GeometryProxy g) {
+                  return Text(QString("Geometry %1").arg(g.size.width()));
+                }).frame(FixedFrame{160, 20}),
+                ZStack({Element(Color::green).frame(FixedFrame{60, 40}), Text("Z").zIndex(1)}),
+                Menu(Text("Menu ▾"), {Button("One", [] {})}),
+                Text("Context menu").contextMenu({Button("Copy", [] {})}),
+                Text("Tap me").onTapGesture(2, [] {}).onHover([](bool) {}), Spacer()});
+    return HStack(VerticalAlignment::top, 24, {column1, column2, column3})
+        .padding()
+        .frame(FlexibleFrame{.maxWidth = infinity, .maxHeight = infinity, .alignment = Alignment::topLeading})
+        .background(Color::systemGroupedBackground);
+  }
+};
+
+TEST_F(RendererTest, TheGalleryRendersAndItsScreenshotIsWritten) {
+  HostingWidget widget(Gallery{});
+  widget.resize(1200, 720);
+  widget.show();
+  clock.runUntilIdle();
+  QImage image = widget.renderToImage(1);
+  QString path = QStringLiteral(ORVEL_UI_SCREENSHOT_DIR "/ui-gallery.png");
+  ASSERT_TRUE(image.save(path)) << path.toStdString();
+  int colours = 0;
+  QColor previous;
+  for (int x = 0; x < image.width(); x += 7)
+    if (QColor c = image.pixelColor(x, 40); c != previous) {
+      ++colours;
+      previous = c;
+    }
+  EXPECT_GT(colours, 5);
+}
+
+TEST_F(RendererTest, ScrollViewsPaintTheirVisibleRowsClipped) {
+  for (bool lazy : {false, true}) {
+    std::vector<int> items(30);
+    std::iota(items.begin(), items.end(), 0);
+    auto rows = ForEach(
+        items, [](int i) { return i; }, [](int i) { return Text("Row " + QString::number(i)); });
+    Element content = lazy ? LazyVStack(HorizontalAlignment::leading, 4, {rows}) : VStack({rows});
+    TestHost host(
+        VStack(HorizontalAlignment::center, 0, {ScrollView(content).frame(FixedFrame{160, 60}), Spacer()}),
+        {.size = {200, 200}});
+    QImage image = host.render();
+    auto inkIn = [&](int top, int bottom) {
+      int dark = 0;
+      for (int y = top; y < bottom; ++y)
+        for (int x = 0; x < 200; ++x)
+          if (image.pixelColor(x, y).lightness() < 100) ++dark;
+      return dark;
+    };
+    EXPECT_GT(inkIn(0, 60), 50) << lazy;
+    EXPECT_EQ(inkIn(61, 200), 0) << lazy;
+  }
+}
+
+} // namespace
