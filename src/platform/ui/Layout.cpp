@@ -79,8 +79,7 @@ QSizeF sized(Axis axis, double main, double cross) {
 std::optional<Axis> enclosingStackAxis(const Node& node) {
   for (const Node* n = node.parent(); n; n = n->parent()) {
     if (auto axis = n->primitive().stackAxis()) return axis;
-    bool wrapper = dynamic_cast<const PassThrough*>(&n->primitive()) ||
-                   dynamic_cast<const ViewPrimitiveBase*>(&n->primitive()) || n->primitive().isGroup();
+    bool wrapper = n->primitive().passesThrough() || n->primitive().isGroup();
     if (!wrapper) return {};
   }
   return {};
@@ -96,7 +95,7 @@ public:
   }
 
   QSizeF sizeThatFits(Node& node, Proposal p) const override {
-    auto children = node.layoutChildren();
+    const auto& children = node.layoutChildren();
     if (children.empty()) return {0, 0};
     auto sizes = distribute(children, p);
     double main = spacing_ * double(children.size() - 1), cross = 0;
@@ -108,7 +107,7 @@ public:
   }
 
   void place(Node& node, const QRectF& frame) const override {
-    auto children = node.layoutChildren();
+    const auto& children = node.layoutChildren();
     auto sizes = distribute(children, {frame.width(), frame.height()});
     double position = axis_ == Axis::horizontal ? frame.left() : frame.top();
     for (size_t i = 0; i < children.size(); ++i) {
@@ -537,7 +536,7 @@ private:
   }
   // Measures the rows and, with a frame, places the cells.
   double rowsHeight(Node& node, const std::vector<double>& widths, const QRectF* frame) const {
-    auto cells = node.layoutChildren();
+    const auto& cells = node.layoutChildren();
     double y = frame ? frame->top() : 0, height = 0;
     size_t perRow = std::max<size_t>(1, widths.size());
     for (size_t start = 0; start < cells.size(); start += perRow) {
@@ -759,7 +758,7 @@ void ScrollViewProxy::scrollTo(const QString& identity, UnitPoint anchor) const 
   auto reader = reader_.lock();
   if (!reader || !reader->node) return;
   std::function<Node*(Node&)> find = [&](Node& node) -> Node* {
-    if (node.key() == QLatin1Char('=') + identity) return &node;
+    if (node.key() == identity) return &node;
     for (auto& child : node.children())
       if (Node* found = find(*child)) return found;
     return nullptr;

@@ -102,6 +102,7 @@ void Node::invalidate() { runtime_.markDirty(*this); }
 void Node::invalidateLayout() {
   for (Node* n = this; n; n = n->parent_) {
     n->sizes_.clear();
+    n->layoutChildrenValid_ = false;
     n->needsPlace_ = true;
   }
   runtime_.layoutNeeded_ = true;
@@ -127,10 +128,7 @@ void Node::paint(QPainter& painter) { primitive().paint(*this, painter); }
 
 const Node* Node::content() const {
   const Node* n = this;
-  while ((dynamic_cast<const detail::PassThrough*>(&n->primitive()) ||
-          dynamic_cast<const detail::ViewPrimitiveBase*>(&n->primitive())) &&
-         n->children_.size() == 1)
-    n = n->children_.front().get();
+  while (n->primitive().passesThrough() && n->children_.size() == 1) n = n->children_.front().get();
   return n;
 }
 
@@ -141,19 +139,21 @@ bool Node::isEmptyContent() const {
   return false;
 }
 
-std::vector<Node*> Node::layoutChildren() const {
-  std::vector<Node*> result;
-  result.reserve(children_.size());
+const std::vector<Node*>& Node::layoutChildren() const {
+  if (layoutChildrenValid_) return layoutChildren_;
+  layoutChildren_.clear();
+  layoutChildren_.reserve(children_.size());
   for (auto& child : children_) {
     const Node* c = child->content();
     if (c->primitive().isGroup()) {
-      auto inner = c->layoutChildren();
-      result.insert(result.end(), inner.begin(), inner.end());
+      auto& inner = c->layoutChildren();
+      layoutChildren_.insert(layoutChildren_.end(), inner.begin(), inner.end());
     } else if (!c->primitive().isEmpty()) {
-      result.push_back(child.get());
+      layoutChildren_.push_back(child.get());
     }
   }
-  return result;
+  layoutChildrenValid_ = true;
+  return layoutChildren_;
 }
 
 } // namespace ui

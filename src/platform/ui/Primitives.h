@@ -27,7 +27,10 @@ void setHovering(Node& hoverNode, bool hovering);
 void focusChanged(Node& node, bool focused);
 
 // Wrappers whose node lays out, paints and hit-tests exactly as its one child.
-class PassThrough : public Primitive {};
+class PassThrough : public Primitive {
+public:
+  bool passesThrough() const override { return true; }
+};
 
 class EmptyPrimitive final : public Primitive {
 public:

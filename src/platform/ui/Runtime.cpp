@@ -5,6 +5,7 @@
 #include "foundation/Log.h"
 #include "foundation/MainQueue.h"
 
+#include <QHash>
 #include <QWidget>
 
 #include <algorithm>
@@ -33,8 +34,7 @@ std::unique_ptr<Surface> Runtime::makeSurface(Surface::Kind kind, Element conten
   surface->kind_ = kind;
   surface->environment_ = environment;
   QString identity = content.primitive().identity();
-  QString key = identity.isEmpty() ? QString() : QLatin1Char('=') + identity;
-  surface->root_ = std::make_unique<Node>(*this, *surface, nullptr, std::move(content), key);
+  surface->root_ = std::make_unique<Node>(*this, *surface, nullptr, std::move(content), identity);
   surface->root_->depth_ = depthBase;
   return surface;
 }
@@ -139,31 +139,37 @@ void Runtime::rebuild(Node& node) {
   node.invalidateLayout();
 }
 
+// Children keep their node while their identity holds: an explicit id, or
+// else their position, and in both cases their type.
 void Runtime::reconcileChildren(Node& node, std::vector<Element> elements) {
   auto old = std::move(node.children_);
   node.children_.clear();
   node.children_.reserve(elements.size());
-  auto positional = [](size_t i) { return QStringLiteral("#%1").arg(i); };
-  auto take = [&](const QString& key, std::type_index type, size_t hint) -> std::unique_ptr<Node> {
-    if (hint < old.size() && old[hint] && old[hint]->key_ == key && old[hint]->primitive().type() == type)
-      return std::move(old[hint]);
-    for (auto& candidate : old)
-      if (candidate && candidate->key_ == key && candidate->primitive().type() == type)
-        return std::move(candidate);
-    return nullptr;
+  QHash<QString, size_t> byIdentity; // built on the first miss
+  auto matches = [](const std::unique_ptr<Node>& candidate, const QString& identity, std::type_index type) {
+    return candidate && candidate->key_ == identity && candidate->primitive().type() == type;
+  };
+  auto take = [&](const QString& identity, std::type_index type, size_t position) -> std::unique_ptr<Node> {
+    if (position < old.size() && matches(old[position], identity, type)) return std::move(old[position]);
+    if (identity.isEmpty()) return nullptr;
+    if (byIdentity.isEmpty())
+      for (size_t i = 0; i < old.size(); ++i)
+        if (old[i] && !old[i]->key_.isEmpty()) byIdentity.insert(old[i]->key_, i);
+    auto it = byIdentity.constFind(identity);
+    if (it == byIdentity.constEnd() || !matches(old[*it], identity, type)) return nullptr;
+    return std::move(old[*it]);
   };
   for (size_t i = 0; i < elements.size(); ++i) {
     auto& element = elements[i];
     QString identity = element.primitive().identity();
-    QString key = identity.isEmpty() ? positional(i) : QLatin1Char('=') + identity;
-    auto child = take(key, element.primitive().type(), i);
+    auto child = take(identity, element.primitive().type(), i);
     if (child) {
       auto previous = child->element_.primitivePointer();
       child->element_ = std::move(element);
       rebuild(*child);
       child->primitive().updated(*child, *previous);
     } else {
-      child = std::make_unique<Node>(*this, node.surface_, &node, std::move(element), key);
+      child = std::make_unique<Node>(*this, node.surface_, &node, std::move(element), identity);
       events_.push_back([weak = child->weak()] {
         if (auto t = weak.lock(); t && t->node) t->node->primitive().appear(*t->node);
       });

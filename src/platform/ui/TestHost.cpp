@@ -91,7 +91,7 @@ Node* TestHost::role(const QString& role, const QString& label) const {
   });
 }
 Node* TestHost::identity(const QString& id) const {
-  return first([&](const Node& n) { return n.key() == QLatin1Char('=') + id; });
+  return first([&](const Node& n) { return n.key() == id; });
 }
 
 QStringList TestHost::texts() const {

@@ -157,6 +157,9 @@ public:
 
   QSizeF sizeThatFits(Node& node, Proposal p) const override {
     std::optional<double> width = p.width && !std::isinf(*p.width) ? p.width : std::nullopt;
+    // Offered no width (a stack ranking its children by flexibility), text
+    // can shrink to nothing: answer that without laying it out.
+    if (width && *width <= 0) return {0, std::ceil(QFontMetricsF(baseFont(node, runs_.front())).height())};
     if (auto fast = singleLine(node, width)) return *fast;
     QTextLayout layout;
     auto lines = layOut(node, layout, width.value_or(1e7));

@@ -49,7 +49,7 @@ TEST_F(LayoutTest, NegativePaddingOverlapsTheNeighbourAndDrawsOnTop) {
   EXPECT_DOUBLE_EQ(a.left(), (400 - 185) / 2.0);
   Node* hit = host.runtime().hitTest({a.right() - 5, a.center().y()});
   ASSERT_NE(hit, nullptr);
-  EXPECT_EQ(hit->parent()->key(), "=blueColor");
+  EXPECT_EQ(hit->parent()->key(), "blueColor");
 }
 
 TEST_F(LayoutTest, ASpacerTakesWhatATextAndAFixedFrameLeave) {
@@ -274,7 +274,7 @@ TEST_F(LayoutTest, ZIndexPutsAViewOnTopForHitTesting) {
                 {.size = {100, 100}});
   Node* hit = host.runtime().hitTest({50, 50});
   ASSERT_NE(hit, nullptr);
-  EXPECT_EQ(hit->parent()->key(), "=above");
+  EXPECT_EQ(hit->parent()->key(), "above");
 }
 
 } // namespace

@@ -69,18 +69,18 @@ TEST_F(RendererTest, ASampleScreenPaintsItsFramesAndAClickRunsTheButton) {
   auto pixel = [&](QPointF p) { return image.pixelColor((p * dpr).toPoint()); };
 
   EXPECT_EQ(pixel({3, 3}), Color::systemGroupedBackground.value);
-  QRectF card = find(widget.runtime(), "=card")->frame();
+  QRectF card = find(widget.runtime(), "card")->frame();
   EXPECT_EQ(pixel({card.left() + 8, card.center().y()}), Color::blue.value);
   EXPECT_EQ(pixel(card.topLeft() + QPointF(1, 1)), Color::systemGroupedBackground.value) << "rounded corner";
 
-  QRect text = (find(widget.runtime(), "=text")->frame().toRect());
+  QRect text = (find(widget.runtime(), "text")->frame().toRect());
   int ink = 0;
   for (int y = text.top(); y < text.bottom(); ++y)
     for (int x = text.left(); x < text.right(); ++x)
       if (pixel({double(x), double(y)}).lightness() < 60) ++ink;
   EXPECT_GT(ink, 20) << "the text is drawn inside its frame";
 
-  click(widget, find(widget.runtime(), "=button")->frame().center());
+  click(widget, find(widget.runtime(), "button")->frame().center());
   clock.runUntilIdle();
   EXPECT_EQ(*presses, 1);
   click(widget, {3, 3});

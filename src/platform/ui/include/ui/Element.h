@@ -89,6 +89,8 @@ public:
 
   // Children of a group (ForEach) take part in the enclosing stack's layout.
   virtual bool isGroup() const { return false; }
+  // Wrappers (views, ids, offsets) whose node lays out as its one child.
+  virtual bool passesThrough() const { return false; }
   virtual bool isEmpty() const { return false; }
   virtual std::optional<Axis> stackAxis() const { return {}; }
   virtual double zIndex() const { return 0; }

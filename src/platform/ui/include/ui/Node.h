@@ -68,8 +68,8 @@ public:
   void paint(QPainter& painter);
 
   // The children that take part in a stack's layout (groups flattened, empty
-  // views left out).
-  std::vector<Node*> layoutChildren() const;
+  // views left out); kept until the subtree changes.
+  const std::vector<Node*>& layoutChildren() const;
   // The node after views, ids and other pass-through wrappers.
   const Node* content() const;
   bool isEmptyContent() const;
@@ -96,6 +96,8 @@ private:
     QSizeF size;
   };
   std::vector<CachedSize> sizes_;
+  mutable std::vector<Node*> layoutChildren_;
+  mutable bool layoutChildrenValid_ = false;
   bool needsPlace_ = true;
   bool dirty_ = false;
 };

@@ -290,6 +290,7 @@ class ViewPrimitiveBase : public Primitive {
 public:
   std::vector<Element> evaluate(Node& node, const std::vector<Element>&) const override;
   QString role() const override { return QStringLiteral("view"); }
+  bool passesThrough() const override { return true; }
 
 protected:
   virtual const void* viewAddress() const = 0;
