@@ -65,7 +65,7 @@ void AuthorizationManager::checkAndRequestAccess() {
   checkRemindersAuthorizationStatus();
 }
 
-void AuthorizationManager::publishPhotoStatus() {
+void AuthorizationManager::requestPhotoAccessAndPublish() {
   photoLibrary().requestAuthorization(
       photos::AccessLevel::readWrite, [self = shared_from_this()](photos::AuthorizationStatus status) {
         MainQueue::async([self, status] { self->isPhotoLibraryAuthorized = photoAccessGranted(status); });
@@ -76,7 +76,7 @@ void AuthorizationManager::checkPhotoLibraryAuthorizationStatus() {
   const auto status = photoLibrary().authorizationStatus(photos::AccessLevel::readWrite);
   MainQueue::async(
       [self = shared_from_this(), status] { self->isPhotoLibraryAuthorized = photoAccessGranted(status); });
-  if (status == photos::AuthorizationStatus::notDetermined) publishPhotoStatus();
+  if (status == photos::AuthorizationStatus::notDetermined) requestPhotoAccessAndPublish();
 }
 
 void AuthorizationManager::requestPhotoLibraryAuthorization() {
@@ -86,7 +86,7 @@ void AuthorizationManager::requestPhotoLibraryAuthorization() {
     MainQueue::async([self = shared_from_this()] { self->isPhotoLibraryAuthorized = true; });
     break;
   case photos::AuthorizationStatus::notDetermined:
-    publishPhotoStatus();
+    requestPhotoAccessAndPublish();
     break;
   case photos::AuthorizationStatus::denied:
     uikit::UIApplication::shared().open(QUrl(uikit::UIApplication::openSettingsURLString));

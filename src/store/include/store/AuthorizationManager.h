@@ -96,7 +96,7 @@ private:
   Entries eventEntries(Window window) const;
   std::optional<DiaryEntry> savedItemEntry(const DiaryEntry& entry, foundation::Error& error);
   void publishSaved(const DiaryEntry& saved);
-  void publishPhotoStatus();
+  void requestPhotoAccessAndPublish();
 
   eventkit::EventStore eventStore_;
   QHash<QString, QColor> eventColorCache;
