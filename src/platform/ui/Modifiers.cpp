@@ -39,6 +39,7 @@ public:
   void appear(Node&) const override {
     if (onAppear_) onAppear_();
   }
+  bool hasAppearAction() const override { return bool(onAppear_); }
   void disappear(Node& node) const override {
     if (onDisappear_) node.runtime().defer(onDisappear_);
   }

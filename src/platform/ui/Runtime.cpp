@@ -170,9 +170,10 @@ void Runtime::reconcileChildren(Node& node, std::vector<Element> elements) {
       child->primitive().updated(*child, *previous);
     } else {
       child = std::make_unique<Node>(*this, node.surface_, &node, std::move(element), identity);
-      events_.push_back([weak = child->weak()] {
-        if (auto t = weak.lock(); t && t->node) t->node->primitive().appear(*t->node);
-      });
+      if (child->primitive().hasAppearAction())
+        events_.push_back([weak = child->weak()] {
+          if (auto t = weak.lock(); t && t->node) t->node->primitive().appear(*t->node);
+        });
       rebuild(*child);
     }
     node.children_.push_back(std::move(child));

@@ -80,6 +80,8 @@ public:
   // Called after the node took this element in place of `previous`.
   virtual void updated(Node&, const Primitive& /*previous*/) const {}
   virtual void appear(Node&) const {}
+  // Whether `appear` does anything (nodes of others queue no appear event).
+  virtual bool hasAppearAction() const { return false; }
   virtual void disappear(Node&) const {}
 
   virtual QSizeF sizeThatFits(Node& node, Proposal proposal) const;

@@ -267,6 +267,7 @@ public:
       (*action)(value);
     });
   }
+  bool hasAppearAction() const override { return true; }
   void updated(Node& node, const Primitive&) const override {
     if (node.hasLocal())
       if (auto slot = node.local<Subscription>().slot) *slot = action_;
