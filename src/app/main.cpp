@@ -1,12 +1,7 @@
-#include <QApplication>
-#include <QMainWindow>
+#include "app/AppDelegate.h"
+
+#include "uikit/UIApplication.h"
 
 int main(int argc, char** argv) {
-  QApplication app(argc, argv);
-  QCoreApplication::setApplicationName("orvel");
-  QMainWindow window;
-  window.setWindowTitle("Orvel");
-  window.resize(1280, 800);
-  window.show();
-  return app.exec();
+  return uikit::UIApplicationMain(argc, argv, [] { return std::make_unique<AppDelegate>(); });
 }

@@ -1,0 +1,92 @@
+#include "app/ContentView.h"
+
+#include "placeholders/Placeholders.h"
+#include "uikit/UIDevice.h"
+
+using namespace ui;
+
+namespace {
+
+constexpr double sideColumnMinWidth = 220;
+constexpr double sideColumnMaxWidth = 280;
+
+bool isPhone() {
+  return uikit::UIDevice::current().userInterfaceIdiom() == uikit::UIUserInterfaceIdiom::phone;
+}
+bool isPad() { return uikit::UIDevice::current().userInterfaceIdiom() == uikit::UIUserInterfaceIdiom::pad; }
+
+const Color groupedTint = Color::systemGroupedBackground.opacity(0.6);
+
+Element sideColumnFrame(const Element& column) {
+  return column.frame(
+      FlexibleFrame{.minWidth = sideColumnMinWidth, .maxWidth = isPhone() ? infinity : sideColumnMaxWidth});
+}
+
+} // namespace
+
+Element ContentView::body() const {
+  return VStack({GeometryReader([view = *this](GeometryProxy geometry) {
+    const Element middle =
+        isPhone() ? view.middlecolumn().frame(
+                        FixedFrame{.width = view.showMiddleColumn.get() ? geometry.size.width() : 0.0})
+                  : view.middlecolumn();
+    return HStack(VerticalAlignment::center, 0,
+                  {If(view.showLeftColumn.get(), sideColumnFrame(view.leftcolumn())), middle,
+                   If(view.showRightColumn.get(), sideColumnFrame(VStack({view.rightcolumn()})))});
+  })});
+}
+
+Element ContentView::leftcolumn() const {
+  const auto showLeft = showLeftColumn;
+  const auto showMiddle = showMiddleColumn;
+  const Element titleBarLabel =
+      HStack({HStack({SymbolImage("calendar").foregroundColor(Color::blue).font(Font::subheadline),
+                      Text("Calendar")
+                          .font(Font::subheadline.design(FontDesign::rounded))
+                          .foregroundColor(Color::blue)
+                          .fixedSize()})
+                  .padding(Edge::leading, 5),
+              Spacer(),
+              If(isPhone() || isPad(),
+                 SymbolImage("sidebar.left").foregroundColor(Color::gray).font(Font::title2))});
+  const Element titleBar = HStack({Button(
+                                       [showLeft, showMiddle] {
+                                         showLeft.set(!showLeft.get());
+                                         if (isPhone()) showMiddle.set(!showLeft.get());
+                                       },
+                                       titleBarLabel)
+                                       .buttonStyle(ButtonStyle::plain()),
+                                   Spacer()});
+  const auto appState = appStateSearch.shared();
+  const Element sidebarCard =
+      VStack({SidebarToday{bind(appState, &AppStateSidebars::isSheetLoading), selectedTab, screenNumber,
+                           bind(appState, &AppStateSidebars::showingSearchResults),
+                           bind(appState, &AppStateSidebars::showSearchPopover),
+                           bind(appState, &AppStateSidebars::searchText)}})
+          .padding(5)
+          .padding(Edge::leading, 5)
+          .background(Color::white)
+          .cornerRadius(15);
+  return VStack({titleBar, VStack({sidebarCard}).frame(FlexibleFrame{.maxWidth = infinity})})
+      .frame(FlexibleFrame{.maxWidth = infinity})
+      .padding(10)
+      .background(groupedTint)
+      .background(Color::white)
+      .cornerRadius(15)
+      .padding(5)
+      .padding(Edge::trailing, isPhone() ? 5 : -5);
+}
+
+Element ContentView::middlecolumn() const {
+  return TabView(selectedTab, {HomeTabContent{}, JournalsTabContent{}, ProjectsTabContent{}});
+}
+
+Element ContentView::rightcolumn() const {
+  return Element(RightSidebar{showRightColumn, showLeftColumn})
+      .frame(FlexibleFrame{.minWidth = 0, .maxWidth = infinity})
+      .padding(10)
+      .background(groupedTint)
+      .cornerRadius(15)
+      .padding(5)
+      .padding(Edge::leading, -10);
+}

@@ -1,0 +1,4 @@
+#pragma once
+// Which entry list the Today sidebar shows.
+
+enum class PickerSelection { todayView, allView };

@@ -1,0 +1,50 @@
+#pragma once
+// Stand-ins for the screens of later subsystems that the main screen hosts:
+// each takes its place in the layout and shows nothing. Each is replaced by
+// its subsystem's own view.
+
+#include "ui/Views.h"
+
+// An empty body that keeps its place: it takes the space it is offered.
+ui::Element placeholderBody(const QString& identity);
+
+// The Today sidebar.
+struct SidebarToday {
+  ui::Binding<bool> isSheetLoading;
+  ui::Binding<int> selectedTab;
+  ui::Binding<int> screenNumber;
+  ui::Binding<bool> showingSearchResults;
+  ui::Binding<bool> showSearchPopover;
+  ui::Binding<QString> searchText;
+  ui::Element body() const { return placeholderBody("SidebarToday"); }
+};
+
+// The right sidebar with the Discuss panel.
+struct RightSidebar {
+  ui::Binding<bool> showRightColumn;
+  ui::Binding<bool> showLeftColumn;
+  ui::Element body() const { return placeholderBody("RightSidebar"); }
+};
+
+// The help panel of the help sheet.
+struct HelpView {
+  ui::Binding<bool> showHelpRow;
+  ui::Binding<bool> showAskHuman;
+  ui::Binding<bool> showOrvelUpdates;
+  ui::Binding<QString> userEmail;
+  ui::Binding<QString> suggestionMail;
+  ui::Binding<bool> isShowingMailView;
+  ui::Element body() const { return placeholderBody("HelpView"); }
+};
+
+// The Home tab's content, the journal browser with the statistics, and the
+// project manager: the three pages of the middle column.
+struct HomeTabContent {
+  ui::Element body() const { return placeholderBody("HomeTabContent"); }
+};
+struct JournalsTabContent {
+  ui::Element body() const { return placeholderBody("JournalsTabContent"); }
+};
+struct ProjectsTabContent {
+  ui::Element body() const { return placeholderBody("ProjectsTabContent"); }
+};

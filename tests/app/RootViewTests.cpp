@@ -1,0 +1,214 @@
+#include "LaunchedApp.h"
+
+#include "app/AppContentView.h"
+#include "app/AppStateSidebars.h"
+#include "app/NotificationNames.h"
+#include "app/TabManager.h"
+
+#include "controls/LiveDateTimeView.h"
+#include "foundation/Calendar.h"
+#include "foundation/NotificationCenter.h"
+#include "foundation/Settings.h"
+#include "store/SettingsManager.h"
+#include "ui/HostingWidget.h"
+#include "ui/TestHost.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QMainWindow>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+void storeName(const QString& name) {
+  UserSettings settings = SettingsManager::shared()->load();
+  settings.username = name;
+  SettingsManager::shared()->save(settings);
+}
+
+// The root view as the delegate mounts it, with its own app-wide state.
+struct RootView {
+  explicit RootView(ui::Idiom idiom = ui::Idiom::mac)
+      : host(ui::Element(AppContentView(true, false))
+                 .environmentObject(appState)
+                 .environmentObject(tabManager),
+             {.size = {1080, 900}, .idiom = idiom}) {}
+  foundation::ManualClock clock;
+  std::shared_ptr<AppStateSidebars> appState = std::make_shared<AppStateSidebars>();
+  std::shared_ptr<TabManager> tabManager = std::make_shared<TabManager>();
+  ui::TestHost host;
+
+  bool showsMainScreen() const { return host.text("Calendar") != nullptr; }
+  bool showsNameSheet() const { return host.text("Welcome to Orvel!") != nullptr; }
+};
+
+} // namespace
+
+TEST(RootViewLoading, AStoredNameShowsTheMainScreenAtOnce) {
+  storeName("Ada");
+  RootView root;
+  root.host.settle();
+  EXPECT_TRUE(root.showsMainScreen());
+  EXPECT_TRUE(root.host.presentations().empty());
+  root.host.advance(2.0);
+  EXPECT_TRUE(root.showsMainScreen());
+  EXPECT_TRUE(root.host.presentations().empty());
+}
+
+TEST(RootViewFirstRun, AsksForANameRequiresOneAndStoresItAsTyped) {
+  RootView root;
+  root.host.settle();
+  ASSERT_TRUE(root.showsNameSheet());
+  EXPECT_FALSE(root.showsMainScreen());
+
+  root.host.tap("Save");
+  EXPECT_TRUE(root.showsNameSheet());
+  EXPECT_NE(root.host.textContaining("A name or nickname is required"), nullptr);
+  EXPECT_EQ(SettingsManager::shared()->load().username, "");
+
+  root.host.type(root.host.role("textField", "Name or nickname"), "   ");
+  root.host.tap("Save");
+  EXPECT_FALSE(root.showsNameSheet());
+  EXPECT_TRUE(root.showsMainScreen());
+  EXPECT_EQ(SettingsManager::shared()->load().username, "   ");
+}
+
+TEST(RootViewFirstRun, OnTheMacTheMainScreenAppearsBehindTheOpenSheetAfterTwoSeconds) {
+  RootView root;
+  root.host.advance(1.9);
+  EXPECT_FALSE(root.showsMainScreen());
+  root.host.advance(0.1);
+  EXPECT_TRUE(root.showsMainScreen());
+  EXPECT_TRUE(root.showsNameSheet());
+  EXPECT_EQ(root.host.presentations().size(), 1u);
+}
+
+TEST(RootViewFirstRun, OnAPhoneTheLoadingScreenStaysUntilANameIsSaved) {
+  foundation::ScopedSetting phone("deviceIdiom", "phone");
+  RootView root(ui::Idiom::phone);
+  root.host.advance(5);
+  EXPECT_FALSE(root.showsMainScreen());
+  root.host.type(root.host.role("textField", "Name or nickname"), "Ada");
+  root.host.tap("Save");
+  EXPECT_TRUE(root.showsMainScreen());
+}
+
+TEST(RootViewFirstRun, ANameThatCannotBeWrittenKeepsTheSheetOpenWithTheError) {
+  RootView root;
+  root.host.settle();
+  // The documents folder becomes a file, so the settings file cannot be written.
+  const QString documents = QFileInfo(SettingsManager::shared()->fileURL).path();
+  ASSERT_TRUE(QDir(documents).removeRecursively());
+  QFile blocker(documents);
+  ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+  blocker.close();
+  root.host.type(root.host.role("textField", "Name or nickname"), "Ada");
+  root.host.tap("Save");
+  EXPECT_TRUE(root.showsNameSheet());
+  EXPECT_NE(root.host.text("Your name could not be saved. Please try again."), nullptr);
+}
+
+TEST(RootViewHelp, TheHelpNotificationOpensTheSheetAgainAfterEachClose) {
+  storeName("Ada");
+  RootView root;
+  root.host.settle();
+  for (int opening = 0; opening < 2; ++opening) {
+    foundation::NotificationCenter::defaultCenter().post(NotificationName::showOrvelHelp);
+    root.host.settle();
+    ASSERT_EQ(root.host.presentations().size(), 1u);
+    EXPECT_NE(root.host.text("Orvel Help"), nullptr);
+    foundation::NotificationCenter::defaultCenter().post(NotificationName::showOrvelHelp);
+    root.host.settle();
+    EXPECT_EQ(root.host.presentations().size(), 1u);
+    if (opening == 0)
+      root.host.tap("Close");
+    else
+      root.host.dismissTop();
+    EXPECT_TRUE(root.host.presentations().empty());
+  }
+}
+
+TEST(RootViewWindow, MinimumSizeFollowsTheSideColumns) {
+  EXPECT_EQ(minimumWindowSize(true, true), QSizeF(1080, 500));
+  EXPECT_EQ(minimumWindowSize(true, false), QSizeF(800, 500));
+  EXPECT_EQ(minimumWindowSize(false, true), QSizeF(800, 500));
+  EXPECT_EQ(minimumWindowSize(false, false), QSizeF(500, 500));
+}
+
+TEST(RootViewWindow, ASmallWindowGrowsToTheLimitsKeepingItsOriginAndALargeOneKeepsItsSize) {
+  LaunchedApp app;
+  uikit::UIWindow* window = app.delegate.window();
+  window->setFrame({40, 30, 600, 400});
+  applyWindowResize({800, 500});
+  EXPECT_EQ(window->frame(), QRectF(40, 30, 800, 500));
+  EXPECT_EQ(app.scene.sizeRestrictions()->minimumSize(), QSizeF(800, 500));
+
+  window->setFrame({40, 30, 1200, 900});
+  applyWindowResize({800, 500});
+  EXPECT_EQ(window->frame(), QRectF(40, 30, 1200, 900));
+}
+
+TEST(RootViewWindow, TheLaunchedWindowShowsTheThreeColumns) {
+  storeName("Ada");
+  LaunchedApp app;
+  app.delegate.appState()->showRightColumn = true;
+  app.delegate.window()->setFrame({0, 0, 1280, 800});
+  app.clock.advance(2.0);
+  auto* hosting = dynamic_cast<ui::HostingWidget*>(app.delegate.window()->rootViewController()->view());
+  ASSERT_NE(hosting, nullptr);
+  EXPECT_GE(app.delegate.window()->frame().width(), 800);
+  EXPECT_GE(app.delegate.window()->frame().height(), 500);
+  app.delegate.window()->qWindow()->grab().save(SCREENSHOT_FOLDER "/main-window.png");
+}
+
+TEST(MainScreenColumns, SideColumnsShowWhileTheirFlagsAreSetAndKeepTheirWidths) {
+  storeName("Ada");
+  RootView root;
+  root.appState->showRightColumn = true;
+  root.host.settle();
+  const ui::Node* left = root.host.identity("SidebarToday");
+  const ui::Node* right = root.host.identity("RightSidebar");
+  ASSERT_NE(left, nullptr);
+  ASSERT_NE(right, nullptr);
+  EXPECT_LT(left->frame().right(), right->frame().left());
+
+  root.appState->showLeftColumn = false;
+  root.appState->showRightColumn = false;
+  root.host.settle();
+  EXPECT_EQ(root.host.identity("SidebarToday"), nullptr);
+  EXPECT_EQ(root.host.identity("RightSidebar"), nullptr);
+
+  root.appState->showLeftColumn = true;
+  root.host.settle();
+  root.host.tap("Calendar");
+  EXPECT_FALSE(root.appState->showLeftColumn.get());
+}
+
+TEST(MainScreenColumns, TheTabManagerPicksTheMiddlePage) {
+  storeName("Ada");
+  RootView root;
+  root.host.settle();
+  const ui::Node* tabs = root.host.role("tabView");
+  ASSERT_NE(tabs, nullptr);
+  for (const char* page : {"JournalsTabContent", "ProjectsTabContent", "HomeTabContent"}) {
+    root.tabManager->selectedTab =
+        QStringList{"HomeTabContent", "JournalsTabContent", "ProjectsTabContent"}.indexOf(page);
+    root.host.settle();
+    const ui::Node* shown = root.host.identity(page);
+    ASSERT_NE(shown, nullptr) << page;
+    EXPECT_EQ(shown->frame().left(), tabs->frame().left()) << page;
+  }
+}
+
+TEST(LiveDateTime, TicksEverySecondOnTheClock) {
+  foundation::ScopedCalendarPreferences preferences(foundation::Locale("en_GB"), foundation::TimeZone("UTC"));
+  foundation::ManualClock clock; // 2026-01-01 00:00 UTC, a Thursday
+  clock.setNow(clock.now().addingTimeInterval(30 + 59));
+  ui::TestHost host(LiveDateTimeView{});
+  host.settle();
+  EXPECT_NE(host.text("12:01 am, Thursday 1 January"), nullptr) << host.texts().join("|").toStdString();
+  host.advance(31);
+  EXPECT_NE(host.text("12:02 am, Thursday 1 January"), nullptr) << host.texts().join("|").toStdString();
+}
