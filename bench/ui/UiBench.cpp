@@ -103,5 +103,6 @@ void BM_OneCardChange(benchmark::State& state) {
 
 } // namespace
 
-BENCHMARK(BM_FirstMountAndLayout)->Unit(benchmark::kMillisecond)->Iterations(5);
+// One iteration: the first mount meets cold text measurement caches.
+BENCHMARK(BM_FirstMountAndLayout)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_OneCardChange)->Unit(benchmark::kMicrosecond);

@@ -5,6 +5,7 @@
 
 #include <QFontDatabase>
 #include <QFontMetricsF>
+#include <QHash>
 #include <QTextLayout>
 
 #include <cmath>
@@ -212,13 +213,25 @@ private:
     return font.qfont();
   }
 
+  // Shaping dominates layout: the advance of a text in a font is measured
+  // once (fonts are cached, so their address names them).
+  static double cachedAdvance(const QFont& font, const QString& text) {
+    static QHash<QPair<quintptr, QString>, double> advances;
+    auto key = qMakePair(quintptr(&font), text);
+    if (auto it = advances.constFind(key); it != advances.constEnd()) return *it;
+    if (advances.size() > 20000) advances.clear();
+    double advance = QFontMetricsF(font).horizontalAdvance(text);
+    advances.insert(key, advance);
+    return advance;
+  }
+
   // One run that fits on one line: measured without a text layout.
   std::optional<QSizeF> singleLine(const Node& node, std::optional<double> width) const {
     if (runs_.size() != 1 || text_.contains(QLatin1Char('\n'))) return {};
-    QFontMetricsF metrics(baseFont(node, runs_.front()));
-    double advance = metrics.horizontalAdvance(text_);
+    const QFont& font = baseFont(node, runs_.front());
+    double advance = cachedAdvance(font, text_);
     if (width && advance > *width) return {};
-    return QSizeF(std::ceil(advance), std::ceil(metrics.height()));
+    return QSizeF(std::ceil(advance), std::ceil(QFontMetricsF(font).height()));
   }
 
   struct Lines {
