@@ -85,11 +85,25 @@ std::optional<Axis> enclosingStackAxis(const Node& node) {
   return {};
 }
 
+// Rows of a lazy container appear once they intersect the visible part of
+// their scroll view (or of the surface outside one).
+void revealRowsInSight(Node& container, const std::vector<Node*>& rows) {
+  QRectF visible = container.surface().frame();
+  for (Node* n = container.parent(); n; n = n->parent())
+    if (dynamic_cast<const ClippingPrimitive*>(&n->primitive())) {
+      visible = n->frame();
+      break;
+    }
+  for (Node* row : rows)
+    if (row->frame().intersects(visible)) container.runtime().reveal(*row);
+}
+
 class StackPrimitive : public Primitive {
 public:
   StackPrimitive(Axis axis, Alignment alignment, std::optional<double> spacing, bool lazy)
       : axis_(axis), alignment_(alignment), spacing_(spacing.value_or(8)), lazy_(lazy) {}
   std::optional<Axis> stackAxis() const override { return axis_; }
+  bool isLazy() const override { return lazy_; }
   QString role() const override {
     return axis_ == Axis::vertical ? QStringLiteral("vstack") : QStringLiteral("hstack");
   }
@@ -119,6 +133,7 @@ public:
       children[i]->place(aligned(s, slot, a));
       position += along(s, axis_) + spacing_;
     }
+    if (lazy_) revealRowsInSight(node, children);
   }
 
   void paint(Node& node, QPainter& painter) const override {
@@ -498,6 +513,7 @@ public:
   GridPrimitive(std::vector<GridItem> columns, double spacing)
       : columns_(std::move(columns)), spacing_(spacing) {}
   QString role() const override { return QStringLiteral("grid"); }
+  bool isLazy() const override { return true; }
   QSizeF sizeThatFits(Node& node, Proposal p) const override {
     auto widths = columnWidths(p.width);
     double total = std::accumulate(widths.begin(), widths.end(), 0.0) + spacing_ * double(widths.size() - 1);
@@ -506,6 +522,7 @@ public:
   void place(Node& node, const QRectF& frame) const override {
     auto widths = columnWidths(frame.width());
     rowsHeight(node, widths, &frame);
+    revealRowsInSight(node, node.layoutChildren());
   }
 
 private:

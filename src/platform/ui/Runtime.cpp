@@ -170,16 +170,36 @@ void Runtime::reconcileChildren(Node& node, std::vector<Element> elements) {
       child->primitive().updated(*child, *previous);
     } else {
       child = std::make_unique<Node>(*this, node.surface_, &node, std::move(element), identity);
-      if (child->primitive().hasAppearAction())
-        events_.push_back([weak = child->weak()] {
-          if (auto t = weak.lock(); t && t->node) t->node->primitive().appear(*t->node);
-        });
+      Node* container = &node;
+      while (container->primitive().isGroup() && container->parent_) container = container->parent_;
+      Node* outerRow = deferringRow_;
+      if (container->primitive().isLazy()) deferringRow_ = child.get();
+      queueAppear(*child);
       rebuild(*child);
+      deferringRow_ = outerRow;
     }
     node.children_.push_back(std::move(child));
   }
   for (auto& gone : old)
     if (gone) unmount(*gone);
+}
+
+void Runtime::queueAppear(Node& node) {
+  if (!node.primitive().hasAppearAction()) return;
+  auto appear = [weak = node.weak()] {
+    if (auto t = weak.lock(); t && t->node) t->node->primitive().appear(*t->node);
+  };
+  if (deferringRow_)
+    deferringRow_->deferredAppear_.push_back(std::move(appear));
+  else
+    events_.push_back(std::move(appear));
+}
+
+void Runtime::reveal(Node& row) {
+  if (row.deferredAppear_.empty()) return;
+  for (auto& appear : row.deferredAppear_) events_.push_back(std::move(appear));
+  row.deferredAppear_.clear();
+  schedule();
 }
 
 void Runtime::unmount(Node& node) {

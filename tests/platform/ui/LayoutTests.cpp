@@ -202,6 +202,27 @@ TEST_F(LayoutTest, AScrollViewIsUnboundedAlongItsAxisClippedAndScrolls) {
   EXPECT_NEAR(host.text("row 29")->frame().bottom(), host.identity("scroll")->frame().bottom(), 20);
 }
 
+TEST_F(LayoutTest, RowsOfALazyStackAppearWhenTheyFirstComeIntoSight) {
+  std::vector<int> rows(50);
+  std::iota(rows.begin(), rows.end(), 0);
+  auto appeared = std::make_shared<std::vector<int>>();
+  TestHost host(ScrollView(LazyVStack(HorizontalAlignment::center, 0,
+                                      {ForEach(
+                                          rows, [](int i) { return i; },
+                                          [appeared](int i) {
+                                            return Text("row " + QString::number(i))
+                                                .frame(FixedFrame{.height = 50})
+                                                .onAppear([appeared, i] { appeared->push_back(i); });
+                                          })}))
+                    .id("scroll"),
+                {.size = {300, 200}});
+  EXPECT_THAT(*appeared, testing::ElementsAre(0, 1, 2, 3));
+  host.scroll(host.identity("scroll"), 100);
+  EXPECT_THAT(*appeared, testing::ElementsAre(0, 1, 2, 3, 4, 5));
+  host.scroll(host.identity("scroll"), -100);
+  EXPECT_EQ(appeared->size(), 6u) << "a row appears once";
+}
+
 TEST_F(LayoutTest, ScrollToBringsAnIdentifiedRowIntoSight) {
   std::vector<int> rows(40);
   std::iota(rows.begin(), rows.end(), 0);

@@ -94,6 +94,8 @@ public:
   // Wrappers (views, ids, offsets) whose node lays out as its one child.
   virtual bool passesThrough() const { return false; }
   virtual bool isEmpty() const { return false; }
+  // Lazy stacks and grids: their rows appear when they first come into sight.
+  virtual bool isLazy() const { return false; }
   virtual std::optional<Axis> stackAxis() const { return {}; }
   virtual double zIndex() const { return 0; }
 

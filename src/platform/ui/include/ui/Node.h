@@ -98,6 +98,7 @@ private:
   std::vector<CachedSize> sizes_;
   mutable std::vector<Node*> layoutChildren_;
   mutable bool layoutChildrenValid_ = false;
+  std::vector<std::function<void()>> deferredAppear_; // a lazy row not yet in sight
   bool needsPlace_ = true;
   bool dirty_ = false;
 };

@@ -99,6 +99,8 @@ public:
 
   // Used by primitives.
   void markDirty(Node& node);
+  // Fires the held-back appear actions of a lazy row that came into sight.
+  void reveal(Node& row);
   void setNeedsLayout();
   void defer(std::function<void()> action); // runs with the appear/disappear actions
   void deferChange(std::function<void()> action);
@@ -115,6 +117,7 @@ private:
   void rebuild(Node& node);
   void reconcileChildren(Node& node, std::vector<Element> elements);
   void unmount(Node& node);
+  void queueAppear(Node& node);
   bool runRound();
   void layout();
   void layoutSurface(Surface& surface);
@@ -129,6 +132,7 @@ private:
   std::vector<std::function<void()>> changes_;
   std::weak_ptr<detail::NodeToken> focused_;
   std::weak_ptr<detail::NodeToken> hovered_;
+  Node* deferringRow_ = nullptr; // appear actions built under it wait for it
   bool scheduled_ = false;
   bool layoutNeeded_ = true;
   bool surfacesChanged_ = false;
