@@ -1,5 +1,7 @@
 #include "app/ContentView.h"
 
+#include "app/PermissionsPanel.h"
+
 #include "placeholders/Placeholders.h"
 #include "uikit/UIDevice.h"
 
@@ -78,7 +80,34 @@ Element ContentView::leftcolumn() const {
 }
 
 Element ContentView::middlecolumn() const {
-  return TabView(selectedTab, {HomeTabContent{}, JournalsTabContent{}, ProjectsTabContent{}});
+  const auto authorization = authManager.shared();
+  return TabView(selectedTab, {homeMiddle(), JournalsTabContent{}, ProjectsTabContent{}})
+      .onChange<int>(selectedTab.get(),
+                     [authorization](const int&) { authorization->checkAndRequestAccess(); });
+}
+
+Element ContentView::homeMiddle() const {
+  const bool photos = authManager->isPhotoLibraryAuthorized.get();
+  const bool calendars = authManager->isCalendarAccessGranted.get();
+  const bool reminders = authManager->isRemindersAccessGranted.get();
+  const Element permissions =
+      VStack({PermissionsPanel{photos, calendars, reminders, showLearnMoreAlert.binding()}})
+          .frame(FlexibleFrame{.maxWidth = infinity})
+          .padding(10)
+          .background(groupedTint)
+          .cornerRadius(15)
+          .padding(horizontalEdges, 10);
+  const Element helpStrip =
+      HStack({HelpView{showHelpRow.binding(), showAskHuman.binding(), showOrvelUpdates.binding(),
+                       userEmail.binding(), suggestionMail.binding(), isShowingMailView.binding()},
+              Spacer(),
+              HStack({ProvideFeedback{showProvideFeedback.binding(), true}})
+                  .padding(10)
+                  .background(Color::blue.opacity(0.2))
+                  .cornerRadius(15)
+                  .padding(Edge::trailing)
+                  .frame(FlexibleFrame{.maxHeight = 20})});
+  return VStack({HomeTabContent{}, If(!(photos && calendars && reminders), permissions), helpStrip});
 }
 
 Element ContentView::rightcolumn() const {

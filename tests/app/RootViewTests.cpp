@@ -6,6 +6,7 @@
 #include "app/TabManager.h"
 
 #include "controls/LiveDateTimeView.h"
+#include "eventkit/EventStore.h"
 #include "foundation/Calendar.h"
 #include "foundation/NotificationCenter.h"
 #include "foundation/Settings.h"
@@ -200,6 +201,27 @@ TEST(MainScreenColumns, TheTabManagerPicksTheMiddlePage) {
     ASSERT_NE(shown, nullptr) << page;
     EXPECT_EQ(shown->frame().left(), tabs->frame().left()) << page;
   }
+}
+
+TEST(MainScreenAccess, ChangingTheTabChecksAccessAgainAndThePanelFollowsTheFlags) {
+  storeName("Ada");
+  for (auto type : {eventkit::EntityType::event, eventkit::EntityType::reminder})
+    eventkit::EventStore::injectAuthorizationStatus(type, eventkit::AuthorizationStatus::denied);
+  RootView root;
+  root.host.settle();
+  EXPECT_NE(root.host.text("Calendars"), nullptr);
+  EXPECT_NE(root.host.text("Reminders"), nullptr);
+
+  eventkit::EventStore::injectAuthorizationStatus(eventkit::EntityType::event,
+                                                  eventkit::AuthorizationStatus::fullAccess);
+  root.tabManager->selectedTab = 1;
+  root.host.settle();
+  root.tabManager->selectedTab = 0;
+  root.host.settle();
+  EXPECT_TRUE(AuthorizationManager::shared()->isCalendarAccessGranted.get());
+  EXPECT_EQ(root.host.text("Calendars"), nullptr);
+  EXPECT_NE(root.host.text("Reminders"), nullptr);
+  eventkit::EventStore::clearInjectedAuthorizationStatuses();
 }
 
 TEST(LiveDateTime, TicksEverySecondOnTheClock) {

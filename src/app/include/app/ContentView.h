@@ -7,6 +7,7 @@
 #include "app/AppStateSidebars.h"
 
 #include "foundation/Date.h"
+#include "store/AuthorizationManager.h"
 #include "ui/Views.h"
 
 struct ContentView {
@@ -26,7 +27,16 @@ struct ContentView {
   ui::Binding<int> screenNumber;
 
   ui::EnvironmentObject<AppStateSidebars> appStateSearch;
+  ui::ObservedObject<AuthorizationManager> authManager{AuthorizationManager::shared()};
   ui::State<bool> showMiddleColumn{true};
+  ui::State<bool> showLearnMoreAlert{false};
+  ui::State<bool> showProvideFeedback{false};
+  ui::State<bool> showHelpRow{false};
+  ui::State<bool> showAskHuman{false};
+  ui::State<bool> showOrvelUpdates{false};
+  ui::State<QString> userEmail{QString()};
+  ui::State<QString> suggestionMail{QString()};
+  ui::State<bool> isShowingMailView{false};
 
   ui::Element body() const;
 
@@ -34,4 +44,5 @@ private:
   ui::Element leftcolumn() const;
   ui::Element middlecolumn() const;
   ui::Element rightcolumn() const;
+  ui::Element homeMiddle() const;
 };

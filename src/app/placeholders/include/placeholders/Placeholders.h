@@ -37,7 +37,14 @@ struct HelpView {
   ui::Element body() const { return placeholderBody("HelpView"); }
 };
 
-// The Home tab's content, the journal browser with the statistics, and the
+// The feedback card beside the help panel.
+struct ProvideFeedback {
+  ui::Binding<bool> showProvideFeedback;
+  bool showFeedbackForm = true;
+  ui::Element body() const { return placeholderBody("ProvideFeedback"); }
+};
+
+// The Home tab's rows above the permissions panel, the journal browser with the statistics, and the
 // project manager: the three pages of the middle column.
 struct HomeTabContent {
   ui::Element body() const { return placeholderBody("HomeTabContent"); }

@@ -1,0 +1,59 @@
+#include "app/PermissionsPanel.h"
+
+#include "app/PrivacySettings.h"
+
+#include "controls/PrimaryButtonStyle.h"
+
+using namespace ui;
+
+QString permissionsAlertMessage() {
+  return QStringLiteral(
+      "\u2022 Photos: To allow adding images to your Orvel entries.\n"
+      "\u2022 Calendar: To organize and manage your journals and projects effectively using calendar "
+      "integration.\n"
+      "\u2022 Reminders: To integrate and manage tasks and project timelines essential for core "
+      "functionality.");
+}
+
+Element PermissionsPanel::body() const {
+  const auto alertShown = showLearnMoreAlert;
+  const Element header = HStack({HStack({SymbolImage("shield.lefthalf.filled.badge.checkmark")
+                                             .foregroundColor(Color::black)
+                                             .font(Font::subheadline),
+                                         Text("Required Permissions")
+                                             .foregroundColor(Color::black)
+                                             .font(Font::subheadline.design(FontDesign::rounded))})
+                                     .padding(5)
+                                     .background(Color::yellow.opacity(0.2))
+                                     .background(Color::white)
+                                     .cornerRadius(15),
+                                 Button([alertShown] { alertShown.set(true); },
+                                        SymbolImage("questionmark.circle").foregroundColor(Color::blue))
+                                     .buttonStyle(ButtonStyle::plain())
+                                     .padding(5)
+                                     .background(Color::blue.opacity(0.2))
+                                     .background(Color::white)
+                                     .cornerRadius(15),
+                                 Spacer()});
+  const Element explanation = HStack(
+      {Text("For Orvel to function seamlessly, it needs access to your Photos, Calendar, and Reminders.")
+           .font(Font::subheadline)
+           .foregroundColor(Color::secondary)});
+  std::vector<Element> grantButtons;
+  const auto grantButton = [](const char* title, void (*open)()) {
+    return Button(title, open).buttonStyle(PrimaryButtonStyle());
+  };
+  if (!isPhotoLibraryAuthorized) grantButtons.push_back(grantButton("Photos", openPhotosPrivacySettings));
+  if (!isCalendarAccessGranted) grantButtons.push_back(grantButton("Calendars", openCalendarPrivacySettings));
+  if (!isRemindersAccessGranted)
+    grantButtons.push_back(grantButton("Reminders", openRemindersPrivacySettings));
+  const Element grantRow =
+      HStack({Text("Grant Access to:").font(Font::body.design(FontDesign::rounded)),
+              HStack(std::move(grantButtons))})
+          .padding(5)
+          .background(Color::white)
+          .cornerRadius(15)
+          .alert("Why Orvel Needs These Permissions", showLearnMoreAlert,
+                 {AlertButton{.title = "OK", .role = ButtonRole::cancel}}, permissionsAlertMessage());
+  return Group({header, explanation, grantRow});
+}
