@@ -259,8 +259,7 @@ public:
   }
   QSizeF sizeThatFits(Node&, Proposal p) const override {
     if (!spec_.flexible) return spec_.idealSize;
-    auto take = [](std::optional<double> v, double ideal) { return v ? *v : ideal; };
-    return {take(p.width, spec_.idealSize.width()), take(p.height, spec_.idealSize.height())};
+    return offeredSize(p, spec_.idealSize);
   }
 
 private:
@@ -299,10 +298,9 @@ public:
   }
 
   QSizeF sizeThatFits(Node& node, Proposal p) const override {
-    auto take = [](std::optional<double> v, double ideal) { return v ? *v : ideal; };
-    if (kind_ == TextKind::editor) return {take(p.width, 200), take(p.height, 100)};
+    if (kind_ == TextKind::editor) return offeredSize(p, {200, 100});
     QFontMetricsF metrics(node.environment().resolvedFont().qfont());
-    return {take(p.width, 200), std::ceil(metrics.height() + 10)};
+    return {p.width.value_or(200), std::ceil(metrics.height() + 10)};
   }
 
 private:

@@ -588,10 +588,7 @@ public:
   std::vector<Element> evaluate(Node& node, const std::vector<Element>&) const override {
     return {content_(GeometryProxy{node.local<GeometrySize>().size})};
   }
-  QSizeF sizeThatFits(Node&, Proposal p) const override {
-    auto take = [](std::optional<double> v) { return v ? *v : 10.0; };
-    return {take(p.width), take(p.height)};
-  }
+  QSizeF sizeThatFits(Node&, Proposal p) const override { return offeredSize(p, {10, 10}); }
   void place(Node& node, const QRectF& frame) const override {
     auto& geometry = node.local<GeometrySize>();
     if (geometry.size != frame.size()) {
@@ -651,10 +648,7 @@ public:
   QString role() const override { return QStringLiteral("shape"); }
   bool paintsContent() const override { return true; }
   const Shape& shape() const { return shape_; }
-  QSizeF sizeThatFits(Node&, Proposal p) const override {
-    auto take = [](std::optional<double> v) { return v ? *v : 10.0; };
-    return {take(p.width), take(p.height)};
-  }
+  QSizeF sizeThatFits(Node&, Proposal p) const override { return offeredSize(p, {10, 10}); }
   void paint(Node& node, QPainter& painter) const override {
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing);
@@ -671,10 +665,7 @@ public:
   StrokedShapePrimitive(Shape shape, Color color, double width)
       : shape_(shape), color_(color), width_(width) {}
   bool paintsContent() const override { return true; }
-  QSizeF sizeThatFits(Node&, Proposal p) const override {
-    auto take = [](std::optional<double> v) { return v ? *v : 10.0; };
-    return {take(p.width), take(p.height)};
-  }
+  QSizeF sizeThatFits(Node&, Proposal p) const override { return offeredSize(p, {10, 10}); }
   void paint(Node& node, QPainter& painter) const override {
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing);
@@ -696,10 +687,7 @@ public:
   explicit ColorPrimitive(Color color) : color_(color) {}
   QString role() const override { return QStringLiteral("color"); }
   bool paintsContent() const override { return color_.value.alpha() > 0; }
-  QSizeF sizeThatFits(Node&, Proposal p) const override {
-    auto take = [](std::optional<double> v) { return v ? *v : 10.0; };
-    return {take(p.width), take(p.height)};
-  }
+  QSizeF sizeThatFits(Node&, Proposal p) const override { return offeredSize(p, {10, 10}); }
   void paint(Node& node, QPainter& painter) const override { painter.fillRect(node.frame(), color_.value); }
   const Color& color() const { return color_; }
 

@@ -63,6 +63,11 @@ private:
   std::function<void(EnvironmentValues&)> transform_;
 };
 
+// What a greedy view takes: the offer, or `fallback` where there is none.
+inline QSizeF offeredSize(Proposal proposal, QSizeF fallback) {
+  return {proposal.width.value_or(fallback.width()), proposal.height.value_or(fallback.height())};
+}
+
 // Scroll views and clip shapes: children outside the frame are not hit.
 class ClippingPrimitive : public Primitive {};
 

@@ -121,6 +121,21 @@ TEST_F(RendererTest, HostedWidgetsLiveOnTheirPresentationsSurface) {
   EXPECT_EQ(QRectF(hosted->geometry()).translated(sheet.frame().topLeft()), node->frame().toAlignedRect());
 }
 
+TEST_F(RendererTest, SectorsRunClockwiseFromTwelveInPaletteOrderWithTheLegendBelow) {
+  TestHost host(SectorChart({{"First", 1}, {"Second", 3}}, 0).frame(FixedFrame{200, 240}),
+                {.size = {200, 240}});
+  Node* plot = host.role("chart");
+  ASSERT_NE(plot, nullptr);
+  QImage image = host.render();
+  QPointF c = plot->frame().center();
+  double r = plot->frame().height() / 4;
+  EXPECT_EQ(image.pixelColor((c + QPointF(r, -r)).toPoint()), chartPalette()[0].value)
+      << "first quarter: 12 to 3";
+  EXPECT_EQ(image.pixelColor((c + QPointF(r, r)).toPoint()), chartPalette()[1].value);
+  EXPECT_EQ(image.pixelColor((c + QPointF(-r, -r)).toPoint()), chartPalette()[1].value);
+  EXPECT_GT(host.text("First")->frame().top(), plot->frame().bottom());
+}
+
 // Every primitive and modifier on one screen, for a person to look at.
 struct Gallery {
   State<bool> toggled{true};

@@ -105,7 +105,7 @@ private:
 Element ScrollViewReader(std::function<Element(ScrollViewProxy)> content);
 
 struct GeometryProxy {
-  QSizeF size;
+  QSizeF size = {};
 };
 // Takes the space it is offered; its content is built with that size (the
 // pass that learns a new size re-evaluates it).
@@ -125,7 +125,7 @@ Element Button(const QString& title, std::function<void()> action, ButtonRole ro
 Element Button(std::function<void()> action, Element label, ButtonRole role = ButtonRole::none);
 
 struct ButtonConfiguration {
-  Element label;
+  Element label = {};
   bool isPressed = false;
   ButtonRole role = ButtonRole::none;
 };
@@ -150,8 +150,8 @@ Element TextEditor(Binding<QString> text);
 
 enum class PickerStyle { menu, segmented };
 template <class T> struct PickerOption {
-  T tag;
-  QString title;
+  T tag = {};
+  QString title = {};
 };
 Element Picker(const QString& title, Binding<int> selectedIndex, std::vector<QString> titles,
                PickerStyle style);
@@ -193,8 +193,8 @@ Element ProgressView(std::optional<double> fraction = {}, const QString& title =
 // values into it there; connect its signals to bindings in `make`). The node
 // owns the widget.
 struct HostedWidget {
-  std::function<QWidget*()> make;
-  std::function<void(QWidget*)> update;
+  std::function<QWidget*()> make = {};
+  std::function<void(QWidget*)> update = {};
   QSizeF idealSize{100, 30};
   bool flexible = true; // takes the space it is offered
   QString role = QStringLiteral("hosted");
@@ -205,10 +205,10 @@ QWidget* hostedWidget(const Node& node);
 
 // Donut and pie charts: sectors clockwise from 12 o'clock in order.
 struct SectorMark {
-  QString label;
+  QString label = {};
   double value = 0;
-  std::optional<Color> color; // unset: the next colour of the palette
-  QString annotation;         // drawn at the sector's mid-angle
+  std::optional<Color> color = std::nullopt; // unset: the next colour of the palette
+  QString annotation = {};                   // drawn at the sector's mid-angle
 };
 const std::vector<Color>& chartPalette();
 Element SectorChart(std::vector<SectorMark> marks, double innerRadiusRatio = 0.6, bool showsLegend = true);
