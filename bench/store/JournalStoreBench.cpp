@@ -2,17 +2,19 @@
 // 10,000 and 100,000 items (nine events in ten over ten years, the rest
 // reminders): the year fetch, a search whose word is in 1 % of the entries,
 // and the date tree of a year's entries, once the calendar index is warm.
-//
-// The generator is the calendar-layer benchmark's own source, taken in whole,
-// so this binary also carries that layer's benchmarks; run these alone with
-// --benchmark_filter=Journal.
 
-#include "../eventkit/EventStoreBench.cpp"
+#include "GeneratedStore.h"
+#include "foundation/Clock.h"
 
 #include "store/AuthorizationManager.h"
 #include "store/DateGroups.h"
 
+#include <benchmark/benchmark.h>
+
 namespace {
+
+using benchdata::benchmarkNow;
+using benchdata::StoreOver;
 
 // Every item whose number ends in 34 carries "…34-4E5D…" in its photo line.
 const QString onePercentWord = QStringLiteral("34-4e5d");

@@ -1,0 +1,115 @@
+#include "GeneratedStore.h"
+
+#include "TestEnvironment.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include <map>
+
+namespace benchdata {
+namespace {
+
+using foundation::Date;
+
+QByteArray utc(Date date) {
+  return date.toQDateTime().toUTC().toString(QStringLiteral("yyyyMMdd'T'HHmmss'Z'")).toLatin1();
+}
+
+QByteArray notesFor(int n) {
+  static const QByteArray paragraph =
+      "Woke early and wrote for a while before the house stirred. The walk to the station took longer than "
+      "usual; the frost made every step careful. At work the planning meeting ran over, and the afternoon "
+      "went to the quarterly review. In the evening I read two chapters and thought about what I want from "
+      "the next month: more time outside, fewer evenings on the laptop, a steady hour for this journal.\\n";
+  QByteArray notes = paragraph + paragraph;
+  notes +=
+      "\\n >>>> #Health\\n > #Sleep\\n >> #Routine\\nOrvelProject: Garden\\nOrvelProjectTag: Garden/Beds\\n";
+  notes += "PhotoUID: 6F1C2A4B-" + QByteArray::number(100000 + n) + "-4E5D-9A7B-2C3D4E5F6A7B/L0/001\\n";
+  notes += "URLID: https://example.org/articles/" + QByteArray::number(n) + "\\nselectedColor: #4A90E2";
+  return notes;
+}
+
+// RFC 5545 lines of at most 75 octets.
+QByteArray folded(const QByteArray& line) {
+  QByteArray out;
+  for (qsizetype at = 0; at < line.size(); at += at == 0 ? 75 : 74) {
+    if (at > 0) out += "\r\n ";
+    out += line.mid(at, at == 0 ? 75 : 74);
+  }
+  return out + "\r\n";
+}
+
+// Written with the item's own date as modification time, as in a store that
+// grew over the years (a file modified just now is checked again at each query).
+void writeFile(const QString& path, const QByteArray& bytes,
+               Date modified = benchmarkNow.addingTimeInterval(-day)) {
+  QFile file(path);
+  if (!file.open(QIODevice::WriteOnly)) return;
+  file.write(bytes);
+  file.flush();
+  file.setFileTime(modified.toQDateTime(), QFileDevice::FileModificationTime);
+}
+
+void writeCollection(const QString& path, const char* title) {
+  QDir().mkpath(path);
+  writeFile(path + "/displayname", QByteArray(title) + '\n');
+  writeFile(path + "/color", "#1BADF8\n");
+}
+
+// Nine events in ten items, over the ten years before and around now; the rest reminders.
+void generateStore(const QString& root, int items) {
+  const QString calendars[] = {root + "/calendars/journal", root + "/calendars/work",
+                               root + "/calendars/family"};
+  const QString lists[] = {root + "/reminders/board", root + "/reminders/garden", root + "/reminders/home"};
+  writeCollection(calendars[0], "Journal");
+  writeCollection(calendars[1], "Work");
+  writeCollection(calendars[2], "Family");
+  writeCollection(lists[0], "Reminders");
+  writeCollection(lists[1], "Garden");
+  writeCollection(lists[2], "Home");
+  const Date first = benchmarkNow.addingTimeInterval(-9.5 * 365 * day);
+  const double spacing = 10 * 365 * day / items;
+  for (int n = 0; n < items; ++n) {
+    const QByteArray uid = "BENCH-" + QByteArray::number(n).rightJustified(7, '0');
+    const Date start = first.addingTimeInterval(n * spacing);
+    QByteArray text = "BEGIN:VCALENDAR\r\nVERSION:2.0\r\nPRODID:-//Orvel//Orvel Journal//EN\r\n";
+    const bool reminder = n % 10 == 9;
+    text += reminder ? "BEGIN:VTODO\r\n" : "BEGIN:VEVENT\r\n";
+    text += "UID:" + uid + "\r\nDTSTAMP:" + utc(start) + "\r\nCREATED:" + utc(start) +
+            "\r\nLAST-MODIFIED:" + utc(start) + "\r\nSUMMARY:Entry " + QByteArray::number(n) + "\r\n";
+    text += folded("DESCRIPTION:" + notesFor(n));
+    if (reminder) {
+      text +=
+          "DUE:" + start.toQDateTime().toString(QStringLiteral("yyyyMMdd'T'HHmm'00'")).toLatin1() + "\r\n";
+      if (n % 20 == 19) text += "STATUS:COMPLETED\r\nCOMPLETED:" + utc(start) + "\r\n";
+      text += "END:VTODO\r\n";
+    } else {
+      text +=
+          "DTSTART:" + utc(start) + "\r\nDTEND:" + utc(start.addingTimeInterval(900)) + "\r\nEND:VEVENT\r\n";
+    }
+    text += "END:VCALENDAR\r\n";
+    writeFile((reminder ? lists[n % 3] : calendars[n % 3]) + '/' + uid + ".ics", text, start);
+  }
+}
+
+} // namespace
+
+QString storeData(int items) {
+  static std::map<int, QString> generated;
+  auto& path = generated[items];
+  if (path.isEmpty()) {
+    path = testsupport::temporaryHome() + "/store-" + QString::number(items);
+    generateStore(path, items);
+  }
+  return path;
+}
+
+QString StoreOver::prepareLink(int items, const QString& name) {
+  const QString link = testsupport::temporaryHome() + '/' + name;
+  if (!QFileInfo(link).isSymLink()) QFile::link(storeData(items), link);
+  return link;
+}
+
+} // namespace benchdata

@@ -1,0 +1,42 @@
+#pragma once
+// Generated vdir stores for the benchmarks of the calendar store and of what
+// builds on it: events over ten years plus reminders, each with ~1 KB of notes
+// and reference lines, written once per process into its temporary home.
+
+#include "eventkit/EventStore.h"
+#include "foundation/Date.h"
+#include "foundation/Settings.h"
+
+#include <QString>
+
+#include <memory>
+
+namespace benchdata {
+
+inline constexpr foundation::Date benchmarkNow =
+    foundation::Date::sinceReferenceDate(788918400); // 2026-01-01 UTC
+inline constexpr double day = 86400;
+
+// The folder of a generated store of `items` items (nine events in ten).
+QString storeData(int items);
+
+// A store over the generated data reached through a new folder name, so that
+// it gets an index of its own (indexes are shared per folder name).
+class StoreOver {
+public:
+  StoreOver(int items, const QString& name)
+      : link_(prepareLink(items, name)), calendars_(QStringLiteral("calendarsFolder"), link_ + "/calendars"),
+        reminders_(QStringLiteral("remindersFolder"), link_ + "/reminders"),
+        store_(std::make_unique<eventkit::EventStore>()) {}
+  eventkit::EventStore& operator*() { return *store_; }
+  eventkit::EventStore* operator->() { return store_.get(); }
+
+private:
+  static QString prepareLink(int items, const QString& name);
+  QString link_;
+  foundation::ScopedSetting calendars_;
+  foundation::ScopedSetting reminders_;
+  std::unique_ptr<eventkit::EventStore> store_;
+};
+
+} // namespace benchdata
