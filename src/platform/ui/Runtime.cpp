@@ -445,7 +445,7 @@ bool Runtime::key(int qtKey) {
   Surface& top = topSurface();
   switch (qtKey) {
   case Qt::Key_Escape:
-    if (&top == &window()) return false;
+    if (&top == &window()) return detail::runShortcut(top.root(), KeyboardShortcut::cancelAction);
     if (top.cancel_) {
       top.cancel_();
     } else if (top.dismissesInteractively()) {

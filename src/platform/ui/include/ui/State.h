@@ -15,6 +15,8 @@
 // A view value that is never mounted finds no cell: it reads its initial
 // values and its writes go nowhere, while the bindings and models it was
 // given stay live.
+// (A view value kept as a member of a mounted view lies inside that view, so
+// its state shares the outer view's node.)
 //
 // Writing a state value equal (by ==, where T has it) to the current one
 // changes nothing; any other write marks the views that read it dirty.
