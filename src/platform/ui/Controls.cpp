@@ -40,6 +40,7 @@ public:
   bool tap(Node& node, int count) const override {
     if (!node.environment().isEnabled) return true;
     if (count != 1) return true;
+    auto keep = node.element().primitivePointer(); // closing a menu ends the node
     activate(node);
     return true;
   }

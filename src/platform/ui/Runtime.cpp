@@ -300,9 +300,15 @@ void Runtime::configureSurface(Surface& surface, SheetOptions sheet, PopoverOpti
   surface.cancel_ = std::move(cancel);
 }
 
+// Presentations wrap their content in the same decoration every time, so the
+// root keeps its type and the content below reconciles as usual.
 void Runtime::updateSurfaceContent(Surface& surface, Element content) {
-  surface.root_->element_ = std::move(content);
-  rebuild(*surface.root_);
+  Node& root = *surface.root_;
+  Q_ASSERT(root.primitive().type() == content.primitive().type());
+  auto previous = root.element_.primitivePointer();
+  root.element_ = std::move(content);
+  rebuild(root);
+  root.primitive().updated(root, *previous);
 }
 
 void Runtime::closeSurface(Surface& surface) {
