@@ -363,3 +363,30 @@ TEST_F(RuntimeTest, AStateObjectIsMadeAtFirstMountAndKept) {
 }
 
 } // namespace
+
+namespace {
+
+struct IdiomLabel {
+  Element body() const {
+    switch (environment().idiom) {
+    case Idiom::phone:
+      return Text("phone");
+    case Idiom::pad:
+      return Text("pad");
+    case Idiom::mac:
+      return Text("mac");
+    }
+    return Text("");
+  }
+};
+
+TEST_F(RuntimeTest, TheDeviceIdiomComesFromTheHostAndCanBeOverridden) {
+  for (Idiom idiom : {Idiom::mac, Idiom::pad, Idiom::phone}) {
+    TestHost host(VStack({IdiomLabel{}, Element(IdiomLabel{}).environmentIdiom(Idiom::mac)}),
+                  {.idiom = idiom});
+    EXPECT_EQ(host.texts().first(), idiom == Idiom::phone ? "phone" : idiom == Idiom::pad ? "pad" : "mac");
+    EXPECT_EQ(host.texts().last(), "mac");
+  }
+}
+
+} // namespace
