@@ -42,7 +42,7 @@ TEST_P(PermissionsPanelTest, OffersOneButtonPerMissingAccessInOrder) {
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    MissingAccess, PermissionsPanelTest,
+    PermissionsMissingAccess, PermissionsPanelTest,
     testing::Values(AccessCase{false, false, false, {"Photos", "Calendars", "Reminders"}},
                     AccessCase{true, false, true, {"Calendars"}}, AccessCase{false, true, true, {"Photos"}},
                     AccessCase{true, true, false, {"Reminders"}},

@@ -31,6 +31,10 @@ struct ShownCase {
   Date rewritten;
 };
 
+void PrintTo(const ShownCase& example, std::ostream* out) {
+  *out << example.hour << ":" << example.minute << ":" << example.second;
+}
+
 class TimePickerFieldsTest : public testing::TestWithParam<ShownCase> {};
 
 } // namespace
@@ -43,7 +47,7 @@ TEST_P(TimePickerFieldsTest, ShowTheQuarterHourOnTheTwelveHourClockAndRewriteToI
   EXPECT_EQ(dateAtTime(bound, shown, berlin), example.rewritten);
 }
 
-INSTANTIATE_TEST_SUITE_P(Times, TimePickerFieldsTest,
+INSTANTIATE_TEST_SUITE_P(TimePickerTimes, TimePickerFieldsTest,
                          testing::Values(ShownCase{0, 7, 0, {12, 0, true}, berlinTime(0, 0, 0)},
                                          ShownCase{23, 59, 30, {11, 45, false}, berlinTime(23, 45, 0)},
                                          ShownCase{14, 30, 0, {2, 30, false}, berlinTime(14, 30, 0)},

@@ -81,7 +81,7 @@ TEST_P(InvalidWatchMessageTest, IsRefusedWithoutAnEvent) {
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Messages, InvalidWatchMessageTest,
+    WatchMessages, InvalidWatchMessageTest,
     testing::Values(InvalidMessageCase{"NoNotes", {{"title", "Walk"}}},
                     InvalidMessageCase{"NoTitle", {{"notes", "Along the canal"}}},
                     InvalidMessageCase{"NumberTitle", {{"title", 12}, {"notes", "Along the canal"}}},
