@@ -8,6 +8,7 @@
 #include "uikit/UIColor.h"
 
 #include <QMainWindow>
+#include <QToolBar>
 
 #include <gtest/gtest.h>
 
@@ -45,6 +46,8 @@ TEST(AppDelegateLaunch, BuildsOneVisibleWindowHostingTheRootViewWithTheToolbar) 
   EXPECT_EQ(app.toolbar().displayMode(), NSToolbarDisplayMode::iconOnly);
   EXPECT_EQ(app.scene.titlebar()->titleVisibility(), UITitlebarTitleVisibility::hidden);
   EXPECT_EQ(app.scene.titlebar()->toolbarStyle(), UITitlebarToolbarStyle::unified);
+  ASSERT_NE(app.delegate.window()->qToolBar(), nullptr);
+  EXPECT_EQ(app.delegate.window()->qToolBar()->actions().size(), 9);
 }
 
 TEST(AppDelegateLaunch, WithoutAWindowSceneLogsAndFails) {
