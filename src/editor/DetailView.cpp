@@ -1,0 +1,298 @@
+#include "editor/DetailView.h"
+
+#include "entrytext/AiConversation.h"
+#include "entrytext/AttachmentLines.h"
+#include "entrytext/EntryText.h"
+#include "entrytext/Hashtags.h"
+#include "entrytext/ProjectBlock.h"
+#include "foundation/ISO8601DateFormatter.h"
+#include "foundation/Log.h"
+#include "foundation/MainQueue.h"
+#include "media/PhotoCheckerViewModel.h"
+#include "store/AuthorizationManager.h"
+#include "store/SettingsManager.h"
+
+using foundation::logLine;
+using foundation::Private;
+using foundation::MainQueue::async;
+using foundation::MainQueue::asyncAfter;
+
+namespace {
+
+QString optionalText(const std::optional<QString>& value) { return value ? '"' + *value + '"' : "nil"; }
+
+QString dateText(foundation::Date date) { return foundation::ISO8601DateFormatter().string(date); }
+
+// The record in its default description: the type name and every field.
+QString entryDescription(const DiaryEntry& entry) {
+  return QStringLiteral("DiaryEntry(id: \"%1\", date: %2, eventEndDate: %3, text: \"%4\", eventName: \"%5\", "
+                        "eventType: %6, associatedColor: %7, isOverdue: %8, photoIdentifier: %9, "
+                        "calendarEvent: %10)")
+      .arg(entry.id, dateText(entry.date),
+           entry.eventEndDate ? dateText(*entry.eventEndDate) : QStringLiteral("nil"), entry.text,
+           entry.eventName, entry.eventType == EntryType::event ? "event" : "reminder",
+           entry.associatedColor.name(QColor::HexArgb), entry.isOverdue ? "true" : "false",
+           optionalText(entry.photoIdentifier), entry.calendarEvent ? "EKEvent" : "nil");
+}
+
+} // namespace
+
+// --- reading and writing the entry's lines ----------------------------------
+
+void DetailView::updateEditingText(const QString& from) const {
+  const SplitEntryText split = ::updateEditingText(from, extractedReferences.get());
+  editingText.set(split.editingText);
+  extractedReferences.set(split.extractedReferences);
+}
+
+QStringList DetailView::extractTagsFromNotes(const DiaryEntry& entry) const {
+  return ::extractTagsFromNotes(entry.text);
+}
+
+void DetailView::extractCategoryTagsFromNotes(const DiaryEntry& entry) const {
+  const TopicTags topics = ::extractCategoryTagsFromNotes(entry.text);
+  topLevelTags.set(topics.topLevelTags);
+  categoryTags.set(topics.categoryTags);
+  subcategoryTags.set(topics.subcategoryTags);
+  subSubcategoryTags.set(topics.subSubcategoryTags);
+}
+
+void DetailView::extractProjectTagsFromNotes(const DiaryEntry& entry) const {
+  const ProjectTags project = ::extractProjectTagsFromNotes(entry.text);
+  projectTags.set(project.projectTags);
+  subprojectTags.set(project.subprojectTags);
+  subSubprojectTags.set(project.subSubprojectTags);
+  projectTitle.set(project.projectTitle);
+  subprojectTitle.set(project.subprojectTitle);
+  subsubprojectTitle.set(project.subsubprojectTitle);
+  if (project.isProjectSelected) isProjectSelected.set(true);
+}
+
+QStringList DetailView::parsePhotoIdentifiers(const QString& from) const {
+  return ::parsePhotoIdentifiers(from);
+}
+
+bool DetailView::containsPhotoIdentifiers(const QString& in) const { return ::containsPhotoIdentifiers(in); }
+
+bool DetailView::containsWebPageIdentifiers(const QString& in) const {
+  return ::containsWebPageIdentifiers(in);
+}
+
+QString DetailView::extractedSelectedTop() const { return ::extractedSelectedTop(entry.get().text); }
+QString DetailView::extractedSelectedTopSymbol() const {
+  return ::extractedSelectedTopSymbol(entry.get().text);
+}
+QString DetailView::extractedSelectedSub() const { return ::extractedSelectedSub(entry.get().text); }
+QString DetailView::extractedSelectedSubSymbol() const {
+  return ::extractedSelectedSubSymbol(entry.get().text);
+}
+
+void DetailView::hasPhotos() const { setCover.set(::hasPhotos(entry.get().text)); }
+
+void DetailView::appendToText() const {
+  const TopicSelection selection{selectedTopLevel.get(), selectedCategory.get(), selectedSubcategory.get(),
+                                 selectedSubSubcategory.get()};
+  text.set(::appendToText(text.get(), selection, projectTitle.get(), selectedFlavor.get()));
+}
+
+void DetailView::appendProjectToText() const {
+  const ProjectSelection selection{selectedProject.get(), selectedSubproject.get(),
+                                   selectedSubSubproject.get()};
+  const ProjectTagItems items{projectTags.get(), subprojectTags.get(), subSubprojectTags.get()};
+  text.set(::appendProjectToText(text.get(), selection, items));
+}
+
+// --- opening, saving, deleting ------------------------------------------------
+
+void DetailView::readTags(const DiaryEntry& entry) const {
+  tags.set(extractTagsFromNotes(entry));
+  extractCategoryTagsFromNotes(entry);
+  extractProjectTagsFromNotes(entry);
+}
+
+void DetailView::initializeEntry(const DiaryEntry& shown) const {
+  WebPageURL.set(std::nullopt);
+  showWebPage.set(false);
+  showPhotoCol.set(false);
+  selectedPhoto.set(std::nullopt);
+  fetchedCoverImage.set(std::nullopt);
+  setCover.set(false);
+  projectTitle.set({});
+  subprojectTitle.set({});
+  subsubprojectTitle.set({});
+  projectTags.set({});
+  subprojectTags.set({});
+  subSubprojectTags.set({});
+  selectedProject.set(std::nullopt);
+  selectedSubproject.set(std::nullopt);
+  selectedSubSubproject.set(std::nullopt);
+  topLevelTags.set({});
+  categoryTags.set({});
+  subcategoryTags.set({});
+  subSubcategoryTags.set({});
+  selectedCategory.set(std::nullopt);
+  selectedSubcategory.set(std::nullopt);
+  selectedSubSubcategory.set(std::nullopt);
+  AiUsed.set(false);
+  selectedTop.set(std::nullopt);
+  selectedSub.set(std::nullopt);
+  modeChosen.set(false);
+  isAiOn.set(false);
+  textEditorHeight.set(300);
+  tags.set({});
+  showCoverImageError.set(false);
+  // An entry without mode codes is no AI journal, whatever was open before.
+  guidedJournal.set(false);
+
+  const quint64 thisOpening = opening.get() + 1;
+  opening.set(thisOpening);
+  isOpeningPending.set(true);
+  const DetailView self = *this;
+  auto stillOpen = [self, thisOpening] { return self.opening.get() == thisOpening; };
+
+  asyncAfter(0.1, [self, stillOpen] {
+    if (!stillOpen()) return;
+    self.extractedReferences.set({});
+    self.editingText.set({});
+  });
+  asyncAfter(0.6, [self, stillOpen, shown] {
+    if (!stillOpen()) return;
+    self.extractedReferences.set({});
+    self.updateEditingText(shown.text);
+    self.readTags(shown);
+    self.isOpeningPending.set(false);
+    if (self.photoChecker)
+      self.photoChecker->fetchPhotosByIdentifiers(self.parsePhotoIdentifiers(shown.text));
+    async([self, stillOpen, shown] {
+      if (!stillOpen()) return;
+      self.done.set(!self.categoryTags.get().isEmpty() || !self.projectTags.get().isEmpty());
+      self.text.set(shown.text);
+      self.colorBack.set(shown.associatedColor);
+    });
+    if (self.screenNumber.get() != 2) return;
+    asyncAfter(0.1, [self, stillOpen] {
+      if (!stillOpen()) return;
+      if (::isAIJournal(self.text.get())) self.guidedJournal.set(true);
+      const QString entryText = self.entry.get().text;
+      if (::containsPhotoIdentifiers(entryText)) {
+        self.showPhotoCol.set(false);
+        asyncAfter(0.5, [self, stillOpen] {
+          if (stillOpen() && !hasSongLine(self.entry.get().text)) self.showPhotoCol.set(true);
+        });
+      } else if (entryText.contains(u"URLID:") && !hasSongLine(entryText)) {
+        self.showWebPage.set(false);
+        asyncAfter(0.5, [self, stillOpen] {
+          if (stillOpen()) self.showWebPage.set(true);
+        });
+      }
+    });
+  });
+}
+
+void DetailView::showError(const foundation::Error& error) const {
+  errorMessage.set(error.localizedDescription());
+  showErrorAlert.set(true);
+}
+
+void DetailView::SaveorUpdate() const { save({}); }
+
+void DetailView::save(std::function<void()> afterSuccess) const {
+  isLoadingSave.set(true);
+  DiaryEntry edited = entry.get();
+  // While an opening is pending the editor's texts are emptied or stale: the
+  // entry's own text is what is saved then.
+  if (isOpeningPending.get()) {
+    const SplitEntryText own = ::updateEditingText(edited.text, {});
+    edited.text = composeEntryText(own.editingText, own.extractedReferences);
+  } else {
+    edited.text = composeEntryText(editingText.get(), extractedReferences.get());
+  }
+  entry.set(edited);
+  const DetailView self = *this;
+  AuthorizationManager::shared()->saveEntry(
+      edited, [self, afterSuccess](foundation::Result<DiaryEntry> result) {
+        async([self, afterSuccess, result] {
+          if (!result.ok()) {
+            logLine("Error saving entry: ", result.error().localizedDescription());
+            self.isLoadingSave.set(false);
+            self.showError(result.error());
+            return;
+          }
+          const DiaryEntry& saved = result.value();
+          logLine("Updated entry: ", Private(entryDescription(saved)));
+          self.savedEntryID.set(saved.id);
+          self.entry.set(saved);
+          self.text.set(saved.text);
+          if (self.onSave) self.onSave();
+          asyncAfter(1.0, [self] { self.isLoadingSave.set(false); });
+          if (afterSuccess) afterSuccess();
+        });
+      });
+  readTags(edited);
+}
+
+void DetailView::deleteEntry() const { remove({}); }
+
+void DetailView::remove(std::function<void()> afterSuccess) const {
+  isLoading.set(true);
+  const QString identifier = entry.get().id;
+  if (identifier.isEmpty()) {
+    isLoading.set(false);
+    logLine("Entry does not have a valid ID for deletion.");
+    showError(
+        {QStringLiteral("DetailView"), 0, QStringLiteral("Entry does not have a valid ID for deletion.")});
+    return;
+  }
+  const DetailView self = *this;
+  AuthorizationManager::shared()->deleteEntry(
+      identifier, [self, afterSuccess](foundation::Result<void> result) {
+        async([self, afterSuccess, result] {
+          self.isLoading.set(false);
+          if (!result.ok()) {
+            logLine("Error deleting entry: ", result.error().localizedDescription());
+            self.showError(result.error());
+            return;
+          }
+          if (self.onDelete) self.onDelete();
+          if (afterSuccess) afterSuccess();
+        });
+      });
+}
+
+void DetailView::performDeleteActions() const {
+  if (newEntryAction) newEntryAction();
+  topLevelTags.set({});
+  categoryTags.set({});
+  subcategoryTags.set({});
+  subSubcategoryTags.set({});
+  projectTags.set({});
+  text.set({});
+  done.set(false);
+  screenNumber.set(1);
+}
+
+void DetailView::newEntryActionNew() const {
+  const DetailView self = *this;
+  async([self] {
+    self.projectTags.set({});
+    self.subprojectTags.set({});
+    self.subSubprojectTags.set({});
+    self.selectedProject.set(std::nullopt);
+    self.selectedSubproject.set(std::nullopt);
+    self.selectedSubSubproject.set(std::nullopt);
+    self.categoryTags.set({});
+    self.subcategoryTags.set({});
+    self.subSubcategoryTags.set({});
+    self.selectedCategory.set(std::nullopt);
+    self.selectedSubcategory.set(std::nullopt);
+    self.selectedSubSubcategory.set(std::nullopt);
+    self.text.set({});
+    self.projectTitle.set({});
+    self.extractedReferences.set({});
+    self.editingText.set({});
+  });
+  async([self] { self.showCategoryRow.set(!self.showCategoryRow.get()); });
+  selectedFlavor.set(Flavor::topic);
+}
+
+void DetailView::loadUserSettings() const { userSettings.set(SettingsManager::shared()->load()); }

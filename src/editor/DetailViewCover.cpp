@@ -1,0 +1,134 @@
+// The entry's photo as the editor's cover and as fixed-size pictures.
+
+#include "editor/DetailView.h"
+
+#include "foundation/Log.h"
+#include "foundation/MainQueue.h"
+#include "photos/ImageManager.h"
+#include "uikit/UIScreen.h"
+
+#include <QLinearGradient>
+#include <QPainter>
+
+using namespace ui;
+using foundation::logLine;
+
+const QImage& blueImage() {
+  static const QImage image = [] {
+    QImage picture(256, 256, QImage::Format_RGB32);
+    QPainter painter(&picture);
+    QLinearGradient gradient(0, 0, 256, 256);
+    gradient.setColorAt(0, QColor(0x4f, 0x8c, 0xe8));
+    gradient.setColorAt(1, QColor(0x1c, 0x3f, 0x94));
+    painter.fillRect(picture.rect(), gradient);
+    return picture;
+  }();
+  return image;
+}
+
+namespace {
+
+Element fallback() { return Image(blueImage()).resizable().scaledToFill(); }
+
+std::optional<QImage> loadSynchronously(const photos::Asset& asset, int side) {
+  std::optional<QImage> loaded;
+  photos::ImageRequestOptions options;
+  options.synchronous = true;
+  photos::ImageManager::defaultManager().requestImage(
+      asset, QSize(side, side), photos::ContentMode::aspectFill, options,
+      [&](const QImage& image, const photos::ImageResultInfo&) {
+        if (!image.isNull()) loaded = image;
+      });
+  return loaded;
+}
+
+Element placeholder(double side, double radius, Element content, const Color& background) {
+  return content.frame(FixedFrame{.width = side, .height = side})
+      .background(background)
+      .clipShape({ShapeKind::roundedRectangle, radius})
+      .padding(1);
+}
+
+} // namespace
+
+Element DetailView::fetchCoverImage(const photos::Asset& asset) const {
+  const DetailView self = *this;
+  Element content;
+  if (const auto& image = fetchedCoverImage.get())
+    content = Image(*image).resizable().scaledToFill();
+  else if (showCoverImageError.get())
+    content = fallback();
+  else
+    content = ProgressView().onAppear([self, asset] {
+      logLine("Starting fetchCoverImage for asset: ", asset.localIdentifier);
+      self.isFetchingCoverImage.set(true);
+      // The answer belongs to this opening; a later one clears the cover.
+      const quint64 thisOpening = self.opening.get();
+      auto stillOpen = [self, thisOpening] { return self.opening.get() == thisOpening; };
+      // Asynchronous, one final image (the library is local: no network).
+      const photos::ImageRequestOptions options;
+      const QSizeF screen = uikit::UIScreen::main().bounds().size();
+      photos::ImageManager::defaultManager().requestImage(
+          asset, screen.toSize(), photos::ContentMode::aspectFill, options,
+          [self, asset, stillOpen](const QImage& image, const photos::ImageResultInfo&) {
+            foundation::MainQueue::async([self, asset, stillOpen, image] {
+              if (!stillOpen()) return;
+              if (!image.isNull()) {
+                logLine("Successfully fetched cover image for asset: ", asset.localIdentifier);
+                self.fetchedCoverImage.set(image);
+                self.showCoverImageError.set(false);
+              } else {
+                logLine("Failed to fetch cover image for asset: ", asset.localIdentifier);
+                self.showCoverImageError.set(true);
+              }
+              self.isFetchingCoverImage.set(false);
+            });
+          });
+      foundation::MainQueue::asyncAfter(5.0, [self, asset, stillOpen] {
+        if (!stillOpen() || !self.isFetchingCoverImage.get()) return;
+        logLine("Fetch cover image operation timed out for asset: ", asset.localIdentifier);
+        self.showCoverImageError.set(true);
+        self.isFetchingCoverImage.set(false);
+      });
+    });
+  return VStack({content});
+}
+
+Element DetailView::fetchExtraLargeThumbnail(const photos::Asset& asset) const {
+  const auto image = loadSynchronously(asset, 500);
+  if (!image) return fallback();
+  return Image(*image)
+      .resizable()
+      .scaledToFill()
+      .frame(FixedFrame{.width = 500, .height = 500})
+      .clipShape({ShapeKind::roundedRectangle, 15})
+      .padding(1);
+}
+
+Element DetailView::fetchLargeThumbnail(const photos::Asset& asset) const {
+  const auto image = loadSynchronously(asset, 400);
+  if (!image) return placeholder(220, 15, Text(""), Color::white.opacity(0.2));
+  return Image(*image)
+      .resizable()
+      .scaledToFill()
+      .frame(FixedFrame{.width = 220, .height = 220})
+      .clipped()
+      .clipShape({ShapeKind::roundedRectangle, 15});
+}
+
+Element DetailView::fetchLargeThumbnailiPhone(const photos::Asset& asset) const {
+  const auto image = loadSynchronously(asset, 220);
+  if (!image) return placeholder(220, 15, Text(""), Color::white.opacity(0.2));
+  return Image(*image).resizable().scaledToFill().clipped().clipShape({ShapeKind::roundedRectangle, 15});
+}
+
+Element DetailView::fetchThumbnail(const photos::Asset& asset) const {
+  const auto image = loadSynchronously(asset, 50);
+  if (!image) return placeholder(50, 5, Text("Error"), Color::gray);
+  return Image(*image)
+      .resizable()
+      .scaledToFill()
+      .frame(FixedFrame{.width = 50, .height = 50})
+      .clipShape({ShapeKind::roundedRectangle, 5})
+      .padding(1);
+}

@@ -1,0 +1,434 @@
+// The editing screen's views: top labels, topic, project and event panels,
+// the AI journal card, the journal card, the hashtag row and the buttons.
+
+#include "editor/DetailView.h"
+
+#include "controls/Logo.h"
+#include "entrytext/AiConversation.h"
+#include "entrytext/AttachmentLines.h"
+#include "entrytext/Hashtags.h"
+#include "media/PhotoCheckerViewModel.h"
+#include "topics/TagIcons.h"
+
+#include "foundation/MainQueue.h"
+
+using namespace ui;
+
+namespace {
+
+Font rounded(TextStyle style) { return Font::system(style, FontDesign::rounded); }
+
+Element symbol(const QString& name, const Font& font, const Color& color = Color::blue) {
+  return SymbolImage(name).foregroundColor(color).font(font);
+}
+
+Element arrow() { return symbol(QStringLiteral("arrow.turn.down.right"), Font::footnote); }
+
+Element rowDivider() {
+  return Divider().frame(FixedFrame{.height = 1}).padding(horizontalEdges, -10).padding(Edge::top, -5);
+}
+
+// A colour laid over white.
+Element tinted(const QColor& color, double opacity) {
+  return ZStack({Color::white, Color(color).opacity(opacity)});
+}
+
+// The tag cards' style: padding 5, the calendar colour at 0.1 over white,
+// corners of 15.
+Element tagCard(Element content, const QColor& calendarColor) {
+  return content.padding(5).background(tinted(calendarColor, 0.1)).cornerRadius(15);
+}
+
+Element cardWidth(Element card) { return card.frame(FlexibleFrame{.minWidth = 120, .maxWidth = 180}); }
+
+bool hasShownTag(const QStringList& tags) {
+  static const QStringList reserved = {"Event",   "Project",      "General",
+                                       "Journal", "Productivity", "Well-Being"};
+  for (const QString& tag : tags)
+    if (!reserved.contains(tag)) return true;
+  return false;
+}
+
+} // namespace
+
+Element DetailView::body() const {
+  const bool phone = ui::environment().idiom == Idiom::phone;
+  const DetailView self = *this;
+  Element top = phone ? screen2topLabelsiPhone() : If(!selectedTop.get(), screen2topLabels());
+  return VStack({top, Spacer(),
+                 HStack({tagRow(), Spacer(), If(screenNumber.get() == 2 && !isAiOn.get(), closeButtons())})})
+      .alert(QStringLiteral("Error"), showErrorAlert.binding(), {}, errorMessage.get())
+      .onChange<QString>(entry.get().id,
+                         [self](const QString& id) {
+                           if (id != self.savedEntryID.get()) self.initializeEntry(self.entry.get());
+                         })
+      .onAppear([self] {
+        if (self.screenNumber.get() == 1) self.loadUserSettings();
+        if (self.onEditorAppear) self.onEditorAppear(self);
+      });
+}
+
+// --- AI journal -----------------------------------------------------------------
+
+bool DetailView::isAIJournal() const { return ::isAIJournal(text.get()); }
+
+Element DetailView::aiJournalView() const {
+  Element modeRow = HStack({arrow(), symbol(extractedSelectedTopSymbol(), Font::subheadline),
+                            Text(extractedSelectedTop()).font(Font::subheadline)})
+                        .padding(Edge::leading, 5)
+                        .padding(Edge::bottom, 2.5);
+  Element subRow = HStack({arrow(), symbol(extractedSelectedSubSymbol(), Font::footnote),
+                           Text(extractedSelectedSub()).foregroundColor(Color::black).font(Font::footnote)})
+                       .padding(Edge::leading, 10)
+                       .padding(Edge::bottom, 2.5);
+  Element content =
+      VStack(HorizontalAlignment::leading,
+             {headerView(QStringLiteral("fireworks"), QStringLiteral("AI Journal")), modeRow, subRow});
+  Element card = cardWidth(tagCard(cardWidth(content).padding(Edge::top, 15), entry.get().associatedColor));
+  return HStack({Spacer(), card}).padding(Edge::top, -10);
+}
+
+Element DetailView::AiLabels() const {
+  struct Badge {
+    AiMode mode;
+    QStringList symbols;
+    Color tint;
+  };
+  static const std::vector<Badge> badges = {
+      {AiMode::guidedJournaling, {"laurel.leading", "laurel.trailing"}, Color::yellow},
+      {AiMode::detoxifyRelationships, {"staroflife.circle.fill"}, Color::green},
+      {AiMode::creativeWriting, {"paintbrush.pointed.fill"}, Color::orange},
+      {AiMode::planAnalyse, {"bolt.badge.clock.fill"}, Color::blue},
+      {AiMode::processEmotions, {"bolt.heart.fill"}, Color::red},
+  };
+  const QList<AiMode> modes = aiModesIn(text.get());
+  std::vector<Element> rows;
+  for (const Badge& badge : badges) {
+    if (!modes.contains(badge.mode)) continue;
+    std::vector<Element> symbols;
+    for (const QString& name : badge.symbols) symbols.push_back(symbol(name, Font::subheadline, Color::gray));
+    if (symbols.size() == 2) symbols.front() = symbols.front().padding(Edge::trailing, -5);
+    rows.push_back(HStack(std::move(symbols))
+                       .padding(5)
+                       .background(ZStack({Color::white, badge.tint.opacity(0.2)}))
+                       .cornerRadius(15));
+  }
+  return VStack(std::move(rows));
+}
+
+// --- title header and leaf tile ------------------------------------------------------
+
+Element DetailView::headerView(const QString& icon, const QString& title) const {
+  const DetailView self = *this;
+  auto journals = [self] { self.showJournalsTab(); };
+  return VStack(HorizontalAlignment::leading, {HStack({symbol(icon, Font::headline).onTapGesture(journals),
+                                                       Text(title)
+                                                           .font(rounded(TextStyle::headline))
+                                                           .foregroundColor(Color::black)
+                                                           .onTapGesture(journals)})});
+}
+
+Element DetailView::decorativeIconView() const {
+  const DetailView self = *this;
+  Element tile = symbol(QStringLiteral("leaf"), Font::title3)
+                     .onTapGesture([self] { self.showJournalsTab(); })
+                     .padding(5)
+                     .background(tinted(colorBack.get(), 0.2))
+                     .cornerRadius(15)
+                     .padding(Edge::top, 10);
+  return VStack({tile, Spacer()});
+}
+
+// --- journal card ------------------------------------------------------------------
+
+Element DetailView::journalHeaderView() const {
+  return HStack(
+      {headerView(QStringLiteral("fireworks"), QStringLiteral("Journal")), Spacer(), decorativeIconView()});
+}
+
+Element DetailView::journalView() const {
+  const DetailView self = *this;
+  auto journals = [self] { self.showJournalsTab(); };
+  const QStringList tops = topLevelTags.get();
+  std::vector<Element> rows;
+  for (const QString& top : tops) {
+    if (top != u"Journal") {
+      rows.push_back(journalHeaderView().id(top));
+      continue;
+    }
+    const TagIcon icon = getIconAndName(top, QStringLiteral("topLevelTag"));
+    rows.push_back(HStack({headerView(icon.symbolName, icon.label), Spacer(), decorativeIconView()}).id(top));
+  }
+  const QStringList subs = subcategoryTags.get();
+  const QStringList subSubs = subSubcategoryTags.get();
+  for (const QString& category : categoryTags.get()) {
+    const TagIcon categoryIcon = getIconAndName(category, QStringLiteral("category"));
+    std::vector<Element> block;
+    for (const QString& top : tops) {
+      if (top == u"Journal") continue;
+      const TagIcon icon = getIconAndName(top, QStringLiteral("topLevelTag"));
+      block.push_back(HStack(
+          {rowDivider(), arrow(),
+           symbol(icon.symbolName, Font::subheadline.weight(FontWeight::semibold)).onTapGesture(journals),
+           Text(icon.label)
+               .font(rounded(TextStyle::subheadline).weight(FontWeight::semibold))
+               .foregroundColor(Color::black)
+               .onTapGesture(journals),
+           Spacer()}));
+    }
+    block.push_back(
+        HStack({HStack({arrow(), symbol(categoryIcon.symbolName, Font::subheadline).onTapGesture(journals),
+                        Text(categoryIcon.label)
+                            .font(rounded(TextStyle::subheadline))
+                            .foregroundColor(Color::black)
+                            .onTapGesture(journals)})
+                    .padding(Edge::leading, 15)
+                    .padding(Edge::bottom, 2.5),
+                Spacer()}));
+    for (const QString& sub : subs) {
+      if (isSubcategory(category, sub)) {
+        const TagIcon icon = getIconAndName(sub, QStringLiteral("subcategory"));
+        block.push_back(
+            VStack(
+                HorizontalAlignment::leading,
+                {HStack(
+                    {rowDivider(), arrow(), symbol(icon.symbolName, Font::subheadline),
+                     Text(icon.label).font(rounded(TextStyle::subheadline)).foregroundColor(Color::black)})})
+                .padding(Edge::leading));
+      }
+      for (const QString& subsub : subSubs) {
+        if (!isSubSubcategory(sub, subsub)) continue;
+        const TagIcon icon = getIconAndName(subsub, QStringLiteral("subsubcategory"));
+        block.push_back(
+            VStack(
+                HorizontalAlignment::leading,
+                {HStack({rowDivider().overlay(rowDivider().foregroundColor(Color::blue)), arrow(),
+                         symbol(icon.symbolName, Font::footnote),
+                         Text(icon.label).font(rounded(TextStyle::footnote)).foregroundColor(Color::black)})})
+                .padding(Edge::leading, 25));
+      }
+    }
+    rows.push_back(
+        VStack(HorizontalAlignment::leading, std::move(block)).padding(Edge::top, -15).id(category));
+  }
+  return cardWidth(
+      tagCard(VStack(HorizontalAlignment::leading, std::move(rows)), entry.get().associatedColor));
+}
+
+// --- panels ----------------------------------------------------------------------
+
+Element DetailView::screens2and3withCategoryTags() const {
+  return VStack({If(isAIJournal(), aiJournalView(), journalView())});
+}
+
+Element DetailView::screens2and3withEvent() const {
+  if (entry.get().text.contains(u"Orvel Reference Project")) return EmptyView();
+  Element chip = HStack({symbol(QStringLiteral("calendar.day.timeline.left"), Font::headline),
+                         Text("Event").font(rounded(TextStyle::headline)).foregroundColor(Color::black)})
+                     .padding(Edge::top, 10);
+  return tagCard(chip, entry.get().associatedColor);
+}
+
+Element DetailView::screens2and3withProjectTags() const {
+  const DetailView self = *this;
+  auto projects = [self] { self.showProjectsTab(); };
+  std::vector<Element> rows;
+  if (isProjectSelected.get() && !projectTags.get().isEmpty()) {
+    Element clipboard = symbol(QStringLiteral("list.bullet.clipboard"), Font::title3)
+                            .padding(5)
+                            .background(tinted(colorBack.get(), 0.2))
+                            .cornerRadius(15)
+                            .onTapGesture(projects);
+    rows.push_back(HStack({symbol(QStringLiteral("fireworks"), Font::body),
+                           Text("Project").font(rounded(TextStyle::headline)), Spacer(), clipboard})
+                       .padding(Edge::top, 10)
+                       .padding(Edge::bottom, -5));
+    for (const QString& tag : projectTags.get()) {
+      std::vector<Element> block;
+      const TagIcon icon = getProjectIconAndName(tag, QStringLiteral("project"));
+      block.push_back(HStack(
+          {rowDivider(), arrow(),
+           symbol(icon.symbolName, Font::subheadline.weight(FontWeight::semibold)).onTapGesture(projects),
+           Text(projectTitle.get())
+               .font(rounded(TextStyle::subheadline).weight(FontWeight::semibold))
+               .foregroundColor(Color::black)
+               .onTapGesture(projects),
+           Spacer()}));
+      for (const QString& sub : subprojectTags.get()) {
+        if (!isSubproject(tag, sub)) continue;
+        const TagIcon subIcon = getProjectIconAndName(sub, QStringLiteral("subproject"));
+        block.push_back(VStack(HorizontalAlignment::leading,
+                               {HStack({rowDivider(), arrow(), symbol(subIcon.symbolName, Font::subheadline),
+                                        Text(subprojectTitle.get())
+                                            .font(rounded(TextStyle::subheadline))
+                                            .foregroundColor(Color::black)})})
+                            .padding(Edge::leading, 10)
+                            .onTapGesture(projects));
+      }
+      rows.push_back(VStack(HorizontalAlignment::leading, std::move(block)).id(tag));
+    }
+  }
+  return cardWidth(
+      tagCard(VStack(HorizontalAlignment::leading, std::move(rows)), entry.get().associatedColor));
+}
+
+// --- top labels ------------------------------------------------------------------
+
+namespace {
+Element slot(bool shown, Element content) {
+  return If(shown, HStack({Spacer(), content}).padding(Edge::bottom, 5));
+}
+Element strip(std::vector<Element> rows) {
+  return HStack({VStack(HorizontalAlignment::leading, {VStack(std::move(rows))}).padding(Edge::top, -10)});
+}
+} // namespace
+
+Element DetailView::screen2topLabels() const {
+  const QStringList categories = categoryTags.get();
+  const QStringList tops = topLevelTags.get();
+  const QStringList projects = projectTags.get();
+  const bool editing = screenNumber.get() != 1;
+  const bool eventTop = tops.contains(u"Event");
+  auto panel = [](Element content) { return VStack(HorizontalAlignment::leading, {content}); };
+  return strip({
+      slot(categories.isEmpty() && !projects.isEmpty() && editing, panel(screens2and3withProjectTags())),
+      slot((!categories.isEmpty() || (!tops.isEmpty() && !eventTop)) && projects.isEmpty() && editing,
+           panel(screens2and3withCategoryTags())),
+      slot(categories.isEmpty() && (tops.isEmpty() || eventTop) && editing, panel(screens2and3withEvent())),
+  });
+}
+
+Element DetailView::screen2topLabelsiPhone() const {
+  const QStringList categories = categoryTags.get();
+  const QStringList tops = topLevelTags.get();
+  const QStringList projects = projectTags.get();
+  const bool editing = screenNumber.get() != 1;
+  return strip({
+      slot(categories.isEmpty() && !projects.isEmpty() && editing, EmptyView()),
+      slot((!categories.isEmpty() || !tops.isEmpty()) && projects.isEmpty() && editing,
+           screens2and3withCategoryTags()),
+      slot(tops.isEmpty() && categories.isEmpty() && projects.isEmpty() && editing, EmptyView()),
+  });
+}
+
+// --- hashtag row -------------------------------------------------------------------
+
+Element DetailView::tagRow() const {
+  const DetailView self = *this;
+  const QColor calendarColor = entry.get().associatedColor;
+  std::vector<Element> chips;
+  for (const QString& tag : tags.get()) {
+    chips.push_back(HStack({Text("#").font(rounded(TextStyle::subheadline)).foregroundColor(Color::blue),
+                            Text(tag)
+                                .font(rounded(TextStyle::subheadline))
+                                .foregroundColor(Color::black)
+                                .padding(Edge::leading, -5)})
+                        .padding(5)
+                        .background(tinted(calendarColor, 0.1))
+                        .cornerRadius(15)
+                        .padding(verticalEdges, 10));
+  }
+  Element button = Button([self] { self.showTagRow.set(!self.showTagRow.get()); },
+                          symbol(QStringLiteral("tag.fill"), Font::subheadline))
+                       .buttonStyle(ButtonStyle::plain());
+  Element strip = If(hasShownTag(tags.get()), ScrollView(HStack(std::move(chips)), Axis::horizontal));
+  auto popover = [self] {
+    Element header = HStack({Image(logoImage())
+                                 .resizable()
+                                 .scaledToFit()
+                                 .clipShape({ShapeKind::roundedRectangle, 12})
+                                 .frame(FixedFrame{.width = 40, .height = 40}),
+                             Text("Add Tags").font(Font::subheadline)})
+                         .padding();
+    Element field =
+        TextField(QStringLiteral("Enter tags separated by commas"), self.tagInput.binding()).padding();
+    Element doneButton =
+        Button(
+            [self] {
+              self.editingText.set(self.editingText.get() + hashtagLine(self.tagInput.get()));
+              self.showTagRow.set(false);
+              foundation::MainQueue::async([self] {
+                self.SaveorUpdate();
+                self.tagInput.set({});
+              });
+            },
+            Text("Done")
+                .font(Font::subheadline)
+                .foregroundColor(Color::white)
+                .padding()
+                .background(Color::blue)
+                .cornerRadius(15))
+            .buttonStyle(ButtonStyle::plain())
+            .padding();
+    return VStack({header, field, doneButton}).padding();
+  };
+  return VStack({HStack({button, strip}).popover(showTagRow.binding(), popover)});
+}
+
+// --- editor buttons ------------------------------------------------------------------
+
+Element DetailView::closeButtons() const {
+  const DetailView self = *this;
+  auto styled = [](Element label, std::function<void()> action, const Color& background) {
+    return Button(std::move(action), label.padding(5).background(background).cornerRadius(15))
+        .buttonStyle(ButtonStyle::plain());
+  };
+  Element trash =
+      styled(
+          symbol(QStringLiteral("trash"), Font::subheadline),
+          [self] { self.showConfirmationDialog.set(true); }, Color::white)
+          .confirmationDialog(
+              QStringLiteral("Delete"), showConfirmationDialog.binding(),
+              {AlertButton{"Yes", [self] { self.remove([self] { self.performDeleteActions(); }); },
+                           ButtonRole::destructive},
+               AlertButton{"No", {}, ButtonRole::cancel}},
+              QStringLiteral("Are you sure? This action cannot be undone."));
+  Element save = styled(
+      Text("Save").foregroundColor(Color::blue).font(Font::subheadline), [self] { self.SaveorUpdate(); },
+      isLoadingSave.get() ? Color::blue.opacity(0.2) : Color::white);
+  Element newButton = styled(
+      HStack({symbol(QStringLiteral("plus.circle"), Font::subheadline),
+              Text("New Orvel").foregroundColor(Color::blue).font(rounded(TextStyle::subheadline))}),
+      [self] {
+        foundation::MainQueue::async([self] {
+          self.save([self] {
+            foundation::MainQueue::asyncAfter(1.0, [self] {
+              self.screenNumber.set(1);
+              self.showCategoryRowSide.set(true);
+              self.selectedCategory.set(std::nullopt);
+              self.selectedProject.set(std::nullopt);
+              self.WebPageURL.set(std::nullopt);
+              self.showWebPage.set(false);
+              self.showPhotoCol.set(false);
+              self.selectedPhoto.set(std::nullopt);
+              self.fetchedCoverImage.set(std::nullopt);
+              self.setCover.set(false);
+              foundation::MainQueue::asyncAfter(0.1, [self] {
+                if (self.newEntryAction) self.newEntryAction();
+              });
+            });
+          });
+        });
+      },
+      Color::white);
+  Element close = styled(
+      HStack({symbol(QStringLiteral("lock.open"), Font::subheadline),
+              Text("Close").foregroundColor(Color::blue).font(rounded(TextStyle::subheadline))}),
+      [self] {
+        self.detailViewSheet.set(!self.detailViewSheet.get());
+        self.done.set(true);
+        self.screenNumber.set(1);
+        self.selectedPhoto.set(std::nullopt);
+        self.fetchedCoverImage.set(std::nullopt);
+        self.setCover.set(false);
+        foundation::MainQueue::asyncAfter(1.0, [self] {
+          if (self.screenNumber.get() != 1) return;
+          if (!::containsPhotoIdentifiers(self.entry.get().text)) return;
+          self.setCover.set(true);
+          if (self.photoChecker && !self.photoChecker->photoAssets.get().empty())
+            self.selectedPhoto.set(self.photoChecker->photoAssets.get().front());
+        });
+      },
+      Color::white);
+  return HStack({trash, save, newButton, close});
+}
