@@ -107,7 +107,32 @@ Element ContentView::homeMiddle() const {
                   .cornerRadius(15)
                   .padding(Edge::trailing)
                   .frame(FlexibleFrame{.maxHeight = 20})});
-  return VStack({HomeTabContent{}, If(!(photos && calendars && reminders), permissions), helpStrip});
+  const auto showLeft = showLeftColumn;
+  const auto showRight = showRightColumn;
+  const auto showMiddle = showMiddleColumn;
+  const Element calendarTile =
+      Button(
+          [showLeft, showRight, showMiddle] {
+            showLeft.set(!showLeft.get());
+            if (isPhone() && showLeft.get()) {
+              showMiddle.set(false);
+              showRight.set(false);
+            }
+          },
+          HStack({SymbolImage("calendar").foregroundColor(Color::gray).font(Font::title2),
+                  Text("Calendar")
+                      .font(Font::subheadline.design(FontDesign::rounded))
+                      .foregroundColor(Color::gray)
+                      .fixedSize()}))
+          .buttonStyle(ButtonStyle::plain())
+          .padding(10)
+          .background(groupedTint)
+          .cornerRadius(15)
+          .padding(Edge::leading, 5);
+  const Element topStrip =
+      HStack({If(!showLeftColumn.get(), calendarTile), HomeMusicRow{}}).padding(Edge::bottom, -2.5);
+  return VStack({topStrip, HomeTabContent{}, If(!(photos && calendars && reminders), permissions), helpStrip})
+      .frame(FlexibleFrame{.minWidth = isPhone() ? 360.0 : 10.0});
 }
 
 Element ContentView::rightcolumn() const {

@@ -44,11 +44,16 @@ struct ProvideFeedback {
   ui::Element body() const { return placeholderBody("ProvideFeedback"); }
 };
 
-// The Home tab's rows above the permissions panel, the journal browser with the statistics, and the
-// project manager: the three pages of the middle column.
+// The Home tab's Music row, and its Photos, journal and Reminders rows.
+struct HomeMusicRow {
+  ui::Element body() const { return placeholderBody("HomeMusicRow"); }
+};
 struct HomeTabContent {
   ui::Element body() const { return placeholderBody("HomeTabContent"); }
 };
+
+// The journal browser with the statistics, and the project manager: the
+// other two pages of the middle column.
 struct JournalsTabContent {
   ui::Element body() const { return placeholderBody("JournalsTabContent"); }
 };
