@@ -1,5 +1,6 @@
 #include "app/ContentView.h"
 
+#include "app/HomeRow.h"
 #include "app/PermissionsPanel.h"
 
 #include "placeholders/Placeholders.h"
@@ -129,8 +130,18 @@ Element ContentView::homeMiddle() const {
           .background(groupedTint)
           .cornerRadius(15)
           .padding(Edge::leading, 5);
+  const Element musicRow = HomeRow{
+      .symbol = "music.note.list",
+      .title = "Music",
+      .isExpanded = showMusicRow.binding(),
+      .showHelp = musicHelp.binding(),
+      .description = "Displays recent songs played in your Music library that you can add to a Orvel.",
+      .extras = std::nullopt,
+      .content = HorizontalMusicScrollView{},
+      .whiteUnderlay = true,
+      .outerPadding = {.top = 0, .leading = 10, .bottom = 5, .trailing = showRightColumn.get() ? 10.0 : 0.0}};
   const Element topStrip =
-      HStack({If(!showLeftColumn.get(), calendarTile), HomeMusicRow{}}).padding(Edge::bottom, -2.5);
+      HStack({If(!showLeftColumn.get(), calendarTile), musicRow}).padding(Edge::bottom, -2.5);
   return VStack({topStrip, HomeTabContent{}, If(!(photos && calendars && reminders), permissions), helpStrip})
       .frame(FlexibleFrame{.minWidth = isPhone() ? 360.0 : 10.0});
 }

@@ -251,3 +251,35 @@ TEST(HomeTab, TheCalendarTileShowsWhileTheLeftColumnIsHiddenAndBringsItBack) {
   EXPECT_TRUE(root.appState->showLeftColumn.get());
   EXPECT_TRUE(root.appState->showRightColumn.get());
 }
+
+TEST(HomeTab, TheMusicRowOpensClosesAndExplainsItself) {
+  storeName("Ada");
+  RootView root;
+  root.host.settle();
+  const auto header = [&] { return root.host.text("Music"); };
+  const auto helpButtons = [&] {
+    return root.host
+        .all([](const ui::Node& node) { return node.primitive().label() == "questionmark.circle"; })
+        .size();
+  };
+  const size_t collapsedHelpButtons = helpButtons();
+  ASSERT_NE(header(), nullptr);
+  const auto headerColor = [&] { return root.host.color(root.host.symbol("music.note.list")); };
+  EXPECT_EQ(headerColor(), ui::Color::gray.value);
+  EXPECT_EQ(root.host.identity("HorizontalMusicScrollView"), nullptr);
+
+  ASSERT_TRUE(root.host.tap(root.host.symbol("questionmark.circle")));
+  ASSERT_EQ(root.host.presentations().size(), 1u);
+  EXPECT_NE(root.host.text("About Music"), nullptr);
+  EXPECT_NE(root.host.text("Displays recent songs played in your Music library that you can add to a Orvel."),
+            nullptr);
+  root.host.tap("OK");
+  EXPECT_TRUE(root.host.presentations().empty());
+
+  root.host.tap("Music");
+  EXPECT_EQ(headerColor(), ui::Color::blue.value);
+  EXPECT_NE(root.host.identity("HorizontalMusicScrollView"), nullptr);
+  EXPECT_EQ(helpButtons(), collapsedHelpButtons - 1);
+  root.host.tap("Music");
+  EXPECT_EQ(root.host.identity("HorizontalMusicScrollView"), nullptr);
+}

@@ -29,6 +29,8 @@ struct ContentView {
   ui::EnvironmentObject<AppStateSidebars> appStateSearch;
   ui::ObservedObject<AuthorizationManager> authManager{AuthorizationManager::shared()};
   ui::State<bool> showMiddleColumn{true};
+  ui::State<bool> showMusicRow{false};
+  ui::State<bool> musicHelp{false};
   ui::State<bool> showLearnMoreAlert{false};
   ui::State<bool> showProvideFeedback{false};
   ui::State<bool> showHelpRow{false};

@@ -44,10 +44,12 @@ struct ProvideFeedback {
   ui::Element body() const { return placeholderBody("ProvideFeedback"); }
 };
 
-// The Home tab's Music row, and its Photos, journal and Reminders rows.
-struct HomeMusicRow {
-  ui::Element body() const { return placeholderBody("HomeMusicRow"); }
+// The music strip of the Home tab's Music row.
+struct HorizontalMusicScrollView {
+  ui::Element body() const { return placeholderBody("HorizontalMusicScrollView"); }
 };
+
+// The Home tab's Photos, journal and Reminders rows.
 struct HomeTabContent {
   ui::Element body() const { return placeholderBody("HomeTabContent"); }
 };

@@ -1,0 +1,37 @@
+#include "app/HomeRow.h"
+
+using namespace ui;
+
+Element HomeRow::body() const {
+  const bool expanded = isExpanded.get();
+  const Color tint = expanded ? Color::blue : Color::gray;
+  const auto expandedFlag = isExpanded;
+  const auto helpFlag = showHelp;
+  Element header =
+      Button([expandedFlag] { expandedFlag.set(!expandedFlag.get()); },
+             HStack({SymbolImage(symbol).foregroundColor(tint).font(Font::subheadline),
+                     Text(title).foregroundColor(tint).font(Font::subheadline.design(FontDesign::rounded))}))
+          .buttonStyle(ButtonStyle::plain());
+  std::vector<Element> headerRow{expanded ? header : header.help(description), Spacer()};
+  if (extras) headerRow.push_back(*extras);
+
+  Element row;
+  if (expanded) {
+    row = VStack({HStack(std::move(headerRow)), content});
+  } else {
+    headerRow.push_back(
+        Button([helpFlag] { helpFlag.set(true); },
+               HStack({SymbolImage("questionmark.circle").foregroundColor(Color::gray)}))
+            .buttonStyle(ButtonStyle::plain())
+            .alert("About " + title, showHelp,
+                   {AlertButton{
+                       .title = "OK", .action = [helpFlag] { helpFlag.set(false); }, .isDefault = true}},
+                   description));
+    row = HStack(std::move(headerRow));
+  }
+  Element card = row.frame(FlexibleFrame{.maxWidth = infinity})
+                     .padding(10)
+                     .background(Color::systemGroupedBackground.opacity(0.6));
+  if (whiteUnderlay) card = card.background(Color::white);
+  return card.cornerRadius(15).padding(outerPadding);
+}
