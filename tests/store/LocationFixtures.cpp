@@ -4,28 +4,7 @@
 
 #include "TestEnvironment.h"
 
-#include <QTcpSocket>
-
 #include <gtest/gtest.h>
-
-GeocoderServer::GeocoderServer(int status, QByteArray body) : status_(status), body_(std::move(body)) {
-  server_.listen(QHostAddress::LocalHost);
-  QObject::connect(&server_, &QTcpServer::newConnection, &server_, [this] {
-    while (QTcpSocket* socket = server_.nextPendingConnection()) {
-      QObject::connect(socket, &QTcpSocket::readyRead, socket, [this, socket] { answer(socket); });
-      QObject::connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
-    }
-  });
-}
-
-void GeocoderServer::answer(QTcpSocket* socket) {
-  if (!socket->readAll().contains("\r\n\r\n")) return;
-  ++requests_;
-  socket->write("HTTP/1.1 " + QByteArray::number(status_) +
-                " Reply\r\nContent-Type: application/json\r\nContent-Length: " +
-                QByteArray::number(body_.size()) + "\r\nConnection: close\r\n\r\n" + body_);
-  socket->disconnectFromHost();
-}
 
 QString berlinLog() {
   auto sentence = [](const QByteArray& body) {

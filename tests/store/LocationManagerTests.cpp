@@ -30,7 +30,7 @@ TEST_P(LocationTextTest, JoinsLocalityAndCountry) {
   foundation::ScopedSetting log("locationNmeaFile", berlinLog());
   LocationManager manager;
   manager.requestLocation();
-  ASSERT_TRUE(clock.runUntil([&] { return server.requests() == 1; }));
+  ASSERT_TRUE(clock.runUntil([&] { return server.requests().size() == 1; }));
   // Let the reply arrive and its main-queue step run.
   clock.runUntil([&] { return manager.locationString.get().has_value(); }, 2);
   EXPECT_EQ(manager.locationString.get(), GetParam().text);

@@ -93,7 +93,7 @@ TEST_F(SettingsViewAssistTest, SaveBeforeAnyFixKeepsTheStoredLocation) {
   ui::TestHost host(FormSheet{}, tall);
   host.settle();
   EXPECT_TRUE(host.text("Paris, France"));
-  EXPECT_EQ(geocoder.requests(), 0); // a present location asks for no fix
+  EXPECT_TRUE(geocoder.requests().isEmpty()); // a present location asks for no fix
 
   ASSERT_TRUE(host.tap("Save"));
   EXPECT_EQ(SettingsManager::shared()->userSettings.get().location, "Paris, France");

@@ -1,10 +1,11 @@
 #include "location/Geocoder.h"
 
+#include "LocalHttpServer.h"
+
 #include "foundation/Clock.h"
 #include "foundation/Settings.h"
 
 #include <QTcpServer>
-#include <QTcpSocket>
 #include <QUrlQuery>
 
 #include <gtest/gtest.h>
@@ -13,45 +14,12 @@ using namespace location;
 
 namespace {
 
-// An HTTP server on 127.0.0.1 that answers every request with one canned
-// response and keeps the request it got.
-class CannedHttpServer {
-public:
-  CannedHttpServer(int status, QByteArray body) : status_(status), body_(std::move(body)) {
-    server_.listen(QHostAddress::LocalHost);
-    QObject::connect(&server_, &QTcpServer::newConnection, &server_, [this] {
-      while (QTcpSocket* socket = server_.nextPendingConnection()) {
-        QObject::connect(socket, &QTcpSocket::readyRead, socket, [this, socket] { answer(socket); });
-        QObject::connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
-      }
-    });
+// A geocoder on 127.0.0.1 that gives one canned answer to every request.
+struct CannedHttpServer : testsupport::LocalHttpServer {
+  CannedHttpServer(int status, QByteArray body) {
+    serveEveryOtherPath({status, std::move(body), "application/json"});
   }
-
-  QString endpoint() const { return QStringLiteral("http://127.0.0.1:%1/reverse").arg(server_.serverPort()); }
-  const QByteArray& request() const { return request_; }
-  QUrl requestUrl() const {
-    return QUrl("http://127.0.0.1" + QString::fromUtf8(request_.split(' ').value(1)));
-  }
-  QByteArray header(const QByteArray& name) const {
-    for (const QByteArray& line : request_.split('\n'))
-      if (line.toLower().startsWith(name.toLower() + ":")) return line.mid(name.size() + 1).trimmed();
-    return {};
-  }
-
-private:
-  void answer(QTcpSocket* socket) {
-    request_ += socket->readAll();
-    if (!request_.contains("\r\n\r\n")) return;
-    socket->write(
-        "HTTP/1.1 " + QByteArray::number(status_) + " Canned\r\nContent-Type: application/json\r\n" +
-        "Content-Length: " + QByteArray::number(body_.size()) + "\r\nConnection: close\r\n\r\n" + body_);
-    socket->disconnectFromHost();
-  }
-
-  QTcpServer server_;
-  int status_;
-  QByteArray body_;
-  QByteArray request_;
+  QString endpoint() const { return url("/reverse").toString(); }
 };
 
 struct Outcome {
@@ -120,14 +88,15 @@ TEST_F(GeocoderTest, AsksForThePositionWithAProperUserAgent) {
   ASSERT_EQ(outcome.placemarks.size(), 1u);
   EXPECT_EQ(outcome.placemarks[0].isoCountryCode, "DE");
 
-  const QUrl url = server.requestUrl();
+  ASSERT_EQ(server.requests().size(), 1);
+  const QUrl url = server.requests()[0].url();
   EXPECT_EQ(url.path(), "/reverse");
   const QUrlQuery query(url);
   EXPECT_EQ(query.queryItemValue("lat"), "52.5200000");
   EXPECT_EQ(query.queryItemValue("lon"), "13.4050000");
   EXPECT_EQ(query.queryItemValue("format"), "jsonv2");
   EXPECT_EQ(query.queryItemValue("addressdetails"), "1");
-  EXPECT_EQ(server.header("User-Agent"), Geocoder::userAgent().toUtf8());
+  EXPECT_EQ(server.requests()[0].header("User-Agent"), Geocoder::userAgent().toUtf8());
   EXPECT_TRUE(Geocoder::userAgent().startsWith("Orvel/"));
 }
 

@@ -1,4 +1,4 @@
-#include "TestHttpServer.h"
+#include "LocalHttpServer.h"
 
 #include "webkit/WKWebView.h"
 
@@ -78,7 +78,7 @@ protected:
   }
 
   foundation::ManualClock clock;
-  webkittest::TestHttpServer server;
+  testsupport::LocalHttpServer server;
   Recorder recorder;
   WKWebView view;
 };
@@ -137,8 +137,8 @@ TEST_F(WKWebViewTest, UserAgentSwitchReachesTheServer) {
 
   const auto requests = server.requestsFor("/agent");
   ASSERT_EQ(requests.size(), 2);
-  EXPECT_EQ(requests[0].userAgent, desktopAgent.toUtf8());
-  EXPECT_EQ(requests[1].userAgent, phoneAgent.toUtf8());
+  EXPECT_EQ(requests[0].header("User-Agent"), desktopAgent.toUtf8());
+  EXPECT_EQ(requests[1].header("User-Agent"), phoneAgent.toUtf8());
   EXPECT_EQ(evaluate("navigator.userAgent").value().toString(), phoneAgent);
 }
 
