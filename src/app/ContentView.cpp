@@ -82,9 +82,32 @@ Element ContentView::leftcolumn() const {
 
 Element ContentView::middlecolumn() const {
   const auto authorization = authManager.shared();
-  return TabView(selectedTab, {homeMiddle(), JournalsTabContent{}, ProjectsTabContent{}})
+  return TabView(selectedTab, {homeMiddle(), journalsPage(), ProjectsTabContent{}})
       .onChange<int>(selectedTab.get(),
                      [authorization](const int&) { authorization->checkAndRequestAccess(); });
+}
+
+Element ContentView::journalsPage() const {
+  const auto card = [](const Element& content) {
+    return content.frame(FlexibleFrame{.maxWidth = infinity})
+        .padding(10)
+        .background(groupedTint)
+        .background(Color::white)
+        .cornerRadius(15)
+        .padding(horizontalEdges, 10);
+  };
+  const auto headerRow = [](const char* symbol, const char* title, const Binding<bool>& isOpen) {
+    return HStack({collapsibleHeader(symbol, title, isOpen), Spacer()});
+  };
+  const Element journals =
+      showTopics.get()
+          ? VStack({headerRow("leaf", "Journals", showTopics.binding()), VStack({TopicsView{}, Spacer()})})
+          : VStack({headerRow("leaf", "Journals", showTopics.binding())});
+  const Element statistics = showStatsRow.get()
+                                 ? VStack({headerRow("chart.pie", "Statistics", showStatsRow.binding()),
+                                           VStack({VStack({StatisticsView{}}), Spacer()})})
+                                 : headerRow("chart.pie", "Statistics", showStatsRow.binding());
+  return VStack({card(journals), card(statistics)}).background(Color::white);
 }
 
 Element ContentView::homeMiddle() const {

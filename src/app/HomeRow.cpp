@@ -2,16 +2,19 @@
 
 using namespace ui;
 
-Element HomeRow::body() const {
-  const bool expanded = isExpanded.get();
-  const Color tint = expanded ? Color::blue : Color::gray;
-  const auto expandedFlag = isExpanded;
-  const auto helpFlag = showHelp;
-  Element header =
-      Button([expandedFlag] { expandedFlag.set(!expandedFlag.get()); },
+Element collapsibleHeader(const QString& symbol, const QString& title, Binding<bool> isExpanded) {
+  const Color tint = isExpanded.get() ? Color::blue : Color::gray;
+  return Button(
+             [isExpanded] { isExpanded.set(!isExpanded.get()); },
              HStack({SymbolImage(symbol).foregroundColor(tint).font(Font::subheadline),
                      Text(title).foregroundColor(tint).font(Font::subheadline.design(FontDesign::rounded))}))
-          .buttonStyle(ButtonStyle::plain());
+      .buttonStyle(ButtonStyle::plain());
+}
+
+Element HomeRow::body() const {
+  const bool expanded = isExpanded.get();
+  const auto helpFlag = showHelp;
+  const Element header = collapsibleHeader(symbol, title, isExpanded);
   std::vector<Element> headerRow{expanded ? header : header.help(description), Spacer()};
   if (extras) headerRow.push_back(*extras);
 

@@ -193,13 +193,15 @@ TEST(MainScreenColumns, TheTabManagerPicksTheMiddlePage) {
   root.host.settle();
   const ui::Node* tabs = root.host.role("tabView");
   ASSERT_NE(tabs, nullptr);
-  for (const char* page : {"JournalsTabContent", "ProjectsTabContent", "HomeTabContent"}) {
+  for (const char* page : {"TopicsView", "ProjectsTabContent", "HomeTabContent"}) {
     root.tabManager->selectedTab =
-        QStringList{"HomeTabContent", "JournalsTabContent", "ProjectsTabContent"}.indexOf(page);
+        QStringList{"HomeTabContent", "TopicsView", "ProjectsTabContent"}.indexOf(page);
     root.host.settle();
     const ui::Node* shown = root.host.identity(page);
     ASSERT_NE(shown, nullptr) << page;
-    EXPECT_NEAR(shown->frame().left(), tabs->frame().left(), 1) << page;
+    // Pages not selected lie beside the tab view's frame.
+    EXPECT_GE(shown->frame().left(), tabs->frame().left() - 1) << page;
+    EXPECT_LE(shown->frame().right(), tabs->frame().right() + 1) << page;
   }
 }
 
@@ -282,4 +284,21 @@ TEST(HomeTab, TheMusicRowOpensClosesAndExplainsItself) {
   EXPECT_EQ(helpButtons(), collapsedHelpButtons - 1);
   root.host.tap("Music");
   EXPECT_EQ(root.host.identity("HorizontalMusicScrollView"), nullptr);
+}
+
+TEST(JournalsTab, TheJournalsAndStatisticsCardsOpenAndCloseByTheirHeaders) {
+  storeName("Ada");
+  RootView root;
+  root.tabManager->selectedTab = 1;
+  root.host.settle();
+  EXPECT_NE(root.host.identity("TopicsView"), nullptr);
+  EXPECT_EQ(root.host.identity("StatisticsView"), nullptr);
+  EXPECT_EQ(root.host.color(root.host.symbol("leaf")), ui::Color::blue.value);
+  EXPECT_EQ(root.host.color(root.host.symbol("chart.pie")), ui::Color::gray.value);
+
+  root.host.tap("Statistics");
+  root.host.tap("Journals");
+  EXPECT_EQ(root.host.identity("TopicsView"), nullptr);
+  EXPECT_NE(root.host.identity("StatisticsView"), nullptr);
+  EXPECT_EQ(root.host.color(root.host.symbol("chart.pie")), ui::Color::blue.value);
 }

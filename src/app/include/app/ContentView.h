@@ -29,6 +29,8 @@ struct ContentView {
   ui::EnvironmentObject<AppStateSidebars> appStateSearch;
   ui::ObservedObject<AuthorizationManager> authManager{AuthorizationManager::shared()};
   ui::State<bool> showMiddleColumn{true};
+  ui::State<bool> showTopics{true};
+  ui::State<bool> showStatsRow{false};
   ui::State<bool> showMusicRow{false};
   ui::State<bool> musicHelp{false};
   ui::State<bool> showLearnMoreAlert{false};
@@ -47,4 +49,5 @@ private:
   ui::Element middlecolumn() const;
   ui::Element rightcolumn() const;
   ui::Element homeMiddle() const;
+  ui::Element journalsPage() const;
 };

@@ -8,6 +8,10 @@
 
 #include <optional>
 
+// The header of a collapsible row or card: symbol and title in blue while
+// open, grey while closed; a click opens or closes it.
+ui::Element collapsibleHeader(const QString& symbol, const QString& title, ui::Binding<bool> isExpanded);
+
 struct HomeRow {
   QString symbol;
   QString title;

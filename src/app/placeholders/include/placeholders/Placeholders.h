@@ -54,10 +54,13 @@ struct HomeTabContent {
   ui::Element body() const { return placeholderBody("HomeTabContent"); }
 };
 
-// The journal browser with the statistics, and the project manager: the
-// other two pages of the middle column.
-struct JournalsTabContent {
-  ui::Element body() const { return placeholderBody("JournalsTabContent"); }
+// The project manager: the Projects page of the middle column.
+// The journal browser and the statistics, the two cards of the Journals page.
+struct TopicsView {
+  ui::Element body() const { return placeholderBody("TopicsView"); }
+};
+struct StatisticsView {
+  ui::Element body() const { return placeholderBody("StatisticsView"); }
 };
 struct ProjectsTabContent {
   ui::Element body() const { return placeholderBody("ProjectsTabContent"); }
