@@ -66,6 +66,7 @@ Element ContentView::leftcolumn() const {
                            bind(appState, &AppStateSidebars::showingSearchResults),
                            bind(appState, &AppStateSidebars::showSearchPopover),
                            bind(appState, &AppStateSidebars::searchText)}})
+          .onAppear([authorization = authManager.shared()] { authorization->checkAndRequestAccess(); })
           .padding(5)
           .padding(Edge::leading, 5)
           .background(Color::white)
