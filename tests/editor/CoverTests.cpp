@@ -1,0 +1,133 @@
+#include "EditorFixture.h"
+
+#include "PhotoFiles.h"
+
+#include "foundation/MainQueue.h"
+#include "photos/PhotoLibrary.h"
+
+#include <QFile>
+#include <QThread>
+
+#include <condition_variable>
+#include <mutex>
+
+namespace {
+
+// Holds every worker of the background pool, so that an image request gets
+// no answer until released.
+class HeldWorkers {
+public:
+  HeldWorkers() {
+    for (int i = 0; i < std::max(2, QThread::idealThreadCount()); ++i)
+      foundation::Background::run([this] {
+        std::unique_lock lock(mutex_);
+        released_.wait(lock, [this] { return isReleased_; });
+      });
+  }
+  ~HeldWorkers() { release(); }
+  void release() {
+    {
+      std::lock_guard lock(mutex_);
+      isReleased_ = true;
+    }
+    released_.notify_all();
+    foundation::Background::waitForIdle();
+  }
+
+private:
+  std::mutex mutex_;
+  std::condition_variable released_;
+  bool isReleased_ = false;
+};
+
+class CoverTest : public EditorFixture {
+protected:
+  photos::Asset picture() {
+    const QString folder = photos::PhotoLibrary::shared().folder();
+    phototest::writeJpeg(folder + "/IMG_1.jpg", {64, 48});
+    EXPECT_TRUE(photos::PhotoLibrary::shared().refreshNow().ok());
+    const auto found = photos::PhotoLibrary::shared().fetchAssets(photos::FetchOptions{}).firstObject();
+    EXPECT_TRUE(found);
+    return found.value_or(photos::Asset{});
+  }
+  // The cover as the editor screen shows it, in a host of its own.
+  std::unique_ptr<ui::TestHost> cover(const photos::Asset& asset) {
+    auto shown = std::make_unique<ui::TestHost>(editor->fetchCoverImage(asset));
+    shown->settle();
+    return shown;
+  }
+  void finishWork() {
+    foundation::Background::waitForIdle();
+    host->settle();
+  }
+};
+
+TEST_F(CoverTest, ALoadedCoverReplacesTheSpinner) {
+  mount();
+  const photos::Asset asset = picture();
+  auto first = cover(asset);
+  EXPECT_NE(first->role("progress"), nullptr);
+  EXPECT_TRUE(editor->isFetchingCoverImage.get());
+  finishWork();
+  ASSERT_TRUE(editor->fetchedCoverImage.get());
+  EXPECT_FALSE(editor->isFetchingCoverImage.get());
+  advance(5);
+  EXPECT_FALSE(log.contains("Fetch cover image operation timed out for asset: " + asset.localIdentifier));
+  EXPECT_TRUE(log.contains("Successfully fetched cover image for asset: " + asset.localIdentifier));
+}
+
+TEST_F(CoverTest, AnUnansweredRequestTimesOutToTheFallbackAndALateAnswerStillWins) {
+  mount();
+  const photos::Asset asset = picture();
+  HeldWorkers held;
+  auto shown = cover(asset);
+  advance(4.9);
+  EXPECT_FALSE(editor->showCoverImageError.get());
+  advance(0.1);
+  EXPECT_TRUE(editor->showCoverImageError.get());
+  EXPECT_FALSE(editor->isFetchingCoverImage.get());
+  EXPECT_TRUE(log.contains("Fetch cover image operation timed out for asset: " + asset.localIdentifier));
+  held.release();
+  finishWork();
+  EXPECT_TRUE(editor->fetchedCoverImage.get());
+  EXPECT_FALSE(editor->showCoverImageError.get());
+}
+
+TEST_F(CoverTest, AnAnswerForAnEntryNoLongerOpenIsIgnored) {
+  mount();
+  const photos::Asset asset = picture();
+  HeldWorkers held;
+  auto shown = cover(asset);
+  show({.id = "another", .text = "Other"});
+  advance(5);
+  EXPECT_FALSE(editor->showCoverImageError.get());
+  held.release();
+  finishWork();
+  EXPECT_FALSE(editor->fetchedCoverImage.get());
+  EXPECT_FALSE(editor->showCoverImageError.get());
+}
+
+TEST_F(CoverTest, AMissingPictureShowsTheFallbackAtOnce) {
+  mount();
+  photos::Asset gone = picture();
+  QFile::remove(gone.filePath);
+  auto shown = cover(gone);
+  finishWork();
+  EXPECT_TRUE(editor->showCoverImageError.get());
+  EXPECT_TRUE(log.contains("Failed to fetch cover image for asset: " + gone.localIdentifier));
+  advance(5);
+  EXPECT_FALSE(log.contains("Fetch cover image operation timed out for asset: " + gone.localIdentifier));
+}
+
+TEST_F(CoverTest, FixedSizePicturesOrTheirPlaceholders) {
+  mount();
+  photos::Asset asset = picture();
+  ui::TestHost large(editor->fetchExtraLargeThumbnail(asset));
+  ASSERT_NE(large.role("image"), nullptr);
+  EXPECT_GE(large.frame(large.role("image")).height(), 500);
+  QFile::remove(asset.filePath);
+  ui::TestHost small(editor->fetchThumbnail(asset));
+  EXPECT_NE(small.text("Error"), nullptr);
+}
+
+} // namespace

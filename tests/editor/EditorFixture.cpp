@@ -1,0 +1,77 @@
+#include "EditorFixture.h"
+
+#include "eventkit/EventStore.h"
+#include "foundation/MainQueue.h"
+#include "store/AuthorizationManager.h"
+
+using eventkit::AuthorizationStatus;
+using eventkit::EntityType;
+
+EditorFixture::EditorFixture() { grantCalendarAccess(); }
+
+EditorFixture::~EditorFixture() {
+  host.reset();
+  foundation::Background::waitForIdle();
+  eventkit::EventStore::clearInjectedAuthorizationStatuses();
+}
+
+void EditorFixture::grantCalendarAccess() {
+  eventkit::EventStore::injectAuthorizationStatus(EntityType::event, AuthorizationStatus::fullAccess);
+  eventkit::EventStore::injectAuthorizationStatus(EntityType::reminder, AuthorizationStatus::fullAccess);
+  AuthorizationManager::shared()->checkCalendarAuthorizationStatus();
+  clock.runUntilIdle();
+}
+
+void EditorFixture::denyCalendarAccess() {
+  eventkit::EventStore::injectAuthorizationStatus(EntityType::event, AuthorizationStatus::denied);
+  eventkit::EventStore::injectAuthorizationStatus(EntityType::reminder, AuthorizationStatus::denied);
+  AuthorizationManager::shared()->checkCalendarAuthorizationStatus();
+  clock.runUntilIdle();
+}
+
+void EditorFixture::mount(ui::Idiom idiom) {
+  auto c = creator;
+  DetailView view{.screenNumber = ui::bind(c, &Creator::screenNumber),
+                  .selectedTab = ui::bind(c, &Creator::selectedTab),
+                  .entry = ui::bind(c, &Creator::entry),
+                  .text = ui::bind(c, &Creator::text),
+                  .editingText = ui::bind(c, &Creator::editingText),
+                  .extractedReferences = ui::bind(c, &Creator::extractedReferences),
+                  .done = ui::bind(c, &Creator::done),
+                  .showCategoryRow = ui::bind(c, &Creator::showCategoryRow),
+                  .showCategoryRowSide = ui::bind(c, &Creator::showCategoryRowSide),
+                  .isAiOn = ui::bind(c, &Creator::isAiOn),
+                  .AiUsed = ui::bind(c, &Creator::AiUsed),
+                  .showPhotoCol = ui::bind(c, &Creator::showPhotoCol),
+                  .photoChecker = photoChecker,
+                  .onSave = [this] { ++saves; },
+                  .onDelete = [this] { ++deletions; },
+                  .newEntryAction = [this] { ++newEntries; },
+                  .onEditorAppear = [this](const DetailView& mounted) { editor = mounted; }};
+  host = std::make_unique<ui::TestHost>(view, ui::TestHost::Options{.size = {1200, 800}, .idiom = idiom});
+  host->settle();
+  ASSERT_TRUE(editor);
+}
+
+DiaryEntry EditorFixture::savedEntry(const QString& notes) {
+  std::optional<DiaryEntry> saved;
+  AuthorizationManager::shared()->saveEntry(
+      DiaryEntry{.id = "new", .date = clock.now(), .text = notes, .eventName = "Walk"},
+      [&](foundation::Result<DiaryEntry> result) {
+        if (result.ok()) saved = result.value();
+      });
+  clock.runUntilIdle();
+  EXPECT_TRUE(saved);
+  return saved.value_or(DiaryEntry{});
+}
+
+void EditorFixture::show(const DiaryEntry& shown) {
+  creator->entry.set(shown);
+  host->settle();
+}
+
+QString EditorFixture::storedNotes(const QString& identifier) {
+  const eventkit::EventPtr event =
+      AuthorizationManager::shared()->eventStore().eventWithIdentifier(identifier);
+  return event ? event->notes.value_or(QString()) : QStringLiteral("<no event>");
+}

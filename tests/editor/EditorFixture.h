@@ -1,0 +1,59 @@
+#pragma once
+// The entry editor mounted in the headless host, as the main screen creates
+// it: the creator's values in an observable model, a photo checker over the
+// shared photo library, a journal store over calendar files in the test's
+// temporary folder, and the manual clock at 2026-01-01 00:00 UTC.
+
+#include "editor/DetailView.h"
+
+#include "foundation/Calendar.h"
+#include "foundation/Clock.h"
+#include "foundation/Log.h"
+#include "media/PhotoCheckerViewModel.h"
+#include "ui/TestHost.h"
+
+#include <gtest/gtest.h>
+
+struct Creator : ui::ObservableObject {
+  ui::Published<int> screenNumber{2};
+  ui::Published<int> selectedTab{0};
+  ui::Published<DiaryEntry> entry;
+  ui::Published<QString> text;
+  ui::Published<QString> editingText;
+  ui::Published<QString> extractedReferences;
+  ui::Published<bool> done{false};
+  ui::Published<bool> showCategoryRow{false};
+  ui::Published<bool> showCategoryRowSide{false};
+  ui::Published<bool> isAiOn{false};
+  ui::Published<bool> AiUsed{false};
+  ui::Published<bool> showPhotoCol{false};
+};
+
+class EditorFixture : public testing::Test {
+protected:
+  EditorFixture();
+  ~EditorFixture() override;
+
+  void mount(ui::Idiom idiom = ui::Idiom::mac);
+  // Calendar and reminder access granted (or denied) to the shared store.
+  void grantCalendarAccess();
+  void denyCalendarAccess();
+  // A saved event holding `notes`, as the store returns it.
+  DiaryEntry savedEntry(const QString& notes);
+  // Shows `shown` as the main screen does: the editor follows the binding.
+  void show(const DiaryEntry& shown);
+  // The notes of the stored event.
+  QString storedNotes(const QString& identifier);
+  void advance(double seconds) { host->advance(seconds); }
+
+  foundation::ManualClock clock;
+  foundation::ScopedCalendarPreferences preferences{foundation::Locale("en_US"), foundation::TimeZone("UTC")};
+  foundation::LogCapture log;
+  std::shared_ptr<Creator> creator = std::make_shared<Creator>();
+  std::shared_ptr<PhotoCheckerViewModel> photoChecker = std::make_shared<PhotoCheckerViewModel>();
+  std::unique_ptr<ui::TestHost> host;
+  std::optional<DetailView> editor; // the mounted editor
+  int saves = 0;
+  int deletions = 0;
+  int newEntries = 0;
+};

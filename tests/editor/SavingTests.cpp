@@ -1,0 +1,214 @@
+#include "EditorFixture.h"
+
+#include "store/AuthorizationManager.h"
+#include "store/SettingsManager.h"
+
+namespace {
+
+class SavingTest : public EditorFixture {
+protected:
+  // Shows a stored entry and lets its opening finish.
+  DiaryEntry open(const QString& notes) {
+    const DiaryEntry stored = savedEntry(notes);
+    show(stored);
+    advance(1.5);
+    return stored;
+  }
+  ui::Node* saveButton() const { return host->text("Save"); }
+};
+
+TEST_F(SavingTest, SavesTheTrimmedUserTextAndTheReferenceLinesIntoTheCalendar) {
+  mount();
+  const DiaryEntry stored = open("Old words\n > #Work");
+  creator->editingText.set("\n  New words\n\nsecond line  \n\n");
+  host->tap(saveButton());
+  EXPECT_TRUE(editor->isLoadingSave.get());
+  host->settle();
+  EXPECT_EQ(storedNotes(stored.id), "New words\n\nsecond line\n > #Work");
+  EXPECT_EQ(creator->entry.get().text, "New words\n\nsecond line\n > #Work");
+  EXPECT_EQ(creator->text.get(), "New words\n\nsecond line\n > #Work");
+  EXPECT_EQ(saves, 1);
+  EXPECT_TRUE(std::any_of(log.lines().begin(), log.lines().end(),
+                          [](const QString& line) { return line.startsWith("Updated entry: "); }));
+  advance(0.9);
+  EXPECT_TRUE(editor->isLoadingSave.get());
+  advance(0.1);
+  EXPECT_FALSE(editor->isLoadingSave.get());
+  // The saved entry coming back is no new opening: the texts stay.
+  EXPECT_EQ(creator->editingText.get(), "\n  New words\n\nsecond line  \n\n");
+}
+
+TEST_F(SavingTest, ANewEntryGetsTheCalendarItemsIdentifierOnItsFirstSave) {
+  mount();
+  show({.id = "3F2504E0-4F89-11D3-9A0C-0305E82C3301", .date = clock.now(), .eventName = "Fresh"});
+  advance(1.5);
+  creator->extractedReferences.set("URLID: https://example.org/\n > #Work");
+  editor->SaveorUpdate();
+  host->settle();
+  const QString identifier = creator->entry.get().id;
+  EXPECT_NE(identifier, "3F2504E0-4F89-11D3-9A0C-0305E82C3301");
+  EXPECT_EQ(storedNotes(identifier), "URLID: https://example.org/\n > #Work");
+  EXPECT_EQ(editor->categoryTags.get(), QStringList{"Work"});
+  creator->editingText.set("Later");
+  editor->SaveorUpdate();
+  host->settle();
+  EXPECT_EQ(creator->entry.get().id, identifier);
+  EXPECT_EQ(storedNotes(identifier), "Later\nURLID: https://example.org/\n > #Work");
+}
+
+TEST_F(SavingTest, AFailedSaveKeepsTheEditorAndShowsTheErrorThenASecondSaveWorks) {
+  mount();
+  const DiaryEntry stored = open("Kept");
+  denyCalendarAccess();
+  creator->editingText.set("Edited");
+  host->tap(saveButton());
+  host->settle();
+  EXPECT_TRUE(log.contains("Error saving entry: Access not granted."))
+      << log.lines().join("\n").toStdString();
+  EXPECT_FALSE(editor->isLoadingSave.get());
+  EXPECT_EQ(saves, 0);
+  EXPECT_EQ(creator->editingText.get(), "Edited");
+  EXPECT_EQ(creator->text.get(), "Kept");
+  ASSERT_EQ(host->presentations().size(), 1u);
+  EXPECT_NE(host->text("Access not granted."), nullptr);
+  host->tap("OK");
+
+  grantCalendarAccess();
+  EXPECT_EQ(storedNotes(stored.id), "Kept");
+  host->tap(saveButton());
+  host->settle();
+  EXPECT_EQ(storedNotes(stored.id), "Edited\n");
+  EXPECT_EQ(saves, 1);
+  advance(1.0);
+  EXPECT_FALSE(editor->isLoadingSave.get());
+}
+
+TEST_F(SavingTest, ASaveWhileAnOpeningIsPendingSavesTheEntrysOwnText) {
+  mount();
+  const DiaryEntry stored = savedEntry("  Dear diary\n > #Work\n > #Work");
+  show(stored);
+  advance(0.2); // the texts are emptied, the entry not read yet
+  editor->SaveorUpdate();
+  host->settle();
+  EXPECT_EQ(storedNotes(stored.id), "Dear diary\n > #Work");
+}
+
+TEST_F(SavingTest, DeleteAsksFirstAndNoLeavesEverythingAsItWas) {
+  mount();
+  const DiaryEntry stored = open("Gone soon\n > #Work");
+  host->tap(host->symbol("trash"));
+  ASSERT_EQ(host->presentations().size(), 1u);
+  EXPECT_NE(host->text("Are you sure? This action cannot be undone."), nullptr);
+  host->tap("No");
+  EXPECT_TRUE(host->presentations().empty());
+  EXPECT_EQ(storedNotes(stored.id), "Gone soon\n > #Work");
+  EXPECT_EQ(creator->screenNumber.get(), 2);
+
+  host->tap(host->symbol("trash"));
+  host->tap("Yes");
+  host->settle();
+  EXPECT_EQ(storedNotes(stored.id), "<no event>");
+  EXPECT_EQ(deletions, 1);
+  EXPECT_EQ(newEntries, 1);
+  EXPECT_EQ(creator->screenNumber.get(), 1);
+  EXPECT_EQ(creator->text.get(), "");
+  EXPECT_FALSE(creator->done.get());
+  EXPECT_TRUE(editor->categoryTags.get().isEmpty());
+}
+
+TEST_F(SavingTest, AFailedDeleteKeepsTheEntryOpenAndShowsTheError) {
+  struct Case {
+    QString id;
+    QString message;
+  };
+  const Case cases[] = {{"", "Entry does not have a valid ID for deletion."}, {"unknown", "Event not found"}};
+  for (const Case& c : cases) {
+    creator = std::make_shared<Creator>();
+    mount();
+    show({.id = c.id == "" ? "placeholder" : c.id, .text = "Stay\n > #Work"});
+    advance(1.5);
+    DiaryEntry shown = creator->entry.get();
+    shown.id = c.id;
+    creator->entry.set(shown);
+    editor->savedEntryID.set(c.id); // not a new opening
+    host->settle();
+    host->tap(host->symbol("trash"));
+    host->tap("Yes");
+    host->settle();
+    EXPECT_FALSE(editor->isLoading.get());
+    EXPECT_EQ(deletions, 0);
+    EXPECT_EQ(newEntries, 0);
+    EXPECT_EQ(creator->screenNumber.get(), 2) << c.message.toStdString();
+    EXPECT_EQ(creator->text.get(), "Stay\n > #Work");
+    EXPECT_NE(host->text(c.message), nullptr) << c.message.toStdString();
+  }
+}
+
+TEST_F(SavingTest, NewSavesThenResetsTheEditorAndStartsANewEntry) {
+  mount();
+  const DiaryEntry stored = open("Before\n > #Work");
+  creator->showPhotoCol.set(true);
+  creator->editingText.set("After");
+  host->tap("New Orvel");
+  host->settle();
+  EXPECT_EQ(storedNotes(stored.id), "After\n > #Work");
+  advance(0.9);
+  EXPECT_EQ(creator->screenNumber.get(), 2);
+  advance(0.1);
+  EXPECT_EQ(creator->screenNumber.get(), 1);
+  EXPECT_TRUE(creator->showCategoryRowSide.get());
+  EXPECT_FALSE(creator->showPhotoCol.get());
+  EXPECT_EQ(newEntries, 0);
+  advance(0.1);
+  EXPECT_EQ(newEntries, 1);
+}
+
+TEST_F(SavingTest, NewAfterAFailedSaveStaysOnTheEntry) {
+  mount();
+  open("Before");
+  denyCalendarAccess();
+  host->tap("New Orvel");
+  advance(2);
+  EXPECT_EQ(creator->screenNumber.get(), 2);
+  EXPECT_EQ(newEntries, 0);
+}
+
+TEST_F(SavingTest, CloseLeavesWithoutSavingAndFindsThePhotoAgainASecondLater) {
+  mount();
+  const DiaryEntry stored = open("Beach\nPhotoUID: IMG_1.jpg|2025-12-31T10:00:00.000Z");
+  photos::Asset asset;
+  asset.localIdentifier = "asset-1";
+  asset.originalFilename = "IMG_1.jpg";
+  photoChecker->photoAssets.set({asset});
+  editor->setCover.set(true);
+  creator->editingText.set("Unsaved words");
+  host->tap("Close");
+  EXPECT_EQ(creator->screenNumber.get(), 1);
+  EXPECT_TRUE(creator->done.get());
+  EXPECT_FALSE(editor->setCover.get());
+  EXPECT_TRUE(editor->detailViewSheet.get());
+  advance(1.0);
+  EXPECT_TRUE(editor->setCover.get());
+  EXPECT_EQ(editor->selectedPhoto.get(), asset);
+  EXPECT_EQ(storedNotes(stored.id), "Beach\nPhotoUID: IMG_1.jpg|2025-12-31T10:00:00.000Z");
+}
+
+TEST_F(SavingTest, CloseFollowedByTheEditingScreenSkipsThePhotoStep) {
+  mount();
+  open("Beach\nPhotoUID: IMG_1.jpg|2025-12-31T10:00:00.000Z");
+  host->tap("Close");
+  creator->screenNumber.set(2);
+  advance(1.0);
+  EXPECT_FALSE(editor->setCover.get());
+}
+
+TEST_F(SavingTest, TheFirstScreenLoadsTheProfileFromTheSettingsFile) {
+  UserSettings settings;
+  settings.username = "Robin";
+  SettingsManager::shared()->save(settings);
+  creator->screenNumber.set(1);
+  mount();
+  EXPECT_EQ(editor->userSettings.get().username, "Robin");
+}
+
+} // namespace
