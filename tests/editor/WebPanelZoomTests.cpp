@@ -27,9 +27,9 @@ protected:
     mount();
     server.serve(
         "/full",
-        "<html><body style='margin:0'><div style='width:400px;height:400px'>Page</div></body></html>");
-    server.serve("/short", "<html><body style='margin:0;height:199px'><div>Short</div></body></html>");
-    server.serve("/hidden", "<html><body style='margin:0;height:400px'><div style='display:none'>x</div>"
+        "<!DOCTYPE html><html><body style='margin:0'><div style='width:400px;height:400px'>Page</div></body></html>");
+    server.serve("/short", "<!DOCTYPE html><html><body style='margin:0;height:199px'><div>Short</div></body></html>");
+    server.serve("/hidden", "<!DOCTYPE html><html><body style='margin:0;height:400px'><div style='display:none'>x</div>"
                             "<p style='opacity:0'>y</p></body></html>");
     webView->resize(800, 600);
     webView->show();
