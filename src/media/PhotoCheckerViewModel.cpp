@@ -1,6 +1,5 @@
 #include "media/PhotoCheckerViewModel.h"
 
-#include "entrytext/AttachmentLines.h"
 #include "foundation/ISO8601DateFormatter.h"
 #include "foundation/Log.h"
 #include "foundation/MainQueue.h"
@@ -31,17 +30,19 @@ void PhotoCheckerViewModel::fetchPhotosByIdentifiers(const QStringList& identifi
   std::vector<photos::Asset> matches;
   for (const QString& identifier : identifiers) {
     logLine("Processing identifier: ", Private(identifier));
-    const auto parts = splitPhotoIdentifier(identifier);
-    if (!parts) {
+    // Empty pieces are dropped, so a doubled separator still reads.
+    const QStringList pieces = identifier.split(u'|', Qt::SkipEmptyParts);
+    if (pieces.size() != 2) {
       logLine("Invalid identifier format: ", Private(identifier));
       continue;
     }
-    const auto date = internetDateWithFraction().date(parts->date);
+    const QString& fileName = pieces[0];
+    const auto date = internetDateWithFraction().date(pieces[1]);
     if (!date) {
-      logLine("Invalid date string: ", Private(parts->date));
+      logLine("Invalid date string: ", Private(pieces[1]));
       continue;
     }
-    logLine("Parsed filename: ", Private(parts->fileName), ", creationDate: ", dateText(*date));
+    logLine("Parsed filename: ", Private(fileName), ", creationDate: ", dateText(*date));
     const foundation::Date from = date->addingTimeInterval(-60.0);
     const foundation::Date to = date->addingTimeInterval(60.0);
     photos::FetchOptions options;
@@ -56,8 +57,8 @@ void PhotoCheckerViewModel::fetchPhotosByIdentifiers(const QStringList& identifi
         continue;
       }
       const QString& name = resources.front().originalFilename;
-      logLine("Comparing asset filename: ", Private(name), " with ", Private(parts->fileName));
-      if (name == parts->fileName) {
+      logLine("Comparing asset filename: ", Private(name), " with ", Private(fileName));
+      if (name == fileName) {
         logLine("Matching asset found: ", Private(name));
         matches.push_back(asset);
       } else {
