@@ -1,0 +1,17 @@
+#include "browser/CustomWKWebView.h"
+
+const QString CustomWKWebView::desktopUserAgent =
+    QStringLiteral("Mozilla/5.0 (Macintosh; Intel Mac OS X 12_6) AppleWebKit/537.36 (KHTML, like Gecko) "
+                   "Chrome/112.0.0.0 Safari/537.36");
+
+CustomWKWebView::CustomWKWebView(QWidget* parent) : webkit::WKWebView(parent) {
+  setCustomUserAgent(desktopUserAgent);
+  setNavigationDelegate(this);
+}
+
+void CustomWKWebView::didFinish(webkit::WKWebView&) {
+  if (const auto address = url(); address && onURLChange) onURLChange(address->toString(QUrl::FullyEncoded));
+  if (applyZoom) applyZoom();
+  if (onCanGoBackChange) onCanGoBackChange(canGoBack());
+  if (onCanGoForwardChange) onCanGoForwardChange(canGoForward());
+}

@@ -1,0 +1,92 @@
+#include "browser/CustomWKWebView.h"
+#include "browser/WebViewMini.h"
+
+#include "LocalHttpServer.h"
+
+#include "foundation/Clock.h"
+#include "ui/TestHost.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+struct Panel : ui::ObservableObject {
+  ui::Published<QPointer<webkit::WKWebView>> webView;
+};
+
+class WebViewMiniTest : public testing::Test {
+protected:
+  WebViewMiniTest() {
+    server.serve("/page",
+                 "<!DOCTYPE html><html><head><title>Mini</title></head><body><p>Page</p></body></html>");
+    server.serve("/elsewhere", "<!DOCTYPE html><html><body>Elsewhere</body></html>");
+  }
+  QString evaluate(webkit::WKWebView& view, const QString& script) {
+    std::optional<QString> value;
+    view.evaluateJavaScript(script, [&](const foundation::Result<QVariant>& result) {
+      value = result.ok() ? result.value().toString() : QStringLiteral("error");
+    });
+    clock.runUntil([&] { return value.has_value(); }, 30);
+    return value.value_or("no answer");
+  }
+
+  foundation::ManualClock clock;
+  testsupport::LocalHttpServer server;
+  std::shared_ptr<Panel> panel = std::make_shared<Panel>();
+};
+
+TEST_F(WebViewMiniTest, LoadsThePageAsADesktopBrowserAndHandsItsViewOver) {
+  ui::TestHost host(WebViewMini{server.url("/page"), ui::bind(panel, &Panel::webView)});
+  ASSERT_NE(host.role("webView"), nullptr);
+  auto* created = dynamic_cast<CustomWKWebView*>(ui::hostedWidget(*host.role("webView")));
+  ASSERT_NE(created, nullptr);
+  EXPECT_EQ(panel->webView.get().data(), created);
+  EXPECT_EQ(created->customUserAgent(), CustomWKWebView::desktopUserAgent);
+
+  ASSERT_TRUE(
+      clock.runUntil([&] { return server.requestsFor("/page").size() == 1 && !created->isLoading(); }, 30));
+  EXPECT_EQ(evaluate(*created, "document.title"), "Mini");
+  EXPECT_EQ(server.requestsFor("/page").front().header("User-Agent"),
+            CustomWKWebView::desktopUserAgent.toUtf8());
+}
+
+TEST_F(WebViewMiniTest, ARedrawOnAnotherAddressLoadsTheFixedPageAgain) {
+  struct Parent {
+    QUrl url;
+    std::shared_ptr<Panel> panel;
+    ui::State<int> redraws{0};
+    ui::Element body() const {
+      auto redraws = this->redraws;
+      return ui::VStack(
+          {WebViewMini{url, ui::bind(panel, &Panel::webView)}.body().frame(ui::FixedFrame{.height = 300}),
+           ui::Button("Redraw " + QString::number(*redraws), [redraws] { redraws.set(*redraws + 1); })});
+    }
+  };
+  ui::TestHost host(Parent{server.url("/page"), panel});
+  host.settle();
+  webkit::WKWebView* view = panel->webView.get();
+  ASSERT_NE(view, nullptr);
+  ASSERT_TRUE(clock.runUntil([&] { return !view->isLoading() && view->url() == server.url("/page"); }, 30));
+  view->load(webkit::URLRequest(server.url("/elsewhere")));
+  ASSERT_TRUE(
+      clock.runUntil([&] { return !view->isLoading() && view->url() == server.url("/elsewhere"); }, 30));
+  host.tap("Redraw 0");
+  ASSERT_TRUE(clock.runUntil([&] { return server.requestsFor("/page").size() == 2; }, 30));
+}
+
+TEST(CustomWKWebView, AFinishedPageReportsItsAddressZoomAndHistoryInOrder) {
+  foundation::ManualClock clock;
+  testsupport::LocalHttpServer server;
+  server.serve("/a", "<!DOCTYPE html><html><body>A</body></html>");
+  CustomWKWebView view;
+  QStringList calls;
+  view.onURLChange = [&](const QString& address) { calls << "url " + address; };
+  view.applyZoom = [&] { calls << "zoom"; };
+  view.onCanGoBackChange = [&](bool back) { calls << QString("back %1").arg(back); };
+  view.onCanGoForwardChange = [&](bool forward) { calls << QString("forward %1").arg(forward); };
+  view.load(webkit::URLRequest(server.url("/a")));
+  ASSERT_TRUE(clock.runUntil([&] { return calls.size() == 4; }, 30));
+  EXPECT_EQ(calls, (QStringList{"url " + server.url("/a").toString(), "zoom", "back 0", "forward 0"}));
+}
+
+} // namespace
