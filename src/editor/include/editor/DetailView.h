@@ -97,6 +97,8 @@ struct DetailView {
   ui::State<bool> miniBrowserIsMobile{false};
   ui::State<QPointer<webkit::WKWebView>> miniBrowserWebView{};
 
+  // Owned by the editor's state and kept while its node lives: a screen that
+  // shows it must not hand it to a node that deletes its widget.
   ui::StateObject<pencil::PKCanvasView> canvasView{};
   ui::State<bool> showKeyboard{true};
   ui::State<bool> showPencil{false};
@@ -124,9 +126,11 @@ struct DetailView {
   ui::State<bool> showErrorAlert{false};
   ui::State<QString> errorMessage{};
 
-  // The editing screen's parts built here: top labels, the AI card or the
-  // journal card, the hashtag row and the buttons. Opening an entry follows
-  // the `entry` binding; the first screen loads the profile when it appears.
+  // The editing screen's parts built here: top labels (nothing in their
+  // place while a guided-journaling mode is chosen), the hashtag row and the
+  // buttons, with the alert of a failed save or delete. A change of the
+  // entry's identifier opens it (not the one a save returned); the first
+  // screen loads the profile when it appears.
   ui::Element body() const;
 
   // --- reading and writing the entry's lines --------------------------------
