@@ -3,11 +3,98 @@
 #include "foundation/TimeZone.h"
 
 #include <cmath>
+#include <optional>
+#include <vector>
 
 namespace eventkit::ical {
+namespace {
+
+bool isBlank(char c) { return c == ' ' || c == '\t'; }
+
+// A title or notes value whose file form begins or ends with blanks, which
+// libical's parser trims away.
+struct BlankEdgedValue {
+  icalproperty_kind kind;
+  QByteArray leading;
+  QByteArray trailing;
+  QString core; // the value between the blanks, unescaped
+  bool restored = false;
+};
+
+QString unescapedText(const QByteArray& raw) {
+  QByteArray text;
+  text.reserve(raw.size());
+  for (qsizetype i = 0; i < raw.size(); ++i) {
+    if (raw[i] != '\\' || i + 1 == raw.size()) {
+      text += raw[i];
+      continue;
+    }
+    const char next = raw[++i];
+    text += next == 'n' || next == 'N' ? '\n' : next;
+  }
+  return QString::fromUtf8(text);
+}
+
+std::optional<icalproperty_kind> restoredKind(const QByteArray& name) {
+  if (name.compare("DESCRIPTION", Qt::CaseInsensitive) == 0) return ICAL_DESCRIPTION_PROPERTY;
+  if (name.compare("SUMMARY", Qt::CaseInsensitive) == 0) return ICAL_SUMMARY_PROPERTY;
+  return std::nullopt;
+}
+
+std::vector<BlankEdgedValue> blankEdgedValues(const QByteArray& bytes) {
+  std::vector<BlankEdgedValue> found;
+  QByteArray unfolded = bytes;
+  unfolded.replace("\r\n ", "").replace("\r\n\t", "").replace("\n ", "").replace("\n\t", "");
+  for (QByteArray line : unfolded.split('\n')) {
+    if (line.endsWith('\r')) line.chop(1);
+    qsizetype nameEnd = 0;
+    while (nameEnd < line.size() && line[nameEnd] != ';' && line[nameEnd] != ':') ++nameEnd;
+    const auto kind = restoredKind(line.left(nameEnd));
+    if (!kind) continue;
+    bool quoted = false;
+    qsizetype colon = nameEnd;
+    for (; colon < line.size() && (quoted || line[colon] != ':'); ++colon)
+      if (line[colon] == '"') quoted = !quoted;
+    const QByteArray value = line.mid(colon + 1);
+    if (value.isEmpty() || (!isBlank(value.front()) && !isBlank(value.back()))) continue;
+    qsizetype start = 0, end = value.size();
+    while (start < end && isBlank(value[start])) ++start;
+    while (end > start && isBlank(value[end - 1])) --end;
+    found.push_back({*kind, value.left(start), value.mid(end), unescapedText(value.mid(start, end - start))});
+  }
+  return found;
+}
+
+void restoreBlanks(icalcomponent* component, std::vector<BlankEdgedValue>& values) {
+  for (icalproperty* property = icalcomponent_get_first_property(component, ICAL_ANY_PROPERTY); property;
+       property = icalcomponent_get_next_property(component, ICAL_ANY_PROPERTY)) {
+    const icalproperty_kind kind = icalproperty_isa(property);
+    if (kind != ICAL_DESCRIPTION_PROPERTY && kind != ICAL_SUMMARY_PROPERTY) continue;
+    const QString parsed = text(icalvalue_get_text(icalproperty_get_value(property)));
+    for (BlankEdgedValue& value : values) {
+      if (value.restored || value.kind != kind || value.core != parsed) continue;
+      value.restored = true;
+      const QByteArray whole = value.leading + parsed.toUtf8() + value.trailing;
+      icalproperty_set_value(property, icalvalue_new_text(whole.constData()));
+      break;
+    }
+  }
+  for (icalcomponent* child = icalcomponent_get_first_component(component, ICAL_ANY_COMPONENT); child;
+       child = icalcomponent_get_next_component(component, ICAL_ANY_COMPONENT))
+    restoreBlanks(child, values);
+}
+
+} // namespace
 
 ComponentPtr parse(const QByteArray& bytes) {
-  return ComponentPtr(icalparser_parse_string(bytes.constData()));
+  ComponentPtr root(icalparser_parse_string(bytes.constData()));
+  // libical trims the blanks at both ends of a value; notes may begin with a
+  // blank (a topic line " > #Work"), so they are put back from the file.
+  if (root) {
+    std::vector<BlankEdgedValue> values = blankEdgedValues(bytes);
+    if (!values.empty()) restoreBlanks(root.get(), values);
+  }
+  return root;
 }
 
 QByteArray serialize(icalcomponent* component) {

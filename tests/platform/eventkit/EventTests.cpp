@@ -68,6 +68,34 @@ TEST_F(EventKitEvents, EveryFieldSurvivesASaveAndAFreshStore) {
   EXPECT_EQ(again->lastModifiedDate(), Date::now());
 }
 
+TEST_F(EventKitEvents, BlanksAtTheEndsOfTitlesAndNotesSurvive) {
+  // Notes that start with a reference line begin with a blank.
+  const QString notes = QStringLiteral(" > #Work\n >> #Planning ");
+  EventPtr event = Event::eventWithEventStore(*store);
+  event->title = QStringLiteral(" Walk ");
+  event->notes = notes;
+  event->startDate = berlin(2026, 1, 5, 9, 30);
+  event->endDate = berlin(2026, 1, 5, 9, 45);
+  event->calendar = defaultCalendar();
+  ASSERT_TRUE(store->saveEvent(event, Span::thisEvent).ok());
+  EventStore other;
+  const EventPtr read = other.eventWithIdentifier(event->eventIdentifier());
+  ASSERT_TRUE(read);
+  EXPECT_EQ(read->title, QStringLiteral(" Walk "));
+  EXPECT_EQ(read->notes, notes);
+
+  // Another program's file, folded inside the leading blanks.
+  ASSERT_TRUE(foundation::writeFileAtomically(
+      collectionPath() + "/outside.ics",
+      "BEGIN:VCALENDAR\r\nVERSION:2.0\r\nPRODID:-//Test//Test//EN\r\nBEGIN:VEVENT\r\nUID:outside-1\r\n"
+      "DTSTAMP:20260101T000000Z\r\nDTSTART:20260105T090000Z\r\nDTEND:20260105T091500Z\r\n"
+      "SUMMARY;LANGUAGE=en:Plain\r\nDESCRIPTION:\r\n   > #Home\\nend\r\nEND:VEVENT\r\nEND:VCALENDAR\r\n"));
+  const EventPtr outside = other.eventWithIdentifier(QStringLiteral("outside-1"));
+  ASSERT_TRUE(outside);
+  EXPECT_EQ(outside->title, QStringLiteral("Plain"));
+  EXPECT_EQ(outside->notes, QStringLiteral("  > #Home\nend"));
+}
+
 TEST_F(EventKitEvents, NewEventFileIsNamedByItsGeneratedIdentifierOnly) {
   const EventPtr event =
       saveNewEvent(QStringLiteral("../../etc/passwd"), berlin(2026, 1, 2, 8), berlin(2026, 1, 2, 9));
