@@ -94,7 +94,7 @@ void BM_OneCardChange(benchmark::State& state) {
   size_t after = mallinfo2().uordblks;
   int value = 0;
   for (auto _ : state) {
-    models[1000]->likes = ++value;
+    models[3]->likes = ++value; // a card on screen: cards far down are not built
     host.settle();
   }
   state.counters["nodes"] = double(nodes);

@@ -85,18 +85,33 @@ std::optional<Axis> enclosingStackAxis(const Node& node) {
   return {};
 }
 
-// Rows of a lazy container appear once they intersect the visible part of
-// their scroll view (or of the surface outside one).
-void revealRowsInSight(Node& container, const std::vector<Node*>& rows) {
-  QRectF visible = container.surface().frame();
+// The visible part of a lazy container: its nearest scroll view or clip
+// shape, or the surface outside one.
+QRectF visibleRect(const Node& container) {
   for (Node* n = container.parent(); n; n = n->parent())
-    if (dynamic_cast<const ClippingPrimitive*>(&n->primitive())) {
-      visible = n->frame();
-      break;
-    }
+    if (dynamic_cast<const ClippingPrimitive*>(&n->primitive())) return n->frame();
+  return container.surface().frame();
+}
+
+// Rows of a lazy container appear once they intersect the visible part.
+void revealRowsInSight(Node& container, const std::vector<Node*>& rows) {
+  QRectF visible = visibleRect(container);
   for (Node* row : rows)
     if (row->frame().intersects(visible)) container.runtime().reveal(*row);
 }
+
+// Builds the rows of a lazy container up to and including `last` (all of
+// them without one).
+void buildRows(Node& container, const Node* last = nullptr) {
+  auto rows = container.layoutChildren(); // a copy: building a row may change the list
+  for (Node* row : rows) {
+    container.runtime().buildRow(*row);
+    if (row == last) return;
+  }
+}
+
+// The length a lazy stack assumes for a row before any row was measured.
+constexpr double unmeasuredRowLength = 44;
 
 class StackPrimitive : public Primitive {
 public:
@@ -111,7 +126,7 @@ public:
   QSizeF sizeThatFits(Node& node, Proposal p) const override {
     const auto& children = node.layoutChildren();
     if (children.empty()) return {0, 0};
-    auto sizes = distribute(children, p);
+    auto sizes = lazy_ ? lazySizes(children, p.along(other(axis_))) : distribute(children, p);
     double main = spacing_ * double(children.size() - 1), cross = 0;
     for (auto& s : sizes) {
       main += along(s, axis_);
@@ -121,19 +136,14 @@ public:
   }
 
   void place(Node& node, const QRectF& frame) const override {
+    if (lazy_) return placeLazily(node, frame);
     const auto& children = node.layoutChildren();
     auto sizes = distribute(children, {frame.width(), frame.height()});
     double position = axis_ == Axis::horizontal ? frame.left() : frame.top();
     for (size_t i = 0; i < children.size(); ++i) {
-      QSizeF s = sizes[i];
-      QRectF slot = axis_ == Axis::horizontal ? QRectF(position, frame.top(), s.width(), frame.height())
-                                              : QRectF(frame.left(), position, frame.width(), s.height());
-      Alignment a = axis_ == Axis::horizontal ? Alignment{HorizontalAlignment::center, alignment_.vertical}
-                                              : Alignment{alignment_.horizontal, VerticalAlignment::center};
-      children[i]->place(aligned(s, slot, a));
-      position += along(s, axis_) + spacing_;
+      placeChild(*children[i], sizes[i], position, frame);
+      position += along(sizes[i], axis_) + spacing_;
     }
-    if (lazy_) revealRowsInSight(node, children);
   }
 
   void paint(Node& node, QPainter& painter) const override {
@@ -145,6 +155,54 @@ public:
   }
 
 private:
+  void placeChild(Node& child, QSizeF s, double position, const QRectF& frame) const {
+    QRectF slot = axis_ == Axis::horizontal ? QRectF(position, frame.top(), s.width(), frame.height())
+                                            : QRectF(frame.left(), position, frame.width(), s.height());
+    Alignment a = axis_ == Axis::horizontal ? Alignment{HorizontalAlignment::center, alignment_.vertical}
+                                            : Alignment{alignment_.horizontal, VerticalAlignment::center};
+    child.place(aligned(s, slot, a));
+  }
+
+  // Rows of a lazy stack take their ideal length; rows not built yet are
+  // assumed as long as the mean of the built ones.
+  std::vector<QSizeF> lazySizes(const std::vector<Node*>& rows, std::optional<double> cross) const {
+    std::vector<QSizeF> sizes(rows.size());
+    double measured = 0;
+    size_t built = 0;
+    for (size_t i = 0; i < rows.size(); ++i)
+      if (rows[i]->isBuilt()) {
+        sizes[i] = rows[i]->sizeThatFits(proposal(axis_, std::nullopt, cross));
+        measured += along(sizes[i], axis_);
+        ++built;
+      }
+    double estimate = built ? measured / double(built) : unmeasuredRowLength;
+    for (size_t i = 0; i < rows.size(); ++i)
+      if (!rows[i]->isBuilt()) sizes[i] = sized(axis_, estimate, 0);
+    return sizes;
+  }
+
+  // Builds the rows that come within half a viewport of the visible part,
+  // then places every row (those not built at their assumed length).
+  void placeLazily(Node& node, const QRectF& frame) const {
+    auto rows = node.layoutChildren(); // a copy: building a row may change the list
+    double cross = across(frame.size(), axis_);
+    auto sizes = lazySizes(rows, cross);
+    QRectF visible = visibleRect(node);
+    double margin = along(visible.size(), axis_) / 2;
+    double nearStart = (axis_ == Axis::horizontal ? visible.left() : visible.top()) - margin;
+    double nearEnd = nearStart + along(visible.size(), axis_) + 2 * margin;
+    double position = axis_ == Axis::horizontal ? frame.left() : frame.top();
+    for (size_t i = 0; i < rows.size(); ++i) {
+      if (!rows[i]->isBuilt() && position < nearEnd && position + along(sizes[i], axis_) > nearStart) {
+        node.runtime().buildRow(*rows[i]);
+        sizes[i] = rows[i]->sizeThatFits(proposal(axis_, std::nullopt, cross));
+      }
+      placeChild(*rows[i], sizes[i], position, frame);
+      position += along(sizes[i], axis_) + spacing_;
+    }
+    revealRowsInSight(node, rows);
+  }
+
   // Offers the remaining space to the least flexible child first, evenly.
   std::vector<QSizeF> distribute(const std::vector<Node*>& children, Proposal p) const {
     std::vector<QSizeF> sizes(children.size());
@@ -457,6 +515,9 @@ private:
 struct ScrollOffset : NodeLocal {
   QPointF offset;
   QSizeF content;
+  // A view to bring into sight in the next layout, once its frame is known.
+  std::weak_ptr<NodeToken> target;
+  UnitPoint anchor = UnitPoint::top;
 };
 
 class ScrollViewPrimitive final : public ClippingPrimitive {
@@ -474,6 +535,31 @@ public:
   }
   void place(Node& node, const QRectF& frame) const override {
     auto& scroll = node.local<ScrollOffset>();
+    placeContent(node, frame);
+    auto target = scroll.target.lock();
+    scroll.target.reset();
+    if (!target || !target->node) return;
+    const QRectF& content = node.children().front()->frame();
+    const QRectF& shown = target->node->frame();
+    double start = axis_ == Axis::vertical ? shown.top() - content.top() : shown.left() - content.left();
+    double slack = along(frame.size(), axis_) - along(shown.size(), axis_);
+    double offset = scroll.anchor == UnitPoint::top      ? start
+                    : scroll.anchor == UnitPoint::center ? start - slack / 2
+                                                         : start - slack;
+    scroll.offset = axis_ == Axis::vertical ? QPointF(0, offset) : QPointF(offset, 0);
+    placeContent(node, frame);
+  }
+  void paint(Node& node, QPainter& painter) const override {
+    painter.save();
+    painter.setClipRect(node.frame(), Qt::IntersectClip);
+    paintChildren(node, painter);
+    painter.restore();
+  }
+
+private:
+  // Places the content at the kept offset, clamped to the content's extent.
+  void placeContent(Node& node, const QRectF& frame) const {
+    auto& scroll = node.local<ScrollOffset>();
     Node& content = *node.children().front();
     QSizeF size = content.sizeThatFits(proposal(axis_, std::nullopt, across(frame.size(), axis_)));
     scroll.content = size;
@@ -485,14 +571,7 @@ public:
                         : QRectF(frame.left(), frame.top() - offset, frame.width(), size.height());
     content.place(aligned(size, bounds, axis_ == Axis::horizontal ? Alignment::leading : Alignment::top));
   }
-  void paint(Node& node, QPainter& painter) const override {
-    painter.save();
-    painter.setClipRect(node.frame(), Qt::IntersectClip);
-    paintChildren(node, painter);
-    painter.restore();
-  }
 
-private:
   Axis axis_;
 };
 
@@ -515,11 +594,13 @@ public:
   QString role() const override { return QStringLiteral("grid"); }
   bool isLazy() const override { return true; }
   QSizeF sizeThatFits(Node& node, Proposal p) const override {
+    buildRows(node); // grids lay out every cell
     auto widths = columnWidths(p.width);
     double total = std::accumulate(widths.begin(), widths.end(), 0.0) + spacing_ * double(widths.size() - 1);
     return {total, rowsHeight(node, widths, nullptr)};
   }
   void place(Node& node, const QRectF& frame) const override {
+    buildRows(node);
     auto widths = columnWidths(frame.width());
     rowsHeight(node, widths, &frame);
     revealRowsInSight(node, node.layoutChildren());
@@ -738,20 +819,20 @@ void scrollBy(Node& scrollView, QPointF delta) {
   scrollView.invalidateLayout();
 }
 
+// Builds the lazy rows up to the target, so that everything before it has
+// its real size, and lets each enclosing scroll view find its offset in the
+// next layout.
 void scrollIntoView(Node& target, UnitPoint anchor) {
+  for (Node* row = &target; row->parent(); row = row->parent()) {
+    Node* container = row->parent();
+    while (container->primitive().isGroup() && container->parent()) container = container->parent();
+    if (container->primitive().isLazy() && !row->primitive().isGroup()) buildRows(*container, row);
+  }
   for (Node* n = target.parent(); n; n = n->parent()) {
-    auto* scrollView = dynamic_cast<const ScrollViewPrimitive*>(&n->primitive());
-    if (!scrollView) continue;
+    if (!isScrollView(*n)) continue;
     auto& scroll = n->local<ScrollOffset>();
-    Axis axis = scrollView->axis();
-    const Node& content = *n->children().front();
-    double start = axis == Axis::vertical ? target.frame().top() - content.frame().top()
-                                          : target.frame().left() - content.frame().left();
-    double slack = along(n->frame().size(), axis) - along(target.frame().size(), axis);
-    double offset = anchor == UnitPoint::top      ? start
-                    : anchor == UnitPoint::center ? start - slack / 2
-                                                  : start - slack;
-    scroll.offset = axis == Axis::vertical ? QPointF(0, offset) : QPointF(offset, 0);
+    scroll.target = target.weak();
+    scroll.anchor = anchor;
     n->invalidateLayout();
   }
   target.runtime().setNeedsLayout();

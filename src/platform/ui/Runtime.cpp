@@ -9,6 +9,7 @@
 #include <QWidget>
 
 #include <algorithm>
+#include <utility>
 
 namespace ui {
 
@@ -163,7 +164,10 @@ void Runtime::reconcileChildren(Node& node, std::vector<Element> elements) {
     auto& element = elements[i];
     QString identity = element.primitive().identity();
     auto child = take(identity, element.primitive().type(), i);
-    if (child) {
+    if (child && !child->built_) {
+      child->element_ = std::move(element);
+      child->environment_ = node.environment_;
+    } else if (child) {
       auto previous = child->element_.primitivePointer();
       child->element_ = std::move(element);
       rebuild(*child);
@@ -172,10 +176,19 @@ void Runtime::reconcileChildren(Node& node, std::vector<Element> elements) {
       child = std::make_unique<Node>(*this, node.surface_, &node, std::move(element), identity);
       Node* container = &node;
       while (container->primitive().isGroup() && container->parent_) container = container->parent_;
+      const Primitive& made = child->primitive();
+      bool lazyRow = container->primitive().isLazy();
       Node* outerRow = deferringRow_;
-      if (container->primitive().isLazy()) deferringRow_ = child.get();
+      if (lazyRow) deferringRow_ = child.get();
       queueAppear(*child);
-      rebuild(*child);
+      // A lazy row waits until layout finds it near the viewport; groups
+      // and empty views are built at once, as they only hold rows.
+      if (lazyRow && !made.isGroup() && !made.isEmpty()) {
+        child->built_ = false;
+        child->environment_ = node.environment_;
+      } else {
+        rebuild(*child);
+      }
       deferringRow_ = outerRow;
     }
     node.children_.push_back(std::move(child));
@@ -202,7 +215,16 @@ void Runtime::reveal(Node& row) {
   schedule();
 }
 
+void Runtime::buildRow(Node& row) {
+  if (row.built_) return;
+  row.built_ = true;
+  Node* outerRow = std::exchange(deferringRow_, &row);
+  rebuild(row);
+  deferringRow_ = outerRow;
+}
+
 void Runtime::unmount(Node& node) {
+  if (!node.built_) return; // a row never built never appeared
   node.primitive().disappear(node);
   for (auto& child : node.children_) unmount(*child);
 }

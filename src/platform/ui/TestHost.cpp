@@ -25,6 +25,33 @@ void visit(Node& node, const std::function<void(Node&)>& f) {
 }
 
 QPointF centreOf(const Node* node) { return node->frame().center(); }
+
+std::vector<Node*> matching(const Runtime& runtime, const std::function<bool(const Node&)>& match) {
+  std::vector<Node*> found;
+  auto& surfaces = runtime.surfaces();
+  for (auto it = surfaces.rbegin(); it != surfaces.rend(); ++it)
+    visit((*it)->root(), [&](Node& node) {
+      if (match(node)) found.push_back(&node);
+    });
+  return found;
+}
+
+// Builds and lays out every row that lazy stacks hold back, so that queries
+// see a long list whole, as the user would by scrolling; appear actions still
+// wait until a row comes into sight. False if there was none.
+bool buildHeldBackRows(const Runtime& shown) {
+  // Building changes the tree, not what the screen shows: queries stay const.
+  auto& runtime = const_cast<Runtime&>(shown);
+  bool built = false;
+  for (auto& surface : runtime.surfaces())
+    visit(surface->root(), [&](Node& node) {
+      if (node.isBuilt()) return;
+      runtime.buildRow(node);
+      built = true;
+    });
+  if (built) runtime.update();
+  return built;
+}
 } // namespace
 
 TestHost::TestHost(Element root, Options options)
@@ -56,17 +83,16 @@ void TestHost::resize(QSizeF size) {
 }
 
 std::vector<Node*> TestHost::all(const std::function<bool(const Node&)>& match) const {
-  std::vector<Node*> found;
-  auto& surfaces = runtime_.surfaces();
-  for (auto it = surfaces.rbegin(); it != surfaces.rend(); ++it)
-    visit((*it)->root(), [&](Node& node) {
-      if (match(node)) found.push_back(&node);
-    });
-  return found;
+  buildHeldBackRows(runtime_);
+  return matching(runtime_, match);
 }
 
+// Searches what is built first; rows held back are built only when the match
+// is not there yet (or is such a row, whose frame is only assumed).
 Node* TestHost::first(const std::function<bool(const Node&)>& match) const {
-  auto found = all(match);
+  auto found = matching(runtime_, match);
+  if ((found.empty() || !found.front()->isBuilt()) && buildHeldBackRows(runtime_))
+    found = matching(runtime_, match);
   return found.empty() ? nullptr : found.front();
 }
 

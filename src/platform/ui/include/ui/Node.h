@@ -73,6 +73,9 @@ public:
   // The node after views, ids and other pass-through wrappers.
   const Node* content() const;
   bool isEmptyContent() const;
+  // False for a row of a lazy stack that has not come near the viewport yet:
+  // it has its element and identity but no children until it is built.
+  bool isBuilt() const { return built_; }
 
 private:
   friend class Runtime;
@@ -101,6 +104,7 @@ private:
   std::vector<std::function<void()>> deferredAppear_; // a lazy row not yet in sight
   bool needsPlace_ = true;
   bool dirty_ = false;
+  bool built_ = true;
 };
 
 } // namespace ui

@@ -101,6 +101,8 @@ public:
   void markDirty(Node& node);
   // Fires the held-back appear actions of a lazy row that came into sight.
   void reveal(Node& row);
+  // Builds a lazy row held back so far (its appear actions wait for reveal).
+  void buildRow(Node& row);
   void setNeedsLayout();
   void defer(std::function<void()> action); // runs with the appear/disappear actions
   void deferChange(std::function<void()> action);

@@ -42,7 +42,10 @@ Element HStack(VerticalAlignment alignment, std::vector<Element> children);
 Element HStack(VerticalAlignment alignment, std::optional<double> spacing, std::vector<Element> children);
 Element ZStack(std::vector<Element> children);
 Element ZStack(Alignment alignment, std::vector<Element> children);
-// Lazy stacks lay out like stacks; only what is visible is painted.
+// Lazy stacks build, lay out and paint only the rows in or near sight of
+// their scroll view, each at its ideal length along the axis; rows not built
+// yet count at the mean length of the built ones. Scrolling, `scrollTo` and
+// test host queries build more; a built row keeps its node and state.
 Element LazyVStack(HorizontalAlignment alignment, std::optional<double> spacing,
                    std::vector<Element> children);
 Element LazyHStack(VerticalAlignment alignment, std::optional<double> spacing, std::vector<Element> children);

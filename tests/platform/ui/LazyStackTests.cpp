@@ -1,0 +1,149 @@
+// Lazy stacks build only the rows in or near sight; the rest wait, with an
+// assumed size, until scrolling, scrollTo or a test host query reaches them.
+#include "ui/TestHost.h"
+#include "ui/Views.h"
+
+#include "foundation/Clock.h"
+
+#include <gmock/gmock.h>
+
+#include <numeric>
+
+using namespace ui;
+
+namespace {
+
+// A row that counts its taps: its state shows whether its node survived.
+struct CountingRow {
+  int index;
+  std::shared_ptr<std::vector<int>> appeared;
+  State<int> taps{0};
+  Element body() const {
+    auto taps = this->taps;
+    return Button("row " + QString::number(index) + " tapped " + QString::number(*taps),
+                  [taps] { taps.set(*taps + 1); })
+        .frame(FixedFrame{.height = 40.0 + 20 * (index % 3)}) // 40, 60, 80: unlike the assumed 44
+        .onAppear([appeared = appeared, i = index] { appeared->push_back(i); });
+  }
+};
+
+struct LazyStackTest : testing::Test {
+  foundation::ManualClock clock;
+  std::shared_ptr<std::vector<int>> appeared = std::make_shared<std::vector<int>>();
+  std::shared_ptr<std::optional<ScrollViewProxy>> proxy = std::make_shared<std::optional<ScrollViewProxy>>();
+  static constexpr int rowCount = 1000;
+
+  Element list() const {
+    std::vector<int> rows(rowCount);
+    std::iota(rows.begin(), rows.end(), 0);
+    return ScrollViewReader([proxy = proxy, appeared = appeared, rows](ScrollViewProxy reader) {
+      *proxy = reader;
+      return ScrollView(LazyVStack(HorizontalAlignment::center, 0,
+                                   {ForEach(
+                                       rows, [](int i) { return i; },
+                                       [appeared](int i) { return CountingRow{i, appeared}; })}))
+          .id("scroll");
+    });
+  }
+
+  // Walks the tree itself: test host queries build rows held back.
+  static void collectTexts(const Node& node, QStringList& texts) {
+    if (node.primitive().role() == QLatin1String("text")) texts << node.primitive().label();
+    for (auto& child : node.children()) collectTexts(*child, texts);
+  }
+  static QStringList builtTexts(TestHost& host) {
+    QStringList texts;
+    collectTexts(host.runtime().window().root(), texts);
+    return texts;
+  }
+  static bool isBuilt(TestHost& host, int row) {
+    return builtTexts(host).contains("row " + QString::number(row) + " tapped 0");
+  }
+  static const Node* scrollView(TestHost& host) {
+    const Node* found = nullptr;
+    std::function<void(const Node&)> visit = [&](const Node& node) {
+      if (node.key() == "scroll") found = &node;
+      for (auto& child : node.children()) visit(*child);
+    };
+    visit(host.runtime().window().root());
+    return found;
+  }
+};
+
+TEST_F(LazyStackTest, RowsBeyondTheViewportAreBuiltOnlyWhenScrolledNear) {
+  TestHost host(list(), {.size = {300, 200}});
+  // 200 points of sight and 100 below it: about six rows of 40 to 80
+  EXPECT_LT(builtTexts(host).size(), 12);
+  EXPECT_TRUE(isBuilt(host, 0));
+  EXPECT_FALSE(isBuilt(host, 100));
+  host.scroll(scrollView(host), 6000);
+  EXPECT_TRUE(isBuilt(host, 100)); // rows average 60 points: row 100 starts at 6000
+  EXPECT_FALSE(isBuilt(host, 300));
+  EXPECT_LT(builtTexts(host).size(), 24);
+}
+
+TEST_F(LazyStackTest, ARowAppearsWhenItFirstEntersTheViewportNotWhenBuiltNearIt) {
+  TestHost host(list(), {.size = {300, 200}});
+  // rows 0 to 3 fill 0..220 of a 200-point viewport; row 4 is built, not seen
+  EXPECT_THAT(*appeared, testing::ElementsAre(0, 1, 2, 3));
+  EXPECT_TRUE(isBuilt(host, 4));
+  host.scroll(scrollView(host), 30);
+  EXPECT_THAT(*appeared, testing::ElementsAre(0, 1, 2, 3, 4));
+  host.scroll(scrollView(host), -30);
+  host.scroll(scrollView(host), 30);
+  EXPECT_EQ(appeared->size(), 5u) << "a row appears once";
+}
+
+TEST_F(LazyStackTest, ABuiltRowKeepsItsStateWhenScrolledOutAndBack) {
+  TestHost host(list(), {.size = {300, 200}});
+  host.tap("row 1 tapped 0");
+  host.scroll(scrollView(host), 20000);
+  EXPECT_FALSE(host.isHitTestable(host.text("row 1 tapped 1")));
+  host.scroll(scrollView(host), -20000);
+  EXPECT_TRUE(builtTexts(host).contains("row 1 tapped 1"));
+  EXPECT_TRUE(host.isHitTestable(host.text("row 1 tapped 1")));
+}
+
+struct ScrollToCase {
+  int row;
+  UnitPoint anchor;
+};
+class LazyScrollToTest : public LazyStackTest, public testing::WithParamInterface<ScrollToCase> {};
+
+TEST_P(LazyScrollToTest, ScrollToBuildsTheRowsUpToAnUnbuiltRowAndShowsItAtTheAnchor) {
+  auto [row, anchor] = GetParam();
+  TestHost host(list(), {.size = {300, 200}});
+  ASSERT_FALSE(isBuilt(host, row));
+  (*proxy)->scrollTo(QString::number(row), anchor);
+  host.settle();
+  ASSERT_TRUE(isBuilt(host, row));
+  EXPECT_LT(builtTexts(host).size(), row + 12) << "rows after the target wait";
+  EXPECT_THAT(*appeared, testing::Contains(row));
+  QRectF shown = host.identity(QString::number(row))->frame();
+  QRectF viewport = scrollView(host)->frame();
+  double expected = anchor == UnitPoint::top      ? viewport.top()
+                    : anchor == UnitPoint::center ? viewport.center().y() - shown.height() / 2
+                                                  : viewport.bottom() - shown.height();
+  EXPECT_DOUBLE_EQ(shown.top(), expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(Rows, LazyScrollToTest,
+                         testing::Values(ScrollToCase{500, UnitPoint::top}, ScrollToCase{501, UnitPoint::center},
+                                         ScrollToCase{502, UnitPoint::bottom},
+                                         ScrollToCase{999, UnitPoint::bottom}),
+                         [](const auto& info) { return "row" + std::to_string(info.param.row); });
+
+TEST_F(LazyStackTest, ATestHostQueryFindsARowFarDownAndTheTestScrollsToIt) {
+  TestHost host(list(), {.size = {300, 200}});
+  Node* far = host.text("row 900 tapped 0");
+  ASSERT_NE(far, nullptr);
+  EXPECT_FALSE(host.isHitTestable(far));
+  EXPECT_THAT(*appeared, testing::Not(testing::Contains(900))) << "built by the query, not yet seen";
+  // every row is built now: its frame is its real one
+  host.scroll(scrollView(host), far->frame().top() - scrollView(host)->frame().top());
+  EXPECT_DOUBLE_EQ(far->frame().top(), scrollView(host)->frame().top());
+  EXPECT_TRUE(host.isHitTestable(far));
+  EXPECT_THAT(*appeared, testing::Contains(900));
+}
+
+} // namespace
