@@ -213,6 +213,16 @@ private:
         sizes[i] = children[i]->sizeThatFits(proposal(axis_, main, cross));
       return sizes;
     }
+    // A stack placed at exactly its ideal length (its parent offered no
+    // length, or more than it takes) gives each child its ideal length, as
+    // measuring did; sharing that length out again could squeeze a text that
+    // comes late in the order below its ideal width and wrap it.
+    double idealLength = spacing_ * double(children.size() - 1);
+    for (size_t i = 0; i < children.size(); ++i) {
+      sizes[i] = children[i]->sizeThatFits(proposal(axis_, std::nullopt, cross));
+      idealLength += along(sizes[i], axis_);
+    }
+    if (std::abs(idealLength - *main) < 0.5) return sizes;
     std::vector<double> flexibility(children.size());
     for (size_t i = 0; i < children.size(); ++i) {
       double smallest = along(children[i]->sizeThatFits(proposal(axis_, 0.0, cross)), axis_);

@@ -76,6 +76,18 @@ TEST_F(LayoutTest, StacksOfferSpaceToTheLeastFlexibleChildFirst) {
   EXPECT_DOUBLE_EQ(frameOf(host, "greedy").width(), 300 - 50 - text.width());
 }
 
+// Padded labels come late in the flexibility order; placed at the stack's
+// ideal width, each still gets its own ideal width and stays on one line.
+TEST_F(LayoutTest, AStackWithRoomForEveryChildKeepsEachTextOnOneLine) {
+  TestHost host(HStack({Button("Automatic", [] {}), Button("Plain", [] {}).buttonStyle(ButtonStyle::plain()),
+                        Button("Bordered", [] {}).buttonStyle(ButtonStyle::bordered()),
+                        Button("Prominent", [] {}).buttonStyle(ButtonStyle::borderedProminent())}),
+                {.size = {480, 200}});
+  const double lineHeight = host.frame(host.text("Automatic")).height();
+  for (const char* title : {"Plain", "Bordered", "Prominent"})
+    EXPECT_DOUBLE_EQ(host.frame(host.text(title)).height(), lineHeight) << title;
+}
+
 TEST_F(LayoutTest, VStackSpacingDefaultsTo8AndAlignsChildren) {
   TestHost host(
       VStack(HorizontalAlignment::leading, {Element(Color::red).frame(FixedFrame{50, 10}).id("a"),
