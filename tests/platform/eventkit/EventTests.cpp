@@ -19,6 +19,17 @@ protected:
   QString collectionPath() const {
     return store->calendarsFolder() + '/' + defaultCalendar().calendarIdentifier;
   }
+  // A quarter-hour event on 5 January 2026 in the default calendar, saved.
+  EventPtr savedEvent(const QString& title, const QString& notes) {
+    EventPtr event = Event::eventWithEventStore(*store);
+    event->title = title;
+    event->notes = notes;
+    event->startDate = berlin(2026, 1, 5, 9, 30);
+    event->endDate = berlin(2026, 1, 5, 9, 45);
+    event->calendar = defaultCalendar();
+    EXPECT_TRUE(store->saveEvent(event, Span::thisEvent).ok());
+    return event;
+  }
 };
 
 QStringList titlesOf(const std::vector<EventPtr>& events) {
@@ -30,13 +41,7 @@ QStringList titlesOf(const std::vector<EventPtr>& events) {
 TEST_F(EventKitEvents, EveryFieldSurvivesASaveAndAFreshStore) {
   const QString notes = QStringLiteral(
       "Wrote, at last; a line\\n with ü and \"quotes\"\n >>>> #Health\nURLID: https://x.org/a?b=1,2");
-  EventPtr event = Event::eventWithEventStore(*store);
-  event->title = QStringLiteral("Morning pages, day 1");
-  event->notes = notes;
-  event->startDate = berlin(2026, 1, 5, 9, 30);
-  event->endDate = berlin(2026, 1, 5, 9, 45);
-  event->calendar = defaultCalendar();
-  ASSERT_TRUE(store->saveEvent(event, Span::thisEvent).ok());
+  const EventPtr event = savedEvent(QStringLiteral("Morning pages, day 1"), notes);
   ASSERT_FALSE(event->eventIdentifier().isEmpty());
   EXPECT_EQ(event->lastModifiedDate(), Date::now());
 
@@ -71,13 +76,7 @@ TEST_F(EventKitEvents, EveryFieldSurvivesASaveAndAFreshStore) {
 TEST_F(EventKitEvents, BlanksAtTheEndsOfTitlesAndNotesSurvive) {
   // Notes that start with a reference line begin with a blank.
   const QString notes = QStringLiteral(" > #Work\n >> #Planning ");
-  EventPtr event = Event::eventWithEventStore(*store);
-  event->title = QStringLiteral(" Walk ");
-  event->notes = notes;
-  event->startDate = berlin(2026, 1, 5, 9, 30);
-  event->endDate = berlin(2026, 1, 5, 9, 45);
-  event->calendar = defaultCalendar();
-  ASSERT_TRUE(store->saveEvent(event, Span::thisEvent).ok());
+  const EventPtr event = savedEvent(QStringLiteral(" Walk "), notes);
   EventStore other;
   const EventPtr read = other.eventWithIdentifier(event->eventIdentifier());
   ASSERT_TRUE(read);
