@@ -3,6 +3,8 @@
 // readers and paged tab views.
 #include "Primitives.h"
 
+#include <QTransform>
+
 #include <algorithm>
 #include <cmath>
 #include <numeric>
@@ -110,6 +112,28 @@ void buildRows(Node& container, const Node* last = nullptr) {
   }
 }
 
+// The stretch along `axis` that lazy containers build rows in: the visible
+// part and half of its length before and after it.
+struct NearRange {
+  double start, end;
+  bool overlaps(double from, double length) const { return from < end && from + length > start; }
+};
+NearRange nearRange(const Node& container, Axis axis) {
+  QRectF visible = visibleRect(container);
+  double length = along(visible.size(), axis);
+  double start = (axis == Axis::horizontal ? visible.left() : visible.top()) - length / 2;
+  return {start, start + 2 * length};
+}
+
+// Paints the rows of a lazy container that meet the painter's clip (rows of
+// groups are placed, groups themselves are not, so rows are culled one by one).
+void paintRowsInSight(Node& container, QPainter& painter) {
+  if (!painter.hasClipping()) return paintChildren(container, painter);
+  QRectF visible = painter.clipBoundingRect().adjusted(-50, -50, 50, 50);
+  for (Node* row : container.layoutChildren())
+    if (row->frame().intersects(visible)) row->paint(painter);
+}
+
 // The length a lazy stack assumes for a row before any row was measured.
 constexpr double unmeasuredRowLength = 44;
 
@@ -147,11 +171,8 @@ public:
   }
 
   void paint(Node& node, QPainter& painter) const override {
-    if (!lazy_ || !painter.hasClipping()) return paintChildren(node, painter);
-    // Rows of groups are placed, groups themselves are not: cull the rows.
-    QRectF visible = painter.clipBoundingRect().adjusted(-50, -50, 50, 50);
-    for (Node* child : node.layoutChildren())
-      if (child->frame().intersects(visible)) child->paint(painter);
+    if (lazy_) return paintRowsInSight(node, painter);
+    paintChildren(node, painter);
   }
 
 private:
@@ -187,13 +208,10 @@ private:
     auto rows = node.layoutChildren(); // a copy: building a row may change the list
     double cross = across(frame.size(), axis_);
     auto sizes = lazySizes(rows, cross);
-    QRectF visible = visibleRect(node);
-    double margin = along(visible.size(), axis_) / 2;
-    double nearStart = (axis_ == Axis::horizontal ? visible.left() : visible.top()) - margin;
-    double nearEnd = nearStart + along(visible.size(), axis_) + 2 * margin;
+    NearRange near = nearRange(node, axis_);
     double position = axis_ == Axis::horizontal ? frame.left() : frame.top();
     for (size_t i = 0; i < rows.size(); ++i) {
-      if (!rows[i]->isBuilt() && position < nearEnd && position + along(sizes[i], axis_) > nearStart) {
+      if (!rows[i]->isBuilt() && near.overlaps(position, along(sizes[i], axis_))) {
         node.runtime().buildRow(*rows[i]);
         sizes[i] = rows[i]->sizeThatFits(proposal(axis_, std::nullopt, cross));
       }
@@ -495,6 +513,33 @@ private:
   double value_;
 };
 
+class ScaleEffectPrimitive final : public PassThrough {
+public:
+  ScaleEffectPrimitive(double x, double y, Alignment anchor) : x_(x), y_(y), anchor_(anchor) {}
+  void paint(Node& node, QPainter& painter) const override {
+    painter.save();
+    painter.setTransform(transform(node), true);
+    paintChildren(node, painter);
+    painter.restore();
+  }
+  QPointF contentPoint(const Node& node, QPointF point) const override {
+    bool invertible = false;
+    QTransform inverse = transform(node).inverted(&invertible);
+    return invertible ? inverse.map(point) : QPointF(infinity, infinity); // scaled to nothing
+  }
+
+private:
+  // Scales about the anchor point of the frame.
+  QTransform transform(const Node& node) const {
+    QPointF anchor = aligned({0, 0}, node.frame(), anchor_).topLeft();
+    return QTransform::fromTranslate(anchor.x(), anchor.y())
+        .scale(x_, y_)
+        .translate(-anchor.x(), -anchor.y());
+  }
+  double x_, y_;
+  Alignment anchor_;
+};
+
 class ShadowPrimitive final : public PassThrough {
 public:
   ShadowPrimitive(Color color, double radius, double x, double y)
@@ -604,17 +649,44 @@ public:
   QString role() const override { return QStringLiteral("grid"); }
   bool isLazy() const override { return true; }
   QSizeF sizeThatFits(Node& node, Proposal p) const override {
-    buildRows(node); // grids lay out every cell
+    const auto& cells = node.layoutChildren();
     auto widths = columnWidths(p.width);
     double total = std::accumulate(widths.begin(), widths.end(), 0.0) + spacing_ * double(widths.size() - 1);
-    return {total, rowsHeight(node, widths, nullptr)};
+    auto heights = rowHeights(cells, widths);
+    double spacings = heights.empty() ? 0 : spacing_ * double(heights.size() - 1);
+    return {total, std::accumulate(heights.begin(), heights.end(), spacings)};
   }
+  // Builds the rows of cells that come within half a viewport of the visible
+  // part, then places every cell (those not built in their assumed slot).
   void place(Node& node, const QRectF& frame) const override {
-    buildRows(node);
+    auto cells = node.layoutChildren(); // a copy: building a cell may change the list
     auto widths = columnWidths(frame.width());
-    rowsHeight(node, widths, &frame);
-    revealRowsInSight(node, node.layoutChildren());
+    auto heights = rowHeights(cells, widths);
+    NearRange near = nearRange(node, Axis::vertical);
+    double y = frame.top();
+    for (size_t row = 0; row < heights.size(); ++row) {
+      auto [first, last] = cellsOfRow(cells, widths, row);
+      // A row partly built (scrollTo builds up to its target) is completed,
+      // so that its height is final before a scroll view aligns the target.
+      bool built = std::all_of(first, last, [](Node* cell) { return cell->isBuilt(); });
+      bool partly = std::any_of(first, last, [](Node* cell) { return cell->isBuilt(); });
+      if (!built && (partly || near.overlaps(y, heights[row]))) {
+        std::for_each(first, last, [&](Node* cell) { node.runtime().buildRow(*cell); });
+        heights[row] = measuredHeight(cells, widths, row).value_or(0);
+      }
+      double x = frame.left();
+      for (auto cell = first; cell != last; ++cell) {
+        double width = widths[size_t(cell - first)];
+        QRectF slot(x, y, width, heights[row]);
+        (*cell)->place((*cell)->isBuilt() ? aligned((*cell)->sizeThatFits({width, std::nullopt}), slot, {})
+                                          : slot);
+        x += width + spacing_;
+      }
+      y += heights[row] + spacing_;
+    }
+    revealRowsInSight(node, cells);
   }
+  void paint(Node& node, QPainter& painter) const override { paintRowsInSight(node, painter); }
 
 private:
   std::vector<double> columnWidths(std::optional<double> offered) const {
@@ -642,27 +714,42 @@ private:
     }
     return result;
   }
-  // Measures the rows and, with a frame, places the cells.
-  double rowsHeight(Node& node, const std::vector<double>& widths, const QRectF* frame) const {
-    const auto& cells = node.layoutChildren();
-    double y = frame ? frame->top() : 0, height = 0;
+  using CellRange = std::pair<std::vector<Node*>::const_iterator, std::vector<Node*>::const_iterator>;
+  static CellRange cellsOfRow(const std::vector<Node*>& cells, const std::vector<double>& widths,
+                              size_t row) {
     size_t perRow = std::max<size_t>(1, widths.size());
-    for (size_t start = 0; start < cells.size(); start += perRow) {
-      double rowHeight = 0;
-      for (size_t i = start; i < std::min(cells.size(), start + perRow); ++i)
-        rowHeight = std::max(rowHeight, cells[i]->sizeThatFits({widths[i - start], std::nullopt}).height());
-      if (frame) {
-        double x = frame->left();
-        for (size_t i = start; i < std::min(cells.size(), start + perRow); ++i) {
-          QSizeF s = cells[i]->sizeThatFits({widths[i - start], std::nullopt});
-          cells[i]->place(aligned(s, QRectF(x, y, widths[i - start], rowHeight), {}));
-          x += widths[i - start] + spacing_;
-        }
-      }
-      y += rowHeight + spacing_;
-      height += rowHeight + (start + perRow < cells.size() ? spacing_ : 0);
-    }
+    size_t start = std::min(cells.size(), row * perRow);
+    return {cells.begin() + ptrdiff_t(start),
+            cells.begin() + ptrdiff_t(std::min(cells.size(), start + perRow))};
+  }
+  // The height of a row's tallest built cell; none for a row not built yet.
+  static std::optional<double> measuredHeight(const std::vector<Node*>& cells,
+                                              const std::vector<double>& widths, size_t row) {
+    auto [first, last] = cellsOfRow(cells, widths, row);
+    std::optional<double> height;
+    for (auto cell = first; cell != last; ++cell)
+      if ((*cell)->isBuilt())
+        height = std::max(height.value_or(0),
+                          (*cell)->sizeThatFits({widths[size_t(cell - first)], std::nullopt}).height());
     return height;
+  }
+  // Rows take the height of their tallest cell; rows not built yet are
+  // assumed as high as the mean of the built ones.
+  static std::vector<double> rowHeights(const std::vector<Node*>& cells, const std::vector<double>& widths) {
+    size_t perRow = std::max<size_t>(1, widths.size());
+    std::vector<std::optional<double>> measured((cells.size() + perRow - 1) / perRow);
+    double sum = 0;
+    size_t built = 0;
+    for (size_t row = 0; row < measured.size(); ++row)
+      if ((measured[row] = measuredHeight(cells, widths, row))) {
+        sum += *measured[row];
+        ++built;
+      }
+    double estimate = built ? sum / double(built) : unmeasuredRowLength;
+    std::vector<double> heights;
+    heights.reserve(measured.size());
+    for (auto& height : measured) heights.push_back(height.value_or(estimate));
+    return heights;
   }
   std::vector<GridItem> columns_;
   double spacing_;
@@ -868,9 +955,28 @@ QPainterPath Shape::path(const QRectF& rect) const {
   case ShapeKind::rectangle:
     path.addRect(rect);
     break;
-  case ShapeKind::roundedRectangle:
-    path.addRoundedRect(rect, cornerRadius, cornerRadius);
+  case ShapeKind::roundedRectangle: {
+    // Clockwise from the top leading corner; square corners are plain joins.
+    double r = std::clamp(cornerRadius, 0.0, std::min(rect.width(), rect.height()) / 2);
+    auto radius = [&](Corner corner) { return corners.contains(corner) ? r : 0.0; };
+    auto arc = [&](Corner corner, QPointF origin, double startAngle) {
+      double d = 2 * radius(corner);
+      if (d > 0) path.arcTo(QRectF(origin, QSizeF(d, d)), startAngle, -90);
+    };
+    double tl = radius(Corner::topLeading), tr = radius(Corner::topTrailing),
+           bl = radius(Corner::bottomLeading), br = radius(Corner::bottomTrailing);
+    path.moveTo(rect.left() + tl, rect.top());
+    path.lineTo(rect.right() - tr, rect.top());
+    arc(Corner::topTrailing, {rect.right() - 2 * tr, rect.top()}, 90);
+    path.lineTo(rect.right(), rect.bottom() - br);
+    arc(Corner::bottomTrailing, {rect.right() - 2 * br, rect.bottom() - 2 * br}, 0);
+    path.lineTo(rect.left() + bl, rect.bottom());
+    arc(Corner::bottomLeading, {rect.left(), rect.bottom() - 2 * bl}, 270);
+    path.lineTo(rect.left(), rect.top() + tl);
+    arc(Corner::topLeading, rect.topLeft(), 180);
+    path.closeSubpath();
     break;
+  }
   case ShapeKind::capsule: {
     double r = std::min(rect.width(), rect.height()) / 2;
     path.addRoundedRect(rect, r, r);
@@ -962,6 +1068,9 @@ Element RoundedRectangle(double r) {
 Element Circle() { return Element(std::make_shared<ShapePrimitive>(Shape{ShapeKind::circle})); }
 Element Capsule() { return Element(std::make_shared<ShapePrimitive>(Shape{ShapeKind::capsule})); }
 Element Ellipse() { return Element(std::make_shared<ShapePrimitive>(Shape{ShapeKind::ellipse})); }
+RoundedCorner::RoundedCorner(double radius, Corners corners)
+    : Element(std::make_shared<ShapePrimitive>(Shape{ShapeKind::roundedRectangle, radius, corners})),
+      shape_{ShapeKind::roundedRectangle, radius, corners} {}
 
 Element Element::padding(Edges edges, double length) const { return padding(EdgeInsets::on(edges, length)); }
 Element Element::padding(EdgeInsets insets) const {
@@ -1005,6 +1114,9 @@ Element Element::shadow(const Color& color, double radius, double x, double y) c
 }
 Element Element::opacity(double value) const {
   return Element(std::make_shared<OpacityPrimitive>(value), {*this});
+}
+Element Element::scaleEffect(double x, double y, Alignment anchor) const {
+  return Element(std::make_shared<ScaleEffectPrimitive>(x, y, anchor), {*this});
 }
 Element Element::stroke(const Color& color, double lineWidth) const {
   auto* shape = dynamic_cast<const ShapePrimitive*>(primitive_.get());

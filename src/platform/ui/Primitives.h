@@ -98,5 +98,7 @@ QString plainText(const Node& node);
 // The resolved colour for drawing content: explicit foreground, else tint
 // for controls, else primary.
 QColor foreground(const Node& node);
+// The colour the node draws its content in: for a text, its first run's.
+QColor drawnColor(const Node& node);
 
 } // namespace ui::detail

@@ -365,10 +365,11 @@ Node* hitTestNode(Node& node, QPointF point) {
   if (primitive.blocksHitTesting()) return nullptr;
   if (dynamic_cast<const detail::ClippingPrimitive*>(&primitive) && !node.frame().contains(point))
     return nullptr;
+  QPointF inner = primitive.contentPoint(node, point);
   auto order = detail::paintOrder(node);
   for (auto it = order.rbegin(); it != order.rend(); ++it)
-    if (Node* hit = hitTestNode(**it, point)) return hit;
-  if (primitive.paintsContent() && node.frame().contains(point)) return &node;
+    if (Node* hit = hitTestNode(**it, inner)) return hit;
+  if (primitive.paintsContent() && node.frame().contains(inner)) return &node;
   return nullptr;
 }
 

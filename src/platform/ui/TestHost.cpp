@@ -128,7 +128,7 @@ QStringList TestHost::texts() const {
 }
 
 QFont TestHost::font(const Node* node) const { return node->environment().resolvedFont().qfont(); }
-QColor TestHost::color(const Node* node) const { return detail::foreground(*node); }
+QColor TestHost::color(const Node* node) const { return detail::drawnColor(*node); }
 
 bool TestHost::isHitTestable(const Node* node) const {
   for (Node* hit = runtime_.hitTest(centreOf(node)); hit; hit = hit->parent())

@@ -144,6 +144,8 @@ struct TextRun {
   std::optional<Color> color = std::nullopt;
   std::optional<Font> font = std::nullopt;
   std::optional<FontWeight> weight = std::nullopt;
+  // Its own colour, else the node's foreground.
+  QColor drawnColor(const Node& node) const { return color ? color->value : foreground(node); }
 };
 
 class TextPrimitive final : public Primitive {
@@ -179,7 +181,7 @@ public:
     if (singleLine(node, frame.width() + 0.5)) {
       const QFont& font = baseFont(node, runs_.front());
       painter.setFont(font);
-      painter.setPen(runs_.front().color ? runs_.front().color->value : foreground(node));
+      painter.setPen(runs_.front().drawnColor(node));
       QFontMetricsF metrics(font);
       painter.drawText(QPointF(frame.left(), frame.top() + metrics.ascent()), text_);
       painter.restore();
@@ -193,7 +195,7 @@ public:
       if (lines.truncated && i == lines.count - 1) {
         QFont font = baseFont(node, runs_.front());
         painter.setFont(font);
-        painter.setPen(runs_.front().color ? runs_.front().color->value : foreground(node));
+        painter.setPen(runs_.front().drawnColor(node));
         QFontMetricsF metrics(font);
         QString rest = text_.mid(line.textStart()).simplified();
         painter.drawText(QPointF(frame.left(), y + line.ascent()),
@@ -246,7 +248,7 @@ private:
     for (auto& run : runs_) {
       QTextCharFormat format;
       format.setFont(baseFont(node, run));
-      format.setForeground(run.color ? run.color->value : foreground(node));
+      format.setForeground(run.drawnColor(node));
       formats.append({start, int(run.text.size()), format});
       start += int(run.text.size());
     }
@@ -327,6 +329,12 @@ private:
 QString plainText(const Node& node) {
   if (auto* text = dynamic_cast<const TextPrimitive*>(&node.primitive())) return text->label();
   return {};
+}
+
+QColor drawnColor(const Node& node) {
+  if (auto* text = dynamic_cast<const TextPrimitive*>(&node.primitive()))
+    return text->runs().front().drawnColor(node);
+  return foreground(node);
 }
 
 } // namespace detail

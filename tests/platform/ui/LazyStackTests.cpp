@@ -1,5 +1,6 @@
-// Lazy stacks build only the rows in or near sight; the rest wait, with an
-// assumed size, until scrolling, scrollTo or a test host query reaches them.
+// Lazy stacks and grids build only the rows in or near sight; the rest wait,
+// with an assumed size, until scrolling, scrollTo or a test host query
+// reaches them.
 #include "ui/TestHost.h"
 #include "ui/Views.h"
 
@@ -41,7 +42,25 @@ struct LazyStackTest : testing::Test {
       return ScrollView(LazyVStack(HorizontalAlignment::center, 0,
                                    {ForEach(
                                        rows, [](int i) { return i; },
-                                       [appeared](int i) { return CountingRow{i, appeared}; })}))
+                                       [appeared](int i) {
+                                         return CountingRow{i, appeared};
+                                       })}))
+          .id("scroll");
+    });
+  }
+  // The same rows as cells of a three-column grid: every row of cells is 80
+  // points high (its cells are 40, 60 and 80).
+  Element grid() const {
+    std::vector<int> cells(rowCount);
+    std::iota(cells.begin(), cells.end(), 0);
+    return ScrollViewReader([proxy = proxy, appeared = appeared, cells](ScrollViewProxy reader) {
+      *proxy = reader;
+      return ScrollView(LazyVGrid({GridItem::flexible(), GridItem::flexible(), GridItem::flexible()}, 0,
+                                  {ForEach(
+                                      cells, [](int i) { return i; },
+                                      [appeared](int i) {
+                                        return CountingRow{i, appeared};
+                                      })}))
           .id("scroll");
     });
   }
@@ -128,7 +147,8 @@ TEST_P(LazyScrollToTest, ScrollToBuildsTheRowsUpToAnUnbuiltRowAndShowsItAtTheAnc
 }
 
 INSTANTIATE_TEST_SUITE_P(Rows, LazyScrollToTest,
-                         testing::Values(ScrollToCase{500, UnitPoint::top}, ScrollToCase{501, UnitPoint::center},
+                         testing::Values(ScrollToCase{500, UnitPoint::top},
+                                         ScrollToCase{501, UnitPoint::center},
                                          ScrollToCase{502, UnitPoint::bottom},
                                          ScrollToCase{999, UnitPoint::bottom}),
                          [](const auto& info) { return "row" + std::to_string(info.param.row); });
@@ -140,6 +160,63 @@ TEST_F(LazyStackTest, ATestHostQueryFindsARowFarDownAndTheTestScrollsToIt) {
   EXPECT_FALSE(host.isHitTestable(far));
   EXPECT_THAT(*appeared, testing::Not(testing::Contains(900))) << "built by the query, not yet seen";
   // every row is built now: its frame is its real one
+  host.scroll(scrollView(host), far->frame().top() - scrollView(host)->frame().top());
+  EXPECT_DOUBLE_EQ(far->frame().top(), scrollView(host)->frame().top());
+  EXPECT_TRUE(host.isHitTestable(far));
+  EXPECT_THAT(*appeared, testing::Contains(900));
+}
+
+TEST_F(LazyStackTest, GridRowsBeyondTheViewportAreBuiltOnlyWhenScrolledNear) {
+  TestHost host(grid(), {.size = {300, 200}});
+  // 200 points of sight and 100 below it: rows 0 to 3 of three cells
+  EXPECT_EQ(builtTexts(host).size(), 12);
+  EXPECT_TRUE(isBuilt(host, 11));
+  EXPECT_FALSE(isBuilt(host, 12));
+  host.scroll(scrollView(host), 8000);
+  EXPECT_TRUE(isBuilt(host, 300)); // row 100 starts at 8000
+  EXPECT_FALSE(isBuilt(host, 900));
+  EXPECT_EQ(builtTexts(host).size(), 30) << "the first four rows, and rows 98 to 103 near 8000..8200";
+}
+
+TEST_F(LazyStackTest, GridCellsAppearWhenTheyFirstEnterTheViewport) {
+  TestHost host(grid(), {.size = {300, 200}});
+  // rows 0 to 2 fill 0..240 of a 200-point viewport; row 3 is built, not seen
+  EXPECT_THAT(*appeared, testing::UnorderedElementsAre(0, 1, 2, 3, 4, 5, 6, 7, 8));
+  host.scroll(scrollView(host), 100); // the cells of row 3 reach 260 at most
+  EXPECT_THAT(*appeared, testing::IsSupersetOf({9, 10, 11}));
+  EXPECT_EQ(appeared->size(), 12u);
+}
+
+TEST_F(LazyStackTest, AGridCellKeepsItsStateWhenScrolledOutAndBack) {
+  TestHost host(grid(), {.size = {300, 200}});
+  host.tap("row 4 tapped 0");
+  host.scroll(scrollView(host), 20000);
+  host.scroll(scrollView(host), -20000);
+  EXPECT_TRUE(builtTexts(host).contains("row 4 tapped 1"));
+}
+
+TEST_P(LazyScrollToTest, ScrollToInAGridBuildsTheCellsUpToAnUnbuiltCellAndShowsItAtTheAnchor) {
+  auto [cell, anchor] = GetParam();
+  TestHost host(grid(), {.size = {300, 200}});
+  ASSERT_FALSE(isBuilt(host, cell));
+  (*proxy)->scrollTo(QString::number(cell), anchor);
+  host.settle();
+  ASSERT_TRUE(isBuilt(host, cell));
+  EXPECT_LT(builtTexts(host).size(), cell + 15) << "rows of cells after the target's row wait";
+  EXPECT_THAT(*appeared, testing::Contains(cell));
+  QRectF shown = host.identity(QString::number(cell))->frame();
+  QRectF viewport = scrollView(host)->frame();
+  double expected = anchor == UnitPoint::top      ? viewport.top()
+                    : anchor == UnitPoint::center ? viewport.center().y() - shown.height() / 2
+                                                  : viewport.bottom() - shown.height();
+  EXPECT_DOUBLE_EQ(shown.top(), expected);
+}
+
+TEST_F(LazyStackTest, ATestHostQueryFindsAGridCellFarDown) {
+  TestHost host(grid(), {.size = {300, 200}});
+  Node* far = host.text("row 900 tapped 0");
+  ASSERT_NE(far, nullptr);
+  EXPECT_FALSE(host.isHitTestable(far));
   host.scroll(scrollView(host), far->frame().top() - scrollView(host)->frame().top());
   EXPECT_DOUBLE_EQ(far->frame().top(), scrollView(host)->frame().top());
   EXPECT_TRUE(host.isHitTestable(far));

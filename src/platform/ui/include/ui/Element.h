@@ -104,6 +104,9 @@ public:
   virtual QString label() const { return {}; }
   virtual bool paintsContent() const { return false; }
   virtual bool blocksHitTesting() const { return false; }
+  // A point as the node's children and content see it (scale effects undo
+  // their scaling).
+  virtual QPointF contentPoint(const Node&, QPointF point) const { return point; }
   // A tap (or click `count` times) reached the node; true if handled.
   virtual bool tap(Node&, int /*count*/) const { return false; }
 };
@@ -125,10 +128,24 @@ struct FlexibleFrame {
   Alignment alignment = Alignment::center;
 };
 
+// The corners of a rectangle, and sets of them.
+enum class Corner : unsigned { topLeading = 1, topTrailing = 2, bottomLeading = 4, bottomTrailing = 8 };
+struct Corners {
+  unsigned bits = 0;
+  constexpr Corners(Corner corner) : bits(unsigned(corner)) {}
+  constexpr explicit Corners(unsigned set) : bits(set) {}
+  constexpr bool contains(Corner corner) const { return bits & unsigned(corner); }
+};
+constexpr Corners operator|(Corners a, Corners b) { return Corners(a.bits | b.bits); }
+constexpr Corners operator|(Corner a, Corner b) { return Corners(a) | Corners(b); }
+inline constexpr Corners allCorners =
+    Corner::topLeading | Corner::topTrailing | Corner::bottomLeading | Corner::bottomTrailing;
+
 enum class ShapeKind { rectangle, roundedRectangle, circle, capsule, ellipse };
 struct Shape {
   ShapeKind kind = ShapeKind::rectangle;
   double cornerRadius = 0;
+  Corners corners = allCorners; // rounded rectangles: the corners rounded, the others square
   QPainterPath path(const QRectF& rect) const;
 };
 
@@ -167,6 +184,10 @@ public:
   Element shadow(const Color& color = Color::black.opacity(0.33), double radius = 10, double x = 0,
                  double y = 0) const;
   Element opacity(double value) const;
+  // Draws the view scaled about `anchor` of its frame; layout keeps the
+  // unscaled frame, hit testing follows the drawing.
+  Element scaleEffect(double scale, Alignment anchor = {}) const { return scaleEffect(scale, scale, anchor); }
+  Element scaleEffect(double x, double y, Alignment anchor = {}) const;
   Element fill(const Color& color) const { return foregroundColor(color); }
   Element stroke(const Color& color, double lineWidth = 1) const; // shapes
 

@@ -49,6 +49,8 @@ public:
 
   QRectF frame(const Node* node) const { return node->frame(); }
   QFont font(const Node* node) const;
+  // The colour the node draws in: a text's own colour (for concatenated
+  // runs, the first run's), else its environment's foreground.
   QColor color(const Node* node) const;
   bool isHitTestable(const Node* node) const;
   bool isEnabled(const Node* node) const { return node->environment().isEnabled; }

@@ -63,6 +63,9 @@ struct GridItem {
     return {Kind::adaptive, minimum, minimum, maximum};
   }
 };
+// Rows of cells, lazy as the stacks are: only the rows in or near sight are
+// built, laid out and painted; rows not built yet count at the mean height of
+// the built ones.
 Element LazyVGrid(std::vector<GridItem> columns, std::optional<double> spacing,
                   std::vector<Element> children);
 
@@ -122,6 +125,18 @@ Element RoundedRectangle(double cornerRadius);
 Element Circle();
 Element Capsule();
 Element Ellipse();
+// A rectangle rounded at the chosen corners only. A view like the other
+// shapes (fill, stroke, background) and a shape to clip to:
+//   .background(RoundedCorner(12, Corner::topLeading | Corner::topTrailing).fill(Color::white))
+//   .clipShape(RoundedCorner(12, Corner::bottomLeading | Corner::bottomTrailing))
+class RoundedCorner : public Element {
+public:
+  RoundedCorner(double radius, Corners corners);
+  operator Shape() const { return shape_; }
+
+private:
+  Shape shape_;
+};
 
 // Buttons fire on release inside their frame.
 Element Button(const QString& title, std::function<void()> action, ButtonRole role = ButtonRole::none);
