@@ -3,8 +3,15 @@
 #include "app/HomeRow.h"
 #include "app/PermissionsPanel.h"
 
+#include "foundation/Log.h"
+#include "foundation/MainQueue.h"
+#include "foundation/UUID.h"
 #include "placeholders/Placeholders.h"
+#include "store/SettingsManager.h"
+#include "uikit/UIColor.h"
 #include "uikit/UIDevice.h"
+
+#include <algorithm>
 
 using namespace ui;
 
@@ -27,16 +34,99 @@ Element sideColumnFrame(const Element& column) {
 
 } // namespace
 
+DiaryEntry ContentView::createNewEntry() const {
+  const QString name = SettingsManager::shared()->load().username;
+  const std::vector<DiaryEntry>& listed = entries.get();
+  return DiaryEntry{.id = foundation::uuidString(),
+                    .date = foundation::Date::now(),
+                    .text = QString(),
+                    .eventName = name.isEmpty() ? QString() : name + QStringLiteral("'s Orvel"),
+                    .eventType = EntryType::event,
+                    .associatedColor = listed.empty() ? uikit::UIColor::gray()
+                                                      : authManager->getAssociatedColor(listed.front().id)};
+}
+
+void ContentView::onSaveAction() const {
+  if (isPhone() && showLeftColumn.get()) showMiddleColumn.set(false);
+}
+
+void ContentView::refreshHome() const {
+  // The store is used on the main thread only; its access checks publish
+  // their flags there themselves.
+  foundation::MainQueue::async([view = *this] {
+    view.authManager->checkAndRequestAccess();
+    view.fetchAllCalendarsAndSelectThem();
+  });
+}
+
+void ContentView::fetchAllCalendarsAndSelectThem() const {
+  AuthorizationManager::shared()->fetchAllCalendarsAndSelect(
+      [view = *this](foundation::Result<std::vector<eventkit::Calendar>> result) {
+        foundation::MainQueue::async([view, result = std::move(result)] {
+          if (!result.ok()) {
+            foundation::logLine("Failed to fetch calendars: ", result.error().localizedDescription());
+            return;
+          }
+          view.selectedCalendars.set(result.value());
+          view.fetchEntriesAndUpdate();
+        });
+      });
+}
+
+void ContentView::fetchEntriesAndUpdate() const {
+  AuthorizationManager::shared()->fetchEntriesAndUpdate([view = *this] {
+    foundation::MainQueue::async([view] {
+      std::vector<DiaryEntry> sorted = AuthorizationManager::shared()->entries.get();
+      const bool newestFirst = view.sortOrder.get() == SortOrder::descending;
+      std::stable_sort(sorted.begin(), sorted.end(), [newestFirst](const DiaryEntry& a, const DiaryEntry& b) {
+        return newestFirst ? b.date < a.date : a.date < b.date;
+      });
+      view.entries.set(std::move(sorted));
+    });
+  });
+}
+
+DetailView ContentView::HomeMiddleDetail() const {
+  const auto view = *this;
+  const auto startNewEntry = [view] { view.selectedEntry.set(view.createNewEntry()); };
+  return DetailView{.screenNumber = screenNumber,
+                    .selectedTab = selectedTab,
+                    .entry = selectedEntry.binding(),
+                    .text = text.binding(),
+                    .editingText = editingText.binding(),
+                    .extractedReferences = extractedReferences.binding(),
+                    .done = done.binding(),
+                    .showCategoryRow = showCategoryRow.binding(),
+                    .showCategoryRowSide = showCategoryRowSide.binding(),
+                    .isAiOn = isAiOn.binding(),
+                    .AiUsed = AiUsed.binding(),
+                    .showPhotoCol = showPhotoCol.binding(),
+                    .photoChecker = photoCheckerForDetailView.shared(),
+                    .onSave = [view] { view.onSaveAction(); },
+                    .newEntryAction = startNewEntry,
+                    .onEditorAppear = [mounted = mountedEditor.shared()](
+                                          const DetailView& editor) { mounted->editor = editor; }};
+}
+
 Element ContentView::body() const {
   return VStack({GeometryReader([view = *this](GeometryProxy geometry) {
-    const Element middle =
-        isPhone() ? view.middlecolumn().frame(
-                        FixedFrame{.width = view.showMiddleColumn.get() ? geometry.size.width() : 0.0})
-                  : view.middlecolumn();
-    return HStack(VerticalAlignment::center, 0,
-                  {If(view.showLeftColumn.get(), sideColumnFrame(view.leftcolumn())), middle,
-                   If(view.showRightColumn.get(), sideColumnFrame(VStack({view.rightcolumn()})))});
-  })});
+           const Element middle =
+               isPhone() ? view.middlecolumn().frame(
+                               FixedFrame{.width = view.showMiddleColumn.get() ? geometry.size.width() : 0.0})
+                         : view.middlecolumn();
+           return HStack(VerticalAlignment::center, 0,
+                         {If(view.showLeftColumn.get(), sideColumnFrame(view.leftcolumn())), middle,
+                          If(view.showRightColumn.get(), sideColumnFrame(VStack({view.rightcolumn()})))});
+         })})
+      .onAppear([view = *this] {
+        // A phone asks for access and fetches calendars and entries shortly after
+        // showing; the Mac and tablets refresh when the tab changes.
+        if (!isPhone()) return;
+        foundation::MainQueue::asyncAfter(0.1, [view] {
+          view.authManager->checkAndRequestAccess();
+          view.fetchAllCalendarsAndSelectThem();
+        });
+      });
 }
 
 Element ContentView::leftcolumn() const {
@@ -82,10 +172,15 @@ Element ContentView::leftcolumn() const {
 }
 
 Element ContentView::middlecolumn() const {
-  const auto authorization = authManager.shared();
   return TabView(selectedTab, {homeMiddle(), journalsPage(), ProjectsTabContent{}})
-      .onChange<int>(selectedTab.get(),
-                     [authorization](const int&) { authorization->checkAndRequestAccess(); });
+      .onChange<int>(selectedTab.get(), [view = *this](const int& tab) { view.onTabChange(tab); });
+}
+
+void ContentView::onTabChange(int tab) const {
+  if (!isPhone() && !isPad()) refreshHome();
+  previousSelectedTab.set(tab);
+  previousTab.set(selectedTab.get());
+  authManager->checkAndRequestAccess();
 }
 
 Element ContentView::journalsPage() const {
@@ -166,7 +261,9 @@ Element ContentView::homeMiddle() const {
       .outerPadding = {.top = 0, .leading = 10, .bottom = 5, .trailing = showRightColumn.get() ? 10.0 : 0.0}};
   const Element topStrip =
       HStack({If(!showLeftColumn.get(), calendarTile), musicRow}).padding(Edge::bottom, -2.5);
-  return VStack({topStrip, HomeTabContent{}, If(!(photos && calendars && reminders), permissions), helpStrip})
+  const Element journalRow = If(showOrvel.get(), VStack({VStack({HomeMiddleDetail()})}));
+  return VStack({topStrip, HomeTabContent{}, journalRow, If(!(photos && calendars && reminders), permissions),
+                 helpStrip})
       .frame(FlexibleFrame{.minWidth = isPhone() ? 360.0 : 10.0});
 }
 

@@ -2,13 +2,21 @@
 // The main screen: the left column (a "Calendar" title bar over the Today
 // sidebar), the middle column (the Home, Journals and Projects pages) and the
 // right column (the right sidebar). The side columns show while their
-// bindings are true.
+// bindings are true. The screen owns the entry open in the Home tab's editor
+// and the editor's texts, and refreshes access, calendars and entries.
 
 #include "app/AppStateSidebars.h"
 
+#include "editor/DetailView.h"
+#include "eventkit/Calendar.h"
 #include "foundation/Date.h"
+#include "media/PhotoCheckerViewModel.h"
 #include "store/AuthorizationManager.h"
+#include "store/DiaryEntry.h"
 #include "ui/Views.h"
+
+#include <optional>
+#include <vector>
 
 struct ContentView {
   ContentView(ui::Binding<bool> showLeftColumn, ui::Binding<bool> showRightColumn,
@@ -16,7 +24,20 @@ struct ContentView {
               ui::Binding<int> selectedTab, ui::Binding<int> screenNumber)
       : showLeftColumn(std::move(showLeftColumn)), showRightColumn(std::move(showRightColumn)),
         showBottomRowSum(std::move(showBottomRowSum)), startDate(startDate), endDate(endDate),
-        selectedTab(std::move(selectedTab)), screenNumber(std::move(screenNumber)) {}
+        selectedTab(std::move(selectedTab)), screenNumber(std::move(screenNumber)) {
+    // `entries` is still empty here, so the first entry is gray.
+    const DiaryEntry fresh = createNewEntry();
+    selectedEntry = ui::State<DiaryEntry>(fresh);
+    entries = ui::State<std::vector<DiaryEntry>>(std::vector<DiaryEntry>{fresh});
+  }
+
+  enum class SortOrder { ascending, descending };
+
+  // The editor mounted in the Home tab, once it has appeared: the left
+  // column's new-entry action runs its reset.
+  struct MountedEditor {
+    std::optional<DetailView> editor;
+  };
 
   ui::Binding<bool> showLeftColumn;
   ui::Binding<bool> showRightColumn;
@@ -28,7 +49,30 @@ struct ContentView {
 
   ui::EnvironmentObject<AppStateSidebars> appStateSearch;
   ui::ObservedObject<AuthorizationManager> authManager{AuthorizationManager::shared()};
+  ui::StateObject<PhotoCheckerViewModel> photoCheckerForDetailView;
+  ui::StateObject<MountedEditor> mountedEditor;
+
   ui::State<bool> showMiddleColumn{true};
+  ui::State<int> previousTab{0};
+  ui::State<int> previousSelectedTab{0};
+
+  // The entry being edited and the editor's texts and flags.
+  ui::State<std::vector<DiaryEntry>> entries{};
+  ui::State<DiaryEntry> selectedEntry{};
+  ui::State<QString> editingText{QString()};
+  ui::State<QString> extractedReferences{QString()};
+  ui::State<QString> text{QString()};
+  ui::State<bool> showPhotoCol{false};
+  ui::State<bool> done{false};
+  ui::State<bool> showCategoryRow{false};
+  ui::State<bool> showCategoryRowSide{false};
+  ui::State<bool> isAiOn{false};
+  ui::State<bool> AiUsed{false};
+  ui::State<bool> showOrvel{true};
+
+  ui::State<std::vector<eventkit::Calendar>> selectedCalendars{};
+  ui::State<SortOrder> sortOrder{SortOrder::descending};
+
   ui::State<bool> showTopics{true};
   ui::State<bool> showStatsRow{false};
   ui::State<bool> showMusicRow{false};
@@ -44,10 +88,26 @@ struct ContentView {
 
   ui::Element body() const;
 
+  // A new, unsaved entry titled after the stored user name, coloured like
+  // the calendar of the first listed entry.
+  DiaryEntry createNewEntry() const;
+  // The editors' save callback: on a phone with the left column shown, the
+  // middle column gives way.
+  void onSaveAction() const;
+  // Access, then calendars and entries, asked for on the main queue.
+  void refreshHome() const;
+  void fetchAllCalendarsAndSelectThem() const;
+  void fetchEntriesAndUpdate() const;
+  // The Home tab's entry editor.
+  DetailView HomeMiddleDetail() const;
+
 private:
   ui::Element leftcolumn() const;
   ui::Element middlecolumn() const;
   ui::Element rightcolumn() const;
+  // The middle column's tab watcher: on the Mac a refresh, then the tab is
+  // recorded and access asked for.
+  void onTabChange(int tab) const;
   ui::Element homeMiddle() const;
   ui::Element journalsPage() const;
 };
