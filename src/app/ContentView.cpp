@@ -86,6 +86,18 @@ void ContentView::fetchEntriesAndUpdate() const {
   });
 }
 
+ui::Binding<std::optional<DiaryEntry>> ContentView::optionalSelectedEntry() const {
+  const auto entry = selectedEntry;
+  return {[entry] { return std::optional<DiaryEntry>(entry.get()); },
+          [entry](const std::optional<DiaryEntry>& written) {
+            if (written) entry.set(*written);
+          }};
+}
+
+void ContentView::newEntryReset() const {
+  if (const auto& editor = mountedEditor->editor) editor->newEntryActionNew();
+}
+
 DetailView ContentView::HomeMiddleDetail() const {
   const auto view = *this;
   const auto startNewEntry = [view] { view.selectedEntry.set(view.createNewEntry()); };
@@ -126,7 +138,12 @@ Element ContentView::body() const {
           view.authManager->checkAndRequestAccess();
           view.fetchAllCalendarsAndSelectThem();
         });
-      });
+      })
+      .alert(
+          "About Wake AI", aiHelp.binding(),
+          {AlertButton{.title = "OK", .action = [aiHelp = aiHelp] { aiHelp.set(false); }, .isDefault = true}},
+          "Wake AI starts Orvel's AI guided journaling mode and will require you to Sign In to your "
+          "account.");
 }
 
 Element ContentView::leftcolumn() const {
@@ -153,6 +170,7 @@ Element ContentView::leftcolumn() const {
   const auto appState = appStateSearch.shared();
   const Element sidebarCard =
       VStack({SidebarToday{bind(appState, &AppStateSidebars::isSheetLoading), selectedTab, screenNumber,
+                           [view = *this] { view.newEntryReset(); }, optionalSelectedEntry(),
                            bind(appState, &AppStateSidebars::showingSearchResults),
                            bind(appState, &AppStateSidebars::showSearchPopover),
                            bind(appState, &AppStateSidebars::searchText)}})

@@ -245,3 +245,51 @@ TEST(MainScreenEditor, TheEditorsSaveCallbackIsTheScreensSaveAction) {
   main.screen().mountedEditor->editor->onSave();
   EXPECT_FALSE(main.screen().showMiddleColumn.get());
 }
+
+TEST(MainScreenEditor, TheSidebarsNewEntryEmptiesTheTextsAndKeepsTheSelectedEntry) {
+  MainScreen main;
+  const DiaryEntry selected = main.screen().selectedEntry.get();
+  main.screen().text.set("Walk #Health");
+  main.screen().editingText.set("Walk");
+  main.screen().extractedReferences.set("PhotoUID: a.jpg|2026-01-01");
+  main.host->settle();
+
+  main.screen().newEntryReset();
+  main.host->settle();
+  EXPECT_EQ(main.screen().text.get(), "");
+  EXPECT_EQ(main.screen().editingText.get(), "");
+  EXPECT_EQ(main.screen().extractedReferences.get(), "");
+  EXPECT_EQ(main.screen().selectedEntry.get(), selected);
+}
+
+TEST(MainScreenState, TheOptionalEntryBindingIgnoresTheEmptyValue) {
+  MainScreen main;
+  const ui::Binding<std::optional<DiaryEntry>> entry = main.screen().optionalSelectedEntry();
+  const DiaryEntry first = main.screen().selectedEntry.get();
+  EXPECT_EQ(entry.get(), first);
+
+  entry.set(std::nullopt);
+  EXPECT_EQ(main.screen().selectedEntry.get(), first);
+
+  const DiaryEntry other{.id = "other", .date = main.clock.now(), .eventName = "Walk"};
+  entry.set(other);
+  EXPECT_EQ(main.screen().selectedEntry.get(), other);
+  EXPECT_EQ(entry.get(), other);
+}
+
+TEST(MainScreenAlerts, TheWakeAiAlertShowsWhileAskedForAndOkDismissesIt) {
+  MainScreen main;
+  EXPECT_TRUE(main.host->presentations().empty());
+  for (int showing = 0; showing < 2; ++showing) {
+    main.screen().aiHelp.set(true);
+    main.host->settle();
+    ASSERT_EQ(main.host->presentations().size(), 1u);
+    EXPECT_NE(main.host->text("About Wake AI"), nullptr);
+    EXPECT_NE(main.host->text("Wake AI starts Orvel's AI guided journaling mode and will require you to Sign "
+                              "In to your account."),
+              nullptr);
+    ASSERT_TRUE(main.host->tap("OK"));
+    EXPECT_TRUE(main.host->presentations().empty());
+    EXPECT_FALSE(main.screen().aiHelp.get());
+  }
+}

@@ -69,6 +69,7 @@ struct ContentView {
   ui::State<bool> isAiOn{false};
   ui::State<bool> AiUsed{false};
   ui::State<bool> showOrvel{true};
+  ui::State<bool> aiHelp{false}; // the Wake AI alert is shown
 
   ui::State<std::vector<eventkit::Calendar>> selectedCalendars{};
   ui::State<SortOrder> sortOrder{SortOrder::descending};
@@ -98,6 +99,12 @@ struct ContentView {
   void refreshHome() const;
   void fetchAllCalendarsAndSelectThem() const;
   void fetchEntriesAndUpdate() const;
+  // `selectedEntry` for children that take an optional entry: writing the
+  // empty value keeps the entry.
+  ui::Binding<std::optional<DiaryEntry>> optionalSelectedEntry() const;
+  // The Today sidebar's new entry: the Home tab's editor resets its paths and
+  // empties the screen's texts; `selectedEntry` stays.
+  void newEntryReset() const;
   // The Home tab's entry editor.
   DetailView HomeMiddleDetail() const;
 

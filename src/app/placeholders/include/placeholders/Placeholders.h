@@ -3,7 +3,11 @@
 // each takes its place in the layout and shows nothing. Each is replaced by
 // its subsystem's own view.
 
+#include "store/DiaryEntry.h"
 #include "ui/Views.h"
+
+#include <functional>
+#include <optional>
 
 // An empty body that keeps its place: it takes the space it is offered.
 ui::Element placeholderBody(const QString& identity);
@@ -13,6 +17,8 @@ struct SidebarToday {
   ui::Binding<bool> isSheetLoading;
   ui::Binding<int> selectedTab;
   ui::Binding<int> screenNumber;
+  std::function<void()> newEntryAction;
+  ui::Binding<std::optional<DiaryEntry>> selectedEntry;
   ui::Binding<bool> showingSearchResults;
   ui::Binding<bool> showSearchPopover;
   ui::Binding<QString> searchText;
