@@ -27,6 +27,27 @@ bool isPad() { return uikit::UIDevice::current().userInterfaceIdiom() == uikit::
 
 const Color groupedTint = Color::systemGroupedBackground.opacity(0.6);
 
+// The tab bar of a phone or tablet; the Mac selects pages from the toolbar.
+Element tabBar(const Binding<int>& selectedTab) {
+  struct Item {
+    int tag;
+    const char* symbol;
+    const char* title;
+  };
+  static constexpr Item items[] = {
+      {0, "house.lodge.fill", "Home"}, {1, "leaf", "Journals"}, {2, "list.bullet.clipboard", "Projects"}};
+  std::vector<Element> buttons;
+  for (const Item& item : items) {
+    const Color colour = selectedTab.get() == item.tag ? Color::blue : Color::gray;
+    buttons.push_back(Button([selectedTab, tag = item.tag] { selectedTab.set(tag); },
+                             VStack({SymbolImage(item.symbol).foregroundColor(colour),
+                                     Text(item.title).font(Font::caption).foregroundColor(colour)}))
+                          .buttonStyle(ButtonStyle::plain())
+                          .frame(FlexibleFrame{.maxWidth = infinity}));
+  }
+  return HStack(std::move(buttons)).padding(verticalEdges, 5).background(Color::white);
+}
+
 Element sideColumnFrame(const Element& column) {
   return column.frame(
       FlexibleFrame{.minWidth = sideColumnMinWidth, .maxWidth = isPhone() ? infinity : sideColumnMaxWidth});
@@ -190,8 +211,10 @@ Element ContentView::leftcolumn() const {
 }
 
 Element ContentView::middlecolumn() const {
-  return TabView(selectedTab, {homeMiddle(), journalsPage(), ProjectsTabContent{}})
-      .onChange<int>(selectedTab.get(), [view = *this](const int& tab) { view.onTabChange(tab); });
+  const Element tabs =
+      TabView(selectedTab, {homeMiddle(), journalsPage(), ProjectsTabContent{}})
+          .onChange<int>(selectedTab.get(), [view = *this](const int& tab) { view.onTabChange(tab); });
+  return isPhone() || isPad() ? VStack(HorizontalAlignment::center, 0, {tabs, tabBar(selectedTab)}) : tabs;
 }
 
 void ContentView::onTabChange(int tab) const {

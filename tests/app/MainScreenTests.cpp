@@ -7,6 +7,7 @@
 #include "foundation/Settings.h"
 #include "store/AuthorizationManager.h"
 #include "store/SettingsManager.h"
+#include "ui/Node.h"
 #include "ui/TestHost.h"
 #include "uikit/UIColor.h"
 
@@ -291,5 +292,31 @@ TEST(MainScreenAlerts, TheWakeAiAlertShowsWhileAskedForAndOkDismissesIt) {
     ASSERT_TRUE(main.host->tap("OK"));
     EXPECT_TRUE(main.host->presentations().empty());
     EXPECT_FALSE(main.screen().aiHelp.get());
+  }
+}
+
+TEST(MainScreenTabs, APhoneOrTabletPicksPagesFromItsTabBarAndTheMacHasNone) {
+  for (const ui::Idiom idiom : {ui::Idiom::phone, ui::Idiom::pad, ui::Idiom::mac}) {
+    MainScreen main(idiom);
+    const bool hasTabBar = idiom != ui::Idiom::mac;
+    EXPECT_EQ(main.host->symbol("house.lodge.fill") != nullptr, hasTabBar)
+        << MainScreen::idiomName(idiom).toStdString();
+    if (!hasTabBar) continue;
+    // A phone's middle column takes the whole width once the left column is hidden.
+    main.root->showLeftColumn.set(false);
+    main.host->settle();
+    EXPECT_EQ(main.host->color(main.host->symbol("house.lodge.fill")), ui::Color::blue.value);
+    EXPECT_EQ(main.host->color(main.host->symbol("list.bullet.clipboard")), ui::Color::gray.value);
+    // The tab bar comes after the pages, whose Journals header has the same title.
+    for (const auto& [title, tab] : {std::pair{"Projects", 2}, {"Journals", 1}, {"Home", 0}}) {
+      const std::vector<ui::Node*> titled = main.host->all([title](const ui::Node& node) {
+        return node.primitive().role() == QLatin1String("text") && node.primitive().label() == title;
+      });
+      ASSERT_FALSE(titled.empty());
+      ASSERT_TRUE(main.host->tap(titled.back()));
+      main.host->settle();
+      EXPECT_EQ(main.root->selectedTab.get(), tab);
+      EXPECT_EQ(main.screen().previousTab.get(), tab);
+    }
   }
 }
