@@ -55,7 +55,7 @@ struct HorizontalMusicScrollView {
   ui::Element body() const { return placeholderBody("HorizontalMusicScrollView"); }
 };
 
-// The Home tab's Photos, journal and Reminders rows.
+// The Home tab's Photos and Reminders rows.
 struct HomeTabContent {
   ui::Element body() const { return placeholderBody("HomeTabContent"); }
 };
