@@ -137,8 +137,14 @@ DetailView ContentView::HomeMiddleDetail() const {
                     .photoChecker = photoCheckerForDetailView.shared(),
                     .onSave = [view] { view.onSaveAction(); },
                     .newEntryAction = startNewEntry,
-                    .onEditorAppear = [mounted = mountedEditor.shared()](
-                                          const DetailView& editor) { mounted->editor = editor; }};
+                    .onEditorAppear =
+                        [mounted = mountedEditor.shared()](const DetailView& editor) {
+                          // Kept without its callbacks: they hold this screen, which holds the keeper.
+                          DetailView kept = editor;
+                          kept.onSave = kept.onDelete = kept.newEntryAction = nullptr;
+                          kept.onEditorAppear = nullptr;
+                          mounted->editor = std::move(kept);
+                        }};
 }
 
 Element ContentView::body() const {

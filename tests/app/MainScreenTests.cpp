@@ -230,7 +230,7 @@ TEST(MainScreenEditor, TheHomeEditorEditsTheSelectedEntryAndItsNewEntryActionSta
   const QString first = main.screen().selectedEntry.get().id;
   EXPECT_EQ(editor->entry.get().id, first);
 
-  editor->newEntryAction();
+  main.screen().HomeMiddleDetail().newEntryAction();
   main.host->settle();
   EXPECT_NE(main.screen().selectedEntry.get().id, first);
   EXPECT_EQ(main.screen().selectedEntry.get().eventName, "Ada's Orvel");
@@ -243,7 +243,7 @@ TEST(MainScreenEditor, TheHomeEditorEditsTheSelectedEntryAndItsNewEntryActionSta
 TEST(MainScreenEditor, TheEditorsSaveCallbackIsTheScreensSaveAction) {
   MainScreen main(ui::Idiom::phone);
   ASSERT_TRUE(main.screen().mountedEditor->editor);
-  main.screen().mountedEditor->editor->onSave();
+  main.screen().HomeMiddleDetail().onSave();
   EXPECT_FALSE(main.screen().showMiddleColumn.get());
 }
 
