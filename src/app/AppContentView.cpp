@@ -1,10 +1,10 @@
 #include "app/AppContentView.h"
 
-#include "app/AppStateSidebars.h"
+#include "appstate/AppStateSidebars.h"
 #include "app/ContentView.h"
 #include "app/DroppingLogosView.h"
 #include "app/HelpSheetView.h"
-#include "app/NotificationNames.h"
+#include "appstate/NotificationNames.h"
 #include "app/TabManager.h"
 
 #include "controls/LoadingView.h"

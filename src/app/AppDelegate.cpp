@@ -1,7 +1,7 @@
 #include "app/AppDelegate.h"
 
 #include "app/AppContentView.h"
-#include "app/NotificationNames.h"
+#include "appstate/NotificationNames.h"
 
 #include "eventkit/EventStore.h"
 #include "foundation/Log.h"

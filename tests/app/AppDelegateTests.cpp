@@ -1,6 +1,6 @@
 #include "LaunchedApp.h"
 
-#include "app/NotificationNames.h"
+#include "appstate/NotificationNames.h"
 
 #include "foundation/Log.h"
 #include "foundation/NotificationCenter.h"

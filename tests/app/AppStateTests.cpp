@@ -1,5 +1,5 @@
-#include "app/AppStateSidebars.h"
-#include "app/DeleteTriggered.h"
+#include "appstate/AppStateSidebars.h"
+#include "appstate/DeleteTriggered.h"
 #include "app/TabManager.h"
 
 #include "foundation/Clock.h"

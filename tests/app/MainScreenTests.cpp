@@ -1,4 +1,4 @@
-#include "app/AppStateSidebars.h"
+#include "appstate/AppStateSidebars.h"
 #include "app/ContentView.h"
 
 #include "eventkit/EventStore.h"

@@ -1,8 +1,8 @@
 #include "LaunchedApp.h"
 
 #include "app/AppContentView.h"
-#include "app/AppStateSidebars.h"
-#include "app/NotificationNames.h"
+#include "appstate/AppStateSidebars.h"
+#include "appstate/NotificationNames.h"
 #include "app/TabManager.h"
 
 #include "controls/LiveDateTimeView.h"

@@ -8,8 +8,8 @@
 // The main screen is not rebuilt when the photo-library flag changes: what
 // depends on the flag follows it, and nothing the user typed is lost.
 
-#include "app/AppStateSidebars.h"
-#include "app/DeleteTriggered.h"
+#include "appstate/AppStateSidebars.h"
+#include "appstate/DeleteTriggered.h"
 #include "app/TabManager.h"
 
 #include "foundation/NotificationCenter.h"

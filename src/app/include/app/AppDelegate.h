@@ -4,7 +4,7 @@
 // title-bar toolbar on the scene, trims the menu bar and adds the Help menu,
 // and turns messages from the watch link into one-hour calendar events.
 
-#include "app/AppStateSidebars.h"
+#include "appstate/AppStateSidebars.h"
 #include "app/TabManager.h"
 
 #include "uikit/NSToolbar.h"

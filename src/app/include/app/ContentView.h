@@ -5,7 +5,7 @@
 // bindings are true. The screen owns the entry open in the Home tab's editor
 // and the editor's texts, and refreshes access, calendars and entries.
 
-#include "app/AppStateSidebars.h"
+#include "appstate/AppStateSidebars.h"
 
 #include "editor/DetailView.h"
 #include "eventkit/Calendar.h"
