@@ -5,6 +5,7 @@
 #include "foundation/Error.h"
 
 #include <QByteArray>
+#include <QJsonValue>
 #include <QString>
 
 #include <optional>
@@ -19,6 +20,7 @@ struct OpenAIChatResponse {
   struct Choice {
     Message message;
     bool operator==(const Choice&) const = default;
+    static foundation::Result<Choice> decoded(const QJsonValue& json);
   };
   struct Usage {
     qint64 prompt_tokens = 0;

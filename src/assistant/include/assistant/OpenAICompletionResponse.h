@@ -1,25 +1,16 @@
 #pragma once
 // The part of a chat-completions reply that the web-search query generator
-// reads: the choices' messages. Every member listed is required; the rest of
-// the reply is ignored.
+// reads: the choices' messages, shaped as in the chat reply. Every member
+// listed is required; the rest of the reply is ignored.
 
-#include "foundation/Error.h"
+#include "assistant/OpenAIChatResponse.h"
 
 #include <QByteArray>
-#include <QString>
 
 #include <vector>
 
 struct OpenAICompletionResponse {
-  struct Choice {
-    struct Message {
-      QString role;
-      QString content;
-      bool operator==(const Message&) const = default;
-    };
-    Message message;
-    bool operator==(const Choice&) const = default;
-  };
+  using Choice = OpenAIChatResponse::Choice;
 
   std::vector<Choice> choices;
 

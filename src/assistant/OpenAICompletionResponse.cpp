@@ -1,0 +1,18 @@
+#include "assistant/OpenAICompletionResponse.h"
+
+#include "JsonDecoding.h"
+
+namespace {
+
+foundation::Result<OpenAICompletionResponse> response(const QJsonValue& json) {
+  json::ObjectReader read(json);
+  auto choices = read.array("choices", OpenAICompletionResponse::Choice::decoded);
+  if (read.error()) return *read.error();
+  return OpenAICompletionResponse{std::move(*choices)};
+}
+
+} // namespace
+
+foundation::Result<OpenAICompletionResponse> OpenAICompletionResponse::decoded(const QByteArray& body) {
+  return json::decodeDocument(body, response);
+}

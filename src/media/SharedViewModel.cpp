@@ -1,0 +1,5 @@
+#include "media/SharedViewModel.h"
+
+void SharedViewModel::triggerRefresh() { needsRefresh = true; }
+
+void SharedViewModel::resetRefresh() { needsRefresh = false; }
