@@ -36,7 +36,7 @@ QByteArray replyWith(const QString& member, const QJsonValue& value) {
   return QJsonDocument(reply).toJson();
 }
 
-TEST(OpenAIChatResponse, DecodesTheRepliesMembers) {
+TEST(OpenAIChatResponse, DecodesTheMembersItKeeps) {
   const auto decoded = OpenAIChatResponse::decoded(fullReply);
 
   ASSERT_TRUE(decoded) << decoded.error().message.toStdString();
