@@ -2,10 +2,13 @@
 
 #include "app/HomeRow.h"
 #include "app/PermissionsPanel.h"
+#include "app/PrivacySettings.h"
 
+#include "controls/PrimaryButtonStyle.h"
 #include "foundation/Log.h"
 #include "foundation/MainQueue.h"
 #include "foundation/UUID.h"
+#include "mediaplayer/MPMusicPlayerController.h"
 #include "placeholders/Placeholders.h"
 #include "store/SettingsManager.h"
 #include "uikit/UIColor.h"
@@ -122,26 +125,41 @@ void ContentView::newEntryReset() const {
 DetailView ContentView::HomeMiddleDetail() const {
   const auto view = *this;
   const auto startNewEntry = [view] { view.selectedEntry.set(view.createNewEntry()); };
-  return DetailView{.screenNumber = screenNumber,
-                    .selectedTab = selectedTab,
-                    .entry = selectedEntry.binding(),
-                    .text = text.binding(),
-                    .editingText = editingText.binding(),
+  return DetailView{.editingText = editingText.binding(),
                     .extractedReferences = extractedReferences.binding(),
-                    .done = done.binding(),
+                    .extractedText = extractedText.binding(),
                     .showCategoryRow = showCategoryRow.binding(),
                     .showCategoryRowSide = showCategoryRowSide.binding(),
-                    .isAiOn = isAiOn.binding(),
-                    .AiUsed = AiUsed.binding(),
                     .showPhotoCol = showPhotoCol.binding(),
+                    .isProjectListon = isProjectListOn.binding(),
+                    .newPhotoOrvel = newPhotoOrvel.binding(),
+                    .showOrvel = showOrvel.binding(),
+                    .showRightColumn = showRightColumn,
+                    .selectedTab = selectedTab,
+                    .screenNumber = screenNumber,
+                    .done = done.binding(),
+                    .newEntryAction = startNewEntry,
+                    .entry = selectedEntry.binding(),
+                    .authManager = AuthorizationManager::shared(),
+                    .sharedViewModel = sharedViewModel.shared(),
                     .photoChecker = photoCheckerForDetailView.shared(),
                     .onSave = [view] { view.onSaveAction(); },
-                    .newEntryAction = startNewEntry,
+                    .text = text.binding(),
+                    .previousTab = previousTab.binding(),
+                    .isSignedIn = isSignedIn.binding(),
+                    .showSignInPopover = showSignInPopover.binding(),
+                    .isWake = isWake.binding(),
+                    .newQuestion = newQuestion.binding(),
+                    .isAiOn = isAiOn.binding(),
+                    .sessionData = sessionData.shared(),
+                    .onSelectionComplete = startNewEntry,
+                    .aiHelp = aiHelp.binding(),
+                    .AiUsed = AiUsed.binding(),
                     .onEditorAppear =
                         [mounted = mountedEditor.shared()](const DetailView& editor) {
                           // Kept without its callbacks: they hold this screen, which holds the keeper.
                           DetailView kept = editor;
-                          kept.onSave = kept.onDelete = kept.newEntryAction = nullptr;
+                          kept.onSave = kept.onDelete = kept.newEntryAction = kept.onSelectionComplete = nullptr;
                           kept.onEditorAppear = nullptr;
                           mounted->editor = std::move(kept);
                         }};
@@ -157,6 +175,7 @@ Element ContentView::body() const {
                          {If(view.showLeftColumn.get(), sideColumnFrame(view.leftcolumn())), middle,
                           If(view.showRightColumn.get(), sideColumnFrame(VStack({view.rightcolumn()})))});
          })})
+      .environmentObject(appState.shared())
       .onAppear([view = *this] {
         // A phone asks for access and fetches calendars and entries shortly after
         // showing; the Mac and tablets refresh when the tab changes.
@@ -194,13 +213,41 @@ Element ContentView::leftcolumn() const {
                                        titleBarLabel)
                                        .buttonStyle(ButtonStyle::plain()),
                                    Spacer()});
-  const auto appState = appStateSearch.shared();
+  const auto search = appStateSearch.shared();
   const Element sidebarCard =
-      VStack({SidebarToday{bind(appState, &AppStateSidebars::isSheetLoading), selectedTab, screenNumber,
-                           [view = *this] { view.newEntryReset(); }, optionalSelectedEntry(),
-                           bind(appState, &AppStateSidebars::showingSearchResults),
-                           bind(appState, &AppStateSidebars::showSearchPopover),
-                           bind(appState, &AppStateSidebars::searchText)}})
+      VStack({SidebarToday{.isNoteIcon = isNoteIcon.binding(),
+                           .isSheetLoading = bind(search, &AppStateSidebars::isSheetLoading),
+                           .selectedTab = selectedTab,
+                           .screenNumber = screenNumber,
+                           .done = done.binding(),
+                           .newEntryAction = [view = *this] { view.newEntryReset(); },
+                           .showCategoryRow = showCategoryRow.binding(),
+                           .showCategoryRowSide = showCategoryRowSide.binding(),
+                           .isAiOn = isAiOn.binding(),
+                           .selectedCalendars = selectedCalendars.binding(),
+                           .showingCalendarChooser = showingCalendarChooser.binding(),
+                           .sharedViewModel = sharedViewModel.shared(),
+                           .selectedEntry = optionalSelectedEntry(),
+                           .entries = entries.get(),
+                           .showMiddleColumn = showMiddleColumn.binding(),
+                           .showLeftColumn = showLeftColumn,
+                           .photoChecker = photoChecker.shared(),
+                           .toggleMiddleColumn =
+                               [showMiddle, showLeft] {
+                                 showMiddle.set(true);
+                                 showLeft.set(false);
+                               },
+                           .eventStore = eventStore,
+                           .isReminderOn = isReminderOn.binding(),
+                           .isPhotoOn = isPhotoOn.binding(),
+                           .isFolderOn = isFolderOn.binding(),
+                           .isCalendarOn = isCalendarOn.binding(),
+                           .isTextOn = isTextOn.binding(),
+                           .showReminder = showReminder.binding(),
+                           .showingSearchResults = bind(search, &AppStateSidebars::showingSearchResults),
+                           .showSearchPopover = bind(search, &AppStateSidebars::showSearchPopover),
+                           .pickerSelection = pickerSelection.binding(),
+                           .searchText = bind(search, &AppStateSidebars::searchText)}})
           .onAppear([authorization = authManager.shared()] { authorization->checkAndRequestAccess(); })
           .padding(5)
           .padding(Edge::leading, 5)
@@ -217,10 +264,22 @@ Element ContentView::leftcolumn() const {
 }
 
 Element ContentView::middlecolumn() const {
-  const Element tabs =
-      TabView(selectedTab, {homeMiddle(), journalsPage(), ProjectsTabContent{}})
+  const Element home =
+      VStack({HomeMiddle(), Spacer()}).frame(FlexibleFrame{.maxHeight = infinity}).background(Color::white);
+  const Element projects =
+      VStack({Projects()})
+          .background(Color::white)
+          .padding(Edge::bottom, 10)
+          .background(Color::white)
+          .cornerRadius(15)
           .onChange<int>(selectedTab.get(), [view = *this](const int& tab) { view.onTabChange(tab); });
-  return isPhone() || isPad() ? VStack(HorizontalAlignment::center, 0, {tabs, tabBar(selectedTab)}) : tabs;
+  const Element pages = TabView(selectedTab, {home, journalsPage(), projects});
+  const Element tabs = (isPhone() || isPad() ? VStack(HorizontalAlignment::center, 0, {pages, tabBar(selectedTab)})
+                                             : pages)
+                           .padding(horizontalEdges, -5)
+                           .background(Color::white)
+                           .cornerRadius(15);
+  return VStack({VStack({tabs}).background(groupedTint).cornerRadius(15).padding(5)});
 }
 
 void ContentView::onTabChange(int tab) const {
@@ -244,7 +303,7 @@ Element ContentView::journalsPage() const {
   };
   const Element journals =
       showTopics.get()
-          ? VStack({headerRow("leaf", "Journals", showTopics.binding()), VStack({TopicsView{}, Spacer()})})
+          ? VStack({headerRow("leaf", "Journals", showTopics.binding()), Topics()})
           : VStack({headerRow("leaf", "Journals", showTopics.binding())});
   const Element statistics = showStatsRow.get()
                                  ? VStack({headerRow("chart.pie", "Statistics", showStatsRow.binding()),
@@ -253,12 +312,13 @@ Element ContentView::journalsPage() const {
   return VStack({card(journals), card(statistics)}).background(Color::white);
 }
 
-Element ContentView::homeMiddle() const {
-  const bool photos = authManager->isPhotoLibraryAuthorized.get();
-  const bool calendars = authManager->isCalendarAccessGranted.get();
-  const bool reminders = authManager->isRemindersAccessGranted.get();
+Element ContentView::HomeMiddle() const {
+  const auto auth = authManager.shared();
+  const bool photos = auth->isPhotoLibraryAuthorized.get();
+  const bool allGranted = photos && auth->isCalendarAccessGranted.get() && auth->isRemindersAccessGranted.get();
   const Element permissions =
-      VStack({PermissionsPanel{photos, calendars, reminders, showLearnMoreAlert.binding()}})
+      VStack({PermissionsPanel{photos, auth->isCalendarAccessGranted.get(), auth->isRemindersAccessGranted.get(),
+                               showLearnMoreAlert.binding()}})
           .frame(FlexibleFrame{.maxWidth = infinity})
           .padding(10)
           .background(groupedTint)
@@ -296,26 +356,207 @@ Element ContentView::homeMiddle() const {
           .background(groupedTint)
           .cornerRadius(15)
           .padding(Edge::leading, 5);
-  const Element musicRow = HomeRow{
+  const Element topStrip =
+      HStack({If(!showLeftColumn.get(), calendarTile), musicRow()}).padding(Edge::bottom, -2.5);
+  const Element photosRowWatched = VStack({photosRow()}).onChange<bool>(showPhotoRow.get(), [auth](const bool& open) {
+    if (open) auth->checkAndRequestAccess();
+  });
+  const Element scrolling =
+      ScrollView(scrollingArea()).padding(Edge::trailing, showRightColumn.get() ? 10.0 : 5.0);
+  return VStack({topStrip, photosRowWatched, scrolling, If(!allGranted, permissions), helpStrip})
+      .frame(FlexibleFrame{.minWidth = isPhone() ? 360.0 : 10.0});
+}
+
+Element ContentView::musicRow() const {
+  const auto view = *this;
+  return HomeRow{
       .symbol = "music.note.list",
       .title = "Music",
       .isExpanded = showMusicRow.binding(),
       .showHelp = musicHelp.binding(),
       .description = "Displays recent songs played in your Music library that you can add to a Orvel.",
-      .extras = std::nullopt,
-      .content = HorizontalMusicScrollView{},
+      .extras = musicViewModel->currentSongTitle.get().isEmpty() ? std::nullopt
+                                                                 : std::optional<Element>(nowPlayingChip()),
+      .content = HorizontalMusicScrollView{.musicViewModel = musicViewModel.shared(),
+                                           .editingText = editingText.binding(),
+                                           .extractedReferences = extractedReferences.binding(),
+                                           .text = text.binding(),
+                                           .selectedEntry = optionalSelectedEntry(),
+                                           .onSave = [view] { view.onSaveAction(); }},
       .whiteUnderlay = true,
       .outerPadding = {.top = 0, .leading = 10, .bottom = 5, .trailing = showRightColumn.get() ? 10.0 : 0.0}};
-  const Element topStrip =
-      HStack({If(!showLeftColumn.get(), calendarTile), musicRow}).padding(Edge::bottom, -2.5);
+}
+
+Element ContentView::nowPlayingChip() const {
+  const auto music = musicViewModel.shared();
+  const Font rounded = Font::subheadline.design(FontDesign::rounded);
+  const Element stop = Button(
+                           [music] {
+                             mediaplayer::MPMusicPlayerController::applicationMusicPlayer().stop();
+                             music->currentSongTitle.set(QString());
+                           },
+                           SymbolImage("stop.fill")
+                               .font(Font::subheadline)
+                               .padding(3)
+                               .foregroundColor(Color::blue)
+                               .cornerRadius(15))
+                           .buttonStyle(ButtonStyle::plain());
+  return HStack({Text("Now Playing:").font(rounded).foregroundColor(Color::secondary),
+                 TextField("Now Playing", bind(music, &MusicViewModel::currentSongTitle)).disabled(true).font(rounded),
+                 stop})
+      .padding(5)
+      .background(Color::white)
+      .cornerRadius(15);
+}
+
+Element ContentView::photosRow() const {
+  static const QString description = QStringLiteral("Displays recent photos you can add to a Orvel.");
+  const ui::EdgeInsets outerPadding{.leading = 10, .trailing = 10};
+  if (!showPhotoRow.get())
+    return HomeRow{.symbol = "photo.stack",
+                   .title = "Photos",
+                   .isExpanded = showPhotoRow.binding(),
+                   .showHelp = photosHelp.binding(),
+                   .description = description,
+                   .whiteUnderlay = true,
+                   .outerPadding = outerPadding};
+
+  const auto auth = authManager.shared();
+  Element content;
+  if (auth->isPhotoLibraryAuthorized.get()) {
+    content = Element(HorizontalPhotoScrollView{.editingText = editingText.binding(),
+                                                .extractedReferences = extractedReferences.binding(),
+                                                .extractedText = extractedText.binding(),
+                                                .showPhotoCol = showPhotoCol.binding(),
+                                                .isProjectListOn = isProjectListOn.binding(),
+                                                .newPhotoOrvel = newPhotoOrvel.binding(),
+                                                .screenNumber = screenNumber,
+                                                .photoAssets = photoLibraryObserver->photoAssets.get(),
+                                                .entries = auth->entries.get(),
+                                                .selectedEntry = optionalSelectedEntry(),
+                                                .showPhotoRow = showPhotoRow.binding(),
+                                                .showLeftColumn = showLeftColumn,
+                                                .showRightColumn = showRightColumn,
+                                                .onCreateNewEntry = [](const photos::Asset&) {},
+                                                .onUpdateEntry = [](const photos::Asset&) {},
+                                                .text = text.binding()})
+                  .onAppear([auth] {
+                    if (!auth->isPhotoLibraryAuthorized.get()) auth->checkAndRequestAccess();
+                  })
+                  .onChange<bool>(showPhotoRow.get(), [auth](const bool& open) {
+                    if (open) auth->checkAndRequestAccess();
+                  });
+  } else {
+    const Element accessBox =
+        HStack({Text("Photos require permissions. Grant Access to:").font(Font::body.design(FontDesign::rounded)),
+                HStack({If(!auth->isPhotoLibraryAuthorized.get(),
+                           Button("Photos", [] { openPhotosPrivacySettings(); })
+                               .buttonStyle(PrimaryButtonStyle()))})})
+            .padding(5)
+            .background(Color::white)
+            .cornerRadius(15);
+    content = VStack({HStack({rowHeader("photo.stack", "Photos", showPhotoRow.binding(), Color::gray), Spacer()}),
+                      accessBox})
+                  .frame(FlexibleFrame{.maxWidth = infinity})
+                  .padding(10)
+                  .background(groupedTint)
+                  .background(Color::white)
+                  .cornerRadius(15)
+                  .padding(outerPadding);
+  }
+  return VStack({content}).padding(Edge::bottom, 5).onAppear([auth] { auth->checkAndRequestAccess(); });
+}
+
+Element ContentView::scrollingArea() const {
   const Element journalRow = If(showOrvel.get(), VStack({VStack({HomeMiddleDetail()})}));
-  return VStack({topStrip, HomeTabContent{}, journalRow, If(!(photos && calendars && reminders), permissions),
-                 helpStrip})
-      .frame(FlexibleFrame{.minWidth = isPhone() ? 360.0 : 10.0});
+  return VStack({VStack({journalRow, remindersRow(), Spacer()})})
+      .frame(FlexibleFrame{.maxHeight = infinity})
+      .padding(Edge::trailing, 5);
+}
+
+Element ContentView::remindersRow() const {
+  static const QString description =
+      QStringLiteral("Shows all your reminder lists. Here you can add or complete reminders.");
+  if (!showReminder.get())
+    return HomeRow{.symbol = "checklist",
+                   .title = "Reminders",
+                   .isExpanded = showReminder.binding(),
+                   .showHelp = reminderHelp.binding(),
+                   .description = description,
+                   .outerPadding = ui::EdgeInsets::on(horizontalEdges, 10),
+                   .symbolFont = std::nullopt};
+
+  const auto open = showReminder;
+  const auto refresh = refreshList;
+  const Element board = Element(ReminderListView{.selectedEntry = optionalSelectedEntry(),
+                                                 .showBottomRow = showBottomRow.binding(),
+                                                 .showBottomRowSum = showBottomRowSum,
+                                                 .showReminder = showReminder.binding(),
+                                                 .authorizationManager = authorizationManager.shared(),
+                                                 .refreshList = refreshList.binding()})
+                            .frame(FlexibleFrame{.minHeight = 400, .maxHeight = 600});
+  return VStack({HStack({rowHeader("checklist", "Reminders", showReminder.binding(), Color::blue, std::nullopt),
+                         Spacer()}),
+                 board})
+      .padding(10)
+      .background(groupedTint)
+      .cornerRadius(15)
+      .padding(horizontalEdges, 10)
+      .onChange<bool>(refreshList.get(), [open, refresh](const bool& requested) {
+        // A new board: the row closes and opens again one pass of the main loop later.
+        if (!requested) return;
+        open.set(false);
+        refresh.set(false);
+        foundation::MainQueue::async([open] { open.set(true); });
+      });
+}
+
+Element ContentView::Projects() const {
+  const Element card = VStack({ProjectsView{.isProjectSelected = isProjectSelected.binding(),
+                                            .selectedTab = selectedTab,
+                                            .screenNumber = screenNumber,
+                                            .done = done.binding(),
+                                            .photoChecker = photoChecker.shared(),
+                                            .selectedEntry = optionalSelectedEntry(),
+                                            .selectedCalendars = selectedCalendars.binding()}})
+                           .padding(10)
+                           .background(groupedTint)
+                           .cornerRadius(15)
+                           .padding(horizontalEdges, 10)
+                           .frame(FlexibleFrame{.maxHeight = infinity});
+  return VStack({card, Spacer()});
+}
+
+Element ContentView::Topics() const {
+  return VStack({VStack({TopicsView{.selectedTab = selectedTab,
+                                    .screenNumber = screenNumber,
+                                    .done = done.binding(),
+                                    .selectedEntry = optionalSelectedEntry(),
+                                    .photoChecker = photoChecker.shared(),
+                                    .eventStore = eventStore,
+                                    .isNoteIcon = isNoteIcon.binding(),
+                                    .isReminderOn = isReminderOn.binding(),
+                                    .isPhotoOn = isPhotoOn.binding(),
+                                    .isCalendarOn = isCalendarOn.binding(),
+                                    .isFolderOn = isFolderOn.binding(),
+                                    .isTextOn = isTextOn.binding(),
+                                    .showReminder = showReminder.binding()}}),
+                 Spacer()});
 }
 
 Element ContentView::rightcolumn() const {
-  return Element(RightSidebar{showRightColumn, showLeftColumn})
+  const auto showMiddle = showMiddleColumn;
+  return Element(RightSidebar{.newQuestion = newQuestion.binding(),
+                              .entry = optionalSelectedEntry(),
+                              .showRightColumn = showRightColumn,
+                              .showMiddleColumn = showMiddleColumn.binding(),
+                              .showLeftColumn = showLeftColumn,
+                              .toggleMiddleColumn = [showMiddle] { showMiddle.set(!showMiddle.get()); },
+                              .isExpandedSet = isDisclosureGroupSetExpanded.binding(),
+                              .isExpandedWake = isExpandedWoken.binding(),
+                              .isSignedIn = isSignedIn.binding(),
+                              .showSignInPopover = showSignInPopover.get(),
+                              .isWake = isWake.binding()})
       .frame(FlexibleFrame{.minWidth = 0, .maxWidth = infinity})
       .padding(10)
       .background(groupedTint)

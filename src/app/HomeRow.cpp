@@ -2,19 +2,25 @@
 
 using namespace ui;
 
-Element collapsibleHeader(const QString& symbol, const QString& title, Binding<bool> isExpanded) {
-  const Color tint = isExpanded.get() ? Color::blue : Color::gray;
-  return Button(
-             [isExpanded] { isExpanded.set(!isExpanded.get()); },
-             HStack({SymbolImage(symbol).foregroundColor(tint).font(Font::subheadline),
-                     Text(title).foregroundColor(tint).font(Font::subheadline.design(FontDesign::rounded))}))
+Element rowHeader(const QString& symbol, const QString& title, Binding<bool> toggled, Color tint,
+                  std::optional<Font> symbolFont) {
+  Element image = SymbolImage(symbol).foregroundColor(tint);
+  if (symbolFont) image = image.font(*symbolFont);
+  return Button([toggled] { toggled.set(!toggled.get()); },
+                HStack({image, Text(title).foregroundColor(tint).font(Font::subheadline.design(FontDesign::rounded))}))
       .buttonStyle(ButtonStyle::plain());
+}
+
+Element collapsibleHeader(const QString& symbol, const QString& title, Binding<bool> isExpanded,
+                          std::optional<Font> symbolFont) {
+  const Color tint = isExpanded.get() ? Color::blue : Color::gray;
+  return rowHeader(symbol, title, std::move(isExpanded), tint, std::move(symbolFont));
 }
 
 Element HomeRow::body() const {
   const bool expanded = isExpanded.get();
   const auto helpFlag = showHelp;
-  const Element header = collapsibleHeader(symbol, title, isExpanded);
+  const Element header = collapsibleHeader(symbol, title, isExpanded, symbolFont);
   std::vector<Element> headerRow{expanded ? header : header.help(description), Spacer()};
   if (extras) headerRow.push_back(*extras);
 

@@ -62,6 +62,12 @@ Element DetailView::body() const {
                          [self](const QString& id) {
                            if (id != self.savedEntryID.get()) self.initializeEntry(self.entry.get());
                          })
+      .onChange<bool>(deleteTriggered->deleteTriggered.get(),
+                      [self](const bool& raised) {
+                        if (!raised) return;
+                        self.performDeleteActions();
+                        self.deleteTriggered->deleteTriggered.set(false);
+                      })
       .onAppear([self] {
         if (self.screenNumber.get() == 1) self.loadUserSettings();
         if (self.onEditorAppear) self.onEditorAppear(self);

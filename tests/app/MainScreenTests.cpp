@@ -1,107 +1,15 @@
-#include "appstate/AppStateSidebars.h"
-#include "app/ContentView.h"
+#include "MainScreenFixture.h"
+
+#include "placeholders/Placeholders.h"
 
 #include "eventkit/EventStore.h"
-#include "foundation/Clock.h"
 #include "foundation/Log.h"
-#include "foundation/Settings.h"
 #include "store/AuthorizationManager.h"
-#include "store/SettingsManager.h"
-#include "ui/Node.h"
-#include "ui/TestHost.h"
 #include "uikit/UIColor.h"
 
 #include <gtest/gtest.h>
 
-#include <optional>
-
 using eventkit::AuthorizationStatus;
-using eventkit::EntityType;
-
-namespace {
-
-void setAccess(AuthorizationStatus status) {
-  eventkit::EventStore::injectAuthorizationStatus(EntityType::event, status);
-  eventkit::EventStore::injectAuthorizationStatus(EntityType::reminder, status);
-  AuthorizationManager::shared()->checkCalendarAuthorizationStatus();
-}
-
-// The values the root view binds into the main screen.
-struct RootValues : ui::ObservableObject {
-  ui::Published<bool> showLeftColumn{true};
-  ui::Published<bool> showRightColumn{false};
-  ui::Published<bool> showBottomRowSum{true};
-  ui::Published<int> selectedTab{0};
-  ui::Published<int> screenNumber{1};
-};
-
-// Shows the main screen in its own node and keeps a live copy of it, so a test
-// reads its state and runs its operations as its own controls would.
-struct Probe {
-  ContentView screen;
-  std::shared_ptr<std::optional<ContentView>> live;
-  ui::Element body() const {
-    *live = screen;
-    return screen.body();
-  }
-};
-
-struct MainScreen {
-  explicit MainScreen(ui::Idiom idiom = ui::Idiom::mac,
-                      AuthorizationStatus access = AuthorizationStatus::fullAccess)
-      : idiomSetting("deviceIdiom", idiomName(idiom)) {
-    setAccess(access);
-    clock.runUntilIdle();
-    host.emplace(ui::Element(Probe{ContentView(ui::bind(root, &RootValues::showLeftColumn),
-                                               ui::bind(root, &RootValues::showRightColumn),
-                                               ui::bind(root, &RootValues::showBottomRowSum), clock.now(),
-                                               clock.now(), ui::bind(root, &RootValues::selectedTab),
-                                               ui::bind(root, &RootValues::screenNumber)),
-                                   live})
-                     .environmentObject(std::make_shared<AppStateSidebars>()),
-                 ui::TestHost::Options{.size = {1200, 900}, .idiom = idiom});
-    host->settle();
-  }
-  ~MainScreen() {
-    host.reset();
-    eventkit::EventStore::clearInjectedAuthorizationStatuses();
-  }
-
-  static QString idiomName(ui::Idiom idiom) {
-    return idiom == ui::Idiom::phone ? "phone" : idiom == ui::Idiom::pad ? "pad" : "mac";
-  }
-  const ContentView& screen() const { return live->value(); }
-  std::vector<QString> entryIds() const {
-    std::vector<QString> ids;
-    for (const DiaryEntry& entry : screen().entries.get()) ids.push_back(entry.id);
-    return ids;
-  }
-
-  foundation::ManualClock clock;
-  foundation::ScopedSetting idiomSetting;
-  std::shared_ptr<RootValues> root = std::make_shared<RootValues>();
-  std::shared_ptr<std::optional<ContentView>> live = std::make_shared<std::optional<ContentView>>();
-  std::optional<ui::TestHost> host;
-};
-
-void storeName(const QString& name) {
-  UserSettings settings = SettingsManager::shared()->load();
-  settings.username = name;
-  SettingsManager::shared()->save(settings);
-}
-
-DiaryEntry saveEvent(foundation::ManualClock& clock, foundation::Date date, const QString& title) {
-  std::optional<DiaryEntry> saved;
-  AuthorizationManager::shared()->saveEntry(DiaryEntry{.id = "new", .date = date, .eventName = title},
-                                            [&](foundation::Result<DiaryEntry> result) {
-                                              if (result.ok()) saved = result.value();
-                                            });
-  clock.runUntilIdle();
-  EXPECT_TRUE(saved);
-  return saved.value_or(DiaryEntry{});
-}
-
-} // namespace
 
 TEST(MainScreenState, StartsWithOneUnsavedGrayEntryTitledAfterTheStoredName) {
   struct Case {
@@ -319,4 +227,104 @@ TEST(MainScreenTabs, APhoneOrTabletPicksPagesFromItsTabBarAndTheMacHasNone) {
       EXPECT_EQ(main.screen().previousTab.get(), tab);
     }
   }
+}
+
+TEST(MainScreenColumns, TheTodaySidebarsToggleAlwaysEndsWithTheMiddleColumnShown) {
+  for (const bool middleBefore : {false, true}) {
+    MainScreen main(ui::Idiom::phone);
+    main.screen().showMiddleColumn.set(middleBefore);
+    main.host->settle();
+    const SidebarToday* sidebar = main.host->view<SidebarToday>();
+    ASSERT_NE(sidebar, nullptr);
+    sidebar->toggleMiddleColumn();
+    main.host->settle();
+    EXPECT_TRUE(main.screen().showMiddleColumn.get());
+    EXPECT_FALSE(main.root->showLeftColumn.get());
+  }
+}
+
+TEST(MainScreenColumns, TheTodaySidebarsSearchAndListsReachTheSharedState) {
+  MainScreen main;
+  const SidebarToday* sidebar = main.host->view<SidebarToday>();
+  ASSERT_NE(sidebar, nullptr);
+  sidebar->searchText.set("walk");
+  sidebar->showSearchPopover.set(true);
+  sidebar->isSheetLoading.set(true);
+  EXPECT_EQ(main.search->searchText.get(), "walk");
+  EXPECT_TRUE(main.search->showSearchPopover.get());
+  EXPECT_TRUE(main.search->isSheetLoading.get());
+
+  sidebar->pickerSelection.set(PickerSelection::allView);
+  EXPECT_EQ(main.screen().pickerSelection.get(), PickerSelection::allView);
+  EXPECT_EQ(sidebar->entries, main.screen().entries.get());
+  EXPECT_EQ(sidebar->sharedViewModel, main.screen().sharedViewModel.shared());
+  EXPECT_EQ(sidebar->eventStore, main.screen().eventStore);
+  for (const bool flag : {sidebar->isReminderOn.get(), sidebar->isPhotoOn.get(), sidebar->isFolderOn.get(),
+                          sidebar->isCalendarOn.get(), sidebar->isTextOn.get()})
+    EXPECT_TRUE(flag);
+}
+
+TEST(MainScreenColumns, TheRightSidebarFlipsTheMiddleColumnAndSharesTheEntryButNotTheChat) {
+  MainScreen main;
+  main.root->showRightColumn.set(true);
+  main.screen().showSignInPopover.set(true);
+  main.host->settle();
+  const RightSidebar* sidebar = main.host->view<RightSidebar>();
+  ASSERT_NE(sidebar, nullptr);
+  EXPECT_TRUE(sidebar->showSignInPopover);
+  EXPECT_NE(sidebar->interactiveSession, main.screen().sessionData.shared());
+  EXPECT_EQ(sidebar->selectedPersonality, "Formal");
+
+  for (const bool expected : {false, true}) {
+    main.host->view<RightSidebar>()->toggleMiddleColumn();
+    main.host->settle();
+    EXPECT_EQ(main.screen().showMiddleColumn.get(), expected);
+  }
+  const DiaryEntry other{.id = "other", .eventName = "Walk"};
+  main.host->view<RightSidebar>()->entry.set(other);
+  EXPECT_EQ(main.screen().selectedEntry.get(), other);
+  main.host->view<RightSidebar>()->isWake.set(true);
+  EXPECT_TRUE(main.screen().isWake.get());
+}
+
+TEST(MainScreenSections, TheJournalBrowserAndProjectsOpenEntriesInTheHomeEditor) {
+  MainScreen main;
+  const auto opened = [&](const ui::Binding<std::optional<DiaryEntry>>& selectedEntry, const QString& id) {
+    const DiaryEntry kept = main.screen().selectedEntry.get();
+    selectedEntry.set(std::nullopt);
+    main.host->settle();
+    EXPECT_EQ(main.screen().selectedEntry.get(), kept);
+    selectedEntry.set(DiaryEntry{.id = id, .eventName = id});
+    main.host->settle();
+    EXPECT_EQ(main.screen().mountedEditor->editor->entry.get().id, id);
+  };
+  const TopicsView* topics = main.host->view<TopicsView>();
+  const ProjectsView* projects = main.host->view<ProjectsView>();
+  ASSERT_NE(topics, nullptr);
+  ASSERT_NE(projects, nullptr);
+  opened(topics->selectedEntry, "from topics");
+  opened(main.host->view<ProjectsView>()->selectedEntry, "from projects");
+
+  // Both take the checker on the store of their own, not the editor's.
+  EXPECT_EQ(main.host->view<TopicsView>()->photoChecker, main.screen().photoChecker.shared());
+  EXPECT_EQ(main.host->view<ProjectsView>()->photoChecker, main.screen().photoChecker.shared());
+  EXPECT_NE(main.screen().photoChecker.shared(), main.screen().photoCheckerForDetailView.shared());
+  main.host->view<ProjectsView>()->isProjectSelected.set(true);
+  EXPECT_TRUE(main.screen().isProjectSelected.get());
+}
+
+TEST(MainScreenEditor, TheEditorSharesTheScreensChatAndItsSelectionCompleteStartsAFreshEntry) {
+  storeName("Ada");
+  MainScreen main;
+  const DetailView editor = main.screen().HomeMiddleDetail();
+  EXPECT_EQ(editor.sessionData, main.screen().sessionData.shared());
+  EXPECT_EQ(editor.sharedViewModel, main.screen().sharedViewModel.shared());
+  EXPECT_EQ(editor.authManager, AuthorizationManager::shared());
+
+  const QString first = main.screen().selectedEntry.get().id;
+  editor.onSelectionComplete();
+  main.host->settle();
+  EXPECT_NE(main.screen().selectedEntry.get().id, first);
+  EXPECT_EQ(main.screen().selectedEntry.get().eventName, "Ada's Orvel");
+  EXPECT_FALSE(AuthorizationManager::shared()->eventStore().eventWithIdentifier(first));
 }

@@ -193,11 +193,15 @@ TEST(MainScreenColumns, TheTabManagerPicksTheMiddlePage) {
   root.host.settle();
   const ui::Node* tabs = root.host.role("tabView");
   ASSERT_NE(tabs, nullptr);
-  for (const char* page : {"TopicsView", "ProjectsTabContent", "HomeTabContent"}) {
-    root.tabManager->selectedTab =
-        QStringList{"HomeTabContent", "TopicsView", "ProjectsTabContent"}.indexOf(page);
+  // A node that only each page has: the Music row's title, the journal
+  // browser, the project manager.
+  const std::function<const ui::Node*()> pages[] = {[&] { return root.host.text("Music"); },
+                                                    [&] { return root.host.identity("TopicsView"); },
+                                                    [&] { return root.host.identity("ProjectsView"); }};
+  for (const int page : {1, 2, 0}) {
+    root.tabManager->selectedTab = page;
     root.host.settle();
-    const ui::Node* shown = root.host.identity(page);
+    const ui::Node* shown = pages[page]();
     ASSERT_NE(shown, nullptr) << page;
     // Pages not selected lie beside the tab view's frame.
     EXPECT_GE(shown->frame().left(), tabs->frame().left() - 1) << page;

@@ -31,24 +31,25 @@ void EditorFixture::denyCalendarAccess() {
 
 void EditorFixture::mount(ui::Idiom idiom) {
   auto c = creator;
-  DetailView view{.screenNumber = ui::bind(c, &Creator::screenNumber),
-                  .selectedTab = ui::bind(c, &Creator::selectedTab),
-                  .entry = ui::bind(c, &Creator::entry),
-                  .text = ui::bind(c, &Creator::text),
-                  .editingText = ui::bind(c, &Creator::editingText),
+  DetailView view{.editingText = ui::bind(c, &Creator::editingText),
                   .extractedReferences = ui::bind(c, &Creator::extractedReferences),
-                  .done = ui::bind(c, &Creator::done),
                   .showCategoryRow = ui::bind(c, &Creator::showCategoryRow),
                   .showCategoryRowSide = ui::bind(c, &Creator::showCategoryRowSide),
-                  .isAiOn = ui::bind(c, &Creator::isAiOn),
-                  .AiUsed = ui::bind(c, &Creator::AiUsed),
                   .showPhotoCol = ui::bind(c, &Creator::showPhotoCol),
+                  .selectedTab = ui::bind(c, &Creator::selectedTab),
+                  .screenNumber = ui::bind(c, &Creator::screenNumber),
+                  .done = ui::bind(c, &Creator::done),
+                  .newEntryAction = [this] { ++newEntries; },
+                  .entry = ui::bind(c, &Creator::entry),
                   .photoChecker = photoChecker,
                   .onSave = [this] { ++saves; },
+                  .text = ui::bind(c, &Creator::text),
+                  .isAiOn = ui::bind(c, &Creator::isAiOn),
+                  .AiUsed = ui::bind(c, &Creator::AiUsed),
                   .onDelete = [this] { ++deletions; },
-                  .newEntryAction = [this] { ++newEntries; },
                   .onEditorAppear = [this](const DetailView& mounted) { editor = mounted; }};
-  host = std::make_unique<ui::TestHost>(view, ui::TestHost::Options{.size = {1200, 800}, .idiom = idiom});
+  host = std::make_unique<ui::TestHost>(ui::Element(view).environmentObject(deleteTriggered),
+                                        ui::TestHost::Options{.size = {1200, 800}, .idiom = idiom});
   host->settle();
   ASSERT_TRUE(editor);
 }

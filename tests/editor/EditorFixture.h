@@ -51,6 +51,7 @@ protected:
   foundation::LogCapture log;
   std::shared_ptr<Creator> creator = std::make_shared<Creator>();
   std::shared_ptr<PhotoCheckerViewModel> photoChecker = std::make_shared<PhotoCheckerViewModel>();
+  std::shared_ptr<DeleteTriggered> deleteTriggered = std::make_shared<DeleteTriggered>();
   std::unique_ptr<ui::TestHost> host;
   std::optional<DetailView> editor; // the mounted editor
   int saves = 0;

@@ -116,6 +116,20 @@ TEST_F(SavingTest, DeleteAsksFirstAndNoLeavesEverythingAsItWas) {
   EXPECT_TRUE(editor->categoryTags.get().isEmpty());
 }
 
+TEST_F(SavingTest, ADeletionElsewhereResetsTheEditorWithoutDeletingItsEntryAndLowersTheFlag) {
+  mount();
+  const DiaryEntry stored = open("Still here\n > #Work");
+  deleteTriggered->deleteTriggered.set(true);
+  host->settle();
+  EXPECT_FALSE(deleteTriggered->deleteTriggered.get());
+  EXPECT_EQ(storedNotes(stored.id), "Still here\n > #Work");
+  EXPECT_EQ(deletions, 0);
+  EXPECT_EQ(newEntries, 1);
+  EXPECT_EQ(creator->screenNumber.get(), 1);
+  EXPECT_EQ(creator->text.get(), "");
+  EXPECT_TRUE(editor->categoryTags.get().isEmpty());
+}
+
 TEST_F(SavingTest, AFailedDeleteKeepsTheEntryOpenAndShowsTheError) {
   struct Case {
     QString id;

@@ -161,6 +161,8 @@ void TestHost::hover(const Node* node) {
 
 bool TestHost::type(const Node* node, const QString& text) {
   QWidget* widget = node ? hostedWidget(*node) : nullptr;
+  // A disabled field takes no typing, as for a user.
+  if (widget && !widget->isEnabled()) return false;
   if (auto* line = qobject_cast<QLineEdit*>(widget))
     line->insert(text);
   else if (auto* editor = qobject_cast<QPlainTextEdit*>(widget))

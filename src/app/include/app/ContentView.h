@@ -7,10 +7,18 @@
 
 #include "appstate/AppStateSidebars.h"
 
+#include "appstate/PickerSelection.h"
+
+#include "assistant/InteractiveSessionData.h"
 #include "editor/DetailView.h"
 #include "eventkit/Calendar.h"
+#include "eventkit/EventStore.h"
 #include "foundation/Date.h"
+#include "media/AppStatePhoto.h"
+#include "media/MusicViewModel.h"
 #include "media/PhotoCheckerViewModel.h"
+#include "media/PhotoLibraryObserver.h"
+#include "media/SharedViewModel.h"
 #include "store/AuthorizationManager.h"
 #include "store/DiaryEntry.h"
 #include "ui/Views.h"
@@ -48,37 +56,74 @@ struct ContentView {
   ui::Binding<int> screenNumber;
 
   ui::EnvironmentObject<AppStateSidebars> appStateSearch;
+
+  // Shared models handed to the children.
+  ui::StateObject<AppStatePhoto> appState;
+  // Made anew with every construction of the screen value, like `eventStore`.
+  ui::ObservedObject<PhotoLibraryObserver> photoLibraryObserver{std::make_shared<PhotoLibraryObserver>()};
   ui::ObservedObject<AuthorizationManager> authManager{AuthorizationManager::shared()};
+  ui::ObservedObject<AuthorizationManager> authorizationManager{AuthorizationManager::shared()};
   ui::StateObject<PhotoCheckerViewModel> photoCheckerForDetailView;
+  // For the Today sidebar, the journal browser and the project manager.
+  ui::StateObject<PhotoCheckerViewModel> photoChecker;
+  ui::StateObject<SharedViewModel> sharedViewModel;
+  ui::StateObject<MusicViewModel> musicViewModel;
+  ui::StateObject<InteractiveSessionData> sessionData;
+  std::shared_ptr<eventkit::EventStore> eventStore = std::make_shared<eventkit::EventStore>();
   ui::StateObject<MountedEditor> mountedEditor;
 
+  // Columns and tabs.
   ui::State<bool> showMiddleColumn{true};
   ui::State<int> previousTab{0};
   ui::State<int> previousSelectedTab{0};
+  ui::State<bool> showTopics{true};
+  ui::State<bool> showStatsRow{false};
+  ui::State<bool> isProjectSelected{false};
 
   // The entry being edited and the editor's texts and flags.
-  ui::State<std::vector<DiaryEntry>> entries{};
   ui::State<DiaryEntry> selectedEntry{};
+  ui::State<std::vector<DiaryEntry>> entries{};
   ui::State<QString> editingText{QString()};
   ui::State<QString> extractedReferences{QString()};
+  ui::State<QString> extractedText{QString()};
   ui::State<QString> text{QString()};
   ui::State<bool> showPhotoCol{false};
+  ui::State<bool> isProjectListOn{false};
+  ui::State<bool> newPhotoOrvel{false};
+  ui::State<bool> showOrvel{true};
   ui::State<bool> done{false};
   ui::State<bool> showCategoryRow{false};
   ui::State<bool> showCategoryRowSide{false};
+  ui::State<QString> newQuestion{QString()};
+  ui::State<bool> isSignedIn{false};
+  ui::State<bool> showSignInPopover{false};
+  ui::State<bool> isWake{false};
   ui::State<bool> isAiOn{false};
-  ui::State<bool> AiUsed{false};
-  ui::State<bool> showOrvel{true};
   ui::State<bool> aiHelp{false}; // the Wake AI alert is shown
+  ui::State<bool> AiUsed{false};
 
+  // The Today sidebar and its lists.
+  ui::State<PickerSelection> pickerSelection{PickerSelection::todayView};
   ui::State<std::vector<eventkit::Calendar>> selectedCalendars{};
+  ui::State<bool> showingCalendarChooser{false};
+  ui::State<bool> isNoteIcon{false};
+  ui::State<bool> isReminderOn{true};
+  ui::State<bool> isPhotoOn{true};
+  ui::State<bool> isFolderOn{true};
+  ui::State<bool> isCalendarOn{true};
+  ui::State<bool> isTextOn{true};
+  ui::State<bool> showReminder{false};
   ui::State<SortOrder> sortOrder{SortOrder::descending};
 
-  ui::State<bool> showTopics{true};
-  ui::State<bool> showStatsRow{false};
+  // The Home tab.
+  ui::State<bool> showPhotoRow{false};
   ui::State<bool> showMusicRow{false};
-  ui::State<bool> musicHelp{false};
+  ui::State<bool> showBottomRow{true};
+  ui::State<bool> refreshList{false};
   ui::State<bool> showLearnMoreAlert{false};
+  ui::State<bool> musicHelp{false};
+  ui::State<bool> reminderHelp{false};
+  ui::State<bool> photosHelp{false};
   ui::State<bool> showProvideFeedback{false};
   ui::State<bool> showHelpRow{false};
   ui::State<bool> showAskHuman{false};
@@ -86,6 +131,10 @@ struct ContentView {
   ui::State<QString> userEmail{QString()};
   ui::State<QString> suggestionMail{QString()};
   ui::State<bool> isShowingMailView{false};
+
+  // The right column.
+  ui::State<bool> isDisclosureGroupSetExpanded{false};
+  ui::State<bool> isExpandedWoken{true};
 
   ui::Element body() const;
 
@@ -107,6 +156,12 @@ struct ContentView {
   void newEntryReset() const;
   // The Home tab's entry editor.
   DetailView HomeMiddleDetail() const;
+  // The Home tab: the top strip, the Photos row, the journal and Reminders
+  // rows, the permissions panel while an access is missing, the help strip.
+  ui::Element HomeMiddle() const;
+  // The Projects page and the Journals card's content.
+  ui::Element Projects() const;
+  ui::Element Topics() const;
 
 private:
   ui::Element leftcolumn() const;
@@ -115,6 +170,12 @@ private:
   // The middle column's tab watcher: on the Mac a refresh, then the tab is
   // recorded and access asked for.
   void onTabChange(int tab) const;
-  ui::Element homeMiddle() const;
   ui::Element journalsPage() const;
+  ui::Element musicRow() const;
+  // Shown while a song plays: its title and a stop button.
+  ui::Element nowPlayingChip() const;
+  ui::Element photosRow() const;
+  ui::Element scrollingArea() const;
+  ui::Element remindersRow() const;
+
 };

@@ -8,9 +8,13 @@
 
 #include <optional>
 
-// The header of a collapsible row or card: symbol and title in blue while
-// open, grey while closed; a click opens or closes it.
-ui::Element collapsibleHeader(const QString& symbol, const QString& title, ui::Binding<bool> isExpanded);
+// A plain button of a symbol and a title in `tint` that flips `toggled`.
+// The symbol takes `symbolFont` when one is given.
+ui::Element rowHeader(const QString& symbol, const QString& title, ui::Binding<bool> toggled, ui::Color tint,
+                      std::optional<ui::Font> symbolFont = ui::Font::subheadline);
+// The header of a collapsible row or card: blue while open, grey while closed.
+ui::Element collapsibleHeader(const QString& symbol, const QString& title, ui::Binding<bool> isExpanded,
+                              std::optional<ui::Font> symbolFont = ui::Font::subheadline);
 
 struct HomeRow {
   QString symbol;
@@ -22,6 +26,7 @@ struct HomeRow {
   ui::Element content;
   bool whiteUnderlay = false;
   ui::EdgeInsets outerPadding;
+  std::optional<ui::Font> symbolFont = ui::Font::subheadline;
 
   ui::Element body() const;
 };

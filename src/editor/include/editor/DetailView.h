@@ -11,6 +11,10 @@
 
 #include "editor/JournalItem.h"
 
+#include "appstate/DeleteTriggered.h"
+#include "assistant/InteractiveSessionData.h"
+#include "media/SharedViewModel.h"
+#include "store/AuthorizationManager.h"
 #include "entrytext/TopicBlock.h"
 #include "foundation/Error.h"
 #include "pencil/PKCanvasView.h"
@@ -34,26 +38,45 @@ struct DetailView {
   using Flavor = EntryFlavor;
 
   // --- given by the creator -------------------------------------------------
-  ui::Binding<int> screenNumber;
-  ui::Binding<int> selectedTab;
-  ui::Binding<DiaryEntry> entry;
-  ui::Binding<QString> text;
   ui::Binding<QString> editingText;
   ui::Binding<QString> extractedReferences;
-  ui::Binding<bool> done;
+  ui::Binding<QString> extractedText;
   ui::Binding<bool> showCategoryRow;
   ui::Binding<bool> showCategoryRowSide;
-  ui::Binding<bool> isAiOn;
-  ui::Binding<bool> AiUsed;
   ui::Binding<bool> showPhotoCol;
+  ui::Binding<bool> isProjectListon;
+  ui::Binding<bool> newPhotoOrvel;
+  ui::Binding<bool> showOrvel; // kept for the creator; the editor leaves it alone
+  ui::Binding<bool> showRightColumn;
+  ui::Binding<int> selectedTab;
+  ui::Binding<int> screenNumber;
+  ui::Binding<bool> done;
+  std::function<void()> newEntryAction = {};
+  ui::Binding<DiaryEntry> entry;
+  std::shared_ptr<AuthorizationManager> authManager = AuthorizationManager::shared();
+  std::shared_ptr<SharedViewModel> sharedViewModel = std::make_shared<SharedViewModel>();
   std::shared_ptr<PhotoCheckerViewModel> photoChecker;
   std::function<void()> onSave = {};
+  ui::Binding<QString> text;
+  ui::Binding<int> previousTab;
+  ui::Binding<bool> isSignedIn;
+  ui::Binding<bool> showSignInPopover;
+  ui::Binding<bool> isWake;
+  ui::Binding<QString> newQuestion;
+  ui::Binding<bool> isAiOn;
+  std::shared_ptr<InteractiveSessionData> sessionData = std::make_shared<InteractiveSessionData>();
+  std::function<void()> onSelectionComplete = {};
+  ui::Binding<bool> aiHelp; // set to have the creator explain Wake AI
+  ui::Binding<bool> AiUsed;
+  // Unset by the main screen; runs after a deletion.
   std::function<void()> onDelete = {};
-  std::function<void()> newEntryAction = {};
   // Receives the mounted editor when it appears, so the creator can bind the
   // editor's own operations (the main screen hands `newEntryActionNew()` to
   // the Today sidebar).
   std::function<void(const DetailView&)> onEditorAppear = {};
+  // Raised by the entry cards after a deletion elsewhere: the editor runs its
+  // delete actions and lowers it.
+  ui::EnvironmentObject<DeleteTriggered> deleteTriggered;
 
   // --- the editor's own state -----------------------------------------------
   ui::State<UserSettings> userSettings{};

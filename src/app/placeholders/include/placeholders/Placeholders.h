@@ -1,38 +1,97 @@
 #pragma once
 // Stand-ins for the screens of later subsystems that the main screen hosts:
-// each takes its place in the layout and shows nothing. Each is replaced by
-// its subsystem's own view.
+// each takes the inputs its screen will take and its place in the layout, and
+// shows nothing. Each is replaced by its subsystem's own view.
 
+#include "appstate/PickerSelection.h"
+
+#include "assistant/InteractiveSessionData.h"
+#include "assistant/TokenManager.h"
+#include "eventkit/Calendar.h"
+#include "eventkit/EventStore.h"
+#include "media/AppStatePhoto.h"
+#include "media/MusicViewModel.h"
+#include "media/PhotoCheckerViewModel.h"
+#include "media/SharedViewModel.h"
+#include "photos/Asset.h"
+#include "store/AuthorizationManager.h"
 #include "store/DiaryEntry.h"
+#include "store/SettingsManager.h"
+#include "store/UserSettings.h"
 #include "ui/Views.h"
 
 #include <functional>
+#include <memory>
 #include <optional>
+#include <vector>
 
 // An empty body that keeps its place: it takes the space it is offered.
 ui::Element placeholderBody(const QString& identity);
 
 // The Today sidebar.
 struct SidebarToday {
+  ui::Binding<bool> isNoteIcon;
   ui::Binding<bool> isSheetLoading;
   ui::Binding<int> selectedTab;
   ui::Binding<int> screenNumber;
+  ui::Binding<bool> done;
   std::function<void()> newEntryAction;
+  ui::Binding<bool> showCategoryRow;
+  ui::Binding<bool> showCategoryRowSide;
+  ui::Binding<bool> isAiOn;
+  ui::Binding<std::vector<eventkit::Calendar>> selectedCalendars;
+  ui::Binding<bool> showingCalendarChooser;
+  std::shared_ptr<SharedViewModel> sharedViewModel;
   ui::Binding<std::optional<DiaryEntry>> selectedEntry;
+  std::vector<DiaryEntry> entries;
+  ui::Binding<bool> showMiddleColumn;
+  ui::Binding<bool> showLeftColumn;
+  std::shared_ptr<PhotoCheckerViewModel> photoChecker;
+  std::function<void()> toggleMiddleColumn;
+  std::shared_ptr<eventkit::EventStore> eventStore;
+  ui::Binding<bool> isReminderOn;
+  ui::Binding<bool> isPhotoOn;
+  ui::Binding<bool> isFolderOn;
+  ui::Binding<bool> isCalendarOn;
+  ui::Binding<bool> isTextOn;
+  ui::Binding<bool> showReminder;
   ui::Binding<bool> showingSearchResults;
   ui::Binding<bool> showSearchPopover;
+  ui::Binding<PickerSelection> pickerSelection;
   ui::Binding<QString> searchText;
   ui::Element body() const { return placeholderBody("SidebarToday"); }
 };
 
 // The right sidebar with the Discuss panel.
 struct RightSidebar {
+  TokenManager* tokenManager = &TokenManager::shared();
+  bool showPrivacyPolicy = false;
+  bool isExpanded = true;
+  bool askHuman = false;
+  QString openAIResponse;
+  ui::Binding<QString> newQuestion;
+  std::shared_ptr<InteractiveSessionData> interactiveSession = std::make_shared<InteractiveSessionData>();
+  bool showingSettings = false;
+  UserSettings userSettings = SettingsManager::shared()->userSettings.get();
+  QString selectedPersonality = QStringLiteral("Formal");
+  bool showAlert2 = false;
+  ui::Binding<std::optional<DiaryEntry>> entry;
   ui::Binding<bool> showRightColumn;
+  ui::Binding<bool> showMiddleColumn;
   ui::Binding<bool> showLeftColumn;
+  std::function<void()> toggleMiddleColumn;
+  ui::Binding<bool> isExpandedSet;
+  ui::Binding<bool> isExpandedWake;
+  bool isExpandedWoken = true;
+  QString suggestion;
+  bool isShowingMailView = false;
+  ui::Binding<bool> isSignedIn;
+  bool showSignInPopover = false;
+  ui::Binding<bool> isWake;
   ui::Element body() const { return placeholderBody("RightSidebar"); }
 };
 
-// The help panel of the help sheet.
+// The help panel of the help sheet and of the Home tab's help strip.
 struct HelpView {
   ui::Binding<bool> showHelpRow;
   ui::Binding<bool> showAskHuman;
@@ -50,24 +109,88 @@ struct ProvideFeedback {
   ui::Element body() const { return placeholderBody("ProvideFeedback"); }
 };
 
-// The music strip of the Home tab's Music row.
+// The strip of songs of the Home tab's Music row.
 struct HorizontalMusicScrollView {
+  std::shared_ptr<MusicViewModel> musicViewModel;
+  ui::Binding<QString> editingText;
+  ui::Binding<QString> extractedReferences;
+  ui::Binding<QString> text;
+  ui::Binding<std::optional<DiaryEntry>> selectedEntry;
+  std::function<void()> onSave;
   ui::Element body() const { return placeholderBody("HorizontalMusicScrollView"); }
 };
 
-// The Home tab's Photos and Reminders rows.
-struct HomeTabContent {
-  ui::Element body() const { return placeholderBody("HomeTabContent"); }
+// The photo strip of the Home tab's Photos row.
+struct HorizontalPhotoScrollView {
+  ui::StateObject<PhotoCheckerViewModel> photoChecker;
+  ui::EnvironmentObject<AppStatePhoto> appState;
+  ui::Binding<QString> editingText;
+  ui::Binding<QString> extractedReferences;
+  ui::Binding<QString> extractedText;
+  ui::Binding<bool> showPhotoCol;
+  ui::Binding<bool> isProjectListOn;
+  ui::Binding<bool> newPhotoOrvel;
+  ui::Binding<int> screenNumber;
+  std::vector<photos::Asset> photoAssets;
+  std::vector<DiaryEntry> entries;
+  ui::Binding<std::optional<DiaryEntry>> selectedEntry;
+  ui::Binding<bool> showPhotoRow;
+  ui::Binding<bool> showLeftColumn;
+  ui::Binding<bool> showRightColumn;
+  std::function<void()> newEntryAction;
+  std::function<void()> onSave;
+  std::function<void(const photos::Asset&)> onCreateNewEntry;
+  std::function<void(const photos::Asset&)> onUpdateEntry;
+  bool photoAlert = false;
+  bool photoAlertInner = false;
+  bool photoAlertDuplicate = false;
+  ui::Binding<QString> text;
+  ui::Element body() const { return placeholderBody("HorizontalPhotoScrollView"); }
 };
 
-// The project manager: the Projects page of the middle column.
-// The journal browser and the statistics, the two cards of the Journals page.
+// The reminders board of the Home tab's Reminders row. Setting `refreshList`
+// asks the host for a new board.
+struct ReminderListView {
+  ui::Binding<std::optional<DiaryEntry>> selectedEntry;
+  ui::Binding<bool> showBottomRow;
+  ui::Binding<bool> showBottomRowSum;
+  ui::Binding<bool> showReminder;
+  std::shared_ptr<AuthorizationManager> authorizationManager;
+  ui::Binding<bool> refreshList;
+  ui::Element body() const { return placeholderBody("ReminderListView"); }
+};
+
+// The journal browser of the Journals card.
 struct TopicsView {
+  ui::Binding<int> selectedTab;
+  ui::Binding<int> screenNumber;
+  ui::Binding<bool> done;
+  ui::Binding<std::optional<DiaryEntry>> selectedEntry;
+  std::shared_ptr<PhotoCheckerViewModel> photoChecker;
+  std::shared_ptr<eventkit::EventStore> eventStore;
+  ui::Binding<bool> isNoteIcon;
+  ui::Binding<bool> isReminderOn;
+  ui::Binding<bool> isPhotoOn;
+  ui::Binding<bool> isCalendarOn;
+  ui::Binding<bool> isFolderOn;
+  ui::Binding<bool> isTextOn;
+  ui::Binding<bool> showReminder;
   ui::Element body() const { return placeholderBody("TopicsView"); }
 };
+
+// The statistics of the Statistics card.
 struct StatisticsView {
   ui::Element body() const { return placeholderBody("StatisticsView"); }
 };
-struct ProjectsTabContent {
-  ui::Element body() const { return placeholderBody("ProjectsTabContent"); }
+
+// The project manager of the Projects page.
+struct ProjectsView {
+  ui::Binding<bool> isProjectSelected;
+  ui::Binding<int> selectedTab;
+  ui::Binding<int> screenNumber;
+  ui::Binding<bool> done;
+  std::shared_ptr<PhotoCheckerViewModel> photoChecker;
+  ui::Binding<std::optional<DiaryEntry>> selectedEntry;
+  ui::Binding<std::vector<eventkit::Calendar>> selectedCalendars;
+  ui::Element body() const { return placeholderBody("ProjectsView"); }
 };

@@ -46,6 +46,12 @@ public:
   std::vector<Node*> all(const std::function<bool(const Node&)>& match) const;
   // The texts shown, in tree order (for quick assertions).
   QStringList texts() const;
+  // The first mounted view of type V, as last given by its parent; null when
+  // none is mounted. Lets a test read what a screen hands a child.
+  template <class V> const V* view() const {
+    const Node* node = first([](const Node& candidate) { return candidate.primitive().type() == typeid(V); });
+    return node ? &static_cast<const detail::ViewPrimitive<V>&>(node->primitive()).view() : nullptr;
+  }
 
   QRectF frame(const Node* node) const { return node->frame(); }
   QFont font(const Node* node) const;

@@ -320,6 +320,7 @@ template <class V> class ViewPrimitive final : public ViewPrimitiveBase {
 public:
   explicit ViewPrimitive(V view) : view_(std::move(view)) {}
   std::type_index type() const override { return typeid(V); }
+  const V& view() const { return view_; }
 
 private:
   const void* viewAddress() const override { return &view_; }

@@ -1,0 +1,186 @@
+#include "MainScreenFixture.h"
+
+#include "placeholders/Placeholders.h"
+
+#include "photos/PhotoLibrary.h"
+#include "ui/Node.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using photos::AuthorizationStatus;
+
+// The photo library's access as the journal store last published it.
+void setPhotoAccess(foundation::ManualClock& clock, AuthorizationStatus status) {
+  photos::PhotoLibrary::shared().injectAuthorization(status);
+  AuthorizationManager::shared()->checkPhotoLibraryAuthorizationStatus();
+  clock.runUntilIdle();
+}
+
+// The row header buttons carry their title as a text; the first match is the
+// Home tab's (the Mac shows no tab bar).
+bool tapHeader(MainScreen& main, const QString& title) { return main.host->tap(title); }
+
+std::vector<ui::Node*> helpButtons(const MainScreen& main) {
+  return main.host->all([](const ui::Node& node) {
+    return node.primitive().role() == QLatin1String("image") &&
+           node.primitive().label() == QLatin1String("questionmark.circle");
+  });
+}
+
+struct HomeRowsTest : testing::Test {
+  ~HomeRowsTest() override { photos::PhotoLibrary::shared().injectAuthorization(std::nullopt); }
+};
+
+} // namespace
+
+TEST_F(HomeRowsTest, StartWithPhotosAndRemindersClosedAndTheEditorShown) {
+  MainScreen main;
+  EXPECT_EQ(main.host->view<HorizontalPhotoScrollView>(), nullptr);
+  EXPECT_EQ(main.host->view<ReminderListView>(), nullptr);
+  EXPECT_TRUE(main.screen().mountedEditor->editor);
+  for (const QString title : {"Photos", "Reminders"})
+    EXPECT_EQ(main.host->color(main.host->text(title)), ui::Color::gray.value) << title.toStdString();
+  // Music, Photos and Reminders each offer their help while closed.
+  EXPECT_EQ(helpButtons(main).size(), 3u);
+}
+
+TEST_F(HomeRowsTest, HelpButtonsExplainTheirRowUntilOk) {
+  const struct {
+    size_t button;
+    const char* title;
+    const char* message;
+    ui::State<bool> ContentView::*flag;
+  } cases[] = {{1, "About Photos", "Displays recent photos you can add to a Orvel.", &ContentView::photosHelp},
+               {2, "About Reminders", "Shows all your reminder lists. Here you can add or complete reminders.",
+                &ContentView::reminderHelp}};
+  for (const auto& c : cases) {
+    MainScreen main;
+    ASSERT_TRUE(main.host->tap(helpButtons(main).at(c.button)));
+    EXPECT_TRUE((main.screen().*c.flag).get());
+    EXPECT_NE(main.host->text(c.title), nullptr);
+    EXPECT_NE(main.host->text(c.message), nullptr);
+    ASSERT_TRUE(main.host->tap("OK"));
+    EXPECT_FALSE((main.screen().*c.flag).get());
+    EXPECT_TRUE(main.host->presentations().empty());
+  }
+}
+
+TEST_F(HomeRowsTest, AnOpenPhotosRowWithAccessShowsTheStripFedByTheScreen) {
+  MainScreen main;
+  setPhotoAccess(main.clock, AuthorizationStatus::authorized);
+  ASSERT_TRUE(tapHeader(main, "Photos"));
+  const HorizontalPhotoScrollView* strip = main.host->view<HorizontalPhotoScrollView>();
+  ASSERT_NE(strip, nullptr);
+  EXPECT_EQ(strip->photoAssets, main.screen().photoLibraryObserver->photoAssets.get());
+  EXPECT_EQ(strip->entries, AuthorizationManager::shared()->entries.get());
+  EXPECT_EQ(strip->selectedEntry.get(), main.screen().selectedEntry.get());
+  EXPECT_FALSE(strip->photoAlert || strip->photoAlertInner || strip->photoAlertDuplicate);
+
+  // The strip's own header closes the row through its binding.
+  strip->showPhotoRow.set(false);
+  main.host->settle();
+  EXPECT_FALSE(main.screen().showPhotoRow.get());
+  EXPECT_EQ(main.host->view<HorizontalPhotoScrollView>(), nullptr);
+}
+
+TEST_F(HomeRowsTest, WithoutPhotoAccessTheOpenRowAsksForItAndOpeningAgainChecksAccess) {
+  MainScreen main;
+  setPhotoAccess(main.clock, AuthorizationStatus::denied);
+  ASSERT_TRUE(tapHeader(main, "Photos"));
+  main.clock.runUntilIdle();
+  main.host->settle();
+  EXPECT_EQ(main.host->view<HorizontalPhotoScrollView>(), nullptr);
+  ASSERT_NE(main.host->text("Photos require permissions. Grant Access to:"), nullptr);
+  // The header keeps its closed grey; the grant button follows the text.
+  const std::vector<ui::Node*> titled = main.host->all([](const ui::Node& node) {
+    return node.primitive().role() == QLatin1String("text") && node.primitive().label() == QLatin1String("Photos");
+  });
+  ASSERT_GE(titled.size(), 2u);
+  EXPECT_EQ(main.host->color(titled.front()), ui::Color::gray.value);
+
+  // Access granted meanwhile: closing checks nothing, opening checks again.
+  photos::PhotoLibrary::shared().injectAuthorization(AuthorizationStatus::authorized);
+  ASSERT_TRUE(main.host->tap(titled.front()));
+  EXPECT_FALSE(main.screen().showPhotoRow.get());
+  EXPECT_FALSE(AuthorizationManager::shared()->isPhotoLibraryAuthorized.get());
+  ASSERT_TRUE(tapHeader(main, "Photos"));
+  main.clock.runUntilIdle();
+  main.host->settle();
+  EXPECT_TRUE(AuthorizationManager::shared()->isPhotoLibraryAuthorized.get());
+  EXPECT_NE(main.host->view<HorizontalPhotoScrollView>(), nullptr);
+  EXPECT_EQ(main.host->text("Photos require permissions. Grant Access to:"), nullptr);
+}
+
+TEST_F(HomeRowsTest, AnOpenRemindersRowShowsTheBoardBetween400And600PointsHigh) {
+  MainScreen main;
+  ASSERT_TRUE(tapHeader(main, "Reminders"));
+  const ReminderListView* board = main.host->view<ReminderListView>();
+  ASSERT_NE(board, nullptr);
+  EXPECT_EQ(main.host->color(main.host->text("Reminders")), ui::Color::blue.value);
+  EXPECT_EQ(helpButtons(main).size(), 2u);
+  EXPECT_EQ(board->authorizationManager, AuthorizationManager::shared());
+  EXPECT_TRUE(board->showBottomRow.get());
+  main.root->showBottomRowSum.set(false);
+  EXPECT_FALSE(board->showBottomRowSum.get());
+
+  const double height = main.host->identity("ReminderListView")->frame().height();
+  EXPECT_GE(height, 400);
+  EXPECT_LE(height, 600);
+}
+
+TEST_F(HomeRowsTest, ABoardThatAsksForRefreshIsRebuiltOnceWhileTheRowIsOpen) {
+  MainScreen main;
+  // Closed: a request changes nothing.
+  main.screen().refreshList.set(true);
+  main.host->settle();
+  EXPECT_TRUE(main.screen().refreshList.get());
+  EXPECT_FALSE(main.screen().showReminder.get());
+  main.screen().refreshList.set(false);
+
+  ASSERT_TRUE(tapHeader(main, "Reminders"));
+  const ui::Node* before = main.host->identity("ReminderListView");
+  ASSERT_NE(before, nullptr);
+  const std::weak_ptr<ui::detail::NodeToken> oldBoard = before->weak();
+  main.host->view<ReminderListView>()->refreshList.set(true);
+  main.host->settle();
+  EXPECT_FALSE(main.screen().refreshList.get());
+  EXPECT_TRUE(main.screen().showReminder.get());
+  // A new board: the old one went with the closed row.
+  EXPECT_TRUE(oldBoard.expired());
+  EXPECT_NE(main.host->view<ReminderListView>(), nullptr);
+}
+
+TEST_F(HomeRowsTest, TheNowPlayingChipShowsWhileASongTitleIsSetAndStopClearsIt) {
+  MainScreen main;
+  EXPECT_EQ(main.host->text("Now Playing:"), nullptr);
+  for (const bool expanded : {false, true}) {
+    main.screen().showMusicRow.set(expanded);
+    main.screen().musicViewModel->currentSongTitle.set("Blue - Ada");
+    main.host->settle();
+    ASSERT_NE(main.host->text("Now Playing:"), nullptr) << expanded;
+    const ui::Node* field = main.host->role("textField", "Now Playing");
+    ASSERT_NE(field, nullptr);
+    EXPECT_FALSE(main.host->isEnabled(field));
+    EXPECT_FALSE(main.host->type(field, "x"));
+    EXPECT_EQ(main.screen().musicViewModel->currentSongTitle.get(), "Blue - Ada");
+
+    ASSERT_TRUE(main.host->tap(main.host->symbol("stop.fill")));
+    EXPECT_EQ(main.screen().musicViewModel->currentSongTitle.get(), "");
+    EXPECT_EQ(main.host->text("Now Playing:"), nullptr);
+  }
+}
+
+TEST_F(HomeRowsTest, TheMusicStripGetsTheScreensModelAndTextsAndSavesThroughTheScreen) {
+  MainScreen main(ui::Idiom::phone);
+  main.screen().showMusicRow.set(true);
+  main.host->settle();
+  const HorizontalMusicScrollView* strip = main.host->view<HorizontalMusicScrollView>();
+  ASSERT_NE(strip, nullptr);
+  EXPECT_EQ(strip->musicViewModel, main.screen().musicViewModel.shared());
+  strip->extractedReferences.set("Song: 1|Blue|Ada");
+  EXPECT_EQ(main.screen().extractedReferences.get(), "Song: 1|Blue|Ada");
+  strip->onSave();
+  EXPECT_FALSE(main.screen().showMiddleColumn.get());
+}
