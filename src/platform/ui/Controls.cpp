@@ -294,13 +294,13 @@ public:
     }
     local.applying = false;
     local.widget->setEnabled(node.environment().isEnabled);
-    local.widget->setFont(node.environment().resolvedFont().qfont());
+    local.widget->setFont(drawnFont(node));
     return {};
   }
 
   QSizeF sizeThatFits(Node& node, Proposal p) const override {
     if (kind_ == TextKind::editor) return offeredSize(p, {200, 100});
-    QFontMetricsF metrics(node.environment().resolvedFont().qfont());
+    QFontMetricsF metrics(drawnFont(node));
     return {p.width.value_or(200), std::ceil(metrics.height() + 10)};
   }
 

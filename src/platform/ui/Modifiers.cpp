@@ -208,6 +208,9 @@ Element Element::buttonStyle(const ButtonStyle& style) const {
 Element Element::environmentIdiom(Idiom idiom) const {
   return environmentModifier(*this, [idiom](EnvironmentValues& e) { e.idiom = idiom; });
 }
+Element Element::environmentSizeCategory(ContentSizeCategory category) const {
+  return environmentModifier(*this, [category](EnvironmentValues& e) { e.sizeCategory = category; });
+}
 Element Element::onTapGesture(int count, std::function<void()> action) const {
   return Element(std::make_shared<TapModifier>(count, std::move(action)), {*this});
 }

@@ -100,5 +100,7 @@ QString plainText(const Node& node);
 QColor foreground(const Node& node);
 // The colour the node draws its content in: for a text, its first run's.
 QColor drawnColor(const Node& node);
+// The font the node draws its content in: for a text, its first run's.
+QFont drawnFont(const Node& node);
 
 } // namespace ui::detail

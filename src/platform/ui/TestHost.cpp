@@ -127,7 +127,7 @@ QStringList TestHost::texts() const {
   return result;
 }
 
-QFont TestHost::font(const Node* node) const { return node->environment().resolvedFont().qfont(); }
+QFont TestHost::font(const Node* node) const { return detail::drawnFont(*node); }
 QColor TestHost::color(const Node* node) const { return detail::drawnColor(*node); }
 
 bool TestHost::isHitTestable(const Node* node) const {

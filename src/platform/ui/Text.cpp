@@ -66,8 +66,8 @@ Font Font::design(FontDesign d) const {
   return font;
 }
 
-double Font::pointSize() const {
-  if (fixedSize) return *fixedSize;
+namespace {
+double largeSize(TextStyle style) {
   switch (style) {
   case TextStyle::largeTitle:
     return 34;
@@ -94,16 +94,25 @@ double Font::pointSize() const {
   }
   return 17;
 }
+} // namespace
+
+double Font::pointSize(ContentSizeCategory category) const {
+  if (fixedSize) return *fixedSize;
+  const double size = largeSize(style);
+  const int steps = int(category) - int(ContentSizeCategory::large);
+  return steps < 0 ? std::max(11.0, size + steps) : size + 2 * steps;
+}
 
 FontWeight Font::resolvedWeight() const {
   if (fontWeight) return *fontWeight;
   return !fixedSize && style == TextStyle::headline ? FontWeight::semibold : FontWeight::regular;
 }
 
-const QFont& Font::qfont() const {
+const QFont& Font::qfont(ContentSizeCategory category) const {
   using Key = std::tuple<double, int, int, bool>;
   static std::map<Key, QFont> cache;
-  Key key{pointSize(), int(resolvedWeight()), int(fontDesign), isItalic};
+  const double size = pointSize(category);
+  Key key{size, int(resolvedWeight()), int(fontDesign), isItalic};
   auto it = cache.find(key);
   if (it != cache.end()) return it->second;
   QFont font;
@@ -126,7 +135,7 @@ const QFont& Font::qfont() const {
                                           QFont::Bold,       QFont::ExtraBold, QFont::Black};
   font.setWeight(weights[int(resolvedWeight())]);
   font.setItalic(isItalic);
-  font.setPixelSize(std::max(1, int(std::lround(pointSize()))));
+  font.setPixelSize(std::max(1, int(std::lround(size))));
   return cache.emplace(key, font).first->second;
 }
 
@@ -208,13 +217,14 @@ public:
     painter.restore();
   }
 
-private:
+  // The font a run is drawn in: its own, else the node's, at the node's text size.
   const QFont& baseFont(const Node& node, const TextRun& run) const {
     Font font = run.font ? *run.font : node.environment().resolvedFont();
     if (run.weight) font = font.weight(*run.weight);
-    return font.qfont();
+    return font.qfont(node.environment().sizeCategory);
   }
 
+private:
   // Shaping dominates layout: the advance of a text in a font is measured
   // once (fonts are cached, so their address names them).
   static double cachedAdvance(const QFont& font, const QString& text) {
@@ -288,7 +298,8 @@ public:
   bool paintsContent() const override { return true; }
   const QString& name() const { return name_; }
   QSizeF sizeThatFits(Node& node, Proposal p) const override {
-    QSizeF natural = symbols::size(name_, node.environment().resolvedFont().pointSize());
+    const auto& environment = node.environment();
+    QSizeF natural = symbols::size(name_, environment.resolvedFont().pointSize(environment.sizeCategory));
     if (!resizable_) return natural;
     return {p.width && !std::isinf(*p.width) ? *p.width : natural.width(),
             p.height && !std::isinf(*p.height) ? *p.height : natural.height()};
@@ -329,6 +340,12 @@ private:
 QString plainText(const Node& node) {
   if (auto* text = dynamic_cast<const TextPrimitive*>(&node.primitive())) return text->label();
   return {};
+}
+
+QFont drawnFont(const Node& node) {
+  if (auto* text = dynamic_cast<const TextPrimitive*>(&node.primitive()))
+    return text->baseFont(node, text->runs().front());
+  return node.environment().resolvedFont().qfont(node.environment().sizeCategory);
 }
 
 QColor drawnColor(const Node& node) {

@@ -201,6 +201,7 @@ public:
   Element disabled(bool disabled) const;
   Element buttonStyle(const ButtonStyle& style) const;
   Element environmentIdiom(Idiom idiom) const;
+  Element environmentSizeCategory(ContentSizeCategory category) const;
   template <class T> Element environmentObject(std::shared_ptr<T> object) const;
 
   // Identity: a changed id makes a new node with fresh state.

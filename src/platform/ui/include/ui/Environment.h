@@ -1,7 +1,8 @@
 #pragma once
 // Values a view inherits from its ancestors: font, foreground colour, enabled
 // state, line limit, the dismiss action of the enclosing presentation, the
-// device idiom, the button style and the environment objects by type.
+// device idiom, the text size, the button style and the environment objects
+// by type.
 
 #include "ui/Color.h"
 #include "ui/Font.h"
@@ -34,6 +35,7 @@ struct EnvironmentValues {
   std::optional<int> lineLimit;
   DismissAction dismiss;
   Idiom idiom = Idiom::mac;
+  ContentSizeCategory sizeCategory = ContentSizeCategory::large;
   std::shared_ptr<const ButtonStyle> buttonStyle;
   std::function<void()> submit;
   std::map<std::type_index, std::shared_ptr<void>> objects;

@@ -1,7 +1,9 @@
 #pragma once
 // Fonts as the screens name them: a text style (large title to caption2) or a
 // fixed size, a weight and a design. Sizes are the platform's point sizes;
-// the rounded design is Comfortaa, monospaced the system's fixed font.
+// the rounded design is Comfortaa, monospaced the system's fixed font. Text
+// styles follow the text size the user chose (the content size category of
+// the environment); fixed sizes do not.
 
 #include <QFont>
 
@@ -24,6 +26,18 @@ enum class TextStyle {
 };
 enum class FontWeight { ultraLight, thin, light, regular, medium, semibold, bold, heavy, black };
 enum class FontDesign { standard, rounded, monospaced, serif };
+// The user's text size. At `large`, the default, text styles have their listed
+// sizes; each step below is one point less (down to 11), each step above two
+// points more.
+enum class ContentSizeCategory {
+  extraSmall,
+  small,
+  medium,
+  large,
+  extraLarge,
+  extraExtraLarge,
+  extraExtraExtraLarge
+};
 
 struct Font {
   TextStyle style = TextStyle::body;
@@ -41,10 +55,10 @@ struct Font {
   Font design(FontDesign d) const;
   Font monospaced() const { return design(FontDesign::monospaced); }
 
-  double pointSize() const;
+  double pointSize(ContentSizeCategory category = ContentSizeCategory::large) const;
   FontWeight resolvedWeight() const;
   // The Qt font to measure and draw with (cached per distinct font).
-  const QFont& qfont() const;
+  const QFont& qfont(ContentSizeCategory category = ContentSizeCategory::large) const;
   bool operator==(const Font&) const = default;
 
   static const Font largeTitle, title, title2, title3, headline, body, callout, subheadline, footnote,
