@@ -1,6 +1,7 @@
 #pragma once
 // A one-line clock, "h:mm a, EEEE d MMMM" in the user's locale and time zone,
-// refreshed every second while it is shown.
+// refreshed every second while it is shown; gray, in the subheadline font on
+// a phone and title 3 on other devices.
 
 #include "foundation/Date.h"
 #include "ui/Views.h"
