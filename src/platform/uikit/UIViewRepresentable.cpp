@@ -7,12 +7,15 @@ UIViewHost::UIViewHost(std::shared_ptr<void> coordinator, std::shared_ptr<UIView
   if (!view_) return;
   view_->moveToParentWidget(this);
   view_->setFrame(rect());
-  setFocusProxy(view_.get());
 }
 
 UIViewHost::~UIViewHost() {
   if (view_ && view_->parentWidget() == this) view_->setParent(nullptr);
   view_.reset();
+}
+
+void UIViewHost::focusInEvent(QFocusEvent*) {
+  if (view_) view_->becomeFirstResponder();
 }
 
 void UIViewHost::resizeEvent(QResizeEvent* event) {

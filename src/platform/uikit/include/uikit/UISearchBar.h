@@ -23,6 +23,8 @@ public:
 };
 
 class UISearchBar : public UIView {
+  Q_OBJECT
+
 public:
   explicit UISearchBar(const QRectF& frame = {});
 

@@ -21,6 +21,8 @@ public:
 };
 
 class UITextField : public UIView {
+  Q_OBJECT
+
 public:
   explicit UITextField(const QRectF& frame = {});
   ~UITextField() override;

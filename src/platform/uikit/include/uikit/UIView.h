@@ -33,6 +33,8 @@ enum UIViewAutoresizing : unsigned {
 };
 
 class UIView : public QWidget, public UIResponder {
+  Q_OBJECT
+
 public:
   explicit UIView(const QRectF& frame = {});
   ~UIView() override;

@@ -12,7 +12,8 @@
 // the node. updateUIView runs after the view is made and after every later
 // evaluation, with the representable its parent gave last; what it reads
 // through bindings evaluates it again when it changes. The view fills the
-// node's frame and takes the focus the node is given. A view that someone
+// node's frame and becomes the first responder when the node is given the
+// focus. A view that someone
 // else still holds outlives the node; a representable that makes no view
 // shows nothing.
 
@@ -54,6 +55,8 @@ concept UIViewRepresentable =
 
 // The hosted widget: keeps the coordinator and the view, which fills it.
 class UIViewHost final : public QWidget {
+  Q_OBJECT
+
 public:
   UIViewHost(std::shared_ptr<void> coordinator, std::shared_ptr<UIView> view);
   // Gives the view up first, so that it no longer calls on the coordinator.
@@ -63,6 +66,9 @@ public:
   void* coordinator() const { return coordinator_.get(); }
 
 protected:
+  // Hands the focus on to the view. No focus proxy: through one, a hidden
+  // view would be picked for the focus when the window becomes active.
+  void focusInEvent(QFocusEvent* event) override;
   void resizeEvent(QResizeEvent* event) override;
 
 private:
