@@ -264,3 +264,9 @@ void AppDelegate::createCalendarEvent(const QString& title, const QString& notes
                        : failedReply(saved.error().localizedDescription()));
   });
 }
+
+// --- Search bar ---------------------------------------------------------------
+
+void AppDelegate::textDidChange(UISearchBar&, const QString& searchText) {
+  foundation::logLine("Search text: ", foundation::Private(searchText));
+}

@@ -2,7 +2,8 @@
 // The application delegate: owns the app-wide state objects, builds the one
 // window on the first connected window scene with the root view, puts the
 // title-bar toolbar on the scene, trims the menu bar and adds the Help menu,
-// and turns messages from the watch link into one-hour calendar events.
+// turns messages from the watch link into one-hour calendar events, and logs
+// the text of a search bar it is the delegate of.
 
 #include "appstate/AppStateSidebars.h"
 #include "app/TabManager.h"
@@ -10,6 +11,7 @@
 #include "uikit/NSToolbar.h"
 #include "uikit/UIApplicationDelegate.h"
 #include "uikit/UIResponder.h"
+#include "uikit/UISearchBar.h"
 #include "uikit/UIWindow.h"
 #include "watch/Session.h"
 
@@ -36,7 +38,8 @@ inline const uikit::NSToolbarItemIdentifier sidebarRight = QStringLiteral("com.o
 class AppDelegate : public uikit::UIResponder,
                     public uikit::UIApplicationDelegate,
                     public uikit::NSToolbarDelegate,
-                    public watch::SessionDelegate {
+                    public watch::SessionDelegate,
+                    public uikit::UISearchBarDelegate {
 public:
   AppDelegate();
   ~AppDelegate() override;
@@ -75,6 +78,9 @@ public:
   void sessionDidDeactivate(watch::Session& session) override;
   void didReceiveMessage(watch::Session& session, const QVariantMap& message,
                          watch::ReplyHandler replyHandler) override;
+
+  // Search bar.
+  void textDidChange(uikit::UISearchBar& searchBar, const QString& searchText) override;
 
 private:
   void createCalendarEvent(const QString& title, const QString& notes, watch::ReplyHandler replyHandler);

@@ -1,0 +1,8 @@
+#include "textinput/CatalystSearchBar.h"
+
+#include "textinput/SearchBars.h"
+
+CatalystSearchBar::CatalystSearchBar() : UISearchBar(QRectF()) {
+  setPlaceholder(searchBarPlaceholder);
+  sizeToFit();
+}
