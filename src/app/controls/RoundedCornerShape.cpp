@@ -2,6 +2,8 @@
 
 #include "uikit/UIBezierPath.h"
 
+#include <utility>
+
 QPainterPath roundedCornerPath(const QRectF& rect, double radius, uikit::UIRectCorner corners) {
   return uikit::UIBezierPath::bezierPathWithRoundedRect(rect, corners, QSizeF(radius, radius)).cgPath();
 }
