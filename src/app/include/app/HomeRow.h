@@ -22,8 +22,8 @@ struct HomeRow {
   ui::Binding<bool> isExpanded;
   ui::Binding<bool> showHelp;
   QString description;
-  std::optional<ui::Element> extras;
-  ui::Element content;
+  std::optional<ui::Element> extras = std::nullopt;
+  ui::Element content = {};
   bool whiteUnderlay = false;
   ui::EdgeInsets outerPadding;
   std::optional<ui::Font> symbolFont = ui::Font::subheadline;

@@ -38,36 +38,36 @@ struct DetailView {
   using Flavor = EntryFlavor;
 
   // --- given by the creator -------------------------------------------------
-  ui::Binding<QString> editingText;
-  ui::Binding<QString> extractedReferences;
-  ui::Binding<QString> extractedText;
-  ui::Binding<bool> showCategoryRow;
-  ui::Binding<bool> showCategoryRowSide;
-  ui::Binding<bool> showPhotoCol;
-  ui::Binding<bool> isProjectListon;
-  ui::Binding<bool> newPhotoOrvel;
-  ui::Binding<bool> showOrvel; // kept for the creator; the editor leaves it alone
-  ui::Binding<bool> showRightColumn;
-  ui::Binding<int> selectedTab;
-  ui::Binding<int> screenNumber;
-  ui::Binding<bool> done;
+  ui::Binding<QString> editingText{};
+  ui::Binding<QString> extractedReferences{};
+  ui::Binding<QString> extractedText{};
+  ui::Binding<bool> showCategoryRow{};
+  ui::Binding<bool> showCategoryRowSide{};
+  ui::Binding<bool> showPhotoCol{};
+  ui::Binding<bool> isProjectListon{};
+  ui::Binding<bool> newPhotoOrvel{};
+  ui::Binding<bool> showOrvel{}; // kept for the creator; the editor leaves it alone
+  ui::Binding<bool> showRightColumn{};
+  ui::Binding<int> selectedTab{};
+  ui::Binding<int> screenNumber{};
+  ui::Binding<bool> done{};
   std::function<void()> newEntryAction = {};
-  ui::Binding<DiaryEntry> entry;
+  ui::Binding<DiaryEntry> entry{};
   std::shared_ptr<AuthorizationManager> authManager = AuthorizationManager::shared();
   std::shared_ptr<SharedViewModel> sharedViewModel = std::make_shared<SharedViewModel>();
-  std::shared_ptr<PhotoCheckerViewModel> photoChecker;
+  std::shared_ptr<PhotoCheckerViewModel> photoChecker{};
   std::function<void()> onSave = {};
-  ui::Binding<QString> text;
-  ui::Binding<int> previousTab;
-  ui::Binding<bool> isSignedIn;
-  ui::Binding<bool> showSignInPopover;
-  ui::Binding<bool> isWake;
-  ui::Binding<QString> newQuestion;
-  ui::Binding<bool> isAiOn;
+  ui::Binding<QString> text{};
+  ui::Binding<int> previousTab{};
+  ui::Binding<bool> isSignedIn{};
+  ui::Binding<bool> showSignInPopover{};
+  ui::Binding<bool> isWake{};
+  ui::Binding<QString> newQuestion{};
+  ui::Binding<bool> isAiOn{};
   std::shared_ptr<InteractiveSessionData> sessionData = std::make_shared<InteractiveSessionData>();
   std::function<void()> onSelectionComplete = {};
-  ui::Binding<bool> aiHelp; // set to have the creator explain Wake AI
-  ui::Binding<bool> AiUsed;
+  ui::Binding<bool> aiHelp{}; // set to have the creator explain Wake AI
+  ui::Binding<bool> AiUsed{};
   // Unset by the main screen; runs after a deletion.
   std::function<void()> onDelete = {};
   // Receives the mounted editor when it appears, so the creator can bind the
@@ -76,7 +76,7 @@ struct DetailView {
   std::function<void(const DetailView&)> onEditorAppear = {};
   // Raised by the entry cards after a deletion elsewhere: the editor runs its
   // delete actions and lowers it.
-  ui::EnvironmentObject<DeleteTriggered> deleteTriggered;
+  ui::EnvironmentObject<DeleteTriggered> deleteTriggered{};
 
   // --- the editor's own state -----------------------------------------------
   ui::State<UserSettings> userSettings{};

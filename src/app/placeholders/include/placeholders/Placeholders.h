@@ -68,7 +68,7 @@ struct RightSidebar {
   bool showPrivacyPolicy = false;
   bool isExpanded = true;
   bool askHuman = false;
-  QString openAIResponse;
+  QString openAIResponse{};
   ui::Binding<QString> newQuestion;
   std::shared_ptr<InteractiveSessionData> interactiveSession = std::make_shared<InteractiveSessionData>();
   bool showingSettings = false;
@@ -83,7 +83,7 @@ struct RightSidebar {
   ui::Binding<bool> isExpandedSet;
   ui::Binding<bool> isExpandedWake;
   bool isExpandedWoken = true;
-  QString suggestion;
+  QString suggestion{};
   bool isShowingMailView = false;
   ui::Binding<bool> isSignedIn;
   bool showSignInPopover = false;
@@ -122,8 +122,8 @@ struct HorizontalMusicScrollView {
 
 // The photo strip of the Home tab's Photos row.
 struct HorizontalPhotoScrollView {
-  ui::StateObject<PhotoCheckerViewModel> photoChecker;
-  ui::EnvironmentObject<AppStatePhoto> appState;
+  ui::StateObject<PhotoCheckerViewModel> photoChecker{};
+  ui::EnvironmentObject<AppStatePhoto> appState{};
   ui::Binding<QString> editingText;
   ui::Binding<QString> extractedReferences;
   ui::Binding<QString> extractedText;
@@ -137,8 +137,8 @@ struct HorizontalPhotoScrollView {
   ui::Binding<bool> showPhotoRow;
   ui::Binding<bool> showLeftColumn;
   ui::Binding<bool> showRightColumn;
-  std::function<void()> newEntryAction;
-  std::function<void()> onSave;
+  std::function<void()> newEntryAction = {};
+  std::function<void()> onSave = {};
   std::function<void(const photos::Asset&)> onCreateNewEntry;
   std::function<void(const photos::Asset&)> onUpdateEntry;
   bool photoAlert = false;
