@@ -5,6 +5,8 @@
 #include "foundation/Clock.h"
 #include "ui/TestHost.h"
 
+#include "Outlines.h"
+
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -14,30 +16,13 @@ namespace {
 using uikit::UIRectCorner;
 
 const QRectF rect(5, 10, 120, 60);
-
-// Grid points over `rect` and a margin around it where two outlines disagree.
 int disagreements(const QPainterPath& actual, const QPainterPath& expected) {
-  int count = 0;
-  for (double y = rect.top() - 2.25; y < rect.bottom() + 2; y += 0.5)
-    for (double x = rect.left() - 2.25; x < rect.right() + 2; x += 0.5)
-      if (actual.contains(QPointF(x, y)) != expected.contains(QPointF(x, y))) ++count;
-  return count;
-}
-
-QPainterPath box(const QRectF& area) {
-  QPainterPath path;
-  path.addRect(area);
-  return path;
-}
-QPainterPath rounded(double radius) {
-  QPainterPath path;
-  path.addRoundedRect(rect, radius, radius);
-  return path;
+  return outlineDisagreements(actual, expected, rect);
 }
 
 TEST(RoundedCornerTest, ByDefaultRoundsAllFourCornersAsFarAsTheRectangleAllows) {
-  EXPECT_EQ(disagreements(RoundedCorner().path(rect), rounded(30)), 0);
-  EXPECT_EQ(disagreements(RoundedCorner{.radius = 8}.path(rect), rounded(8)), 0);
+  EXPECT_EQ(disagreements(RoundedCorner().path(rect), roundedRectanglePath(rect, 30)), 0);
+  EXPECT_EQ(disagreements(RoundedCorner{.radius = 8}.path(rect), roundedRectanglePath(rect, 8)), 0);
 }
 
 // Each shape made from one radius and corner set, as its outline and as the
@@ -53,12 +38,22 @@ template <class S> ShapeType type(const char* name, std::function<S(double, UIRe
 }
 void PrintTo(const ShapeType& type, std::ostream* os) { *os << type.name; }
 const ShapeType shapeTypes[] = {
-    type<RoundedCorner>("RoundedCorner", [](double r, UIRectCorner c) { return RoundedCorner{r, c}; }),
+    type<RoundedCorner>("RoundedCorner",
+                        [](double r, UIRectCorner c) {
+                          return RoundedCorner{r, c};
+                        }),
     type<RoundedCornerShape>("RoundedCornerShape",
-                             [](double r, UIRectCorner c) { return RoundedCornerShape{c, r}; }),
+                             [](double r, UIRectCorner c) {
+                               return RoundedCornerShape{c, r};
+                             }),
     type<RoundedCornerShapeDetail>("RoundedCornerShapeDetail",
-                                   [](double r, UIRectCorner c) { return RoundedCornerShapeDetail{c, r}; }),
-    type<RoundedCornerTwo>("RoundedCornerTwo", [](double r, UIRectCorner c) { return RoundedCornerTwo{r, c}; }),
+                                   [](double r, UIRectCorner c) {
+                                     return RoundedCornerShapeDetail{c, r};
+                                   }),
+    type<RoundedCornerTwo>("RoundedCornerTwo",
+                           [](double r, UIRectCorner c) {
+                             return RoundedCornerTwo{r, c};
+                           }),
 };
 
 struct CornerSet {
@@ -69,11 +64,13 @@ struct CornerSet {
 };
 void PrintTo(const CornerSet& set, std::ostream* os) { *os << set.name; }
 const CornerSet cornerSets[] = {
-    {"none", 12, UIRectCorner{}, [] { return box(rect); }},
-    {"all", 12, UIRectCorner::allCorners, [] { return rounded(12); }},
-    {"allInfinite", ui::infinity, UIRectCorner::allCorners, [] { return rounded(30); }},
+    {"none", 12, UIRectCorner{}, [] { return rectanglePath(rect); }},
+    {"all", 12, UIRectCorner::allCorners, [] { return roundedRectanglePath(rect, 12); }},
+    {"allInfinite", ui::infinity, UIRectCorner::allCorners, [] { return roundedRectanglePath(rect, 30); }},
     {"leftSide", 12, UIRectCorner::topLeft | UIRectCorner::bottomLeft,
-     [] { return rounded(12).united(box(rect.adjusted(rect.width() / 2, 0, 0, 0))); }},
+     [] {
+       return roundedRectanglePath(rect, 12).united(rectanglePath(rect.adjusted(rect.width() / 2, 0, 0, 0)));
+     }},
 };
 
 class RoundedCornerShapes : public testing::TestWithParam<std::tuple<ShapeType, CornerSet>> {};
@@ -81,13 +78,15 @@ class RoundedCornerShapes : public testing::TestWithParam<std::tuple<ShapeType, 
 TEST_P(RoundedCornerShapes, OutlineAndClipShapeRoundOnlyTheChosenCorners) {
   const auto& [shape, set] = GetParam();
   EXPECT_EQ(disagreements(shape.outline(set.radius, set.corners), set.expected()), 0) << "outline";
-  EXPECT_EQ(disagreements(shape.uiShape(set.radius, set.corners).path(rect), set.expected()), 0) << "clip shape";
+  EXPECT_EQ(disagreements(shape.uiShape(set.radius, set.corners).path(rect), set.expected()), 0)
+      << "clip shape";
 }
 
 INSTANTIATE_TEST_SUITE_P(Controls, RoundedCornerShapes,
                          testing::Combine(testing::ValuesIn(shapeTypes), testing::ValuesIn(cornerSets)),
                          [](const auto& info) {
-                           return std::string(std::get<0>(info.param).name) + "_" + std::get<1>(info.param).name;
+                           return std::string(std::get<0>(info.param).name) + "_" +
+                                  std::get<1>(info.param).name;
                          });
 
 // A red 100 × 60 square rounded at its top-left and bottom-right corners by 20.
@@ -118,11 +117,16 @@ const UIRectCorner diagonal = UIRectCorner::topLeft | UIRectCorner::bottomRight;
 
 INSTANTIATE_TEST_SUITE_P(
     Controls, RoundedCornerDrawing,
-    testing::Values(RoundedUse{"cornerRadius", [] { return cornerRadius(ui::Color::red, 20, diagonal); }},
-                    RoundedUse{"clipShape",
-                               [] { return ui::Element(ui::Color::red).clipShape(RoundedCornerShape{diagonal, 20}); }},
-                    RoundedUse{"filledShape",
-                               [] { return ui::Element(RoundedCornerShapeDetail{diagonal, 20}).fill(ui::Color::red); }}),
+    testing::Values(
+        RoundedUse{"cornerRadius", [] { return cornerRadius(ui::Color::red, 20, diagonal); }},
+        RoundedUse{"clipShape",
+                   [] {
+                     return ui::Element(ui::Color::red).clipShape(RoundedCornerShape{diagonal, 20});
+                   }},
+        RoundedUse{"filledShape",
+                   [] {
+                     return ui::Element(RoundedCornerShapeDetail{diagonal, 20}).fill(ui::Color::red);
+                   }}),
     [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace
