@@ -147,10 +147,10 @@ protected:
     ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
   }
 
+  RecordingDelegate delegate; // outlives the fields, which tell it when the window goes
   UIView window{QRectF(0, 0, 300, 200)};
   std::shared_ptr<UITextField> field = std::make_shared<UITextField>(QRectF(10, 10, 200, 30));
   std::shared_ptr<UITextField> other = std::make_shared<UITextField>(QRectF(10, 50, 200, 30));
-  RecordingDelegate delegate;
 };
 
 } // namespace

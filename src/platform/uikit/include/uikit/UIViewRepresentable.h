@@ -59,7 +59,8 @@ class UIViewHost final : public QWidget {
 
 public:
   UIViewHost(std::shared_ptr<void> coordinator, std::shared_ptr<UIView> view);
-  // Gives the view up first, so that it no longer calls on the coordinator.
+  // Lets go of the view before the coordinator, so that a view only the host
+  // holds never calls on a coordinator that is gone.
   ~UIViewHost() override;
 
   UIView* view() const { return view_.get(); }
