@@ -1,13 +1,13 @@
 #include "assistant/OpenAIChatResponse.h"
 
-#include "JsonDecoding.h"
+#include "foundation/JSONDecoding.h"
 
 namespace {
 
 using Response = OpenAIChatResponse;
 
 foundation::Result<Response::Message> chatMessage(const QJsonValue& json) {
-  json::ObjectReader read(json);
+  foundation::json::ObjectReader read(json);
   auto role = read.string("role");
   auto content = read.string("content");
   if (read.error()) return *read.error();
@@ -15,7 +15,7 @@ foundation::Result<Response::Message> chatMessage(const QJsonValue& json) {
 }
 
 foundation::Result<Response::Usage> usage(const QJsonValue& json) {
-  json::ObjectReader read(json);
+  foundation::json::ObjectReader read(json);
   auto promptTokens = read.integer("prompt_tokens");
   auto completionTokens = read.integer("completion_tokens");
   auto totalTokens = read.integer("total_tokens");
@@ -24,7 +24,7 @@ foundation::Result<Response::Usage> usage(const QJsonValue& json) {
 }
 
 foundation::Result<Response> response(const QJsonValue& json) {
-  json::ObjectReader read(json);
+  foundation::json::ObjectReader read(json);
   auto id = read.string("id");
   auto object = read.string("object");
   auto created = read.integer("created");
@@ -38,12 +38,12 @@ foundation::Result<Response> response(const QJsonValue& json) {
 } // namespace
 
 foundation::Result<OpenAIChatResponse::Choice> OpenAIChatResponse::Choice::decoded(const QJsonValue& json) {
-  json::ObjectReader read(json);
+  foundation::json::ObjectReader read(json);
   auto decodedMessage = read.object("message", chatMessage);
   if (read.error()) return *read.error();
   return Choice{*decodedMessage};
 }
 
 foundation::Result<OpenAIChatResponse> OpenAIChatResponse::decoded(const QByteArray& body) {
-  return json::decodeDocument(body, response);
+  return foundation::json::decodeDocument(body, response);
 }

@@ -1,11 +1,11 @@
 #include "assistant/OpenAICompletionResponse.h"
 
-#include "JsonDecoding.h"
+#include "foundation/JSONDecoding.h"
 
 namespace {
 
 foundation::Result<OpenAICompletionResponse> response(const QJsonValue& json) {
-  json::ObjectReader read(json);
+  foundation::json::ObjectReader read(json);
   auto choices = read.array("choices", OpenAICompletionResponse::Choice::decoded);
   if (read.error()) return *read.error();
   return OpenAICompletionResponse{std::move(*choices)};
@@ -14,5 +14,5 @@ foundation::Result<OpenAICompletionResponse> response(const QJsonValue& json) {
 } // namespace
 
 foundation::Result<OpenAICompletionResponse> OpenAICompletionResponse::decoded(const QByteArray& body) {
-  return json::decodeDocument(body, response);
+  return foundation::json::decodeDocument(body, response);
 }

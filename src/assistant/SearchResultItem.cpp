@@ -1,11 +1,11 @@
 #include "assistant/SearchResultItem.h"
 
-#include "JsonDecoding.h"
+#include "foundation/JSONDecoding.h"
 
 QJsonObject SearchResultItem::encoded() const { return {{"name", name}, {"snippet", snippet}, {"url", url}}; }
 
 foundation::Result<SearchResultItem> SearchResultItem::decoded(const QJsonValue& json) {
-  json::ObjectReader read(json);
+  foundation::json::ObjectReader read(json);
   auto name = read.string("name");
   auto snippet = read.string("snippet");
   auto url = read.string("url");

@@ -13,9 +13,8 @@
 // evaluation, with the representable its parent gave last; what it reads
 // through bindings evaluates it again when it changes. The view fills the
 // node's frame and becomes the first responder when the node is given the
-// focus. A view that someone
-// else still holds outlives the node; a representable that makes no view
-// shows nothing.
+// focus. A view that someone else still holds outlives the node; a
+// representable that makes no view shows nothing.
 
 #include "uikit/UIView.h"
 

@@ -1,8 +1,8 @@
 #pragma once
-// Decoding of the assistant's JSON records: required members, optional ones
-// (missing or null), nested objects and lists of them. Failures are error
-// values in the domain and codes of the platform's JSON decoder; the first
-// failure of a record is the one reported.
+// Decoding of JSON records: required members (missing or null is a failure),
+// optional ones (missing or null is absent), nested objects and lists of them.
+// Failures are error values in the domain and codes of the platform's JSON
+// decoder; the first failure of a record is the one reported.
 
 #include "foundation/Error.h"
 
@@ -17,17 +17,15 @@
 #include <type_traits>
 #include <vector>
 
-namespace json {
+namespace foundation::json {
 
-foundation::Error missingValue(const QString& key);
-foundation::Error wrongType(const QString& key);
+Error missingValue(const QString& key);
+Error wrongType(const QString& key);
 // The reply is not JSON, or its root is not an object.
-foundation::Error unreadable(const QString& reason);
+Error unreadable(const QString& reason);
 
 template <class R> struct ResultValue;
-template <class T> struct ResultValue<foundation::Result<T>> {
-  using type = T;
-};
+template <class T> struct ResultValue<Result<T>> { using type = T; };
 // The value type of what a decoder (a function of a JSON value) returns.
 template <class Decode>
 using Decoded = typename ResultValue<std::invoke_result_t<Decode, const QJsonValue&>>::type;
@@ -38,7 +36,10 @@ public:
   explicit ObjectReader(const QJsonValue& value);
 
   std::optional<QString> string(const QString& key);
+  std::optional<double> number(const QString& key);
   std::optional<qint64> integer(const QString& key);
+  // Missing or null: present and empty.
+  std::optional<std::optional<QString>> optionalString(const QString& key);
 
   template <class Decode> std::optional<Decoded<Decode>> object(const QString& key, Decode decode) {
     const auto value = required(key);
@@ -70,22 +71,22 @@ public:
     return elements;
   }
 
-  const std::optional<foundation::Error>& error() const { return error_; }
+  const std::optional<Error>& error() const { return error_; }
 
 private:
   std::optional<QJsonValue> required(const QString& key);
-  std::nullopt_t fail(foundation::Error error);
-  template <class T> std::optional<T> take(foundation::Result<T> result) {
+  std::nullopt_t fail(Error error);
+  template <class T> std::optional<T> take(Result<T> result) {
     if (!result) return fail(result.error());
     return std::move(result).value();
   }
 
   QJsonObject object_;
-  std::optional<foundation::Error> error_;
+  std::optional<Error> error_;
 };
 
 // Parses `body` and decodes its root value.
-template <class Decode> foundation::Result<Decoded<Decode>> decodeDocument(const QByteArray& body, Decode decode) {
+template <class Decode> Result<Decoded<Decode>> decodeDocument(const QByteArray& body, Decode decode) {
   QJsonParseError parseError;
   const QJsonDocument document = QJsonDocument::fromJson(body, &parseError);
   if (parseError.error != QJsonParseError::NoError)
@@ -94,4 +95,4 @@ template <class Decode> foundation::Result<Decoded<Decode>> decodeDocument(const
   return decode(QJsonValue(document.object()));
 }
 
-} // namespace json
+} // namespace foundation::json

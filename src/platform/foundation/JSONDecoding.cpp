@@ -1,8 +1,8 @@
-#include "JsonDecoding.h"
+#include "foundation/JSONDecoding.h"
 
 #include <QVariant>
 
-namespace json {
+namespace foundation::json {
 
 namespace {
 
@@ -12,21 +12,21 @@ const QString wrongFormatText =
 
 } // namespace
 
-foundation::Error missingValue(const QString& key) {
+Error missingValue(const QString& key) {
   return {"NSCocoaErrorDomain", 4865, QStringLiteral("%1 (key \"%2\" not found)").arg(missingText, key)};
 }
 
-foundation::Error wrongType(const QString& key) {
+Error wrongType(const QString& key) {
   return {"NSCocoaErrorDomain", 4864, QStringLiteral("%1 (key \"%2\")").arg(wrongFormatText, key)};
 }
 
-foundation::Error unreadable(const QString& reason) {
+Error unreadable(const QString& reason) {
   return {"NSCocoaErrorDomain", 3840, QStringLiteral("%1 (%2)").arg(wrongFormatText, reason)};
 }
 
 ObjectReader::ObjectReader(const QJsonValue& value) : object_(value.toObject()) {
   if (!value.isObject())
-    error_ = foundation::Error{"NSCocoaErrorDomain", 4864, wrongFormatText + QStringLiteral(" (not an object)")};
+    error_ = Error{"NSCocoaErrorDomain", 4864, wrongFormatText + QStringLiteral(" (not an object)")};
 }
 
 std::optional<QJsonValue> ObjectReader::required(const QString& key) {
@@ -43,6 +43,21 @@ std::optional<QString> ObjectReader::string(const QString& key) {
   return value->toString();
 }
 
+std::optional<double> ObjectReader::number(const QString& key) {
+  const auto value = required(key);
+  if (!value) return std::nullopt;
+  if (!value->isDouble()) return fail(wrongType(key));
+  return value->toDouble();
+}
+
+std::optional<std::optional<QString>> ObjectReader::optionalString(const QString& key) {
+  if (error_) return std::nullopt;
+  const QJsonValue value = object_.value(key);
+  if (value.isUndefined() || value.isNull()) return std::optional<QString>();
+  if (!value.isString()) return fail(wrongType(key));
+  return std::optional<QString>(value.toString());
+}
+
 std::optional<qint64> ObjectReader::integer(const QString& key) {
   const auto value = required(key);
   if (!value) return std::nullopt;
@@ -51,9 +66,9 @@ std::optional<qint64> ObjectReader::integer(const QString& key) {
   return value->toInteger();
 }
 
-std::nullopt_t ObjectReader::fail(foundation::Error error) {
+std::nullopt_t ObjectReader::fail(Error error) {
   if (!error_) error_ = std::move(error);
   return std::nullopt;
 }
 
-} // namespace json
+} // namespace foundation::json
