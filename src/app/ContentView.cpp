@@ -159,7 +159,8 @@ DetailView ContentView::HomeMiddleDetail() const {
                         [mounted = mountedEditor.shared()](const DetailView& editor) {
                           // Kept without its callbacks: they hold this screen, which holds the keeper.
                           DetailView kept = editor;
-                          kept.onSave = kept.onDelete = kept.newEntryAction = kept.onSelectionComplete = nullptr;
+                          kept.onSave = kept.onDelete = kept.newEntryAction = kept.onSelectionComplete =
+                              nullptr;
                           kept.onEditorAppear = nullptr;
                           mounted->editor = std::move(kept);
                         }};
@@ -274,11 +275,11 @@ Element ContentView::middlecolumn() const {
           .cornerRadius(15)
           .onChange<int>(selectedTab.get(), [view = *this](const int& tab) { view.onTabChange(tab); });
   const Element pages = TabView(selectedTab, {home, journalsPage(), projects});
-  const Element tabs = (isPhone() || isPad() ? VStack(HorizontalAlignment::center, 0, {pages, tabBar(selectedTab)})
-                                             : pages)
-                           .padding(horizontalEdges, -5)
-                           .background(Color::white)
-                           .cornerRadius(15);
+  const Element tabs =
+      (isPhone() || isPad() ? VStack(HorizontalAlignment::center, 0, {pages, tabBar(selectedTab)}) : pages)
+          .padding(horizontalEdges, -5)
+          .background(Color::white)
+          .cornerRadius(15);
   return VStack({VStack({tabs}).background(groupedTint).cornerRadius(15).padding(5)});
 }
 
@@ -301,10 +302,9 @@ Element ContentView::journalsPage() const {
   const auto headerRow = [](const char* symbol, const char* title, const Binding<bool>& isOpen) {
     return HStack({collapsibleHeader(symbol, title, isOpen), Spacer()});
   };
-  const Element journals =
-      showTopics.get()
-          ? VStack({headerRow("leaf", "Journals", showTopics.binding()), Topics()})
-          : VStack({headerRow("leaf", "Journals", showTopics.binding())});
+  const Element journals = showTopics.get()
+                               ? VStack({headerRow("leaf", "Journals", showTopics.binding()), Topics()})
+                               : VStack({headerRow("leaf", "Journals", showTopics.binding())});
   const Element statistics = showStatsRow.get()
                                  ? VStack({headerRow("chart.pie", "Statistics", showStatsRow.binding()),
                                            VStack({VStack({StatisticsView{}}), Spacer()})})
@@ -315,10 +315,10 @@ Element ContentView::journalsPage() const {
 Element ContentView::HomeMiddle() const {
   const auto auth = authManager.shared();
   const bool photos = auth->isPhotoLibraryAuthorized.get();
-  const bool allGranted = photos && auth->isCalendarAccessGranted.get() && auth->isRemindersAccessGranted.get();
+  const bool calendars = auth->isCalendarAccessGranted.get();
+  const bool reminders = auth->isRemindersAccessGranted.get();
   const Element permissions =
-      VStack({PermissionsPanel{photos, auth->isCalendarAccessGranted.get(), auth->isRemindersAccessGranted.get(),
-                               showLearnMoreAlert.binding()}})
+      VStack({PermissionsPanel{photos, calendars, reminders, showLearnMoreAlert.binding()}})
           .frame(FlexibleFrame{.maxWidth = infinity})
           .padding(10)
           .background(groupedTint)
@@ -358,12 +358,14 @@ Element ContentView::HomeMiddle() const {
           .padding(Edge::leading, 5);
   const Element topStrip =
       HStack({If(!showLeftColumn.get(), calendarTile), musicRow()}).padding(Edge::bottom, -2.5);
-  const Element photosRowWatched = VStack({photosRow()}).onChange<bool>(showPhotoRow.get(), [auth](const bool& open) {
-    if (open) auth->checkAndRequestAccess();
-  });
+  const Element photosRowWatched =
+      VStack({photosRow()}).onChange<bool>(showPhotoRow.get(), [auth](const bool& open) {
+        if (open) auth->checkAndRequestAccess();
+      });
   const Element scrolling =
       ScrollView(scrollingArea()).padding(Edge::trailing, showRightColumn.get() ? 10.0 : 5.0);
-  return VStack({topStrip, photosRowWatched, scrolling, If(!allGranted, permissions), helpStrip})
+  return VStack({topStrip, photosRowWatched, scrolling, If(!(photos && calendars && reminders), permissions),
+                 helpStrip})
       .frame(FlexibleFrame{.minWidth = isPhone() ? 360.0 : 10.0});
 }
 
@@ -402,7 +404,9 @@ Element ContentView::nowPlayingChip() const {
                                .cornerRadius(15))
                            .buttonStyle(ButtonStyle::plain());
   return HStack({Text("Now Playing:").font(rounded).foregroundColor(Color::secondary),
-                 TextField("Now Playing", bind(music, &MusicViewModel::currentSongTitle)).disabled(true).font(rounded),
+                 TextField("Now Playing", bind(music, &MusicViewModel::currentSongTitle))
+                     .disabled(true)
+                     .font(rounded),
                  stop})
       .padding(5)
       .background(Color::white)
@@ -448,21 +452,24 @@ Element ContentView::photosRow() const {
                   });
   } else {
     const Element accessBox =
-        HStack({Text("Photos require permissions. Grant Access to:").font(Font::body.design(FontDesign::rounded)),
-                HStack({If(!auth->isPhotoLibraryAuthorized.get(),
-                           Button("Photos", [] { openPhotosPrivacySettings(); })
-                               .buttonStyle(PrimaryButtonStyle()))})})
+        HStack(
+            {Text("Photos require permissions. Grant Access to:")
+                 .font(Font::body.design(FontDesign::rounded)),
+             HStack({If(
+                 !auth->isPhotoLibraryAuthorized.get(),
+                 Button("Photos", [] { openPhotosPrivacySettings(); }).buttonStyle(PrimaryButtonStyle()))})})
             .padding(5)
             .background(Color::white)
             .cornerRadius(15);
-    content = VStack({HStack({rowHeader("photo.stack", "Photos", showPhotoRow.binding(), Color::gray), Spacer()}),
-                      accessBox})
-                  .frame(FlexibleFrame{.maxWidth = infinity})
-                  .padding(10)
-                  .background(groupedTint)
-                  .background(Color::white)
-                  .cornerRadius(15)
-                  .padding(outerPadding);
+    content =
+        VStack({HStack({rowHeader("photo.stack", "Photos", showPhotoRow.binding(), Color::gray), Spacer()}),
+                accessBox})
+            .frame(FlexibleFrame{.maxWidth = infinity})
+            .padding(10)
+            .background(groupedTint)
+            .background(Color::white)
+            .cornerRadius(15)
+            .padding(outerPadding);
   }
   return VStack({content}).padding(Edge::bottom, 5).onAppear([auth] { auth->checkAndRequestAccess(); });
 }
@@ -495,9 +502,10 @@ Element ContentView::remindersRow() const {
                                                  .authorizationManager = authorizationManager.shared(),
                                                  .refreshList = refreshList.binding()})
                             .frame(FlexibleFrame{.minHeight = 400, .maxHeight = 600});
-  return VStack({HStack({rowHeader("checklist", "Reminders", showReminder.binding(), Color::blue, std::nullopt),
-                         Spacer()}),
-                 board})
+  return VStack(
+             {HStack({rowHeader("checklist", "Reminders", showReminder.binding(), Color::blue, std::nullopt),
+                      Spacer()}),
+              board})
       .padding(10)
       .background(groupedTint)
       .cornerRadius(15)
