@@ -2,6 +2,8 @@
 
 #include "foundation/TimeZone.h"
 
+#include <QHash>
+
 #include <cmath>
 #include <optional>
 #include <vector>
@@ -106,6 +108,11 @@ QByteArray serialize(icalcomponent* component) {
 
 QString text(const char* utf8) { return utf8 ? QString::fromUtf8(utf8) : QString(); }
 
+bool isReadable(icaltimetype time) {
+  return QDate::isValid(time.year, time.month, time.day) &&
+         (time.is_date || QTime::isValid(time.hour, time.minute, time.second));
+}
+
 QByteArray tzidOf(icalproperty* property) {
   icalparameter* parameter = icalproperty_get_first_parameter(property, ICAL_TZID_PARAMETER);
   return parameter ? QByteArray(icalparameter_get_tzid(parameter)) : QByteArray();
@@ -126,11 +133,15 @@ QTimeZone userZone() {
 
 QTimeZone Zones::systemZone(const QByteArray& tzid) {
   static const QByteArray libicalPrefix = "/freeassociation.sourceforge.net/";
+  // Built once per thread and name: QTimeZone construction reads the zone's rules.
+  thread_local QHash<QByteArray, QTimeZone> zones;
+  if (auto known = zones.constFind(tzid); known != zones.constEnd()) return *known;
   QByteArray name = tzid;
   if (name.startsWith(libicalPrefix)) name = name.mid(libicalPrefix.size());
   if (name.startsWith("Tzfile/")) name = name.mid(7);
-  if (!QTimeZone::isTimeZoneIdAvailable(name)) return {};
-  return QTimeZone(name);
+  const QTimeZone zone = QTimeZone::isTimeZoneIdAvailable(name) ? QTimeZone(name) : QTimeZone();
+  zones.insert(tzid, zone);
+  return zone;
 }
 
 icaltimezone* Zones::fileZone(const QByteArray& tzid) const {
@@ -161,13 +172,12 @@ foundation::Date Zones::toDate(icaltimetype time, const QByteArray& tzid) const 
     return fromUnix(utc.toSecsSinceEpoch());
   }
   if (!tzid.isEmpty()) {
-    if (icaltimezone* zone = fileZone(tzid)) return fromUnix(icaltime_as_timet_with_zone(time, zone));
-    const QTimeZone zone = systemZone(tzid);
-    if (zone.isValid()) {
+    if (const QTimeZone zone = systemZone(tzid); zone.isValid()) {
       QDateTime zoned = localDateTime(time);
       zoned.setTimeZone(zone);
       return fromUnix(zoned.toSecsSinceEpoch());
     }
+    if (icaltimezone* zone = fileZone(tzid)) return fromUnix(icaltime_as_timet_with_zone(time, zone));
   }
   QDateTime local = localDateTime(time);
   local.setTimeZone(userZone());
@@ -192,13 +202,13 @@ icaltimetype fromQDateTime(const QDateTime& dateTime) {
 icaltimetype Zones::fromDate(foundation::Date date, const QByteArray& tzid, bool utc) const {
   if (tzid.isEmpty())
     return utc ? utcTime(date) : fromQDateTime(QDateTime::fromSecsSinceEpoch(unixSeconds(date), userZone()));
+  if (const QTimeZone zone = systemZone(tzid); zone.isValid())
+    return fromQDateTime(QDateTime::fromSecsSinceEpoch(unixSeconds(date), zone));
   if (icaltimezone* zone = fileZone(tzid)) {
     icaltimetype time = icaltime_from_timet_with_zone(unixSeconds(date), 0, zone);
     time.zone = nullptr;
     return time;
   }
-  const QTimeZone zone = systemZone(tzid);
-  if (zone.isValid()) return fromQDateTime(QDateTime::fromSecsSinceEpoch(unixSeconds(date), zone));
   return utcTime(date);
 }
 

@@ -24,12 +24,17 @@ ComponentPtr parse(const QByteArray& bytes);
 QByteArray serialize(icalcomponent* component);
 
 QString text(const char* utf8);
+// Whether a date or date-time names a real day and time of day; libical reads
+// 20261345T256161Z without complaint.
+bool isReadable(icaltimetype time);
 // The TZID parameter of a property; empty when it has none.
 QByteArray tzidOf(icalproperty* property);
 
-// Converts between instants and the local times a calendar file holds, using
-// the file's own VTIMEZONE definitions where the system has no zone of that
-// name. Floating times are read in the user's zone.
+// Converts between instants and the local times a calendar file holds. A TZID
+// naming a zone the system knows uses the system's rules, which peers share;
+// the file's own VTIMEZONE serves only for a TZID the system does not know
+// (peers often write one that holds just the transitions around DTSTART).
+// Floating times are read in the user's zone.
 class Zones {
 public:
   explicit Zones(icalcomponent* vcalendar) : vcalendar_(vcalendar) {}
@@ -40,7 +45,8 @@ public:
   icaltimetype fromDate(foundation::Date date, const QByteArray& tzid, bool utc) const;
   // Whether `tzid` names a zone of the file or of the system.
   bool resolves(const QByteArray& tzid) const { return fileZone(tzid) || systemZone(tzid).isValid(); }
-  // The IANA zone named by `tzid`, also when written with libical's prefix.
+  // The system's zone named by `tzid` (IANA, also when written with libical's
+  // prefix); invalid when the system knows no such zone.
   static QTimeZone systemZone(const QByteArray& tzid);
 
 private:

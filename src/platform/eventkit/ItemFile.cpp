@@ -6,6 +6,7 @@
 #include "foundation/Calendar.h"
 
 #include <QHash>
+#include <QStringDecoder>
 
 namespace eventkit {
 namespace {
@@ -57,6 +58,17 @@ std::optional<Date> utcProperty(icalcomponent* component, icalproperty_kind kind
   const icaltimetype time = icalvalue_get_datetime(icalproperty_get_value(property));
   if (icaltime_is_null_time(time)) return std::nullopt;
   return zones.toDate(time, ical::tzidOf(property));
+}
+
+// Whether a time the layer reads is there but names no real day or time of
+// day; such an item is skipped rather than shown at an invented date.
+bool hasUnreadableTime(icalcomponent* component) {
+  for (icalproperty_kind kind :
+       {ICAL_DTSTART_PROPERTY, ICAL_DTEND_PROPERTY, ICAL_DUE_PROPERTY, ICAL_RECURRENCEID_PROPERTY}) {
+    icalproperty* property = icalcomponent_get_first_property(component, kind);
+    if (property && !ical::isReadable(icalvalue_get_datetime(icalproperty_get_value(property)))) return true;
+  }
+  return false;
 }
 
 struct EventTimes {
@@ -125,7 +137,7 @@ std::vector<OccurrenceOverride> overridesOf(icalcomponent* vcalendar, const QStr
   for (icalcomponent* c = icalcomponent_get_first_component(vcalendar, ICAL_VEVENT_COMPONENT); c;
        c = icalcomponent_get_next_component(vcalendar, ICAL_VEVENT_COMPONENT)) {
     icalproperty* rid = icalcomponent_get_first_property(c, ICAL_RECURRENCEID_PROPERTY);
-    if (!rid || ical::text(icalcomponent_get_uid(c)) != uid) continue;
+    if (!rid || ical::text(icalcomponent_get_uid(c)) != uid || hasUnreadableTime(c)) continue;
     const auto times = eventTimes(c, zones);
     if (!times) continue;
     overrides.push_back({zones.toDate(icalproperty_get_recurrenceid(rid), ical::tzidOf(rid)), times->start,
@@ -267,6 +279,14 @@ qsizetype componentCount(const QByteArray& text) {
   return count;
 }
 
+// Text that is not UTF-8 is shown with replacement characters, which a
+// rewrite would store over the original bytes.
+bool isUtf8(const QByteArray& bytes) {
+  QStringDecoder decoder(QStringDecoder::Utf8);
+  const QString text = decoder.decode(bytes);
+  return !decoder.hasError();
+}
+
 foundation::Result<EditableFile> editable(const QByteArray& bytes, const QString& uid) {
   EditableFile file{ical::parse(bytes)};
   if (file.root) file.vcalendar = calendarOf(file.root.get());
@@ -282,7 +302,7 @@ foundation::Result<EditableFile> editable(const QByteArray& bytes, const QString
   if (!file.item)
     return storeError(EventStore::itemNotFound,
                       QStringLiteral("The calendar item is no longer in its file."));
-  if (icalcomponent_count_errors(file.root.get()) > 0 ||
+  if (icalcomponent_count_errors(file.root.get()) > 0 || !isUtf8(bytes) ||
       componentCount(ical::serialize(file.root.get())) < componentCount(bytes))
     return storeError(
         EventStore::fileNotUnderstood,
@@ -347,7 +367,7 @@ std::shared_ptr<const ItemRecord> parseItemFile(const QByteArray& bytes) {
   if (!root) return nullptr;
   icalcomponent* vcalendar = calendarOf(root.get());
   icalcomponent* component = vcalendar ? mainComponent(vcalendar) : nullptr;
-  if (!component) return nullptr;
+  if (!component || hasUnreadableTime(component)) return nullptr;
   auto record = std::make_shared<ItemRecord>();
   record->uid = ical::text(icalcomponent_get_uid(component));
   if (record->uid.isEmpty()) return nullptr;

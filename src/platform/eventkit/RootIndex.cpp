@@ -272,7 +272,7 @@ void RootIndex::refresh() {
     entry.record = std::move(job.record);
     job.collection->spans.reset();
     uidsStale_ = true;
-    if (!entry.record) foundation::logLine("Skipping a calendar file that cannot be read: ", job.path);
+    if (!entry.record) foundation::logLine("Skipping a calendar file that cannot be read: ", foundation::Private(job.path));
   }
 }
 

@@ -3,8 +3,11 @@
 #include "foundation/Files.h"
 
 #include <QDir>
+#include <QDateTime>
 #include <QTimeZone>
 #include <QUuid>
+
+#include <libical/ical.h>
 
 namespace eventkit::testing {
 namespace {
@@ -266,6 +269,91 @@ TEST_F(EventKitRecurringEvents, OccurrencesKeepTheirLocalTimeAcrossADaylightSavi
   EXPECT_EQ(identifiersOf(events), (QStringList{"dst/20260323T080000Z", "dst/20260330T070000Z"}));
   ASSERT_EQ(events.size(), 2u);
   EXPECT_EQ(events[1]->startDate, berlin(2026, 3, 30, 9));
+}
+
+// As `khal new -r weekly` writes it: a VTIMEZONE with only the two transitions
+// around DTSTART and no rule for the years after.
+const char* khalWeekly = "BEGIN:VCALENDAR\r\nVERSION:2.0\r\n"
+                         "PRODID:-//PIMUTILS.ORG//NONSGML khal / icalendar //EN\r\n"
+                         "BEGIN:VTIMEZONE\r\nTZID:Europe/Berlin\r\n"
+                         "BEGIN:STANDARD\r\nDTSTART:20251026T020000\r\nTZNAME:CET\r\n"
+                         "TZOFFSETFROM:+0200\r\nTZOFFSETTO:+0100\r\nEND:STANDARD\r\n"
+                         "BEGIN:DAYLIGHT\r\nDTSTART:20260329T030000\r\nTZNAME:CEST\r\n"
+                         "TZOFFSETFROM:+0100\r\nTZOFFSETTO:+0200\r\nEND:DAYLIGHT\r\n"
+                         "END:VTIMEZONE\r\n"
+                         "BEGIN:VEVENT\r\nSUMMARY:Choir\r\nDTSTART;TZID=Europe/Berlin:20260105T100000\r\n"
+                         "DTEND;TZID=Europe/Berlin:20260105T110000\r\nDTSTAMP:20251201T000000Z\r\n"
+                         "UID:khal-weekly\r\nRRULE:FREQ=WEEKLY\r\nEND:VEVENT\r\nEND:VCALENDAR\r\n";
+
+// A zone the system does not know, defined only by the file: always UTC+05:30.
+const char* ownZoneWeekly = "BEGIN:VCALENDAR\r\nVERSION:2.0\r\nPRODID:-//Other//EN\r\n"
+                            "BEGIN:VTIMEZONE\r\nTZID:Office Time\r\n"
+                            "BEGIN:STANDARD\r\nDTSTART:19700101T000000\r\nTZOFFSETFROM:+0530\r\n"
+                            "TZOFFSETTO:+0530\r\nEND:STANDARD\r\nEND:VTIMEZONE\r\n"
+                            "BEGIN:VEVENT\r\nSUMMARY:Choir\r\nDTSTART;TZID=Office Time:20260105T100000\r\n"
+                            "DTEND;TZID=Office Time:20260105T110000\r\nDTSTAMP:20251201T000000Z\r\n"
+                            "UID:own-zone\r\nRRULE:FREQ=WEEKLY\r\nEND:VEVENT\r\nEND:VCALENDAR\r\n";
+
+Date utc(int year, int month, int day, int hour) {
+  return Date::fromQDateTime(QDateTime(QDate(year, month, day), QTime(hour, 0), QTimeZone::utc()));
+}
+
+TEST_F(EventKitRecurringEvents, AZoneTheSystemKnowsFollowsItsRulesAndAFileZoneServesTheRest) {
+  writeText(collectionPath() + "/khal.ics", khalWeekly);
+  writeText(collectionPath() + "/own.ics", ownZoneWeekly);
+  const struct {
+    const char* name;
+    Date day;
+    Date khalStart;
+    Date ownZoneStart;
+  } cases[] = {
+      {"July", berlin(2026, 7, 6), berlin(2026, 7, 6, 10), utc(2026, 7, 6, 4).addingTimeInterval(1800)},
+      {"November", berlin(2026, 11, 2), berlin(2026, 11, 2, 10), utc(2026, 11, 2, 4).addingTimeInterval(1800)},
+      {"November a year on", berlin(2027, 11, 1), berlin(2027, 11, 1, 10), utc(2027, 11, 1, 4).addingTimeInterval(1800)},
+  };
+  for (const auto& c : cases) {
+    const auto events = eventsBetween(c.day, c.day.addingTimeInterval(86400));
+    ASSERT_EQ(events.size(), 2u) << c.name;
+    for (const auto& event : events) {
+      const bool khal = event->eventIdentifier().startsWith("khal-weekly/");
+      EXPECT_EQ(event->startDate, khal ? c.khalStart : c.ownZoneStart) << c.name;
+      EXPECT_EQ(event->endDate, event->startDate.addingTimeInterval(3600)) << c.name;
+    }
+  }
+}
+
+TEST_F(EventKitRecurringEvents, AnOccurrenceMovedInAKnownZoneIsWhereASystemZoneReaderExpectsIt) {
+  const QString path = collectionPath() + "/khal.ics";
+  writeText(path, khalWeekly);
+  const EventPtr november = store->eventWithIdentifier("khal-weekly/20261102T090000Z");
+  ASSERT_TRUE(november);
+  november->startDate = berlin(2026, 11, 2, 11);
+  november->endDate = berlin(2026, 11, 2, 12);
+  ASSERT_TRUE(store->saveEvent(november, Span::thisEvent).ok());
+
+  icalcomponent* root = icalparser_parse_string(readText(path).toUtf8().constData());
+  ASSERT_TRUE(root);
+  icaltimezone* berlinZone = icaltimezone_get_builtin_timezone("Europe/Berlin");
+  ASSERT_TRUE(berlinZone);
+  const auto instant = [&](icalproperty* property) {
+    return Date::since1970(static_cast<double>(icaltime_as_timet_with_zone(
+        icalvalue_get_datetime(icalproperty_get_value(property)), berlinZone)));
+  };
+  int overrides = 0;
+  for (icalcomponent* c = icalcomponent_get_first_component(root, ICAL_VEVENT_COMPONENT); c;
+       c = icalcomponent_get_next_component(root, ICAL_VEVENT_COMPONENT)) {
+    icalproperty* rid = icalcomponent_get_first_property(c, ICAL_RECURRENCEID_PROPERTY);
+    if (!rid) continue;
+    ++overrides;
+    EXPECT_EQ(instant(rid), berlin(2026, 11, 2, 10));
+    EXPECT_EQ(instant(icalcomponent_get_first_property(c, ICAL_DTSTART_PROPERTY)), berlin(2026, 11, 2, 11));
+    EXPECT_EQ(instant(icalcomponent_get_first_property(c, ICAL_DTEND_PROPERTY)), berlin(2026, 11, 2, 12));
+  }
+  icalcomponent_free(root);
+  EXPECT_EQ(overrides, 1);
+  const auto events = eventsBetween(berlin(2026, 11, 2), berlin(2026, 11, 3));
+  ASSERT_EQ(events.size(), 1u);
+  EXPECT_EQ(events[0]->startDate, berlin(2026, 11, 2, 11));
 }
 
 TEST_F(EventKitRecurringEvents, TheSeriesIsFoundByItsUidAndRemovedWhole) {

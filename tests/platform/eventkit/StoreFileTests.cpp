@@ -1,8 +1,11 @@
 #include "StoreFixture.h"
 
+#include "foundation/Files.h"
 #include "foundation/Log.h"
 
 #include <QFile>
+
+#include <algorithm>
 
 namespace eventkit::testing {
 namespace {
@@ -122,11 +125,19 @@ TEST_F(EventKitStoreFiles, AnItemDeletedElsewhereFailsToSave) {
   EXPECT_TRUE(icsFiles(store->remindersFolder()).isEmpty());
 }
 
+QString masked(const QString& value) { return QStringLiteral("<private: %1 chars>").arg(value.size()); }
+
 TEST_F(EventKitStoreFiles, AFileThatCannotBeParsedIsSkippedWithOneLogLine) {
   saveNewEvent(QStringLiteral("Fine"), berlin(2026, 1, 2, 8), berlin(2026, 1, 2, 9));
+  const QString badStart = calendarFolder() + "/badstart.ics";
   const QString broken = calendarFolder() + "/broken.ics";
   const QString noStart = calendarFolder() + "/nostart.ics";
   const QByteArray garbage = "X-ORVEL-TEST-BROKEN\r\nthis is not a calendar\r\n";
+  const QString impossibleStart =
+      "BEGIN:VCALENDAR\r\nVERSION:2.0\r\nPRODID:x\r\nBEGIN:VEVENT\r\nUID:badstart\r\n"
+      "DTSTAMP:20251201T000000Z\r\nDTSTART:20261345T256161Z\r\nSUMMARY:Never\r\nX-ORVEL-TEST-BROKEN:1\r\n"
+      "END:VEVENT\r\nEND:VCALENDAR\r\n";
+  writeText(badStart, impossibleStart);
   writeText(broken, QString::fromUtf8(garbage));
   writeText(noStart, "BEGIN:VCALENDAR\r\nVERSION:2.0\r\nPRODID:x\r\nBEGIN:VEVENT\r\nUID:nostart\r\n"
                      "DTSTAMP:20251201T000000Z\r\nX-ORVEL-TEST-BROKEN:1\r\nEND:VEVENT\r\nEND:VCALENDAR\r\n");
@@ -134,25 +145,52 @@ TEST_F(EventKitStoreFiles, AFileThatCannotBeParsedIsSkippedWithOneLogLine) {
   EventStore other;
   EXPECT_EQ(all(other).size(), 1u);
   EXPECT_EQ(all(*store).size(), 1u);
-  EXPECT_EQ(log.lines(), (QStringList{"Skipping a calendar file that cannot be read: " + broken,
-                                      "Skipping a calendar file that cannot be read: " + noStart}));
+  const auto everything = store->eventsMatchingPredicate(
+      store->predicateForEventsWithStartDate(Date::distantPast(), Date::distantFuture(), std::nullopt));
+  EXPECT_EQ(everything.size(), 1u);
+  EXPECT_FALSE(store->eventWithIdentifier("badstart"));
+  EXPECT_EQ(log.lines(), (QStringList{"Skipping a calendar file that cannot be read: " + masked(badStart),
+                                      "Skipping a calendar file that cannot be read: " + masked(broken),
+                                      "Skipping a calendar file that cannot be read: " + masked(noStart)}));
   EXPECT_EQ(readText(broken).toUtf8(), garbage);
+  EXPECT_EQ(readText(badStart), impossibleStart);
 }
 
-TEST_F(EventKitStoreFiles, AFileWithPartsLibicalCannotReadIsShownButNotRewritten) {
-  const QString path = calendarFolder() + "/odd.ics";
-  const QString odd = "BEGIN:VCALENDAR\r\nVERSION:2.0\r\nPRODID:x\r\nBEGIN:VEVENT\r\nUID:odd\r\n"
-                      "DTSTAMP:20251201T000000Z\r\nDTSTART:20260105T080000Z\r\nX-ORVEL-TEST-BROKEN:1\r\n"
-                      "GEO:not-a-position\r\nSUMMARY:Odd\r\nEND:VEVENT\r\nEND:VCALENDAR\r\n";
-  writeText(path, odd);
-  const EventPtr event = store->eventWithIdentifier("odd");
-  ASSERT_TRUE(event);
-  EXPECT_EQ(event->title, QStringLiteral("Odd"));
-  event->title = QStringLiteral("Changed");
-  const auto saved = store->saveEvent(event, Span::thisEvent);
-  ASSERT_FALSE(saved.ok());
-  EXPECT_EQ(saved.error().code, EventStore::fileNotUnderstood);
-  EXPECT_EQ(readText(path), odd);
+TEST_F(EventKitStoreFiles, AFileWithPartsThatCannotBeReadIsShownButNotRewritten) {
+  const struct {
+    const char* name;
+    QByteArray bytes;
+    QString title;
+  } cases[] = {
+      {"a value libical cannot parse",
+       "BEGIN:VCALENDAR\r\nVERSION:2.0\r\nPRODID:x\r\nBEGIN:VEVENT\r\nUID:odd\r\n"
+       "DTSTAMP:20251201T000000Z\r\nDTSTART:20260105T080000Z\r\nX-ORVEL-TEST-BROKEN:1\r\n"
+       "GEO:not-a-position\r\nSUMMARY:Odd\r\nEND:VEVENT\r\nEND:VCALENDAR\r\n",
+       QStringLiteral("Odd")},
+      {"text that is not UTF-8",
+       "BEGIN:VCALENDAR\r\nVERSION:2.0\r\nPRODID:x\r\nBEGIN:VEVENT\r\nUID:latin1\r\n"
+       "DTSTAMP:20251201T000000Z\r\nDTSTART:20260105T080000Z\r\nSUMMARY:Caf\xe9\r\n"
+       "END:VEVENT\r\nEND:VCALENDAR\r\n",
+       QStringLiteral("Caf\uFFFD")},
+  };
+  for (const auto& c : cases) {
+    const QString path = calendarFolder() + '/' + c.name + ".ics";
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(c.bytes);
+    file.close();
+    const auto shown = all(*store);
+    const auto event = std::find_if(shown.begin(), shown.end(),
+                                    [&](const EventPtr& e) { return e->title == c.title; });
+    ASSERT_NE(event, shown.end()) << c.name;
+    (*event)->title = QStringLiteral("Changed");
+    const auto saved = store->saveEvent(*event, Span::thisEvent);
+    ASSERT_FALSE(saved.ok()) << c.name;
+    EXPECT_EQ(saved.error().code, EventStore::fileNotUnderstood) << c.name;
+    EXPECT_EQ(saved.error().message,
+              QStringLiteral("The calendar file has parts that cannot be read, so it is left unchanged."));
+    EXPECT_EQ(foundation::readFile(path).data, c.bytes) << c.name;
+  }
 }
 
 TEST_F(EventKitStoreFiles, StoresSeeEachOthersWritesAndOtherProgramsChanges) {
