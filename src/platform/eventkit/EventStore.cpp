@@ -4,6 +4,7 @@
 #include "ItemAccess.h"
 #include "ItemFile.h"
 #include "Recurrence.h"
+#include "Statistics.h"
 
 #include "foundation/Calendar.h"
 #include "foundation/Files.h"
@@ -256,6 +257,15 @@ EventStore::EventStore() : impl_(std::make_shared<Impl>()) {
 
 EventStore::~EventStore() = default;
 
+Counters& counters() {
+  static Counters shared;
+  return shared;
+}
+
+EventStore::Statistics EventStore::statistics() {
+  return {counters().filesParsed.load(), counters().seriesExpansions.load()};
+}
+
 QString EventStore::calendarsFolder() const { return impl_->eventsFolder; }
 QString EventStore::remindersFolder() const { return impl_->remindersFolder; }
 
@@ -408,9 +418,9 @@ std::vector<EventPtr> EventStore::eventsMatchingPredicate(const Predicate& predi
     }
     for (const EventSpan& series : spans.series) {
       const ItemRecord& record = *series.entry->record;
-      for (const auto& occurrence : occurrencesBetween(record, windowStart, windowEnd))
-        events.push_back(makeEvent(record, calendar, collection.path + '/' + *series.fileName, *series.entry,
-                                   &occurrence));
+      const QString path = collection.path + '/' + *series.fileName;
+      for (const auto& occurrence : occurrencesBetween(record, windowStart, windowEnd, path))
+        events.push_back(makeEvent(record, calendar, path, *series.entry, &occurrence));
     }
   }
   std::sort(events.begin(), events.end(), eventOrder);

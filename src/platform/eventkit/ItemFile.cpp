@@ -395,9 +395,7 @@ std::shared_ptr<const ItemRecord> parseItemFile(const QByteArray& bytes) {
   if (!isOverride(component) && isRecurring(component)) {
     auto series = std::make_shared<Series>();
     series->overrides = overridesOf(vcalendar, record->uid, zones);
-    series->master = component;
-    series->calendar = vcalendar;
-    series->root = std::shared_ptr<icalcomponent>(root.release(), icalcomponent_free);
+    series->text = bytes;
     record->series = std::move(series);
   }
   return record;

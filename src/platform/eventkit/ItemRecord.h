@@ -5,13 +5,14 @@
 #include "foundation/Date.h"
 #include "foundation/DateComponents.h"
 
+#include <QByteArray>
 #include <QString>
 
+#include <deque>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <vector>
-
-typedef struct icalcomponent_impl icalcomponent;
 
 namespace eventkit {
 
@@ -27,13 +28,28 @@ struct OccurrenceOverride {
   std::optional<QString> notes;
 };
 
-// The parsed file of a recurring event, expanded when a query asks for a
-// window; only recurring files keep their parsed form.
+// The instance starts of a series within [from, to), at most the bound of one
+// window; `bounded` when more were left out.
+struct Expansion {
+  foundation::Date from;
+  foundation::Date to;
+  std::vector<foundation::Date> starts;
+  bool bounded = false;
+};
+
+struct SeriesRules;
+
+// A recurring event: its file, whose rules are read when a query first needs
+// them, its overrides, and the expansions of the latest windows queried. A
+// record belongs to one file version, so these caches never go stale.
 struct Series {
-  std::shared_ptr<icalcomponent> root;
-  icalcomponent* calendar = nullptr; // the VCALENDAR inside root
-  icalcomponent* master = nullptr;
+  QByteArray text;
   std::vector<OccurrenceOverride> overrides;
+
+  mutable std::once_flag rulesRead;
+  mutable std::shared_ptr<const SeriesRules> rules;
+  mutable std::mutex mutex; // guards `expansions`
+  mutable std::deque<Expansion> expansions; // the latest first
 };
 
 struct ItemRecord {

@@ -1,7 +1,11 @@
 #pragma once
-// Expansion of a recurring event into its occurrences within a window:
-// RRULE and RDATE instances from DTSTART, EXDATE instances left out, and
-// overrides (RECURRENCE-ID components) standing in for the instance they name.
+// Expansion of a recurring event into its occurrences within a window: RRULE
+// instances from the window's start (from DTSTART only for rules with a
+// COUNT), RDATE instances, EXDATE instances left out, and overrides
+// (RECURRENCE-ID components) standing in for the instance they name. One
+// series gives one window at most `maximumOccurrencesPerWindow` instances,
+// with one log line when more were left out; the expansions of the latest
+// windows stay with the series, so an unchanged file is not expanded again.
 
 #include "ItemRecord.h"
 
@@ -9,6 +13,8 @@
 #include <vector>
 
 namespace eventkit {
+
+inline constexpr size_t maximumOccurrencesPerWindow = 5000;
 
 struct Occurrence {
   foundation::Date recurrenceId;
@@ -21,8 +27,9 @@ struct Occurrence {
 bool overlapsWindow(foundation::Date start, foundation::Date end, foundation::Date windowStart,
                     foundation::Date windowEnd);
 
+// `path` names the series' file in the log line of a bounded window.
 std::vector<Occurrence> occurrencesBetween(const ItemRecord& series, foundation::Date windowStart,
-                                           foundation::Date windowEnd);
+                                           foundation::Date windowEnd, const QString& path);
 std::optional<Occurrence> occurrenceWithKey(const ItemRecord& series, const QString& key);
 
 } // namespace eventkit

@@ -1,6 +1,7 @@
 #include "RootIndex.h"
 
 #include "ItemFile.h"
+#include "Statistics.h"
 
 #include "foundation/Log.h"
 
@@ -87,7 +88,9 @@ void runJob(ParseJob& job) {
     job.unchanged = true;
     return;
   }
-  if (ok) job.record = parseItemFile(bytes);
+  if (!ok) return;
+  job.record = parseItemFile(bytes);
+  ++counters().filesParsed;
 }
 
 void runJobs(std::vector<ParseJob>& jobs) {

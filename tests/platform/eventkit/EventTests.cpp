@@ -1,6 +1,7 @@
 #include "StoreFixture.h"
 
 #include "foundation/Files.h"
+#include "foundation/Log.h"
 
 #include <QDir>
 #include <QDateTime>
@@ -363,6 +364,115 @@ TEST_F(EventKitRecurringEvents, TheSeriesIsFoundByItsUidAndRemovedWhole) {
   EXPECT_EQ(series->startDate, berlin(2026, 1, 5, 9));
   ASSERT_TRUE(store->removeEvent(series, Span::futureEvents).ok());
   EXPECT_TRUE(january().empty());
+}
+
+// A series file with one VEVENT: `start` and `rule` as written after "DTSTART" and "RRULE:".
+QString seriesFile(const QString& uid, const QString& start, const QString& rule) {
+  return QStringLiteral("BEGIN:VCALENDAR\r\nVERSION:2.0\r\nPRODID:-//Other//EN\r\nBEGIN:VEVENT\r\nUID:%1\r\n"
+                        "DTSTAMP:20251201T000000Z\r\nDTSTART%2\r\nRRULE:%3\r\nSUMMARY:Series\r\n"
+                        "END:VEVENT\r\nEND:VCALENDAR\r\n")
+      .arg(uid, start, rule);
+}
+
+TEST_F(EventKitRecurringEvents, AWindowYearsAfterTheSeriesStartHoldsExactlyItsOccurrences) {
+  const struct {
+    const char* start;
+    const char* rule;
+    Date from;
+    Date to;
+    QStringList keys;
+  } cases[] = {
+      {";TZID=Europe/Berlin:20200106T090000", "FREQ=WEEKLY;INTERVAL=2;BYDAY=MO,TH", berlin(2026, 3, 1),
+       berlin(2026, 3, 22), {"20260309T080000Z", "20260312T080000Z"}},
+      {";TZID=Europe/Berlin:20190531T180000", "FREQ=MONTHLY;BYDAY=-1FR", berlin(2026, 1, 1), berlin(2026, 4, 1),
+       {"20260130T170000Z", "20260227T170000Z", "20260327T170000Z"}},
+      {";TZID=Europe/Berlin:20160229T120000", "FREQ=YEARLY;BYMONTH=2;BYMONTHDAY=29", berlin(2023, 1, 1),
+       berlin(2029, 1, 1), {"20240229T110000Z", "20280229T110000Z"}},
+      {":20251231T230000Z", "FREQ=HOURLY;INTERVAL=7", berlin(2026, 1, 10), berlin(2026, 1, 11),
+       {"20260110T000000Z", "20260110T070000Z", "20260110T140000Z", "20260110T210000Z"}},
+      {";TZID=Europe/Berlin:20251101T073000", "FREQ=DAILY;INTERVAL=3;UNTIL=20260310T000000Z",
+       berlin(2026, 3, 1), berlin(2026, 4, 1), {"20260301T063000Z", "20260304T063000Z", "20260307T063000Z"}},
+      {":20260101T001000Z", "FREQ=MINUTELY;INTERVAL=45", berlin(2026, 1, 20), berlin(2026, 1, 20, 4),
+       {"20260119T232500Z", "20260120T001000Z", "20260120T005500Z", "20260120T014000Z", "20260120T022500Z"}},
+      {";TZID=Europe/Berlin:20190315T080000", "FREQ=MONTHLY;INTERVAL=5;BYMONTHDAY=15", berlin(2026, 1, 1),
+       berlin(2027, 1, 1), {"20260415T060000Z", "20260915T060000Z"}},
+      {";TZID=Europe/Berlin:20110704T100000", "FREQ=YEARLY;INTERVAL=3", berlin(2025, 1, 1), berlin(2030, 1, 1),
+       {"20260704T080000Z", "20290704T080000Z"}},
+      {";TZID=Europe/Berlin:20200108T090000", "FREQ=WEEKLY;INTERVAL=3", berlin(2026, 3, 1), berlin(2026, 4, 15),
+       {"20260304T080000Z", "20260325T080000Z"}},
+      {";VALUE=DATE:20200101", "FREQ=DAILY;INTERVAL=10", berlin(2026, 2, 1), berlin(2026, 3, 1),
+       {"20260208", "20260218", "20260228"}},
+      {":20260101T000000", "FREQ=DAILY;COUNT=400", berlin(2027, 2, 3), berlin(2027, 2, 6),
+       {"20270202T230000Z", "20270203T230000Z"}},
+  };
+  int n = 0;
+  for (const auto& c : cases) {
+    const QString uid = QStringLiteral("series%1").arg(n++);
+    writeText(collectionPath() + '/' + uid + ".ics", seriesFile(uid, c.start, c.rule));
+    QStringList expected;
+    for (const QString& key : c.keys) expected << uid + '/' + key;
+    QStringList found;
+    for (const auto& event : eventsBetween(c.from, c.to))
+      if (event->eventIdentifier().startsWith(uid + '/')) found << event->eventIdentifier();
+    EXPECT_EQ(found, expected) << c.rule;
+    ASSERT_TRUE(store->eventWithIdentifier(expected.front())) << c.rule;
+    EXPECT_EQ(store->eventWithIdentifier(expected.front())->eventIdentifier(), expected.front()) << c.rule;
+  }
+}
+
+TEST_F(EventKitRecurringEvents, ASecondlySeriesGivesAWindowAtMostTheBoundWithOneLogLine) {
+  writeText(collectionPath() + "/secondly.ics",
+            seriesFile("secondly", ":20260101T000000Z", "FREQ=SECONDLY"));
+  foundation::LogCapture log;
+  const auto countIn = [&](Date from, Date to) {
+    int count = 0;
+    std::optional<Date> first;
+    for (const auto& event : eventsBetween(from, to)) {
+      if (!event->eventIdentifier().startsWith("secondly/")) continue;
+      if (!first) first = event->startDate;
+      ++count;
+    }
+    return std::pair{count, first};
+  };
+  const auto [count, first] = countIn(berlin(2030, 6, 1), berlin(2030, 7, 1));
+  EXPECT_EQ(count, 5000);
+  EXPECT_EQ(first, berlin(2030, 6, 1)); // from the window's start, not the series'
+  const QString line = QStringLiteral(
+      "Showing only the first 5000 occurrences of a recurring event in this window: <private: %1 chars>");
+  EXPECT_EQ(log.lines(), QStringList{line.arg((collectionPath() + "/secondly.ics").size())});
+
+  // The same window again is answered from the kept expansion: no new line.
+  const auto expansions = EventStore::statistics().seriesExpansions;
+  EXPECT_EQ(countIn(berlin(2030, 6, 1), berlin(2030, 7, 1)).first, 5000);
+  EXPECT_EQ(EventStore::statistics().seriesExpansions, expansions);
+  EXPECT_EQ(log.lines().size(), 1);
+  // A window smaller than the bound holds every second.
+  EXPECT_EQ(countIn(berlin(2030, 6, 1, 12), berlin(2030, 6, 1, 12, 10)).first, 600);
+  ASSERT_TRUE(store->eventWithIdentifier("secondly/20300601T100000Z"));
+  EXPECT_EQ(log.lines().size(), 1);
+}
+
+TEST_F(EventKitRecurringEvents, AnUnchangedFileIsNotExpandedAgain) {
+  const auto expansions = [] { return EventStore::statistics().seriesExpansions; };
+  const auto before = expansions();
+  ASSERT_EQ(january().size(), 4u);
+  EXPECT_EQ(expansions(), before + 1);
+  for (int i = 0; i < 3; ++i) ASSERT_EQ(january().size(), 4u);
+  EXPECT_EQ(expansions(), before + 1);
+  // Another store of the process shares the expansion.
+  EventStore other;
+  EXPECT_EQ(other.eventsMatchingPredicate(
+                     other.predicateForEventsWithStartDate(berlin(2026, 1, 1), berlin(2026, 2, 1), std::nullopt))
+                .size(),
+            4u);
+  EXPECT_EQ(expansions(), before + 1);
+
+  // Changed by another program: the new version is expanded once.
+  const QString path = collectionPath() + "/weekly.ics";
+  writeText(path, readText(path).replace("COUNT=6", "COUNT=2"));
+  EXPECT_EQ(january().size(), 2u);
+  EXPECT_EQ(january().size(), 2u);
+  EXPECT_EQ(expansions(), before + 2);
 }
 
 } // namespace

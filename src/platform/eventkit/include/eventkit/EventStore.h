@@ -34,7 +34,9 @@
 // ("UID/RECURRENCE-ID"); saving an occurrence with Span::thisEvent writes an
 // override (a VEVENT with RECURRENCE-ID in the series' own time form),
 // removing one adds an EXDATE. The series itself (looked up by its UID) is
-// saved or removed as a whole with either span.
+// saved or removed as a whole with either span. One series gives one window
+// at most 5000 occurrences (the earliest; one log line names the file when
+// more were left out).
 //
 // An item object remembers the file version it was read from: after any
 // other write to the same file (also through this layer, for example to
@@ -138,6 +140,15 @@ public:
   // stops at the first failure and drops the rest; `reset` drops them all.
   foundation::Result<void> commit();
   void reset();
+
+  // What the layer did since the process started: files read and parsed by
+  // refreshes, and series expanded for a window (not answered from a kept
+  // expansion).
+  struct Statistics {
+    quint64 filesParsed = 0;
+    quint64 seriesExpansions = 0;
+  };
+  static Statistics statistics();
 
   QString calendarsFolder() const;
   QString remindersFolder() const;
