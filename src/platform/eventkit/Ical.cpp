@@ -43,28 +43,71 @@ std::optional<icalproperty_kind> restoredKind(const QByteArray& name) {
   return std::nullopt;
 }
 
-std::vector<BlankEdgedValue> blankEdgedValues(const QByteArray& bytes) {
-  std::vector<BlankEdgedValue> found;
+std::optional<icalproperty_kind> listKind(const QByteArray& name) {
+  if (name.compare("CATEGORIES", Qt::CaseInsensitive) == 0) return ICAL_CATEGORIES_PROPERTY;
+  if (name.compare("RESOURCES", Qt::CaseInsensitive) == 0) return ICAL_RESOURCES_PROPERTY;
+  return std::nullopt;
+}
+
+// A CATEGORIES or RESOURCES line of the file. libical's parser splits a line
+// of several values into one property per value; written back as several
+// lines, peers that read only the first one lose the others.
+struct ListLine {
+  int component; // the component's place among the file's BEGIN lines
+  icalproperty_kind kind;
+  int values;
+};
+
+// What the file's text says that libical's parse loses.
+struct LineFacts {
+  std::vector<BlankEdgedValue> blankEdged;
+  std::vector<ListLine> lists;
+  bool anyList = false; // some list line holds more than one value
+};
+
+int valueCount(const QByteArray& value) {
+  int count = 1;
+  for (qsizetype i = 0; i < value.size(); ++i) {
+    if (value[i] == '\\')
+      ++i;
+    else if (value[i] == ',')
+      ++count;
+  }
+  return count;
+}
+
+LineFacts lineFacts(const QByteArray& bytes) {
+  LineFacts facts;
   QByteArray unfolded = bytes;
   unfolded.replace("\r\n ", "").replace("\r\n\t", "").replace("\n ", "").replace("\n\t", "");
+  int component = -1;
   for (QByteArray line : unfolded.split('\n')) {
     if (line.endsWith('\r')) line.chop(1);
     qsizetype nameEnd = 0;
     while (nameEnd < line.size() && line[nameEnd] != ';' && line[nameEnd] != ':') ++nameEnd;
-    const auto kind = restoredKind(line.left(nameEnd));
-    if (!kind) continue;
+    const QByteArray name = line.left(nameEnd);
+    if (name.compare("BEGIN", Qt::CaseInsensitive) == 0) ++component;
+    const auto kind = restoredKind(name);
+    const auto list = kind ? std::nullopt : listKind(name);
+    if (!kind && !list) continue;
     bool quoted = false;
     qsizetype colon = nameEnd;
     for (; colon < line.size() && (quoted || line[colon] != ':'); ++colon)
       if (line[colon] == '"') quoted = !quoted;
     const QByteArray value = line.mid(colon + 1);
+    if (list) {
+      facts.lists.push_back({component, *list, valueCount(value)});
+      facts.anyList = facts.anyList || facts.lists.back().values > 1;
+      continue;
+    }
     if (value.isEmpty() || (!isBlank(value.front()) && !isBlank(value.back()))) continue;
     qsizetype start = 0, end = value.size();
     while (start < end && isBlank(value[start])) ++start;
     while (end > start && isBlank(value[end - 1])) --end;
-    found.push_back({*kind, value.left(start), value.mid(end), unescapedText(value.mid(start, end - start))});
+    facts.blankEdged.push_back(
+        {*kind, value.left(start), value.mid(end), unescapedText(value.mid(start, end - start))});
   }
-  return found;
+  return facts;
 }
 
 void restoreBlanks(icalcomponent* component, std::vector<BlankEdgedValue>& values) {
@@ -86,15 +129,55 @@ void restoreBlanks(icalcomponent* component, std::vector<BlankEdgedValue>& value
     restoreBlanks(child, values);
 }
 
+// Joins the properties libical made of one list line back into one property,
+// where the component's properties of that kind match its lines in the file.
+void joinListLines(icalcomponent* component, const std::vector<ListLine>& lines, int index,
+                   icalproperty_kind kind) {
+  std::vector<int> counts;
+  int expected = 0;
+  for (const ListLine& line : lines)
+    if (line.component == index && line.kind == kind) expected += counts.emplace_back(line.values);
+  std::vector<icalproperty*> properties;
+  for (icalproperty* p = icalcomponent_get_first_property(component, kind); p;
+       p = icalcomponent_get_next_property(component, kind))
+    properties.push_back(p);
+  if (static_cast<int>(properties.size()) != expected) return;
+  size_t at = 0;
+  for (int count : counts) {
+    QByteArray joined = icalvalue_get_text(icalproperty_get_value(properties[at]));
+    for (int i = 1; i < count; ++i) {
+      icalproperty* part = properties[at + i];
+      joined += ',' + QByteArray(icalvalue_get_text(icalproperty_get_value(part)));
+      icalcomponent_remove_property(component, part);
+      icalproperty_free(part);
+    }
+    if (count > 1) icalproperty_set_value(properties[at], icalvalue_new_text(joined.constData()));
+    at += count;
+  }
+}
+
+// Visits the components in the order of their BEGIN lines.
+void joinLists(icalcomponent* component, const std::vector<ListLine>& lines, int& index) {
+  const int own = index++;
+  for (icalproperty_kind kind : {ICAL_CATEGORIES_PROPERTY, ICAL_RESOURCES_PROPERTY})
+    joinListLines(component, lines, own, kind);
+  for (icalcomponent* child = icalcomponent_get_first_component(component, ICAL_ANY_COMPONENT); child;
+       child = icalcomponent_get_next_component(component, ICAL_ANY_COMPONENT))
+    joinLists(child, lines, index);
+}
+
 } // namespace
 
 ComponentPtr parse(const QByteArray& bytes) {
   ComponentPtr root(icalparser_parse_string(bytes.constData()));
   // libical trims the blanks at both ends of a value; notes may begin with a
-  // blank (a topic line " > #Work"), so they are put back from the file.
+  // blank (a topic line " > #Work"), so they are put back from the file. It
+  // also splits list lines, which are joined again.
   if (root) {
-    std::vector<BlankEdgedValue> values = blankEdgedValues(bytes);
-    if (!values.empty()) restoreBlanks(root.get(), values);
+    LineFacts facts = lineFacts(bytes);
+    if (!facts.blankEdged.empty()) restoreBlanks(root.get(), facts.blankEdged);
+    int index = 0;
+    if (facts.anyList) joinLists(root.get(), facts.lists, index);
   }
   return root;
 }

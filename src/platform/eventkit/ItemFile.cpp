@@ -76,6 +76,7 @@ struct EventTimes {
   Date end;
   bool allDay = false;
   QString timeZone;
+  bool operator==(const EventTimes&) const = default;
 };
 
 std::optional<EventTimes> eventTimes(icalcomponent* component, const ical::Zones& zones) {
@@ -204,16 +205,30 @@ icaltimetype timeIn(Date date, bool allDay, const TimeForm& form, const ical::Zo
   return allDay ? ical::dateValue(ical::localDay(date)) : zones.fromDate(date, form.tzid, form.utc);
 }
 
-void writeEventTimes(icalcomponent* component, const Event& event, const ical::Zones& zones) {
+void writeTimes(icalcomponent* component, Date start, Date end, bool allDay, const ical::Zones& zones) {
   const TimeForm form = timeFormOf(component, zones);
   removeAll(component, ICAL_DURATION_PROPERTY);
   replace(component, ICAL_DTSTART_PROPERTY,
-          withForm(icalproperty_new_dtstart(timeIn(event.startDate, event.allDay, form, zones)), form));
-  Date end = event.endDate;
-  if (event.allDay && ical::localDay(end) <= ical::localDay(event.startDate))
-    end = ical::startOfLocalDay(ical::localDay(event.startDate).addDays(1));
+          withForm(icalproperty_new_dtstart(timeIn(start, allDay, form, zones)), form));
+  if (allDay && ical::localDay(end) <= ical::localDay(start))
+    end = ical::startOfLocalDay(ical::localDay(start).addDays(1));
   replace(component, ICAL_DTEND_PROPERTY,
-          withForm(icalproperty_new_dtend(timeIn(end, event.allDay, form, zones)), form));
+          withForm(icalproperty_new_dtend(timeIn(end, allDay, form, zones)), form));
+}
+
+// A significant revision (times or recurrence changed), which scheduling peers
+// tell by a higher SEQUENCE.
+void raiseSequence(icalcomponent* component) {
+  icalproperty* sequence = icalcomponent_get_first_property(component, ICAL_SEQUENCE_PROPERTY);
+  const int next = sequence ? icalproperty_get_sequence(sequence) + 1 : 1;
+  replace(component, ICAL_SEQUENCE_PROPERTY, icalproperty_new_sequence(next));
+}
+
+// Writes the event's times, raising SEQUENCE when they moved.
+void writeEventTimes(icalcomponent* component, const Event& event, const ical::Zones& zones) {
+  const auto before = eventTimes(component, zones);
+  writeTimes(component, event.startDate, event.endDate, event.allDay, zones);
+  if (before != eventTimes(component, zones)) raiseSequence(component);
 }
 
 void writeCommonFields(icalcomponent* component, const CalendarItem& item) {
@@ -222,10 +237,10 @@ void writeCommonFields(icalcomponent* component, const CalendarItem& item) {
   setText(component, ICAL_DESCRIPTION_PROPERTY, item.notes);
 }
 
-void writeReminderFields(icalcomponent* component, const Reminder& reminder, Date now) {
-  writeCommonFields(component, reminder);
+// A due date that Orvel sets is written as a floating time or a date.
+void writeDue(icalcomponent* component, const std::optional<foundation::DateComponents>& due) {
   removeAll(component, ICAL_DUE_PROPERTY);
-  if (const auto& due = reminder.dueDateComponents) {
+  if (due) {
     const QDate day(due->year.value_or(0), due->month.value_or(0), due->day.value_or(0));
     if (day.isValid()) {
       icaltimetype time = ical::dateValue(day);
@@ -238,6 +253,14 @@ void writeReminderFields(icalcomponent* component, const Reminder& reminder, Dat
       icalcomponent_add_property(component, icalproperty_new_due(time));
     }
   }
+}
+
+void writeReminderFields(icalcomponent* component, const Reminder& reminder, Date now,
+                         const ical::Zones& zones) {
+  writeCommonFields(component, reminder);
+  // A due date the caller did not change keeps its form: UTC, zoned or floating.
+  if (reminder.dueDateComponents != dueComponents(component, zones))
+    writeDue(component, reminder.dueDateComponents);
   removeAll(component, ICAL_COMPLETED_PROPERTY);
   if (reminder.isCompleted) {
     replace(component, ICAL_STATUS_PROPERTY, icalproperty_new_status(ICAL_STATUS_COMPLETED));
@@ -333,6 +356,10 @@ icalcomponent* newOverride(icalcomponent* vcalendar, icalcomponent* master, Date
   const TimeForm form = timeFormOf(master, zones);
   icalcomponent_add_property(
       copy, withForm(icalproperty_new_recurrenceid(timeIn(recurrenceId, allDay, form, zones)), form));
+  // The occurrence's own times, so a later change of them reads as a move.
+  const auto series = eventTimes(master, zones);
+  const double duration = series ? series->end.timeIntervalSince(series->start) : 0;
+  writeTimes(copy, recurrenceId, recurrenceId.addingTimeInterval(duration), allDay, zones);
   icalcomponent_add_component(vcalendar, copy);
   return copy;
 }
@@ -407,7 +434,7 @@ QByteArray ItemWriter::newEventFile(const Event& event, const QString& uid, Date
   const ical::Zones zones(vcalendar.get());
   stamp(item, now, true);
   writeCommonFields(item, event);
-  writeEventTimes(item, event, zones);
+  writeTimes(item, event.startDate, event.endDate, event.allDay, zones);
   return ical::serialize(vcalendar.get());
 }
 
@@ -435,7 +462,7 @@ QByteArray ItemWriter::newReminderFile(const Reminder& reminder, const QString& 
   icalcomponent* item = nullptr;
   ical::ComponentPtr vcalendar = newCalendar(ICAL_VTODO_COMPONENT, uid, &item);
   stamp(item, now, true);
-  writeReminderFields(item, reminder, now);
+  writeReminderFields(item, reminder, now, ical::Zones(vcalendar.get()));
   return ical::serialize(vcalendar.get());
 }
 
@@ -444,7 +471,7 @@ foundation::Result<QByteArray> ItemWriter::updatedReminderFile(const QByteArray&
   auto file = editable(bytes, reminder.calendarItemIdentifier());
   if (!file) return file.error();
   stamp(file.value().item, now, false);
-  writeReminderFields(file.value().item, reminder, now);
+  writeReminderFields(file.value().item, reminder, now, ical::Zones(file.value().vcalendar));
   return ical::serialize(file.value().root.get());
 }
 
@@ -466,6 +493,7 @@ foundation::Result<QByteArray> ItemWriter::withoutOccurrence(const QByteArray& b
       master,
       withForm(icalproperty_new_exdate(timeIn(*ItemAccess::occurrence(occurrence), allDay, form, zones)),
                form));
+  raiseSequence(master);
   stamp(master, now, false);
   return ical::serialize(file.value().root.get());
 }

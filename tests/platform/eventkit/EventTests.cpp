@@ -3,10 +3,12 @@
 #include "foundation/Files.h"
 #include "foundation/Log.h"
 
-#include <QDir>
 #include <QDateTime>
+#include <QDir>
 #include <QTimeZone>
 #include <QUuid>
+
+#include <functional>
 
 #include <libical/ical.h>
 
@@ -309,8 +311,10 @@ TEST_F(EventKitRecurringEvents, AZoneTheSystemKnowsFollowsItsRulesAndAFileZoneSe
     Date ownZoneStart;
   } cases[] = {
       {"July", berlin(2026, 7, 6), berlin(2026, 7, 6, 10), utc(2026, 7, 6, 4).addingTimeInterval(1800)},
-      {"November", berlin(2026, 11, 2), berlin(2026, 11, 2, 10), utc(2026, 11, 2, 4).addingTimeInterval(1800)},
-      {"November a year on", berlin(2027, 11, 1), berlin(2027, 11, 1, 10), utc(2027, 11, 1, 4).addingTimeInterval(1800)},
+      {"November", berlin(2026, 11, 2), berlin(2026, 11, 2, 10),
+       utc(2026, 11, 2, 4).addingTimeInterval(1800)},
+      {"November a year on", berlin(2027, 11, 1), berlin(2027, 11, 1, 10),
+       utc(2027, 11, 1, 4).addingTimeInterval(1800)},
   };
   for (const auto& c : cases) {
     const auto events = eventsBetween(c.day, c.day.addingTimeInterval(86400));
@@ -337,8 +341,8 @@ TEST_F(EventKitRecurringEvents, AnOccurrenceMovedInAKnownZoneIsWhereASystemZoneR
   icaltimezone* berlinZone = icaltimezone_get_builtin_timezone("Europe/Berlin");
   ASSERT_TRUE(berlinZone);
   const auto instant = [&](icalproperty* property) {
-    return Date::since1970(static_cast<double>(icaltime_as_timet_with_zone(
-        icalvalue_get_datetime(icalproperty_get_value(property)), berlinZone)));
+    return Date::since1970(static_cast<double>(
+        icaltime_as_timet_with_zone(icalvalue_get_datetime(icalproperty_get_value(property)), berlinZone)));
   };
   int overrides = 0;
   for (icalcomponent* c = icalcomponent_get_first_component(root, ICAL_VEVENT_COMPONENT); c;
@@ -355,6 +359,69 @@ TEST_F(EventKitRecurringEvents, AnOccurrenceMovedInAKnownZoneIsWhereASystemZoneR
   const auto events = eventsBetween(berlin(2026, 11, 2), berlin(2026, 11, 3));
   ASSERT_EQ(events.size(), 1u);
   EXPECT_EQ(events[0]->startDate, berlin(2026, 11, 2, 11));
+}
+
+TEST_F(EventKitRecurringEvents, SequenceRisesWhenTimesOrTheRecurrenceChange) {
+  const QString path = collectionPath() + "/sequenced.ics";
+  const QString sequenced = "BEGIN:VCALENDAR\r\nVERSION:2.0\r\nPRODID:-//Other//EN\r\nBEGIN:VEVENT\r\n"
+                            "UID:sequenced\r\nDTSTAMP:20251201T000000Z\r\nSEQUENCE:3\r\n"
+                            "DTSTART;TZID=Europe/Berlin:20260106T090000\r\n"
+                            "DTEND;TZID=Europe/Berlin:20260106T100000\r\nRRULE:FREQ=WEEKLY;COUNT=4\r\n"
+                            "SUMMARY:Plan\r\nEND:VEVENT\r\nEND:VCALENDAR\r\n";
+  const auto sequenceLines = [&] {
+    QStringList lines;
+    for (const QString& line : readText(path).split("\r\n"))
+      if (line.startsWith("SEQUENCE") || line.startsWith("RECURRENCE-ID")) lines << line;
+    lines.sort();
+    return lines;
+  };
+  const struct {
+    const char* name;
+    std::function<foundation::Result<void>()> change;
+    QStringList lines; // SEQUENCE and RECURRENCE-ID lines after the change, sorted
+  } cases[] = {
+      {"the title of the series",
+       [&] {
+         const EventPtr series = store->eventWithIdentifier("sequenced");
+         series->title = QStringLiteral("Plan, renamed");
+         return store->saveEvent(series, Span::futureEvents);
+       },
+       {"SEQUENCE:3"}},
+      {"the series moved",
+       [&] {
+         const EventPtr series = store->eventWithIdentifier("sequenced");
+         series->startDate = berlin(2026, 1, 6, 9, 30);
+         series->endDate = berlin(2026, 1, 6, 10, 30);
+         return store->saveEvent(series, Span::futureEvents);
+       },
+       {"SEQUENCE:4"}},
+      {"an occurrence retitled",
+       [&] {
+         const EventPtr second = store->eventWithIdentifier("sequenced/20260113T080000Z");
+         second->title = QStringLiteral("Plan, once");
+         return store->saveEvent(second, Span::thisEvent);
+       },
+       {"RECURRENCE-ID;TZID=Europe/Berlin:20260113T090000", "SEQUENCE:3", "SEQUENCE:3"}},
+      {"an occurrence moved",
+       [&] {
+         const EventPtr second = store->eventWithIdentifier("sequenced/20260113T080000Z");
+         second->startDate = berlin(2026, 1, 14, 9);
+         second->endDate = berlin(2026, 1, 14, 10);
+         return store->saveEvent(second, Span::thisEvent);
+       },
+       {"RECURRENCE-ID;TZID=Europe/Berlin:20260113T090000", "SEQUENCE:3", "SEQUENCE:4"}},
+      {"an occurrence removed",
+       [&] {
+         return store->removeEvent(store->eventWithIdentifier("sequenced/20260120T080000Z"), Span::thisEvent);
+       },
+       {"SEQUENCE:4"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    writeText(path, sequenced);
+    ASSERT_TRUE(c.change().ok());
+    EXPECT_EQ(sequenceLines(), c.lines) << readText(path).toStdString();
+  }
 }
 
 TEST_F(EventKitRecurringEvents, TheSeriesIsFoundByItsUidAndRemovedWhole) {

@@ -73,6 +73,47 @@ TEST_F(EventKitReminders, ADueDateInAZoneIsReadAsTheUsersLocalTime) {
   EXPECT_EQ(read->dueDateComponents, dayAndTime(2026, 3, 14, 14, 30));
 }
 
+TEST_F(EventKitReminders, AnUnchangedDueKeepsItsFormAndAChangedOneIsWrittenFloating) {
+  const struct {
+    const char* name;
+    QString dtstart; // empty for none
+    QString due;
+    QString kept; // as libical writes it again: without the default VALUE
+    DateComponents read;
+  } cases[] = {
+      {"utc", "", "DUE;VALUE=DATE-TIME:20260325T090000Z", "DUE:20260325T090000Z",
+       dayAndTime(2026, 3, 25, 10, 0)},
+      {"zoned", "DTSTART;TZID=America/New_York:20260324T090000", "DUE;TZID=America/New_York:20260325T090000",
+       "DUE;TZID=America/New_York:20260325T090000", dayAndTime(2026, 3, 25, 14, 0)},
+      {"floating", "", "DUE:20260325T090000", "DUE:20260325T090000", dayAndTime(2026, 3, 25, 9, 0)},
+      {"date", "", "DUE;VALUE=DATE:20260325", "DUE;VALUE=DATE:20260325", day(2026, 3, 25)},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const QString path =
+        store->remindersFolder() + '/' + defaultList().calendarIdentifier + '/' + c.name + ".ics";
+    writeText(path, "BEGIN:VCALENDAR\r\nVERSION:2.0\r\nPRODID:-//todoman//EN\r\nBEGIN:VTODO\r\nUID:" +
+                        QString::fromUtf8(c.name) + "\r\nDTSTAMP:20251201T000000Z\r\n" +
+                        (c.dtstart.isEmpty() ? QString() : c.dtstart + "\r\n") + c.due +
+                        "\r\nSUMMARY:Taxes\r\nEND:VTODO\r\nEND:VCALENDAR\r\n");
+    const auto reminder = std::dynamic_pointer_cast<Reminder>(store->calendarItemWithIdentifier(c.name));
+    ASSERT_TRUE(reminder);
+    EXPECT_EQ(reminder->dueDateComponents, c.read);
+    reminder->title = QStringLiteral("Taxes, renamed");
+    ASSERT_TRUE(store->saveReminder(reminder, true).ok());
+    QString text = readText(path);
+    EXPECT_EQ(text.count("DUE"), 1) << text.toStdString();
+    EXPECT_TRUE(text.contains(c.kept + "\r\n")) << text.toStdString();
+    EXPECT_TRUE(text.contains(c.dtstart + "\r\n")) << text.toStdString();
+
+    reminder->dueDateComponents = dayAndTime(2026, 3, 26, 8, 15);
+    ASSERT_TRUE(store->saveReminder(reminder, true).ok());
+    text = readText(path);
+    EXPECT_EQ(text.count("DUE"), 1) << text.toStdString();
+    EXPECT_TRUE(text.contains("DUE:20260326T081500\r\n")) << text.toStdString();
+  }
+}
+
 TEST_F(EventKitReminders, CompletionIsWrittenAndLeavesTheIncompleteQuery) {
   const ReminderPtr reminder = saveNewReminder(QStringLiteral("Call back"), day(2026, 1, 2));
   clock.advance(1);

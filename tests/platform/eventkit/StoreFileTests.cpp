@@ -33,7 +33,9 @@ const char* richEvent = "BEGIN:VCALENDAR\r\n"
                         "DTSTART:20260105T080000Z\r\n"
                         "DTEND:20260105T090000Z\r\n"
                         "SUMMARY:Team\r\n"
-                        "CATEGORIES:WORK\r\n"
+                        "CATEGORIES:Work,Family\r\n"
+                        "CATEGORIES:Solo\r\n"
+                        "RESOURCES:Projector,Room 4\r\n"
                         "ATTENDEE;CN=Ann;ROLE=REQ-PARTICIPANT:mailto:ann@example.org\r\n"
                         "X-OTHER-APP-FLAG;X-MODE=strict:kept\r\n"
                         "LOCATION:Room 4\r\n"
@@ -60,10 +62,13 @@ TEST_F(EventKitStoreFiles, WhatTheLayerDoesNotUnderstandSurvivesASave) {
   ASSERT_TRUE(store->saveEvent(event, Span::thisEvent).ok());
   const QString text = readText(path);
   for (const char* kept :
-       {"X-WR-CALNAME:Mine", "CATEGORIES:WORK", "ATTENDEE;CN=Ann;ROLE=REQ-PARTICIPANT:mailto:ann@example.org",
+       {"X-WR-CALNAME:Mine", "CATEGORIES:Work,Family\r\n", "CATEGORIES:Solo\r\n",
+        "RESOURCES:Projector,Room 4\r\n", "ATTENDEE;CN=Ann;ROLE=REQ-PARTICIPANT:mailto:ann@example.org",
         "X-OTHER-APP-FLAG;X-MODE=strict:kept", "LOCATION:Room 4", "BEGIN:VALARM", "TRIGGER:-PT15M",
         "DESCRIPTION:Reminder", "BEGIN:VJOURNAL", "UID:rich-notes", "X-DATA:42"})
     EXPECT_TRUE(text.contains(QString::fromUtf8(kept))) << kept << "\n" << text.toStdString();
+  EXPECT_EQ(text.count("CATEGORIES"), 2) << text.toStdString();
+  EXPECT_EQ(text.count("RESOURCES"), 1) << text.toStdString();
   EXPECT_TRUE(text.contains("SUMMARY:Team\\, renamed"));
   EXPECT_TRUE(text.contains("DESCRIPTION:Agenda"));
   EXPECT_EQ(store->eventWithIdentifier("rich")->notes, QStringLiteral("Agenda"));
@@ -180,8 +185,8 @@ TEST_F(EventKitStoreFiles, AFileWithPartsThatCannotBeReadIsShownButNotRewritten)
     file.write(c.bytes);
     file.close();
     const auto shown = all(*store);
-    const auto event = std::find_if(shown.begin(), shown.end(),
-                                    [&](const EventPtr& e) { return e->title == c.title; });
+    const auto event =
+        std::find_if(shown.begin(), shown.end(), [&](const EventPtr& e) { return e->title == c.title; });
     ASSERT_NE(event, shown.end()) << c.name;
     (*event)->title = QStringLiteral("Changed");
     const auto saved = store->saveEvent(*event, Span::thisEvent);
