@@ -2,29 +2,15 @@
 
 #include "editor/DetailView.h"
 
+#include "controls/Logo.h"
+
 #include "foundation/Log.h"
 #include "foundation/MainQueue.h"
 #include "photos/ImageManager.h"
 #include "uikit/UIScreen.h"
 
-#include <QLinearGradient>
-#include <QPainter>
-
 using namespace ui;
 using foundation::logLine;
-
-const QImage& blueImage() {
-  static const QImage image = [] {
-    QImage picture(256, 256, QImage::Format_RGB32);
-    QPainter painter(&picture);
-    QLinearGradient gradient(0, 0, 256, 256);
-    gradient.setColorAt(0, QColor(0x4f, 0x8c, 0xe8));
-    gradient.setColorAt(1, QColor(0x1c, 0x3f, 0x94));
-    painter.fillRect(picture.rect(), gradient);
-    return picture;
-  }();
-  return image;
-}
 
 namespace {
 

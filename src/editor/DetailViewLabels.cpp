@@ -3,6 +3,7 @@
 
 #include "editor/DetailView.h"
 
+#include "controls/AiLabels.h"
 #include "controls/Logo.h"
 #include "entrytext/AiConversation.h"
 #include "entrytext/AttachmentLines.h"
@@ -94,33 +95,7 @@ Element DetailView::aiJournalView() const {
   return HStack({Spacer(), card}).padding(Edge::top, -10);
 }
 
-Element DetailView::AiLabels() const {
-  struct Badge {
-    AiMode mode;
-    QStringList symbols;
-    Color tint;
-  };
-  static const std::vector<Badge> badges = {
-      {AiMode::guidedJournaling, {"laurel.leading", "laurel.trailing"}, Color::yellow},
-      {AiMode::detoxifyRelationships, {"staroflife.circle.fill"}, Color::green},
-      {AiMode::creativeWriting, {"paintbrush.pointed.fill"}, Color::orange},
-      {AiMode::planAnalyse, {"bolt.badge.clock.fill"}, Color::blue},
-      {AiMode::processEmotions, {"bolt.heart.fill"}, Color::red},
-  };
-  const QList<AiMode> modes = aiModesIn(text.get());
-  std::vector<Element> rows;
-  for (const Badge& badge : badges) {
-    if (!modes.contains(badge.mode)) continue;
-    std::vector<Element> symbols;
-    for (const QString& name : badge.symbols) symbols.push_back(symbol(name, Font::subheadline, Color::gray));
-    if (symbols.size() == 2) symbols.front() = symbols.front().padding(Edge::trailing, -5);
-    rows.push_back(HStack(std::move(symbols))
-                       .padding(5)
-                       .background(ZStack({Color::white, badge.tint.opacity(0.2)}))
-                       .cornerRadius(15));
-  }
-  return VStack(std::move(rows));
-}
+Element DetailView::AiLabels() const { return ::AiLabels(text.get()); }
 
 // --- title header and leaf tile ------------------------------------------------------
 

@@ -26,15 +26,14 @@ const QRegularExpression& webPagePattern() {
   return pattern;
 }
 
-// ["a", "b"] with each identifier kept private.
-QString identifierList(const QStringList& identifiers) {
+} // namespace
+
+QString privateListText(const QStringList& values) {
   QStringList quoted;
-  for (const QString& identifier : identifiers)
-    quoted.append(u'"' + foundation::LogPart(foundation::Private(identifier)).text() + u'"');
+  for (const QString& value : values)
+    quoted.append(u'"' + foundation::LogPart(foundation::Private(value)).text() + u'"');
   return u'[' + quoted.join(QStringLiteral(", ")) + u']';
 }
-
-} // namespace
 
 QString photoIdentifier(const std::optional<QString>& originalFileName,
                         const std::optional<foundation::Date>& creationDate) {
@@ -58,7 +57,7 @@ QStringList parsePhotoIdentifiers(const QString& text) {
   QStringList identifiers;
   for (const QRegularExpressionMatch& match : photoPattern().globalMatch(text))
     identifiers.append(match.captured(1));
-  foundation::logLine("Parsed PhotoUIDs: ", identifierList(identifiers));
+  foundation::logLine("Parsed PhotoUIDs: ", privateListText(identifiers));
   return identifiers;
 }
 
@@ -77,6 +76,15 @@ bool hasSongLine(const QString& text) { return text.contains(u"SongUID:"); }
 
 QString webPageLine(const QString& url) {
   return concat({u"\n", ReferenceLine::webPage, singleLineValue(url)});
+}
+
+QStringList parseWebPageURLs(const QString& text) {
+  QStringList urls;
+  for (const QRegularExpressionMatch& match : webPagePattern().globalMatch(text)) {
+    urls.append(match.captured(1));
+    foundation::logLine("Extracted URL: ", foundation::Private(urls.last()));
+  }
+  return urls;
 }
 
 bool containsWebPageIdentifiers(const QString& text) { return webPagePattern().match(text).hasMatch(); }

@@ -6,7 +6,7 @@
 
 #include <QSet>
 
-QStringList extractTagsFromNotes(const QString& text) {
+QStringList extractTagsFromNotes(const QString& text, TagRepeats repeats) {
   QStringList tags;
   QSet<QString> seen;
   forEachReaderLine(text, [&](QStringView line) {
@@ -16,7 +16,9 @@ QStringList extractTagsFromNotes(const QString& text) {
     for (QStringView word : line.tokenize(u' ', Qt::SkipEmptyParts)) {
       if (!word.startsWith(u'#')) continue;
       QString tag = word.sliced(1).toString();
-      if (!seen.contains(tag)) {
+      if (repeats == TagRepeats::kept) {
+        tags.append(tag);
+      } else if (!seen.contains(tag)) {
         seen.insert(tag);
         tags.append(tag);
       }

@@ -21,27 +21,26 @@ QString flavorName(EntryFlavor flavor) {
   return {};
 }
 
-TopicTags extractCategoryTagsFromNotes(const QString& text) {
+TopicTags extractCategoryTagsFromNotes(const QString& text, TopicReaderLog log) {
   TopicTags tags;
+  const bool logs = log != TopicReaderLog::none;
+  auto add = [logs](QStringList& list, QString tag, const char* message) {
+    if (logs) logLine(message, Private(tag));
+    list.append(std::move(tag));
+  };
   forEachReaderLine(text, [&](QStringView line) {
     if (line.startsWith(ReferenceLine::category)) {
+      if (log == TopicReaderLog::alsoCategoryLines) logLine(Private(line.toString()));
       // The category's value drops every "> #", without the leading blank.
-      QString tag = lineValue(line, u"> #");
-      logLine("Extracted category tag: ", Private(tag));
-      tags.categoryTags.append(tag);
+      add(tags.categoryTags, lineValue(line, u"> #"), "Extracted category tag: ");
     } else if (line.startsWith(ReferenceLine::subcategory)) {
-      QString tag = lineValue(line, ReferenceLine::subcategory);
-      logLine("Extracted subcategory tag: ", Private(tag));
-      tags.subcategoryTags.append(tag);
+      add(tags.subcategoryTags, lineValue(line, ReferenceLine::subcategory), "Extracted subcategory tag: ");
     } else if (line.startsWith(ReferenceLine::subSubcategory)) {
-      QString tag = lineValue(line, ReferenceLine::subSubcategory);
-      logLine("Extracted sub-subcategory tag: ", Private(tag));
-      tags.subSubcategoryTags.append(tag);
+      add(tags.subSubcategoryTags, lineValue(line, ReferenceLine::subSubcategory),
+          "Extracted sub-subcategory tag: ");
     } else if (line.startsWith(ReferenceLine::topLevel)) {
-      QString tag = lineValue(line, ReferenceLine::topLevel);
-      logLine("Extracted top-level tag: ", Private(tag));
-      tags.topLevelTags.append(tag);
-    } else {
+      add(tags.topLevelTags, lineValue(line, ReferenceLine::topLevel), "Extracted top-level tag: ");
+    } else if (logs) {
       logLine(Private(line.toString()));
     }
     return true;

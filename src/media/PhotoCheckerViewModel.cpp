@@ -25,7 +25,7 @@ QString dateText(foundation::Date date) { return internetDateWithFraction().stri
 
 } // namespace
 
-void PhotoCheckerViewModel::fetchPhotosByIdentifiers(const QStringList& identifiers) {
+void PhotoCheckerViewModel::fetchPhotosByIdentifiers(const QStringList& identifiers, LookupAnswer answer) {
   photoAssets.set({});
   std::vector<photos::Asset> matches;
   for (const QString& identifier : identifiers) {
@@ -66,7 +66,10 @@ void PhotoCheckerViewModel::fetchPhotosByIdentifiers(const QStringList& identifi
       }
     }
   }
-  foundation::MainQueue::async([this, alive = std::weak_ptr<bool>(alive_), matches = std::move(matches)] {
-    if (alive.lock()) photoAssets.set(matches);
-  });
+  foundation::MainQueue::async(
+      [this, alive = std::weak_ptr<bool>(alive_), matches = std::move(matches), answer = std::move(answer)] {
+        if (!alive.lock()) return;
+        photoAssets.set(matches);
+        if (answer) answer(matches);
+      });
 }

@@ -83,4 +83,23 @@ TEST_F(PhotoCheckerTest, SkipsIdentifiersThatDoNotSplitOrWhoseDateDoesNotParse) 
 
 TEST_F(PhotoCheckerTest, AnEmptyListPublishesNoAssets) { EXPECT_TRUE(lookUp({}).isEmpty()); }
 
+TEST_F(PhotoCheckerTest, EachLookupHearsItsOwnAnswer) {
+  write("IMG_1.jpg", taken);
+  auto opened = library();
+  PhotoCheckerViewModel model(*opened);
+  std::vector<QStringList> answers(2);
+  auto names = [&](int lookup) {
+    return [&answers, lookup](const std::vector<photos::Asset>& assets) {
+      for (const photos::Asset& asset : assets) answers[lookup] << asset.originalFilename;
+      answers[lookup] << "answered";
+    };
+  };
+  model.fetchPhotosByIdentifiers({"IMG_1.jpg|2024-05-01T08:47:33.120Z"}, names(0));
+  model.fetchPhotosByIdentifiers({}, names(1));
+  clock.runUntilIdle();
+  EXPECT_EQ(answers[0], (QStringList{"IMG_1.jpg", "answered"}));
+  EXPECT_EQ(answers[1], (QStringList{"answered"}));
+  EXPECT_TRUE(model.photoAssets.get().empty()); // the later lookup's answer
+}
+
 } // namespace

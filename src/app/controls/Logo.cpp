@@ -1,5 +1,6 @@
 #include "controls/Logo.h"
 
+#include <QLinearGradient>
 #include <QPainter>
 #include <QPainterPath>
 
@@ -28,4 +29,17 @@ QImage drawLogo() {
 const QImage& logoImage() {
   static const QImage logo = drawLogo();
   return logo;
+}
+
+const QImage& blueImage() {
+  static const QImage image = [] {
+    QImage picture(256, 256, QImage::Format_RGB32);
+    QPainter painter(&picture);
+    QLinearGradient gradient(0, 0, 256, 256);
+    gradient.setColorAt(0, QColor(0x4f, 0x8c, 0xe8));
+    gradient.setColorAt(1, QColor(0x1c, 0x3f, 0x94));
+    painter.fillRect(picture.rect(), gradient);
+    return picture;
+  }();
+  return image;
 }

@@ -13,13 +13,13 @@
 
 #include "appstate/DeleteTriggered.h"
 #include "assistant/InteractiveSessionData.h"
-#include "media/SharedViewModel.h"
-#include "store/AuthorizationManager.h"
 #include "entrytext/TopicBlock.h"
 #include "foundation/Error.h"
+#include "media/SharedViewModel.h"
 #include "pencil/PKCanvasView.h"
 #include "pencil/PKTool.h"
 #include "photos/Asset.h"
+#include "store/AuthorizationManager.h"
 #include "store/DiaryEntry.h"
 #include "store/UserSettings.h"
 #include "ui/Views.h"
@@ -234,5 +234,3 @@ QString zoomFactorText(double scale);
 QString miniBrowserZoomScript(double scale);
 extern const QString miniBrowserPageCheckScript;
 extern const QString phoneUserAgent;
-// The fallback picture where a photo cannot be loaded.
-const QImage& blueImage();

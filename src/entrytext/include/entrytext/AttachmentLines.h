@@ -9,6 +9,9 @@
 
 #include <optional>
 
+// A list for a log line: ["a", "b"], each value kept private.
+QString privateListText(const QStringList& values);
+
 // A photo's identifier: its original file name, "|", its creation date as an
 // ISO 8601 date-time with milliseconds in UTC (empty without a date); a new
 // random UUID string for a photo without a file.
@@ -43,5 +46,8 @@ QString webPageLine(const QString& url);
 // A line "URLID:" + http or https URL, in any letter case and after leading
 // white space (the reference set itself needs "URLID:" exactly at the start).
 bool containsWebPageIdentifiers(const QString& text);
+// The address of every such line, in text order, each logged as
+// "Extracted URL: " (private).
+QStringList parseWebPageURLs(const QString& text);
 // The entry's web page: the first such line whose URL is valid.
 std::optional<QUrl> webPageURL(const QString& text);

@@ -5,8 +5,12 @@
 #include <QString>
 #include <QStringList>
 
-// The tags without "#", each once, in order of first appearance.
-QStringList extractTagsFromNotes(const QString& text);
+// Whether a tag written twice is listed twice.
+enum class TagRepeats { dropped, kept };
+
+// The tags without "#", in order of appearance: each once (the editor), or as
+// often as they occur (the cards). A lone "#" is the empty tag.
+QStringList extractTagsFromNotes(const QString& text, TagRepeats repeats = TagRepeats::dropped);
 
 // The line the "Add Tags" field appends to the user text: the comma-separated
 // pieces, blanks removed, each behind "#", joined by blanks, after "\n".

@@ -20,8 +20,16 @@ struct TopicTags {
   bool operator==(const TopicTags&) const = default;
 };
 
+// What the topic reader logs as it reads.
+enum class TopicReaderLog {
+  none,
+  tagsAndOtherLines, // "Extracted ... tag: " per tag, every other line as it is
+  alsoCategoryLines, // as above, and a category line as it is before its tag
+};
+
 // Every topic line of the text, in text order, repeated ones too.
-TopicTags extractCategoryTagsFromNotes(const QString& text);
+TopicTags extractCategoryTagsFromNotes(const QString& text,
+                                       TopicReaderLog log = TopicReaderLog::tagsAndOtherLines);
 
 struct TopicSelection {
   std::optional<QString> topLevel;

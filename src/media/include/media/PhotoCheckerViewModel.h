@@ -8,6 +8,7 @@
 
 #include <QStringList>
 
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -23,9 +24,11 @@ public:
   // The assets of the latest lookup, published on the main queue.
   ui::Published<std::vector<photos::Asset>> photoAssets;
 
+  using LookupAnswer = std::function<void(const std::vector<photos::Asset>&)>;
   // Clears `photoAssets` at once, then publishes the matches of all
-  // identifiers, in order, from the main queue.
-  void fetchPhotosByIdentifiers(const QStringList& identifiers);
+  // identifiers, in order, from the main queue, and hands the same matches
+  // to `answer` (so a caller can tell its own lookup's answer from others).
+  void fetchPhotosByIdentifiers(const QStringList& identifiers, LookupAnswer answer = {});
 
 private:
   photos::PhotoLibrary& library_;

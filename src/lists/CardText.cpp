@@ -1,0 +1,75 @@
+#include "lists/CardText.h"
+
+#include "entrytext/AiConversation.h"
+#include "entrytext/AttachmentLines.h"
+#include "entrytext/Hashtags.h"
+#include "entrytext/ReferenceLines.h"
+
+#include "foundation/DateFormatter.h"
+#include "foundation/Log.h"
+#include "foundation/Settings.h"
+
+#include <QUrl>
+
+using foundation::logLine;
+using foundation::Private;
+
+QString displayFilteredText(const QString& text) {
+  QString shown;
+  shown.reserve(text.size());
+  bool first = true;
+  for (QStringView line : QStringView(text).tokenize(u'\n')) {
+    if (isReferenceLine(line)) continue;
+    if (!first) shown += u'\n';
+    shown += line;
+    first = false;
+  }
+  return shown;
+}
+
+CardReading readCardText(const QString& text) {
+  return {extractCategoryTagsFromNotes(text, TopicReaderLog::alsoCategoryLines),
+          extractProjectTagsFromNotes(text), extractTagsFromNotes(text, TagRepeats::kept),
+          displayFilteredText(text)};
+}
+
+std::optional<QString> fetchWebPageURL(const QString& text) {
+  logLine("FetchWebpage Entry Text: ", Private(text));
+  const QStringList urls = parseWebPageURLs(text);
+  logLine("Parsed URLs: ", privateListText(urls));
+  if (!urls.isEmpty() && QUrl(urls.front(), QUrl::StrictMode).isValid()) {
+    logLine("Fetched WebPageURL: ", Private(urls.front()));
+    return urls.front();
+  }
+  logLine("No valid WebPageURL found in entry.text.");
+  const QString fallback = foundation::Settings::value(QStringLiteral("cardDefaultPageURL"));
+  if (fallback.isEmpty()) {
+    logLine("No default page: the setting cardDefaultPageURL is empty.");
+    return std::nullopt;
+  }
+  return fallback;
+}
+
+CardBlock topRowBlock(const TopicTags& topics, const QStringList& projectTags, const QString& text,
+                      EntryType eventType) {
+  if (topics.categoryTags.isEmpty() && !projectTags.isEmpty()) return CardBlock::project;
+  if (text.contains(u"Orvel Reference: Well-Being")) return CardBlock::wellBeing;
+  if (text.contains(u"Reference: Productivity")) return CardBlock::productivity;
+  const bool topical = !topics.categoryTags.isEmpty() ||
+                       (!topics.topLevelTags.isEmpty() && !topics.topLevelTags.contains(u"Event"));
+  if (projectTags.isEmpty() && topical) return isAIJournal(text) ? CardBlock::aiJournal : CardBlock::topic;
+  return eventType == EntryType::reminder ? CardBlock::reminder : CardBlock::event;
+}
+
+QString dateText(const DiaryEntry& entry) {
+  foundation::DateFormatter formatter;
+  if (entry.text.contains(u"#Journal") || entry.text.contains(u"Orvel Reference Project")) {
+    formatter.setDateFormat(QStringLiteral("h:mm a"));
+    return formatter.string(entry.date);
+  }
+  formatter.setDateFormat(QStringLiteral("h:mma"));
+  formatter.setAMSymbol(QStringLiteral("am"));
+  formatter.setPMSymbol(QStringLiteral("pm"));
+  const foundation::Date end = entry.eventEndDate.value_or(entry.date.addingTimeInterval(15 * 60));
+  return formatter.string(entry.date).toLower() + QStringLiteral(" - ") + formatter.string(end).toLower();
+}
