@@ -209,25 +209,29 @@ void DetailView::save(std::function<void()> afterSuccess) const {
   }
   entry.set(edited);
   const DetailView self = *this;
-  AuthorizationManager::shared()->saveEntry(
-      edited, [self, afterSuccess](foundation::Result<DiaryEntry> result) {
-        async([self, afterSuccess, result] {
-          if (!result.ok()) {
-            logLine("Error saving entry: ", result.error().localizedDescription());
-            self.isLoadingSave.set(false);
-            self.showError(result.error());
-            return;
-          }
-          const DiaryEntry& saved = result.value();
-          logLine("Updated entry: ", Private(entryDescription(saved)));
-          self.savedEntryID.set(saved.id);
-          self.entry.set(saved);
-          self.text.set(saved.text);
-          if (self.onSave) self.onSave();
-          asyncAfter(1.0, [self] { self.isLoadingSave.set(false); });
-          if (afterSuccess) afterSuccess();
-        });
-      });
+  const quint64 savedOpening = opening.get();
+  AuthorizationManager::shared()->saveEntry(edited, [self, afterSuccess, savedOpening, editedID = edited.id](
+                                                        foundation::Result<DiaryEntry> result) {
+    async([self, afterSuccess, savedOpening, editedID, result] {
+      if (!result.ok()) {
+        logLine("Error saving entry: ", result.error().localizedDescription());
+        self.isLoadingSave.set(false);
+        self.showError(result.error());
+        return;
+      }
+      const DiaryEntry& saved = result.value();
+      logLine("Updated entry: ", Private(entryDescription(saved)));
+      // Another entry opened while this one was being saved: the editor stays on it.
+      if (self.opening.get() == savedOpening) {
+        if (saved.id != editedID) self.savedEntryID.set(saved.id);
+        self.entry.set(saved);
+        self.text.set(saved.text);
+      }
+      if (self.onSave) self.onSave();
+      asyncAfter(1.0, [self] { self.isLoadingSave.set(false); });
+      if (afterSuccess) afterSuccess();
+    });
+  });
   readTags(edited);
 }
 

@@ -44,40 +44,48 @@ Element DetailView::fetchCoverImage(const photos::Asset& asset) const {
     content = Image(*image).resizable().scaledToFill();
   else if (showCoverImageError.get())
     content = fallback();
-  else
-    content = ProgressView().onAppear([self, asset] {
-      logLine("Starting fetchCoverImage for asset: ", asset.localIdentifier);
-      self.isFetchingCoverImage.set(true);
-      // The answer belongs to this opening; a later one clears the cover.
-      const quint64 thisOpening = self.opening.get();
-      auto stillOpen = [self, thisOpening] { return self.opening.get() == thisOpening; };
-      // Asynchronous, one final image (the library is local: no network).
-      const photos::ImageRequestOptions options;
-      const QSizeF screen = uikit::UIScreen::main().bounds().size();
-      photos::ImageManager::defaultManager().requestImage(
-          asset, screen.toSize(), photos::ContentMode::aspectFill, options,
-          [self, asset, stillOpen](const QImage& image, const photos::ImageResultInfo&) {
-            foundation::MainQueue::async([self, asset, stillOpen, image] {
-              if (!stillOpen()) return;
-              if (!image.isNull()) {
-                logLine("Successfully fetched cover image for asset: ", asset.localIdentifier);
-                self.fetchedCoverImage.set(image);
-                self.showCoverImageError.set(false);
-              } else {
-                logLine("Failed to fetch cover image for asset: ", asset.localIdentifier);
-                self.showCoverImageError.set(true);
-              }
-              self.isFetchingCoverImage.set(false);
-            });
-          });
-      foundation::MainQueue::asyncAfter(5.0, [self, asset, stillOpen] {
-        if (!stillOpen() || !self.isFetchingCoverImage.get()) return;
-        logLine("Fetch cover image operation timed out for asset: ", asset.localIdentifier);
-        self.showCoverImageError.set(true);
-        self.isFetchingCoverImage.set(false);
-      });
-    });
+  else // another asset's spinner appears anew and asks for its own picture
+    content =
+        ProgressView().onAppear([self, asset] { self.requestCoverImage(asset); }).id(asset.localIdentifier);
   return VStack({content});
+}
+
+void DetailView::requestCoverImage(const photos::Asset& asset) const {
+  logLine("Starting fetchCoverImage for asset: ", asset.localIdentifier);
+  isFetchingCoverImage.set(true);
+  // The answer belongs to this asset in this opening: a later request for
+  // another asset, or another opening, makes it stale.
+  const DetailView self = *this;
+  const quint64 thisOpening = opening.get();
+  coverAssetIdentifier.set(asset.localIdentifier);
+  auto stillWanted = [self, thisOpening, identifier = asset.localIdentifier] {
+    return self.opening.get() == thisOpening && self.coverAssetIdentifier.get() == identifier;
+  };
+  // Asynchronous, one final image (the library is local: no network).
+  const photos::ImageRequestOptions options;
+  const QSizeF screen = uikit::UIScreen::main().bounds().size();
+  photos::ImageManager::defaultManager().requestImage(
+      asset, screen.toSize(), photos::ContentMode::aspectFill, options,
+      [self, asset, stillWanted](const QImage& image, const photos::ImageResultInfo&) {
+        foundation::MainQueue::async([self, asset, stillWanted, image] {
+          if (!stillWanted()) return;
+          if (!image.isNull()) {
+            logLine("Successfully fetched cover image for asset: ", asset.localIdentifier);
+            self.fetchedCoverImage.set(image);
+            self.showCoverImageError.set(false);
+          } else {
+            logLine("Failed to fetch cover image for asset: ", asset.localIdentifier);
+            self.showCoverImageError.set(true);
+          }
+          self.isFetchingCoverImage.set(false);
+        });
+      });
+  foundation::MainQueue::asyncAfter(5.0, [self, asset, stillWanted] {
+    if (!stillWanted() || !self.isFetchingCoverImage.get()) return;
+    logLine("Fetch cover image operation timed out for asset: ", asset.localIdentifier);
+    self.showCoverImageError.set(true);
+    self.isFetchingCoverImage.set(false);
+  });
 }
 
 Element DetailView::fetchExtraLargeThumbnail(const photos::Asset& asset) const {

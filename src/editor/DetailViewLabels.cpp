@@ -61,7 +61,11 @@ Element DetailView::body() const {
       .alert(QStringLiteral("Error"), showErrorAlert.binding(), {}, errorMessage.get())
       .onChange<QString>(entry.get().id,
                          [self](const QString& id) {
-                           if (id != self.savedEntryID.get()) self.initializeEntry(self.entry.get());
+                           // The identifier the editor's own save gave the open entry is no
+                           // new opening; that mark serves one change only.
+                           const bool ownSave = id == self.savedEntryID.get();
+                           self.savedEntryID.set({});
+                           if (!ownSave) self.initializeEntry(self.entry.get());
                          })
       .onChange<bool>(deleteTriggered->deleteTriggered.get(),
                       [self](const bool& raised) {
@@ -403,11 +407,16 @@ Element DetailView::closeButtons() const {
         self.fetchedCoverImage.set(std::nullopt);
         self.setCover.set(false);
         foundation::MainQueue::asyncAfter(1.0, [self] {
+          const QString entryText = self.entry.get().text;
           if (self.screenNumber.get() != 1) return;
-          if (!::containsPhotoIdentifiers(self.entry.get().text)) return;
+          if (!::containsPhotoIdentifiers(entryText)) return;
           self.setCover.set(true);
-          if (self.photoChecker && !self.photoChecker->photoAssets.get().empty())
-            self.selectedPhoto.set(self.photoChecker->photoAssets.get().front());
+          // Only a lookup of this entry's own photo lines names its photo.
+          if (!self.photoChecker ||
+              self.photoChecker->lookedUpIdentifiers.get() != ::parsePhotoIdentifiers(entryText))
+            return;
+          const std::vector<photos::Asset> found = self.photoChecker->photoAssets.get();
+          if (!found.empty()) self.selectedPhoto.set(found.front());
         });
       },
       Color::white);

@@ -27,6 +27,7 @@ QString dateText(foundation::Date date) { return internetDateWithFraction().stri
 
 void PhotoCheckerViewModel::fetchPhotosByIdentifiers(const QStringList& identifiers, LookupAnswer answer) {
   photoAssets.set({});
+  lookedUpIdentifiers.set({});
   std::vector<photos::Asset> matches;
   for (const QString& identifier : identifiers) {
     logLine("Processing identifier: ", Private(identifier));
@@ -66,10 +67,11 @@ void PhotoCheckerViewModel::fetchPhotosByIdentifiers(const QStringList& identifi
       }
     }
   }
-  foundation::MainQueue::async(
-      [this, alive = std::weak_ptr<bool>(alive_), matches = std::move(matches), answer = std::move(answer)] {
-        if (!alive.lock()) return;
-        photoAssets.set(matches);
-        if (answer) answer(matches);
-      });
+  foundation::MainQueue::async([this, alive = std::weak_ptr<bool>(alive_), identifiers,
+                                matches = std::move(matches), answer = std::move(answer)] {
+    if (!alive.lock()) return;
+    photoAssets.set(matches);
+    lookedUpIdentifiers.set(identifiers);
+    if (answer) answer(matches);
+  });
 }

@@ -42,13 +42,14 @@ private:
 
 class CoverTest : public EditorFixture {
 protected:
-  photos::Asset picture() {
+  photos::Asset picture(const QString& name = "IMG_1.jpg") {
     const QString folder = photos::PhotoLibrary::shared().folder();
-    phototest::writeJpeg(folder + "/IMG_1.jpg", {64, 48});
+    phototest::writeJpeg(folder + "/" + name, {64, 48});
     EXPECT_TRUE(photos::PhotoLibrary::shared().refreshNow().ok());
-    const auto found = photos::PhotoLibrary::shared().fetchAssets(photos::FetchOptions{}).firstObject();
-    EXPECT_TRUE(found);
-    return found.value_or(photos::Asset{});
+    for (const photos::Asset& asset : photos::PhotoLibrary::shared().fetchAssets(photos::FetchOptions{}))
+      if (asset.originalFilename == name) return asset;
+    ADD_FAILURE() << "no asset for " << name.toStdString();
+    return {};
   }
   // The cover as the editor screen shows it, in a host of its own.
   std::unique_ptr<ui::TestHost> cover(const photos::Asset& asset) {
@@ -105,6 +106,51 @@ TEST_F(CoverTest, AnAnswerForAnEntryNoLongerOpenIsIgnored) {
   finishWork();
   EXPECT_FALSE(editor->fetchedCoverImage.get());
   EXPECT_FALSE(editor->showCoverImageError.get());
+}
+
+// Within one opening the cover asks for one asset, then for another: the
+// first one's late answer never becomes the second one's cover.
+TEST_F(CoverTest, AnAnswerForAnEarlierAssetIsIgnored) {
+  mount();
+  const photos::Asset first = picture("IMG_1.jpg");
+  const photos::Asset second = picture("IMG_2.jpg");
+  QFile::remove(second.filePath);
+  HeldWorkers held;
+  auto firstCover = cover(first);
+  auto secondCover = cover(second);
+  held.release();
+  finishWork();
+  EXPECT_FALSE(editor->fetchedCoverImage.get());
+  EXPECT_TRUE(editor->showCoverImageError.get());
+  EXPECT_TRUE(log.contains("Failed to fetch cover image for asset: " + second.localIdentifier));
+}
+
+// The cover's spinner shows another asset: it asks for that asset's picture.
+TEST_F(CoverTest, AnotherAssetStartsItsOwnRequest) {
+  mount();
+  const photos::Asset first = picture("IMG_1.jpg");
+  const photos::Asset second = picture("IMG_2.jpg");
+  struct Shown : ui::ObservableObject {
+    ui::Published<photos::Asset> asset;
+  };
+  struct SelectedCover {
+    DetailView editor;
+    ui::Binding<photos::Asset> asset;
+    ui::Element body() const { return editor.fetchCoverImage(asset.get()); }
+  };
+  auto shown = std::make_shared<Shown>();
+  shown->asset.set(first);
+  HeldWorkers held;
+  ui::TestHost coverHost(SelectedCover{*editor, ui::bind(shown, &Shown::asset)});
+  coverHost.settle();
+  shown->asset.set(second);
+  coverHost.settle();
+  EXPECT_TRUE(log.contains("Starting fetchCoverImage for asset: " + second.localIdentifier));
+  held.release();
+  finishWork();
+  coverHost.settle();
+  EXPECT_TRUE(log.contains("Successfully fetched cover image for asset: " + second.localIdentifier));
+  EXPECT_TRUE(editor->fetchedCoverImage.get());
 }
 
 TEST_F(CoverTest, AMissingPictureShowsTheFallbackAtOnce) {

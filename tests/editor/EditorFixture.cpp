@@ -1,8 +1,11 @@
 #include "EditorFixture.h"
 
 #include "eventkit/EventStore.h"
+#include "foundation/Files.h"
 #include "foundation/MainQueue.h"
 #include "store/AuthorizationManager.h"
+
+#include <QDirIterator>
 
 using eventkit::AuthorizationStatus;
 using eventkit::EntityType;
@@ -75,4 +78,26 @@ QString EditorFixture::storedNotes(const QString& identifier) {
   const eventkit::EventPtr event =
       AuthorizationManager::shared()->eventStore().eventWithIdentifier(identifier);
   return event ? event->notes.value_or(QString()) : QStringLiteral("<no event>");
+}
+
+QString EditorFixture::notesInCalendarFile(const QString& identifier) {
+  const QString folder = AuthorizationManager::shared()->eventStore().calendarsFolder();
+  QDirIterator files(folder, {identifier + ".ics"}, QDir::Files, QDirIterator::Subdirectories);
+  if (!files.hasNext()) return QStringLiteral("<no file>");
+  QString text = QString::fromUtf8(foundation::readFile(files.next()).data);
+  text.replace("\r\n", "\n").replace("\n ", ""); // unfolds the content lines
+  for (const QString& line : text.split(u'\n')) {
+    if (!line.startsWith("DESCRIPTION:")) continue;
+    QString notes;
+    for (qsizetype i = QStringLiteral("DESCRIPTION:").size(); i < line.size(); ++i) {
+      if (line[i] != u'\\' || i + 1 == line.size()) {
+        notes += line[i];
+        continue;
+      }
+      const QChar escaped = line[++i];
+      notes += escaped == u'n' || escaped == u'N' ? QChar(u'\n') : escaped;
+    }
+    return notes;
+  }
+  return QStringLiteral("<no notes>");
 }

@@ -44,6 +44,8 @@ protected:
   void show(const DiaryEntry& shown);
   // The notes of the stored event.
   QString storedNotes(const QString& identifier);
+  // The notes as written in the event's calendar file (its DESCRIPTION).
+  QString notesInCalendarFile(const QString& identifier);
   void advance(double seconds) { host->advance(seconds); }
 
   foundation::ManualClock clock;

@@ -1,5 +1,10 @@
 #include "EditorFixture.h"
 
+#include "PhotoFiles.h"
+
+#include "foundation/ISO8601DateFormatter.h"
+#include "photos/PhotoLibrary.h"
+
 #include "store/AuthorizationManager.h"
 #include "store/SettingsManager.h"
 
@@ -15,6 +20,20 @@ protected:
     return stored;
   }
   ui::Node* saveButton() const { return host->text("Save"); }
+  // A picture in the photo library, taken at `takenAt` (ISO 8601, UTC).
+  photos::Asset photo(const QString& name, const QString& takenAt) {
+    photos::PhotoLibrary& library = photos::PhotoLibrary::shared();
+    const auto date = foundation::ISO8601DateFormatter().date(takenAt);
+    EXPECT_TRUE(date);
+    phototest::writeJpeg(
+        library.folder() + "/" + name, {16, 16},
+        phototest::Exif{phototest::exifDateText(date.value_or(clock.now())), "+00:00", {}, 0});
+    EXPECT_TRUE(library.refreshNow().ok());
+    for (const photos::Asset& asset : library.fetchAssets(photos::FetchOptions{}))
+      if (asset.originalFilename == name) return asset;
+    ADD_FAILURE() << "no asset for " << name.toStdString();
+    return {};
+  }
 };
 
 TEST_F(SavingTest, SavesTheTrimmedUserTextAndTheReferenceLinesIntoTheCalendar) {
@@ -54,6 +73,50 @@ TEST_F(SavingTest, ANewEntryGetsTheCalendarItemsIdentifierOnItsFirstSave) {
   host->settle();
   EXPECT_EQ(creator->entry.get().id, identifier);
   EXPECT_EQ(storedNotes(identifier), "Later\nURLID: https://example.org/\n > #Work");
+}
+
+// Saved, then another entry, then the saved one again: it shows its own
+// text, and the next save keeps its own lines in its own calendar file.
+TEST_F(SavingTest, AnEntryOpenedAgainAfterAnotherShowsAndSavesItsOwnText) {
+  mount();
+  const DiaryEntry first = open("Alpha words\n > #Work");
+  host->tap(saveButton());
+  host->settle();
+  const DiaryEntry savedFirst = creator->entry.get();
+  ASSERT_EQ(savedFirst.id, first.id);
+  const DiaryEntry second = open("Beta words\n > #Home");
+  EXPECT_EQ(creator->editingText.get(), "Beta words\n");
+
+  show(savedFirst);
+  advance(1.5);
+  EXPECT_EQ(creator->editingText.get(), "Alpha words\n");
+  EXPECT_EQ(creator->extractedReferences.get(), " > #Work");
+  EXPECT_EQ(editor->categoryTags.get(), QStringList{"Work"});
+  creator->editingText.set("Alpha words, later");
+  host->tap(saveButton());
+  host->settle();
+  EXPECT_EQ(notesInCalendarFile(first.id), "Alpha words, later\n > #Work");
+  EXPECT_EQ(notesInCalendarFile(second.id), "Beta words\n > #Home");
+}
+
+// A save that answers after another entry has opened leaves the editor on
+// that entry: its texts are not put under the saved entry.
+TEST_F(SavingTest, ASaveAnsweredAfterAnotherEntryOpenedLeavesTheEditorOnIt) {
+  mount();
+  const DiaryEntry other = savedEntry("Other words\n > #Home");
+  show({.id = "3F2504E0-4F89-11D3-9A0C-0305E82C3301", .date = clock.now(), .eventName = "Fresh"});
+  advance(1.5);
+  creator->editingText.set("Fresh words");
+  editor->SaveorUpdate();
+  creator->entry.set(other);
+  host->runtime().update(); // the editor sees the other entry before the save answers
+  host->settle();
+  EXPECT_EQ(creator->entry.get().id, other.id);
+  advance(1.5);
+  EXPECT_EQ(creator->editingText.get(), "Other words\n");
+  host->tap(saveButton());
+  host->settle();
+  EXPECT_EQ(notesInCalendarFile(other.id), "Other words\n > #Home");
 }
 
 TEST_F(SavingTest, AFailedSaveKeepsTheEditorAndShowsTheErrorThenASecondSaveWorks) {
@@ -189,11 +252,8 @@ TEST_F(SavingTest, NewAfterAFailedSaveStaysOnTheEntry) {
 
 TEST_F(SavingTest, CloseLeavesWithoutSavingAndFindsThePhotoAgainASecondLater) {
   mount();
+  const photos::Asset asset = photo("IMG_1.jpg", "2025-12-31T10:00:00Z");
   const DiaryEntry stored = open("Beach\nPhotoUID: IMG_1.jpg|2025-12-31T10:00:00.000Z");
-  photos::Asset asset;
-  asset.localIdentifier = "asset-1";
-  asset.originalFilename = "IMG_1.jpg";
-  photoChecker->photoAssets.set({asset});
   editor->setCover.set(true);
   creator->editingText.set("Unsaved words");
   host->tap("Close");
@@ -205,6 +265,22 @@ TEST_F(SavingTest, CloseLeavesWithoutSavingAndFindsThePhotoAgainASecondLater) {
   EXPECT_TRUE(editor->setCover.get());
   EXPECT_EQ(editor->selectedPhoto.get(), asset);
   EXPECT_EQ(storedNotes(stored.id), "Beach\nPhotoUID: IMG_1.jpg|2025-12-31T10:00:00.000Z");
+}
+
+// The photo checker last looked up another entry's photo: Close does not
+// take that photo for the open entry's cover.
+TEST_F(SavingTest, CloseTakesThePhotoOnlyFromALookupOfTheEntrysOwnPhotoLines) {
+  mount();
+  photo("IMG_1.jpg", "2025-12-31T10:00:00Z");
+  photo("IMG_2.jpg", "2025-12-31T11:00:00Z");
+  open("Beach\nPhotoUID: IMG_1.jpg|2025-12-31T10:00:00.000Z");
+  photoChecker->fetchPhotosByIdentifiers({"IMG_2.jpg|2025-12-31T11:00:00.000Z"});
+  host->settle();
+  ASSERT_EQ(photoChecker->photoAssets.get().size(), 1u);
+  host->tap("Close");
+  advance(1.0);
+  EXPECT_TRUE(editor->setCover.get());
+  EXPECT_EQ(editor->selectedPhoto.get(), std::nullopt);
 }
 
 TEST_F(SavingTest, CloseFollowedByTheEditingScreenSkipsThePhotoStep) {

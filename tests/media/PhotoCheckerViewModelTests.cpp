@@ -38,9 +38,12 @@ protected:
     auto opened = library();
     PhotoCheckerViewModel model(*opened);
     model.photoAssets.set({photos::Asset{}});
+    model.lookedUpIdentifiers.set({"IMG_0.jpg|2024-05-01T08:47:33.120Z"});
     model.fetchPhotosByIdentifiers(identifiers);
     EXPECT_TRUE(model.photoAssets.get().empty()); // cleared at once
+    EXPECT_TRUE(model.lookedUpIdentifiers.get().isEmpty());
     clock.runUntilIdle();
+    EXPECT_EQ(model.lookedUpIdentifiers.get(), identifiers); // what the assets answer
     QStringList names;
     for (const photos::Asset& asset : model.photoAssets.get()) names << asset.originalFilename;
     return names;

@@ -113,6 +113,8 @@ struct DetailView {
   ui::State<std::optional<QImage>> fetchedCoverImage{};
   ui::State<bool> isFetchingCoverImage{false};
   ui::State<bool> showCoverImageError{false};
+  // The asset of the latest cover request: only its answer is kept.
+  ui::State<QString> coverAssetIdentifier{};
   ui::State<bool> setCover{false};
   ui::State<double> textEditorHeight{300};
 
@@ -142,8 +144,8 @@ struct DetailView {
   ui::State<quint64> opening{0};
   // From an opening until its step that reads the entry's text.
   ui::State<bool> isOpeningPending{false};
-  // The identifier of the entry the last save returned: the binding's change
-  // to it is no new opening.
+  // The new identifier a save gave the open entry: the binding's next change,
+  // to it, is no new opening. Any change of the identifier clears it.
   ui::State<QString> savedEntryID{};
   // A failed save or delete, shown in an alert with its description.
   ui::State<bool> showErrorAlert{false};
@@ -152,8 +154,8 @@ struct DetailView {
   // The editing screen's parts built here: top labels (nothing in their
   // place while a guided-journaling mode is chosen), the hashtag row and the
   // buttons, with the alert of a failed save or delete. A change of the
-  // entry's identifier opens it (not the one a save returned); the first
-  // screen loads the profile when it appears.
+  // entry's identifier opens it, all but the change a save of the open entry
+  // made; the first screen loads the profile when it appears.
   ui::Element body() const;
 
   // --- reading and writing the entry's lines --------------------------------
@@ -224,6 +226,8 @@ private:
   void save(std::function<void()> afterSuccess) const;
   void remove(std::function<void()> afterSuccess) const;
   void readTags(const DiaryEntry& entry) const;
+  // The cover's request for `asset`: its answer or its time-out, if still wanted.
+  void requestCoverImage(const photos::Asset& asset) const;
   void runPageCheck() const;
   void handlePageCheck(const foundation::Result<QVariant>& result) const;
 };

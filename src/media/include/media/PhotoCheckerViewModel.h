@@ -23,11 +23,14 @@ public:
 
   // The assets of the latest lookup, published on the main queue.
   ui::Published<std::vector<photos::Asset>> photoAssets;
+  // The identifiers that lookup was made for, published with its assets.
+  ui::Published<QStringList> lookedUpIdentifiers;
 
   using LookupAnswer = std::function<void(const std::vector<photos::Asset>&)>;
-  // Clears `photoAssets` at once, then publishes the matches of all
-  // identifiers, in order, from the main queue, and hands the same matches
-  // to `answer` (so a caller can tell its own lookup's answer from others).
+  // Clears `photoAssets` and `lookedUpIdentifiers` at once, then publishes
+  // the matches of all identifiers, in order, from the main queue, and hands
+  // the same matches to `answer` (so a caller can tell its own lookup's
+  // answer from others).
   void fetchPhotosByIdentifiers(const QStringList& identifiers, LookupAnswer answer = {});
 
 private:
