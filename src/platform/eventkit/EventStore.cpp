@@ -250,6 +250,8 @@ EventStore::EventStore() : impl_(std::make_shared<Impl>()) {
   impl_->remindersFolder = storeFolder(EntityType::reminder);
   impl_->events = RootIndex::forFolder(impl_->eventsFolder);
   impl_->reminders = RootIndex::forFolder(impl_->remindersFolder);
+  impl_->events->serve(EntityType::event);
+  impl_->reminders->serve(EntityType::reminder);
   for (EntityType type : {EntityType::event, EntityType::reminder})
     if (hasAccess(type)) QDir().mkpath(impl_->index(type).folder());
   createDefaults(*impl_);

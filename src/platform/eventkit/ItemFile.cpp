@@ -40,6 +40,13 @@ icalcomponent* mainComponent(icalcomponent* vcalendar) {
   return first;
 }
 
+bool holdsOtherUid(icalcomponent* vcalendar, const QString& uid) {
+  for (icalcomponent* c = icalcomponent_get_first_component(vcalendar, ICAL_ANY_COMPONENT); c;
+       c = icalcomponent_get_next_component(vcalendar, ICAL_ANY_COMPONENT))
+    if (isItemKind(icalcomponent_isa(c)) && ical::text(icalcomponent_get_uid(c)) != uid) return true;
+  return false;
+}
+
 QString unescapedText(icalcomponent* component, icalproperty_kind kind) {
   icalproperty* property = icalcomponent_get_first_property(component, kind);
   if (!property) return {};
@@ -389,7 +396,7 @@ std::optional<Date> dateOfOccurrenceKey(const QString& key) {
   return Date::fromQDateTime(time);
 }
 
-std::shared_ptr<const ItemRecord> parseItemFile(const QByteArray& bytes) {
+std::shared_ptr<const ItemRecord> parseItemFile(const QByteArray& bytes, bool* otherItems) {
   ical::ComponentPtr root = ical::parse(bytes);
   if (!root) return nullptr;
   icalcomponent* vcalendar = calendarOf(root.get());
@@ -398,6 +405,7 @@ std::shared_ptr<const ItemRecord> parseItemFile(const QByteArray& bytes) {
   auto record = std::make_shared<ItemRecord>();
   record->uid = ical::text(icalcomponent_get_uid(component));
   if (record->uid.isEmpty()) return nullptr;
+  if (otherItems) *otherItems = holdsOtherUid(vcalendar, record->uid);
   const ical::Zones zones(vcalendar);
   record->title = unescapedText(component, ICAL_SUMMARY_PROPERTY);
   record->notes = optionalText(component, ICAL_DESCRIPTION_PROPERTY);

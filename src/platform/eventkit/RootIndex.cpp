@@ -9,6 +9,7 @@
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 
 #include <libical/ical.h>
 
@@ -31,6 +32,7 @@ struct ParseJob {
   bool unchanged = false;
   quint64 hash = 0;
   std::shared_ptr<const ItemRecord> record;
+  bool otherItems = false; // the file also holds items of another UID
 };
 
 namespace {
@@ -48,29 +50,110 @@ QByteArray readAll(const QString& path, bool* ok) {
   return *ok ? file.readAll() : QByteArray();
 }
 
-enum class EntryKind { folder, file };
+// Temporary files of the atomic writer older than this are left from a write
+// that was cut off, and removed when their collection is loaded.
+constexpr qint64 abandonedTemporaryNs = 10LL * 60 * 1'000'000'000;
 
-// The names of the visible folders or regular files in `folder`.
-std::vector<QString> listEntries(const QString& folder, EntryKind kind) {
-  std::vector<QString> names;
-  DIR* directory = ::opendir(QFile::encodeName(folder).constData());
-  if (!directory) return names;
+enum class EntryType { missing, folder, file, brokenLink, other };
+
+// What `path` is, following links; a link that leads nowhere (a missing
+// target, a loop of links) is told from a missing entry.
+EntryType entryType(const QByteArray& path) {
+  struct stat info {};
+  if (::stat(path.constData(), &info) == 0)
+    return S_ISDIR(info.st_mode)   ? EntryType::folder
+           : S_ISREG(info.st_mode) ? EntryType::file
+                                   : EntryType::other;
+  if (::lstat(path.constData(), &info) == 0 && S_ISLNK(info.st_mode)) return EntryType::brokenLink;
+  return EntryType::missing;
+}
+
+EntryType entryType(const QString& path) { return entryType(QFile::encodeName(path)); }
+
+struct FolderEntry {
+  QString name;
+  EntryType type;
+  bool mayBeLink; // the listing did not say it is a plain file or folder
+};
+
+struct FolderListing {
+  std::vector<FolderEntry> visible;
+  std::vector<QString> temporaries; // hidden files named as the atomic writer names them
+};
+
+bool isTemporaryName(const QString& name) {
+  // "." + the file's name + "." + six characters of mkstemp.
+  const qsizetype size = name.size();
+  if (size < 9 || !name.startsWith('.') || name[size - 7] != '.') return false;
+  for (qsizetype i = size - 6; i < size; ++i)
+    if (!name[i].isLetterOrNumber() || name[i].unicode() > 0x7f) return false;
+  const QStringView target = QStringView(name).mid(1, size - 8);
+  return target.endsWith(QLatin1String(".ics")) || target == displayNameFileName() ||
+         target == colorFileName();
+}
+
+FolderListing listFolder(const QString& folder) {
+  FolderListing listing;
+  const QByteArray encoded = QFile::encodeName(folder);
+  DIR* directory = ::opendir(encoded.constData());
+  if (!directory) return listing;
   while (dirent* entry = ::readdir(directory)) {
-    if (entry->d_name[0] == '.') continue;
-    unsigned char type = entry->d_type;
-    if (type == DT_UNKNOWN || type == DT_LNK) {
-      struct stat info {};
-      const QByteArray path = QFile::encodeName(folder) + '/' + entry->d_name;
-      if (::stat(path.constData(), &info) != 0) continue;
-      type = S_ISDIR(info.st_mode) ? DT_DIR : S_ISREG(info.st_mode) ? DT_REG : DT_UNKNOWN;
-    }
     const QString name = QFile::decodeName(entry->d_name);
-    if (kind == EntryKind::folder && type == DT_DIR) names.push_back(name);
-    if (kind == EntryKind::file && type == DT_REG && name.endsWith(QLatin1String(".ics")))
-      names.push_back(name);
+    if (entry->d_name[0] == '.') {
+      if (isTemporaryName(name)) listing.temporaries.push_back(name);
+      continue;
+    }
+    const unsigned char type = entry->d_type;
+    if (type == DT_DIR || type == DT_REG) {
+      listing.visible.push_back({name, type == DT_DIR ? EntryType::folder : EntryType::file, false});
+      continue;
+    }
+    listing.visible.push_back({name, entryType(encoded + '/' + entry->d_name), true});
   }
   ::closedir(directory);
-  return names;
+  return listing;
+}
+
+void logBrokenLink(const QString& path) {
+  foundation::logLine("Skipping a link that leads nowhere: ", foundation::Private(path));
+}
+
+// Whether an entry of a collection named like an item is an item file; a
+// folder or a link leading nowhere is named in one log line.
+bool isItemFile(const QString& path, EntryType type) {
+  if (type == EntryType::folder)
+    foundation::logLine("Skipping a folder named like a calendar item: ", foundation::Private(path));
+  else if (type == EntryType::brokenLink)
+    logBrokenLink(path);
+  return type == EntryType::file;
+}
+
+// Whether an entry of the root is a collection; a link leading nowhere or
+// back into `canonicalRoot` is named in one log line.
+bool isCollectionFolder(const QString& path, const FolderEntry& entry, const QString& canonicalRoot) {
+  if (entry.type == EntryType::brokenLink) logBrokenLink(path);
+  if (entry.type != EntryType::folder) return false;
+  if (!entry.mayBeLink) return true;
+  const QString target = QFileInfo(path).canonicalFilePath();
+  if (target != canonicalRoot && !canonicalRoot.startsWith(target + '/')) return true;
+  foundation::logLine("Skipping a calendar folder that loops back into its root: ",
+                      foundation::Private(path));
+  return false;
+}
+
+// Removes the temporaries last modified before ten minutes ago; returns
+// whether it removed any.
+bool removeAbandonedTemporaries(const QString& folder, const std::vector<QString>& names) {
+  const qint64 before = wallClockNs() - abandonedTemporaryNs;
+  bool removed = false;
+  for (const QString& name : names) {
+    const QByteArray path = QFile::encodeName(folder + '/' + name);
+    struct stat info {};
+    if (::lstat(path.constData(), &info) != 0 || !S_ISREG(info.st_mode)) continue;
+    if (static_cast<qint64>(info.st_mtim.tv_sec) * 1'000'000'000 + info.st_mtim.tv_nsec < before)
+      removed = ::unlink(path.constData()) == 0 || removed;
+  }
+  return removed;
 }
 
 QColor paletteColor(const QString& identifier) {
@@ -89,7 +172,7 @@ void runJob(ParseJob& job) {
     return;
   }
   if (!ok) return;
-  job.record = parseItemFile(bytes);
+  job.record = parseItemFile(bytes, &job.otherItems);
   ++counters().filesParsed;
 }
 
@@ -158,7 +241,10 @@ void RootIndex::refreshCollections() {
   if (stamp != folderStamp_) {
     folderStamp_ = stamp;
     std::map<QString, CollectionState> present;
-    for (const QString& name : listEntries(folder_, EntryKind::folder)) {
+    const QString canonicalRoot = QFileInfo(folder_).canonicalFilePath();
+    for (const FolderEntry& entry : listFolder(folder_).visible) {
+      if (!isCollectionFolder(folder_ + '/' + entry.name, entry, canonicalRoot)) continue;
+      const QString& name = entry.name;
       auto found = collections_.find(name);
       present.emplace(name, found != collections_.end() ? std::move(found->second) : newCollection(name));
     }
@@ -231,7 +317,7 @@ void RootIndex::collectNamedChanges(const FolderWatch::Changes& changes, std::ve
     for (const QString& name : std::as_const(names)) {
       if (name.startsWith('.') || !name.endsWith(QLatin1String(".ics"))) continue;
       collection.spans.reset();
-      if (stampOf(collection.path + '/' + name).size < 0) {
+      if (const QString path = collection.path + '/' + name; !isItemFile(path, entryType(path))) {
         if (collection.files.erase(name)) uidsStale_ = true;
         continue;
       }
@@ -247,6 +333,22 @@ void RootIndex::collectNamedChanges(const FolderWatch::Changes& changes, std::ve
   for (auto& [identifier, collection] : collections_)
     for (auto& [name, entry] : collection.files)
       if (entry.recent && !queued.count(&entry)) addJobIfChanged(collection, name, entry, jobs);
+}
+
+void RootIndex::logSkips(const ParseJob& job) const {
+  const foundation::Private path(job.path);
+  if (!job.record)
+    foundation::logLine("Skipping a calendar file that cannot be read: ", path);
+  else if (job.record->kind == ItemKind::reminder && !served_.reminder)
+    foundation::logLine("Skipping a reminder in a folder of calendars: ", path);
+  else if (job.record->kind == ItemKind::event && !served_.event)
+    foundation::logLine("Skipping an event in a folder of reminder lists: ", path);
+  if (job.otherItems) foundation::logLine("Skipping the items of a second UID in a calendar file: ", path);
+}
+
+void RootIndex::serve(EntityType type) {
+  std::lock_guard lock(mutex_);
+  (type == EntityType::event ? served_.event : served_.reminder) = true;
 }
 
 void RootIndex::refresh() {
@@ -271,11 +373,11 @@ void RootIndex::refresh() {
     entry.recent = job.stamp.modifiedNs > now - recentNs;
     anyRecent_ = anyRecent_ || entry.recent;
     if (job.unchanged) continue;
+    logSkips(job);
     entry.contentHash = job.hash;
     entry.record = std::move(job.record);
     job.collection->spans.reset();
     uidsStale_ = true;
-    if (!entry.record) foundation::logLine("Skipping a calendar file that cannot be read: ", foundation::Private(job.path));
   }
 }
 
@@ -299,11 +401,21 @@ void RootIndex::refreshCollection(CollectionState& collection) {
 }
 
 void RootIndex::refreshCollectionFiles(CollectionState& collection) {
-  const FileStamp folderStamp = stampOf(collection.path);
+  FileStamp folderStamp = stampOf(collection.path);
   if (folderStamp == collection.folderStamp) return;
+  FolderListing listing = listFolder(collection.path);
+  // A removal changes the folder's stamp, so the folder is stamped and listed again.
+  if (removeAbandonedTemporaries(collection.path, listing.temporaries)) {
+    folderStamp = stampOf(collection.path);
+    listing = listFolder(collection.path);
+  }
   collection.folderStamp = folderStamp;
   std::map<QString, FileEntry> present;
-  for (const QString& name : listEntries(collection.path, EntryKind::file)) {
+  for (const FolderEntry& entry : listing.visible) {
+    if (!entry.name.endsWith(QLatin1String(".ics")) ||
+        !isItemFile(collection.path + '/' + entry.name, entry.type))
+      continue;
+    const QString& name = entry.name;
     auto found = collection.files.find(name);
     present.emplace(name, found != collection.files.end() ? std::move(found->second) : FileEntry{});
   }

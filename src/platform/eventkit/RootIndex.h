@@ -8,6 +8,7 @@
 #include "FolderWatch.h"
 #include "ItemRecord.h"
 
+#include "eventkit/EntityType.h"
 #include "eventkit/Source.h"
 
 #include <QByteArray>
@@ -69,6 +70,9 @@ public:
   const QString& folder() const { return folder_; }
   Source source() const;
   std::mutex& mutex() { return mutex_; }
+  // Records that a store reads items of `type` here; items of a kind no store
+  // reads are named in a log line when they are parsed. Takes the mutex.
+  void serve(EntityType type);
 
   // Everything below requires the mutex.
   // Brings every collection and file up to date with the disk.
@@ -99,6 +103,7 @@ private:
   void addJobIfChanged(CollectionState& collection, const QString& name, FileEntry& entry,
                        std::vector<ParseJob>& jobs);
   void rebuildUids();
+  void logSkips(const ParseJob& job) const;
 
   QString folder_;
   std::mutex mutex_;
@@ -106,6 +111,7 @@ private:
   FolderWatch watch_;
   bool watching_ = false;
   bool anyRecent_ = false; // some entry was changed too recently to trust its stamp
+  EntityMask served_;
   std::map<QString, CollectionState> collections_;
   QHash<QString, std::pair<QString, QString>> uids_; // uid -> (collection, file name)
   bool uidsStale_ = true;

@@ -3,9 +3,14 @@
 #include "foundation/Files.h"
 #include "foundation/Log.h"
 
+#include <QDateTime>
+#include <QDir>
 #include <QFile>
 
 #include <algorithm>
+#include <functional>
+
+#include <unistd.h>
 
 namespace eventkit::testing {
 namespace {
@@ -196,6 +201,91 @@ TEST_F(EventKitStoreFiles, AFileWithPartsThatCannotBeReadIsShownButNotRewritten)
               QStringLiteral("The calendar file has parts that cannot be read, so it is left unchanged."));
     EXPECT_EQ(foundation::readFile(path).data, c.bytes) << c.name;
   }
+}
+
+QString itemText(const QString& uid, const char* kind = "VEVENT") {
+  return QStringLiteral("BEGIN:%1\r\nUID:%2\r\nDTSTAMP:20251201T000000Z\r\nDTSTART:20260105T080000Z\r\n"
+                        "SUMMARY:%2\r\nEND:%1\r\n")
+      .arg(QString::fromUtf8(kind), uid);
+}
+
+QString calendarText(const QString& items) {
+  return "BEGIN:VCALENDAR\r\nVERSION:2.0\r\nPRODID:-//Other//EN\r\n" + items + "END:VCALENDAR\r\n";
+}
+
+TEST_F(EventKitStoreFiles, EveryEntryThatIsSkippedIsNamedInOneLogLine) {
+  const QString root = store->calendarsFolder();
+  const QString loaded = calendarFolder();
+  const auto link = [](const QString& target, const QString& path) {
+    ASSERT_EQ(::symlink(QFile::encodeName(target).constData(), QFile::encodeName(path).constData()), 0);
+  };
+  const struct {
+    const char* name;
+    std::function<void()> make;
+    QString line;
+    QString path; // the entry named, also removed after the case
+    QStringList shown = {};
+  } cases[] = {
+      {"a link to itself", [&] { link("self.ics", root + "/new/self.ics"); },
+       "Skipping a link that leads nowhere: ", root + "/new/self.ics"},
+      {"a link to nothing", [&] { link("missing.ics", root + "/new/gone.ics"); },
+       "Skipping a link that leads nowhere: ", root + "/new/gone.ics"},
+      {"a link to nothing in a calendar already read", [&] { link("missing.ics", loaded + "/gone.ics"); },
+       "Skipping a link that leads nowhere: ", loaded + "/gone.ics"},
+      {"a folder named like an item", [&] { QDir().mkpath(root + "/new/folder.ics"); },
+       "Skipping a folder named like a calendar item: ", root + "/new/folder.ics"},
+      {"a calendar folder linking to its root", [&] { link(".", root + "/loop"); },
+       "Skipping a calendar folder that loops back into its root: ", root + "/loop"},
+      {"a calendar folder linking to itself", [&] { link("self", root + "/self"); },
+       "Skipping a link that leads nowhere: ", root + "/self"},
+      {"a reminder in a calendar",
+       [&] { writeText(root + "/new/task.ics", calendarText(itemText("task", "VTODO"))); },
+       "Skipping a reminder in a folder of calendars: ", root + "/new/task.ics"},
+      {"a file with two UIDs",
+       [&] { writeText(root + "/new/two.ics", calendarText(itemText("first") + itemText("second"))); },
+       "Skipping the items of a second UID in a calendar file: ",
+       root + "/new/two.ics",
+       {"first"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    QDir().mkpath(root + "/new");
+    foundation::LogCapture log;
+    c.make();
+    const auto events = all(*store);
+    EXPECT_EQ(log.lines(), QStringList{c.line + masked(c.path)});
+    QStringList titles;
+    for (const auto& event : events) titles << event->title;
+    EXPECT_EQ(titles, c.shown);
+    QFile::remove(c.path) || QDir(c.path).removeRecursively();
+    QDir(root + "/new").removeRecursively();
+    all(*store);
+  }
+}
+
+TEST_F(EventKitStoreFiles, LoadingACalendarRemovesItsOwnAbandonedTemporaries) {
+  const QString folder = store->calendarsFolder() + "/synced";
+  const QDateTime now = QDateTime::currentDateTime();
+  const struct {
+    const char* name;
+    QDateTime modified;
+    bool kept;
+  } cases[] = {
+      {".A1B2.ics.Xq3ZpA", now.addSecs(-11 * 60), false}, {".displayname.k2J9aa", now.addSecs(-3600), false},
+      {".A1B2.ics.Ty7Lm2", now.addSecs(-9 * 60), true},   {".A1B2.ics.Rr55aa", now.addSecs(-60), true},
+      {".notes.txt.Xq3ZpA", now.addSecs(-3600), true},    {".hidden.ics", now.addSecs(-3600), true},
+  };
+  for (const auto& c : cases) {
+    writeText(folder + '/' + c.name, calendarText(itemText("temporary")));
+    QFile file(folder + '/' + c.name);
+    ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+    ASSERT_TRUE(file.setFileTime(c.modified, QFileDevice::FileModificationTime));
+  }
+  writeText(folder + "/kept.ics", calendarText(itemText("kept")));
+  const auto events = all(*store);
+  ASSERT_EQ(events.size(), 1u);
+  EXPECT_EQ(events[0]->title, QStringLiteral("kept"));
+  for (const auto& c : cases) EXPECT_EQ(QFile::exists(folder + '/' + c.name), c.kept) << c.name;
 }
 
 TEST_F(EventKitStoreFiles, StoresSeeEachOthersWritesAndOtherProgramsChanges) {
