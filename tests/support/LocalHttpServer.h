@@ -1,7 +1,8 @@
 #pragma once
 // A small HTTP/1.1 server on 127.0.0.1 for tests: fixed answers by path (the
 // query string is ignored when matching), an answer for every other path,
-// paths that never answer, and a record of the requests it saw.
+// paths that never answer, and a record of the requests it saw (with their
+// bodies, read up to Content-Length).
 
 #include <QByteArray>
 #include <QHash>
@@ -20,6 +21,7 @@ struct HttpRequest {
   QByteArray method;
   QByteArray target; // path and query, as sent
   QList<std::pair<QByteArray, QByteArray>> headers;
+  QByteArray body;
 
   QByteArray path() const {
     const qsizetype query = target.indexOf('?');
@@ -31,9 +33,16 @@ struct HttpRequest {
 };
 
 struct HttpAnswer {
-  int status = 200;
+  using Headers = QList<std::pair<QByteArray, QByteArray>>;
+  HttpAnswer(int status = 200, QByteArray body = {}, QByteArray contentType = "text/html",
+             Headers headers = {})
+      : status(status), body(std::move(body)), contentType(std::move(contentType)),
+        headers(std::move(headers)) {}
+
+  int status;
   QByteArray body;
-  QByteArray contentType = "text/html";
+  QByteArray contentType;
+  Headers headers; // sent after the standard ones, as "Location"
 };
 
 class LocalHttpServer {
