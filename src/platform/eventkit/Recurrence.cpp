@@ -64,11 +64,12 @@ std::shared_ptr<const SeriesRules> readRules(const QByteArray& text, bool allDay
        p = icalcomponent_get_next_property(master, ICAL_RDATE_PROPERTY)) {
     const icaldatetimeperiodtype rdate = icalproperty_get_rdate(p);
     const icaltimetype time = icaltime_is_null_time(rdate.time) ? rdate.period.start : rdate.time;
-    if (!icaltime_is_null_time(time)) rules->rdates.push_back(zones.toDate(time, ical::tzidOf(p)));
+    if (ical::isReadable(time)) rules->rdates.push_back(zones.toDate(time, ical::tzidOf(p)));
   }
   for (icalproperty* p = icalcomponent_get_first_property(master, ICAL_EXDATE_PROPERTY); p;
        p = icalcomponent_get_next_property(master, ICAL_EXDATE_PROPERTY))
-    rules->excluded.insert(occurrenceKey(zones.toDate(icalproperty_get_exdate(p), ical::tzidOf(p)), allDay));
+    if (const icaltimetype time = icalproperty_get_exdate(p); ical::isReadable(time))
+      rules->excluded.insert(occurrenceKey(zones.toDate(time, ical::tzidOf(p)), allDay));
   return rules;
 }
 

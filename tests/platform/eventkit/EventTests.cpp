@@ -424,6 +424,18 @@ TEST_F(EventKitRecurringEvents, SequenceRisesWhenTimesOrTheRecurrenceChange) {
   }
 }
 
+TEST_F(EventKitRecurringEvents, ARecurrenceDateThatNamesNoRealDayIsLeftOut) {
+  writeText(collectionPath() + "/impossible.ics",
+            "BEGIN:VCALENDAR\r\nVERSION:2.0\r\nPRODID:-//Other//EN\r\nBEGIN:VEVENT\r\nUID:impossible\r\n"
+            "DTSTAMP:20251201T000000Z\r\nDTSTART:20260105T080000Z\r\nRRULE:FREQ=WEEKLY;COUNT=2\r\n"
+            "RDATE:20261345T256161Z\r\nEXDATE:20260230T080000Z\r\nSUMMARY:Twice\r\nEND:VEVENT\r\n"
+            "END:VCALENDAR\r\n");
+  QStringList identifiers;
+  for (const auto& event : eventsBetween(Date::distantPast(), Date::distantFuture()))
+    if (event->title == QStringLiteral("Twice")) identifiers << event->eventIdentifier();
+  EXPECT_EQ(identifiers, (QStringList{"impossible/20260105T080000Z", "impossible/20260112T080000Z"}));
+}
+
 TEST_F(EventKitRecurringEvents, TheSeriesIsFoundByItsUidAndRemovedWhole) {
   const EventPtr series = store->eventWithIdentifier("weekly");
   ASSERT_TRUE(series);
