@@ -5,6 +5,7 @@
 #include <QHash>
 
 #include <cmath>
+#include <mutex>
 #include <optional>
 #include <vector>
 
@@ -214,6 +215,19 @@ QTimeZone userZone() {
   return zone;
 }
 
+namespace {
+
+// Qt lists only the current IANA names; an older one (US/Eastern) is known
+// when libical's built-in zones, read from the system's, hold it. libical adds
+// such a zone to its shared list when first asked, so one thread asks at a time.
+bool isBuiltinZone(const QByteArray& name) {
+  static std::mutex mutex;
+  std::lock_guard lock(mutex);
+  return icaltimezone_get_builtin_timezone(name.constData()) != nullptr;
+}
+
+} // namespace
+
 QTimeZone Zones::systemZone(const QByteArray& tzid) {
   static const QByteArray libicalPrefix = "/freeassociation.sourceforge.net/";
   // Built once per thread and name: QTimeZone construction reads the zone's rules.
@@ -222,7 +236,8 @@ QTimeZone Zones::systemZone(const QByteArray& tzid) {
   QByteArray name = tzid;
   if (name.startsWith(libicalPrefix)) name = name.mid(libicalPrefix.size());
   if (name.startsWith("Tzfile/")) name = name.mid(7);
-  const QTimeZone zone = QTimeZone::isTimeZoneIdAvailable(name) ? QTimeZone(name) : QTimeZone();
+  const QTimeZone zone =
+      QTimeZone::isTimeZoneIdAvailable(name) || isBuiltinZone(name) ? QTimeZone(name) : QTimeZone();
   zones.insert(tzid, zone);
   return zone;
 }

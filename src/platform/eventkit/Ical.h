@@ -45,8 +45,8 @@ public:
   icaltimetype fromDate(foundation::Date date, const QByteArray& tzid, bool utc) const;
   // Whether `tzid` names a zone of the file or of the system.
   bool resolves(const QByteArray& tzid) const { return fileZone(tzid) || systemZone(tzid).isValid(); }
-  // The system's zone named by `tzid` (IANA, also when written with libical's
-  // prefix); invalid when the system knows no such zone.
+  // The system's zone named by `tzid` (IANA, also an older name or one written
+  // with libical's prefix); invalid when the system knows no such zone.
   static QTimeZone systemZone(const QByteArray& tzid);
 
 private:

@@ -274,55 +274,67 @@ TEST_F(EventKitRecurringEvents, OccurrencesKeepTheirLocalTimeAcrossADaylightSavi
   EXPECT_EQ(events[1]->startDate, berlin(2026, 3, 30, 9));
 }
 
+// A weekly event at 10:00 from Monday 5 January 2026 in the zone `tzid`.
+QString weeklyAtTen(const QString& uid, const QString& tzid, const QString& vtimezone) {
+  return "BEGIN:VCALENDAR\r\nVERSION:2.0\r\nPRODID:-//PIMUTILS.ORG//NONSGML khal / icalendar //EN\r\n" +
+         vtimezone + "BEGIN:VEVENT\r\nSUMMARY:Choir\r\nDTSTART;TZID=" + tzid +
+         ":20260105T100000\r\nDTEND;TZID=" + tzid + ":20260105T110000\r\nDTSTAMP:20251201T000000Z\r\nUID:" +
+         uid + "\r\nRRULE:FREQ=WEEKLY\r\nEND:VEVENT\r\nEND:VCALENDAR\r\n";
+}
+
 // As `khal new -r weekly` writes it: a VTIMEZONE with only the two transitions
 // around DTSTART and no rule for the years after.
-const char* khalWeekly = "BEGIN:VCALENDAR\r\nVERSION:2.0\r\n"
-                         "PRODID:-//PIMUTILS.ORG//NONSGML khal / icalendar //EN\r\n"
-                         "BEGIN:VTIMEZONE\r\nTZID:Europe/Berlin\r\n"
-                         "BEGIN:STANDARD\r\nDTSTART:20251026T020000\r\nTZNAME:CET\r\n"
-                         "TZOFFSETFROM:+0200\r\nTZOFFSETTO:+0100\r\nEND:STANDARD\r\n"
-                         "BEGIN:DAYLIGHT\r\nDTSTART:20260329T030000\r\nTZNAME:CEST\r\n"
-                         "TZOFFSETFROM:+0100\r\nTZOFFSETTO:+0200\r\nEND:DAYLIGHT\r\n"
-                         "END:VTIMEZONE\r\n"
-                         "BEGIN:VEVENT\r\nSUMMARY:Choir\r\nDTSTART;TZID=Europe/Berlin:20260105T100000\r\n"
-                         "DTEND;TZID=Europe/Berlin:20260105T110000\r\nDTSTAMP:20251201T000000Z\r\n"
-                         "UID:khal-weekly\r\nRRULE:FREQ=WEEKLY\r\nEND:VEVENT\r\nEND:VCALENDAR\r\n";
+const QString khalWeekly =
+    weeklyAtTen("khal-weekly", "Europe/Berlin",
+                "BEGIN:VTIMEZONE\r\nTZID:Europe/Berlin\r\n"
+                "BEGIN:STANDARD\r\nDTSTART:20251026T020000\r\nTZNAME:CET\r\n"
+                "TZOFFSETFROM:+0200\r\nTZOFFSETTO:+0100\r\nEND:STANDARD\r\n"
+                "BEGIN:DAYLIGHT\r\nDTSTART:20260329T030000\r\nTZNAME:CEST\r\n"
+                "TZOFFSETFROM:+0100\r\nTZOFFSETTO:+0200\r\nEND:DAYLIGHT\r\n"
+                "END:VTIMEZONE\r\n");
 
-// A zone the system does not know, defined only by the file: always UTC+05:30.
-const char* ownZoneWeekly = "BEGIN:VCALENDAR\r\nVERSION:2.0\r\nPRODID:-//Other//EN\r\n"
-                            "BEGIN:VTIMEZONE\r\nTZID:Office Time\r\n"
-                            "BEGIN:STANDARD\r\nDTSTART:19700101T000000\r\nTZOFFSETFROM:+0530\r\n"
-                            "TZOFFSETTO:+0530\r\nEND:STANDARD\r\nEND:VTIMEZONE\r\n"
-                            "BEGIN:VEVENT\r\nSUMMARY:Choir\r\nDTSTART;TZID=Office Time:20260105T100000\r\n"
-                            "DTEND;TZID=Office Time:20260105T110000\r\nDTSTAMP:20251201T000000Z\r\n"
-                            "UID:own-zone\r\nRRULE:FREQ=WEEKLY\r\nEND:VEVENT\r\nEND:VCALENDAR\r\n";
-
-Date utc(int year, int month, int day, int hour) {
-  return Date::fromQDateTime(QDateTime(QDate(year, month, day), QTime(hour, 0), QTimeZone::utc()));
+Date utc(int year, int month, int day, int hour, int minute = 0) {
+  return Date::fromQDateTime(QDateTime(QDate(year, month, day), QTime(hour, minute), QTimeZone::utc()));
 }
 
 TEST_F(EventKitRecurringEvents, AZoneTheSystemKnowsFollowsItsRulesAndAFileZoneServesTheRest) {
   writeText(collectionPath() + "/khal.ics", khalWeekly);
-  writeText(collectionPath() + "/own.ics", ownZoneWeekly);
+  // An old name of a zone the system knows, without a definition in the file.
+  writeText(collectionPath() + "/alias.ics", weeklyAtTen("alias", "US/Eastern", ""));
+  // A zone the system does not know, defined only by the file: always UTC+05:30.
+  writeText(collectionPath() + "/own.ics",
+            weeklyAtTen("own-zone", "Office Time",
+                        "BEGIN:VTIMEZONE\r\nTZID:Office Time\r\nBEGIN:STANDARD\r\nDTSTART:19700101T000000\r\n"
+                        "TZOFFSETFROM:+0530\r\nTZOFFSETTO:+0530\r\nEND:STANDARD\r\nEND:VTIMEZONE\r\n"));
   const struct {
     const char* name;
     Date day;
-    Date khalStart;
-    Date ownZoneStart;
+    QStringList identifiers;
+    std::vector<Date> starts;
   } cases[] = {
-      {"July", berlin(2026, 7, 6), berlin(2026, 7, 6, 10), utc(2026, 7, 6, 4).addingTimeInterval(1800)},
-      {"November", berlin(2026, 11, 2), berlin(2026, 11, 2, 10),
-       utc(2026, 11, 2, 4).addingTimeInterval(1800)},
-      {"November a year on", berlin(2027, 11, 1), berlin(2027, 11, 1, 10),
-       utc(2027, 11, 1, 4).addingTimeInterval(1800)},
+      {"July",
+       berlin(2026, 7, 6),
+       {"alias/20260706T140000Z", "khal-weekly/20260706T080000Z", "own-zone/20260706T043000Z"},
+       {berlin(2026, 7, 6, 16), berlin(2026, 7, 6, 10), utc(2026, 7, 6, 4, 30)}},
+      {"November",
+       berlin(2026, 11, 2),
+       {"alias/20261102T150000Z", "khal-weekly/20261102T090000Z", "own-zone/20261102T043000Z"},
+       {berlin(2026, 11, 2, 16), berlin(2026, 11, 2, 10), utc(2026, 11, 2, 4, 30)}},
+      {"November a year on",
+       berlin(2027, 11, 1),
+       {"alias/20271101T140000Z", "khal-weekly/20271101T090000Z", "own-zone/20271101T043000Z"},
+       {berlin(2027, 11, 1, 15), berlin(2027, 11, 1, 10), utc(2027, 11, 1, 4, 30)}},
   };
   for (const auto& c : cases) {
-    const auto events = eventsBetween(c.day, c.day.addingTimeInterval(86400));
-    ASSERT_EQ(events.size(), 2u) << c.name;
-    for (const auto& event : events) {
-      const bool khal = event->eventIdentifier().startsWith("khal-weekly/");
-      EXPECT_EQ(event->startDate, khal ? c.khalStart : c.ownZoneStart) << c.name;
-      EXPECT_EQ(event->endDate, event->startDate.addingTimeInterval(3600)) << c.name;
+    SCOPED_TRACE(c.name);
+    auto events = eventsBetween(c.day, c.day.addingTimeInterval(86400));
+    std::sort(events.begin(), events.end(),
+              [](const EventPtr& a, const EventPtr& b) { return a->eventIdentifier() < b->eventIdentifier(); });
+    EXPECT_EQ(identifiersOf(events), c.identifiers);
+    ASSERT_EQ(events.size(), c.starts.size());
+    for (size_t i = 0; i < events.size(); ++i) {
+      EXPECT_EQ(events[i]->startDate, c.starts[i]) << c.identifiers[i].toStdString();
+      EXPECT_EQ(events[i]->endDate, events[i]->startDate.addingTimeInterval(3600));
     }
   }
 }
