@@ -9,6 +9,7 @@
 #include <QPointer>
 #include <QSlider>
 
+#include <algorithm>
 #include <cmath>
 
 namespace ui {
@@ -202,11 +203,30 @@ private:
 
 // --- hosted native widgets ------------------------------------------------
 
+// The node a borrowed widget was last handed to: only that node lets it go.
+const char* const borrowingNode = "orvelBorrowingNode";
+
 struct HostedLocal : NodeLocal {
   QPointer<QWidget> widget;
   std::shared_ptr<void> binding; // the latest binding, for the widget's signals
   bool applying = false;         // set while the binding's value is copied in
-  ~HostedLocal() override { delete widget.data(); }
+  bool borrowed = false;         // someone else owns the widget
+  quintptr node = 0;
+  ~HostedLocal() override { release(); }
+  // Deletes an owned widget; hides and unparents a borrowed one, unless a
+  // newer node has taken it over.
+  void release() {
+    if (!widget) return;
+    if (!borrowed) {
+      delete widget.data();
+      return;
+    }
+    if (widget->property(borrowingNode).value<quintptr>() != node) return;
+    widget->hide();
+    widget->setParent(nullptr);
+    widget->setProperty(borrowingNode, QVariant());
+    widget = nullptr;
+  }
 };
 
 // Positions the widget at the node's frame on its surface's widget, masked
@@ -238,10 +258,7 @@ public:
     Primitive::place(node, frame);
     if (QWidget* widget = node.local<HostedLocal>().widget) placeWidget(node, widget);
   }
-  void disappear(Node& node) const override {
-    auto& local = node.local<HostedLocal>();
-    delete local.widget.data();
-  }
+  void disappear(Node& node) const override { node.local<HostedLocal>().release(); }
   bool tap(Node& node, int) const override {
     node.runtime().setFocus(&node);
     return true;
@@ -254,8 +271,13 @@ public:
   QString role() const override { return spec_.role; }
   std::vector<Element> evaluate(Node& node, const std::vector<Element>&) const override {
     auto& local = node.local<HostedLocal>();
-    if (!local.widget) local.widget = spec_.make();
-    if (spec_.update) spec_.update(local.widget);
+    if (!local.widget) {
+      local.widget = spec_.make();
+      local.borrowed = spec_.borrowed;
+      local.node = quintptr(&node);
+      if (local.borrowed && local.widget) local.widget->setProperty(borrowingNode, local.node);
+    }
+    if (spec_.update && local.widget) spec_.update(local.widget);
     return {};
   }
   QSizeF sizeThatFits(Node&, Proposal p) const override {
@@ -401,19 +423,20 @@ private:
 
 class SliderPrimitive final : public HostedPrimitiveBase {
 public:
-  static constexpr int steps = 1000;
-  SliderPrimitive(Binding<double> value, double minimum, double maximum)
-      : value_(std::move(value)), minimum_(minimum), maximum_(maximum) {}
+  static constexpr int continuousSteps = 1000;
+  SliderPrimitive(Binding<double> value, double minimum, double maximum, double step)
+      : value_(std::move(value)), minimum_(minimum), maximum_(maximum > minimum ? maximum : minimum + 1),
+        positions_(step > 0 ? std::max(1, int(std::floor((maximum_ - minimum_) / step + 1e-9)))
+                            : continuousSteps),
+        step_(step > 0 ? step : (maximum_ - minimum_) / continuousSteps) {}
   QString role() const override { return QStringLiteral("slider"); }
   std::vector<Element> evaluate(Node& node, const std::vector<Element>&) const override {
     auto& local = node.local<HostedLocal>();
     local.binding = std::make_shared<Binding<double>>(value_);
     if (!local.widget) local.widget = make(node);
     auto* slider = static_cast<QSlider*>(local.widget.data());
-    double span = maximum_ > minimum_ ? maximum_ - minimum_ : 1;
-    int position = int(std::lround((value_.get() - minimum_) / span * steps));
     local.applying = true;
-    slider->setValue(position);
+    slider->setValue(int(std::lround((value_.get() - minimum_) / step_)));
     local.applying = false;
     slider->setEnabled(node.environment().isEnabled);
     return {};
@@ -425,21 +448,39 @@ public:
 private:
   QWidget* make(Node& node) const {
     auto* slider = new QSlider(Qt::Horizontal);
-    slider->setRange(0, steps);
-    double minimum = minimum_, maximum = maximum_;
+    slider->setRange(0, positions_);
     QObject::connect(slider, &QSlider::valueChanged, slider,
-                     [weak = node.weak(), minimum, maximum](int position) {
+                     [weak = node.weak(), minimum = minimum_, step = step_](int position) {
                        auto token = weak.lock();
                        if (!token || !token->node) return;
                        auto& local = token->node->local<HostedLocal>();
                        if (!local.applying)
-                         std::static_pointer_cast<Binding<double>>(local.binding)
-                             ->set(minimum + (maximum - minimum) * position / steps);
+                         std::static_pointer_cast<Binding<double>>(local.binding)->set(minimum + step * position);
                      });
     return slider;
   }
   Binding<double> value_;
   double minimum_, maximum_;
+  int positions_;
+  double step_; // the value of one slider position
+};
+
+// A title row that shows or hides its content; collapsed at first.
+struct DisclosureGroupView {
+  QString title;
+  Element content;
+  State<bool> isExpanded{false};
+  Element body() const {
+    const auto expanded = isExpanded;
+    Element header =
+        Button([expanded] { expanded.set(!expanded.get()); },
+               HStack({Text(title), Spacer(),
+                       SymbolImage(expanded.get() ? QStringLiteral("chevron.down") : QStringLiteral("chevron.right"))
+                           .foregroundColor(Color::accentColor)})
+                   .contentShape())
+            .buttonStyle(ButtonStyle::plain());
+    return VStack(HorizontalAlignment::leading, {header, If(expanded.get(), content)});
+  }
 };
 
 } // namespace
@@ -527,13 +568,16 @@ Element DatePicker(const QString& title, Binding<foundation::Date> selection, un
                    DatePickerStyle style) {
   return Element(std::make_shared<DatePickerPrimitive>(title, std::move(selection), components, style));
 }
-Element Slider(Binding<double> value, double minimum, double maximum) {
-  return Element(std::make_shared<SliderPrimitive>(std::move(value), minimum, maximum));
+Element Slider(Binding<double> value, double minimum, double maximum, double step) {
+  return Element(std::make_shared<SliderPrimitive>(std::move(value), minimum, maximum, step));
 }
 Element ProgressView(std::optional<double> fraction, const QString& title) {
   Element bar(std::make_shared<ProgressPrimitive>(fraction, title));
   if (title.isEmpty()) return bar;
   return VStack(HorizontalAlignment::leading, 4, {Text(title).font(Font::footnote), bar});
+}
+Element DisclosureGroup(const QString& title, Element content) {
+  return Element(DisclosureGroupView{title, std::move(content)});
 }
 Element Hosted(HostedWidget hosted) { return Element(std::make_shared<HostedPrimitive>(std::move(hosted))); }
 

@@ -438,11 +438,17 @@ private:
   double value_;
 };
 
+// Scales the child's natural shape, or a width-to-height ratio given for it,
+// to fit or fill the proposal.
 class AspectRatioPrimitive final : public Primitive {
 public:
-  explicit AspectRatioPrimitive(ContentMode mode) : mode_(mode) {}
+  AspectRatioPrimitive(std::optional<double> ratio, ContentMode mode) : ratio_(ratio), mode_(mode) {}
   QSizeF sizeThatFits(Node& node, Proposal p) const override {
     QSizeF natural = node.children().front()->sizeThatFits({});
+    if (ratio_ && *ratio_ > 0) {
+      if (!p.width && !p.height) return {natural.width(), natural.width() / *ratio_};
+      natural = QSizeF(*ratio_, 1);
+    }
     if (natural.isEmpty()) return natural;
     double sx = p.width ? *p.width / natural.width() : -1, sy = p.height ? *p.height / natural.height() : -1;
     double scale = 1;
@@ -462,6 +468,7 @@ public:
   }
 
 private:
+  std::optional<double> ratio_;
   ContentMode mode_;
 };
 
@@ -1092,7 +1099,10 @@ Element Element::zIndex(double value) const {
   return Element(std::make_shared<ZIndexPrimitive>(value), {*this});
 }
 Element Element::aspectRatio(ContentMode mode) const {
-  return Element(std::make_shared<AspectRatioPrimitive>(mode), {*this});
+  return Element(std::make_shared<AspectRatioPrimitive>(std::nullopt, mode), {*this});
+}
+Element Element::aspectRatio(double ratio, ContentMode mode) const {
+  return Element(std::make_shared<AspectRatioPrimitive>(ratio, mode), {*this});
 }
 Element Element::background(const Element& background, Alignment alignment) const {
   return Element(std::make_shared<DecorationPrimitive>(true, alignment), {*this, background});

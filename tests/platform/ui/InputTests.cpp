@@ -184,6 +184,41 @@ TEST_F(InputTest, SliderAndDatePickerValuesFlowFromTheirWidgets) {
             QDateTime(QDate(2026, 3, 4), QTime(10, 30), Qt::UTC).toSecsSinceEpoch());
 }
 
+TEST_F(InputTest, ASliderWithAStepMovesInWholeStepsWithinItsBounds) {
+  auto value = std::make_shared<double>(18);
+  TestHost host(
+      Slider(Binding<double>([value] { return *value; }, [value](const double& v) { *value = v; }), 8, 30, 1));
+  auto* slider = qobject_cast<QSlider*>(hostedWidget(*host.role("slider")));
+  ASSERT_NE(slider, nullptr);
+  EXPECT_EQ(slider->value(), 10);
+  struct Case {
+    int position;
+    double value;
+  };
+  for (const Case& c : {Case{1, 9}, Case{0, 8}, Case{22, 30}, Case{40, 30}, Case{-3, 8}}) {
+    host.setHostedValue(host.role("slider"), [&](QWidget* w) { static_cast<QSlider*>(w)->setValue(c.position); });
+    EXPECT_EQ(*value, c.value) << c.position;
+  }
+  *value = 24.4; // read at the nearest step
+  host.runtime().window().root().invalidate();
+  host.settle();
+  EXPECT_EQ(slider->value(), 16);
+}
+
+TEST_F(InputTest, ADisclosureGroupOpensOnItsTitleAndStaysAsLeft) {
+  TestHost host(VStack({DisclosureGroup("About", Text("Details"))}));
+  EXPECT_EQ(host.text("Details"), nullptr);
+  EXPECT_NE(host.symbol("chevron.right"), nullptr);
+  host.tap("About");
+  EXPECT_NE(host.text("Details"), nullptr);
+  EXPECT_NE(host.symbol("chevron.down"), nullptr);
+  host.runtime().window().root().invalidate();
+  host.settle();
+  EXPECT_NE(host.text("Details"), nullptr);
+  host.tap("About");
+  EXPECT_EQ(host.text("Details"), nullptr);
+}
+
 TEST_F(InputTest, AMenuOpensItsItemsAndAPickedItemClosesItFirst) {
   auto log = std::make_shared<QStringList>();
   TestHost host(Menu(HStack({SymbolImage("ellipsis.circle"), Text("More")}),

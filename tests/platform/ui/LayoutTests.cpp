@@ -5,6 +5,7 @@
 #include "foundation/Clock.h"
 
 #include <QFontInfo>
+#include <QWidget>
 #include <gmock/gmock.h>
 
 using namespace ui;
@@ -300,6 +301,29 @@ TEST_F(LayoutTest, AGridFillsRowsOfEqualFlexibleColumns) {
                 {.size = {210, 300}});
   EXPECT_DOUBLE_EQ(host.identity("1")->frame().left() - host.identity("0")->frame().left(), 110);
   EXPECT_DOUBLE_EQ(host.identity("2")->frame().top() - host.identity("0")->frame().top(), 30);
+}
+
+// A given ratio shapes views without a natural shape of their own, such as
+// a hosted widget, which takes whatever it is offered.
+TEST_F(LayoutTest, AnAspectRatioFitsOrFillsTheOfferAroundTheCentre) {
+  struct Case {
+    double ratio;
+    ContentMode mode;
+    QRectF expected;
+  };
+  const Case cases[] = {
+      {1, ContentMode::fit, {50, 0, 200, 200}},
+      {2, ContentMode::fit, {0, 25, 300, 150}},
+      {1, ContentMode::fill, {0, -50, 300, 300}},
+  };
+  for (const Case& c : cases) {
+    for (bool hosted : {false, true}) {
+      Element content = hosted ? Hosted({.make = [] { return new QWidget; }}) : Element(Color::red);
+      TestHost host(content.aspectRatio(c.ratio, c.mode).id("shaped").frame(FixedFrame{300, 200}),
+                    {.size = {300, 200}});
+      EXPECT_EQ(frameOf(host, "shaped"), c.expected) << c.ratio << " hosted " << hosted;
+    }
+  }
 }
 
 TEST_F(LayoutTest, ZIndexPutsAViewOnTopForHitTesting) {

@@ -7,6 +7,7 @@
 
 #include <QCoreApplication>
 #include <QMouseEvent>
+#include <QPointer>
 #include <gmock/gmock.h>
 
 #include <numeric>
@@ -119,6 +120,52 @@ TEST_F(RendererTest, HostedWidgetsLiveOnTheirPresentationsSurface) {
   EXPECT_EQ(hosted->parentWidget()->parentWidget(), &widget);
   EXPECT_EQ(hosted->parentWidget()->geometry(), sheet.frame().toAlignedRect());
   EXPECT_EQ(QRectF(hosted->geometry()).translated(sheet.frame().topLeft()), node->frame().toAlignedRect());
+}
+
+// A widget lent to the view, like a drawing canvas its screen keeps.
+struct LentWidget {
+  QWidget* widget;
+  State<bool> shown{true};
+  Element body() const {
+    QWidget* lent = widget;
+    return VStack({Button("Toggle", [shown = shown] { shown.set(!shown.get()); }),
+                   If(shown.get(), Hosted({.make = [lent] { return lent; }, .borrowed = true}))});
+  }
+};
+
+TEST_F(RendererTest, ABorrowedWidgetIsHiddenAndUnparentedWhenItsViewGoesNeverDeleted) {
+  auto lent = std::make_unique<QWidget>();
+  QPointer<QWidget> watched = lent.get();
+  {
+    HostingWidget widget(LentWidget{lent.get()});
+    widget.resize(400, 300);
+    widget.show();
+    clock.runUntilIdle();
+    EXPECT_EQ(lent->parentWidget(), &widget);
+    EXPECT_TRUE(lent->isVisible());
+
+    std::function<Node*(Node&)> button = [&](Node& n) -> Node* {
+      if (n.primitive().role() == "button") return &n;
+      for (auto& c : n.children())
+        if (Node* f = button(*c)) return f;
+      return nullptr;
+    };
+    Node* node = button(widget.runtime().window().root());
+    ASSERT_NE(node, nullptr);
+    click(widget, node->frame().center());
+    clock.runUntilIdle();
+    ASSERT_TRUE(watched);
+    EXPECT_EQ(lent->parentWidget(), nullptr);
+    EXPECT_FALSE(lent->isVisible());
+
+    click(widget, node->frame().center());
+    clock.runUntilIdle();
+    EXPECT_EQ(lent->parentWidget(), &widget);
+    EXPECT_TRUE(lent->isVisible());
+  }
+  // The window went while the widget was on show: it is let go, not deleted.
+  ASSERT_TRUE(watched);
+  EXPECT_EQ(lent->parentWidget(), nullptr);
 }
 
 TEST_F(RendererTest, SectorsRunClockwiseFromTwelveInPaletteOrderWithTheLegendBelow) {

@@ -170,6 +170,8 @@ public:
   Element offset(double x, double y) const;
   Element zIndex(double value) const;
   Element aspectRatio(ContentMode mode) const;
+  // Width to height; for any view, hosted widgets included.
+  Element aspectRatio(double ratio, ContentMode mode) const;
   Element scaledToFit() const { return aspectRatio(ContentMode::fit); }
   Element scaledToFill() const { return aspectRatio(ContentMode::fill); }
   Element resizable() const; // images

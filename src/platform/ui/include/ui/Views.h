@@ -193,6 +193,10 @@ Element Picker(const QString& title, Binding<T> selection, std::vector<PickerOpt
   return Picker(title, index, std::move(titles), style);
 }
 
+// A title row (a button) that shows or hides `content` below it; collapsed
+// when it first appears, and kept open or closed while its node lives.
+Element DisclosureGroup(const QString& title, Element content);
+
 // A button that opens its items (buttons) in a menu surface.
 Element Menu(Element label, std::vector<Element> items);
 
@@ -202,20 +206,26 @@ Element DatePicker(const QString& title, Binding<foundation::Date> selection,
                    unsigned components = DatePickerComponents::date | DatePickerComponents::hourAndMinute,
                    DatePickerStyle style = DatePickerStyle::compact);
 
-Element Slider(Binding<double> value, double minimum = 0, double maximum = 1);
+// With a step, the slider moves between minimum + k * step (values beyond
+// the last whole step are out of reach); without one it is continuous.
+Element Slider(Binding<double> value, double minimum = 0, double maximum = 1, double step = 0);
 // Indeterminate spinner, or a bar at `fraction` (0...1).
 Element ProgressView(std::optional<double> fraction = {}, const QString& title = {});
 
 // A real Qt widget positioned by layout and clipped by its scroll view.
 // `make` creates it at mount; `update` runs after every evaluation (copy bound
 // values into it there; connect its signals to bindings in `make`). The node
-// owns the widget.
+// owns the widget, unless it is borrowed: `make` then hands over a widget
+// that someone else owns and keeps (with its contents and history), and the
+// node hides and unparents it when it goes instead of deleting it. A newer
+// node may take a borrowed widget over; the older one then leaves it be.
 struct HostedWidget {
   std::function<QWidget*()> make = {};
   std::function<void(QWidget*)> update = {};
   QSizeF idealSize{100, 30};
   bool flexible = true; // takes the space it is offered
   QString role = QStringLiteral("hosted");
+  bool borrowed = false;
 };
 Element Hosted(HostedWidget hosted);
 // The hosted widget of a node (null for other nodes).
