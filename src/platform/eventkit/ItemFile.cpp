@@ -63,7 +63,7 @@ std::optional<Date> utcProperty(icalcomponent* component, icalproperty_kind kind
   icalproperty* property = icalcomponent_get_first_property(component, kind);
   if (!property) return std::nullopt;
   const icaltimetype time = icalvalue_get_datetime(icalproperty_get_value(property));
-  if (icaltime_is_null_time(time)) return std::nullopt;
+  if (!ical::isReadable(time)) return std::nullopt;
   return zones.toDate(time, ical::tzidOf(property));
 }
 

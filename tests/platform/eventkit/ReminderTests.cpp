@@ -114,6 +114,19 @@ TEST_F(EventKitReminders, AnUnchangedDueKeepsItsFormAndAChangedOneIsWrittenFloat
   }
 }
 
+TEST_F(EventKitReminders, AStampThatNamesNoRealTimeIsLeftUnset) {
+  writeText(store->remindersFolder() + '/' + defaultList().calendarIdentifier + "/stamps.ics",
+            "BEGIN:VCALENDAR\r\nVERSION:2.0\r\nPRODID:-//Other//EN\r\nBEGIN:VTODO\r\nUID:stamps\r\n"
+            "DTSTAMP:20251201T000000Z\r\nCREATED:20261345T256161Z\r\nLAST-MODIFIED:20260230T080000Z\r\n"
+            "COMPLETED:20261301T000000Z\r\nSUMMARY:Stamps\r\nEND:VTODO\r\nEND:VCALENDAR\r\n");
+  const auto read = std::dynamic_pointer_cast<Reminder>(store->calendarItemWithIdentifier("stamps"));
+  ASSERT_TRUE(read);
+  EXPECT_EQ(read->creationDate(), std::nullopt);
+  EXPECT_EQ(read->lastModifiedDate(), std::nullopt);
+  EXPECT_EQ(read->completionDate, std::nullopt);
+  EXPECT_FALSE(read->isCompleted);
+}
+
 TEST_F(EventKitReminders, CompletionIsWrittenAndLeavesTheIncompleteQuery) {
   const ReminderPtr reminder = saveNewReminder(QStringLiteral("Call back"), day(2026, 1, 2));
   clock.advance(1);
