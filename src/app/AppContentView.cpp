@@ -109,10 +109,10 @@ Element UsernameSheet::body() const {
         .background(Color::systemGroupedBackground.opacity(0.6))
         .cornerRadius(15);
   };
-  if (showAlertTempUserName.get())
-    rows.push_back(message(
-        "A name or nickname is required to use Orvel. You can change this later on your Profile page."));
-  if (!saveError.get().isEmpty()) rows.push_back(message(saveError.get()));
+  rows.push_back(If(showAlertTempUserName.get(),
+                    message("A name or nickname is required to use Orvel. You can change this later on "
+                            "your Profile page.")));
+  rows.push_back(If(!saveError.get().isEmpty(), message(saveError.get())));
   rows.push_back(
       Button(save, Text("Save").font(Font::body.design(FontDesign::rounded)).foregroundColor(Color::blue))
           .buttonStyle(ButtonStyle::plain())

@@ -21,23 +21,17 @@ Element HomeRow::body() const {
   const bool expanded = isExpanded.get();
   const auto helpFlag = showHelp;
   const Element header = collapsibleHeader(symbol, title, isExpanded, symbolFont);
-  std::vector<Element> headerRow{expanded ? header : header.help(description), Spacer()};
-  if (extras) headerRow.push_back(*extras);
-
-  Element row;
-  if (expanded) {
-    row = VStack({HStack(std::move(headerRow)), content});
-  } else {
-    headerRow.push_back(
-        Button([helpFlag] { helpFlag.set(true); },
-               HStack({SymbolImage("questionmark.circle").foregroundColor(Color::gray)}))
-            .buttonStyle(ButtonStyle::plain())
-            .alert("About " + title, showHelp,
-                   {AlertButton{
-                       .title = "OK", .action = [helpFlag] { helpFlag.set(false); }, .isDefault = true}},
-                   description));
-    row = HStack(std::move(headerRow));
-  }
+  const Element helpButton =
+      Button([helpFlag] { helpFlag.set(true); },
+             HStack({SymbolImage("questionmark.circle").foregroundColor(Color::gray)}))
+          .buttonStyle(ButtonStyle::plain())
+          .alert("About " + title, showHelp,
+                 {AlertButton{.title = "OK", .action = [helpFlag] { helpFlag.set(false); }, .isDefault = true}},
+                 description);
+  const Element headerRow = HStack({expanded ? header : header.help(description), Spacer(),
+                                    If(extras.has_value(), extras.value_or(EmptyView())),
+                                    If(!expanded, helpButton)});
+  const Element row = If(expanded, VStack({headerRow, content}), headerRow);
   Element card = row.frame(FlexibleFrame{.maxWidth = infinity})
                      .padding(10)
                      .background(Color::systemGroupedBackground.opacity(0.6));

@@ -39,17 +39,14 @@ Element PermissionsPanel::body() const {
       {Text("For Orvel to function seamlessly, it needs access to your Photos, Calendar, and Reminders.")
            .font(Font::subheadline)
            .foregroundColor(Color::secondary)});
-  std::vector<Element> grantButtons;
-  const auto grantButton = [](const char* title, void (*open)()) {
-    return Button(title, open).buttonStyle(PrimaryButtonStyle());
+  const auto grantButton = [](bool granted, const char* title, void (*open)()) {
+    return If(!granted, Button(title, open).buttonStyle(PrimaryButtonStyle()));
   };
-  if (!isPhotoLibraryAuthorized) grantButtons.push_back(grantButton("Photos", openPhotosPrivacySettings));
-  if (!isCalendarAccessGranted) grantButtons.push_back(grantButton("Calendars", openCalendarPrivacySettings));
-  if (!isRemindersAccessGranted)
-    grantButtons.push_back(grantButton("Reminders", openRemindersPrivacySettings));
   const Element grantRow =
       HStack({Text("Grant Access to:").font(Font::body.design(FontDesign::rounded)),
-              HStack(std::move(grantButtons))})
+              HStack({grantButton(isPhotoLibraryAuthorized, "Photos", openPhotosPrivacySettings),
+                      grantButton(isCalendarAccessGranted, "Calendars", openCalendarPrivacySettings),
+                      grantButton(isRemindersAccessGranted, "Reminders", openRemindersPrivacySettings)})})
           .padding(5)
           .background(Color::white)
           .cornerRadius(15)

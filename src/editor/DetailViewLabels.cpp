@@ -150,16 +150,16 @@ Element DetailView::journalView() const {
     const TagIcon categoryIcon = getIconAndName(category, QStringLiteral("category"));
     std::vector<Element> block;
     for (const QString& top : tops) {
-      if (top == u"Journal") continue;
       const TagIcon icon = getIconAndName(top, QStringLiteral("topLevelTag"));
-      block.push_back(HStack(
-          {rowDivider(), arrow(),
-           symbol(icon.symbolName, Font::subheadline.weight(FontWeight::semibold)).onTapGesture(journals),
-           Text(icon.label)
-               .font(rounded(TextStyle::subheadline).weight(FontWeight::semibold))
-               .foregroundColor(Color::black)
-               .onTapGesture(journals),
-           Spacer()}));
+      block.push_back(
+          If(top != u"Journal",
+             HStack({rowDivider(), arrow(),
+                     symbol(icon.symbolName, Font::subheadline.weight(FontWeight::semibold)).onTapGesture(journals),
+                     Text(icon.label)
+                         .font(rounded(TextStyle::subheadline).weight(FontWeight::semibold))
+                         .foregroundColor(Color::black)
+                         .onTapGesture(journals),
+                     Spacer()})));
     }
     block.push_back(
         HStack({HStack({arrow(), symbol(categoryIcon.symbolName, Font::subheadline).onTapGesture(journals),
@@ -171,26 +171,22 @@ Element DetailView::journalView() const {
                     .padding(Edge::bottom, 2.5),
                 Spacer()}));
     for (const QString& sub : subs) {
-      if (isSubcategory(category, sub)) {
-        const TagIcon icon = getIconAndName(sub, QStringLiteral("subcategory"));
-        block.push_back(
-            VStack(
-                HorizontalAlignment::leading,
-                {HStack(
-                    {rowDivider(), arrow(), symbol(icon.symbolName, Font::subheadline),
-                     Text(icon.label).font(rounded(TextStyle::subheadline)).foregroundColor(Color::black)})})
-                .padding(Edge::leading));
-      }
+      const TagIcon icon = getIconAndName(sub, QStringLiteral("subcategory"));
+      block.push_back(
+          If(isSubcategory(category, sub),
+             VStack(HorizontalAlignment::leading,
+                    {HStack({rowDivider(), arrow(), symbol(icon.symbolName, Font::subheadline),
+                             Text(icon.label).font(rounded(TextStyle::subheadline)).foregroundColor(Color::black)})})
+                 .padding(Edge::leading)));
       for (const QString& subsub : subSubs) {
-        if (!isSubSubcategory(sub, subsub)) continue;
-        const TagIcon icon = getIconAndName(subsub, QStringLiteral("subsubcategory"));
+        const TagIcon subIcon = getIconAndName(subsub, QStringLiteral("subsubcategory"));
         block.push_back(
-            VStack(
-                HorizontalAlignment::leading,
-                {HStack({rowDivider().overlay(rowDivider().foregroundColor(Color::blue)), arrow(),
-                         symbol(icon.symbolName, Font::footnote),
-                         Text(icon.label).font(rounded(TextStyle::footnote)).foregroundColor(Color::black)})})
-                .padding(Edge::leading, 25));
+            If(isSubSubcategory(sub, subsub),
+               VStack(HorizontalAlignment::leading,
+                      {HStack({rowDivider().overlay(rowDivider().foregroundColor(Color::blue)), arrow(),
+                               symbol(subIcon.symbolName, Font::footnote),
+                               Text(subIcon.label).font(rounded(TextStyle::footnote)).foregroundColor(Color::black)})})
+                   .padding(Edge::leading, 25)));
       }
     }
     rows.push_back(
@@ -217,44 +213,43 @@ Element DetailView::screens2and3withEvent() const {
 Element DetailView::screens2and3withProjectTags() const {
   const DetailView self = *this;
   auto projects = [self] { self.showProjectsTab(); };
-  std::vector<Element> rows;
-  if (isProjectSelected.get() && !projectTags.get().isEmpty()) {
-    Element clipboard = symbol(QStringLiteral("list.bullet.clipboard"), Font::title3)
-                            .padding(5)
-                            .background(tinted(colorBack.get(), 0.2))
-                            .cornerRadius(15)
-                            .onTapGesture(projects);
-    rows.push_back(HStack({symbol(QStringLiteral("fireworks"), Font::body),
-                           Text("Project").font(rounded(TextStyle::headline)), Spacer(), clipboard})
-                       .padding(Edge::top, 10)
-                       .padding(Edge::bottom, -5));
-    for (const QString& tag : projectTags.get()) {
-      std::vector<Element> block;
-      const TagIcon icon = getProjectIconAndName(tag, QStringLiteral("project"));
-      block.push_back(HStack(
-          {rowDivider(), arrow(),
-           symbol(icon.symbolName, Font::subheadline.weight(FontWeight::semibold)).onTapGesture(projects),
-           Text(projectTitle.get())
-               .font(rounded(TextStyle::subheadline).weight(FontWeight::semibold))
-               .foregroundColor(Color::black)
-               .onTapGesture(projects),
-           Spacer()}));
-      for (const QString& sub : subprojectTags.get()) {
-        if (!isSubproject(tag, sub)) continue;
-        const TagIcon subIcon = getProjectIconAndName(sub, QStringLiteral("subproject"));
-        block.push_back(VStack(HorizontalAlignment::leading,
-                               {HStack({rowDivider(), arrow(), symbol(subIcon.symbolName, Font::subheadline),
-                                        Text(subprojectTitle.get())
-                                            .font(rounded(TextStyle::subheadline))
-                                            .foregroundColor(Color::black)})})
-                            .padding(Edge::leading, 10)
-                            .onTapGesture(projects));
-      }
-      rows.push_back(VStack(HorizontalAlignment::leading, std::move(block)).id(tag));
+  const Element clipboard = symbol(QStringLiteral("list.bullet.clipboard"), Font::title3)
+                              .padding(5)
+                              .background(tinted(colorBack.get(), 0.2))
+                              .cornerRadius(15)
+                              .onTapGesture(projects);
+  const Element header = HStack({symbol(QStringLiteral("fireworks"), Font::body),
+                                 Text("Project").font(rounded(TextStyle::headline)), Spacer(), clipboard})
+                             .padding(Edge::top, 10)
+                             .padding(Edge::bottom, -5);
+  const auto projectBlock = [self, projects](const QString& tag) {
+    std::vector<Element> block;
+    const TagIcon icon = getProjectIconAndName(tag, QStringLiteral("project"));
+    block.push_back(HStack(
+        {rowDivider(), arrow(),
+         symbol(icon.symbolName, Font::subheadline.weight(FontWeight::semibold)).onTapGesture(projects),
+         Text(self.projectTitle.get())
+             .font(rounded(TextStyle::subheadline).weight(FontWeight::semibold))
+             .foregroundColor(Color::black)
+             .onTapGesture(projects),
+         Spacer()}));
+    for (const QString& sub : self.subprojectTags.get()) {
+      const TagIcon subIcon = getProjectIconAndName(sub, QStringLiteral("subproject"));
+      block.push_back(If(isSubproject(tag, sub),
+                         VStack(HorizontalAlignment::leading,
+                                {HStack({rowDivider(), arrow(), symbol(subIcon.symbolName, Font::subheadline),
+                                         Text(self.subprojectTitle.get())
+                                             .font(rounded(TextStyle::subheadline))
+                                             .foregroundColor(Color::black)})})
+                             .padding(Edge::leading, 10)
+                             .onTapGesture(projects)));
     }
-  }
-  return cardWidth(
-      tagCard(VStack(HorizontalAlignment::leading, std::move(rows)), entry.get().associatedColor));
+    return VStack(HorizontalAlignment::leading, std::move(block));
+  };
+  const Element rows =
+      If(isProjectSelected.get() && !projectTags.get().isEmpty(),
+         Group({header, ForEach(projectTags.get(), [](const QString& tag) { return tag; }, projectBlock)}));
+  return cardWidth(tagCard(VStack(HorizontalAlignment::leading, {rows}), entry.get().associatedColor));
 }
 
 // --- top labels ------------------------------------------------------------------

@@ -3,10 +3,30 @@
 #include "TestEnvironment.h"
 
 #include <QApplication>
+#include <cstdio>
+#include <cstring>
 #include <gmock/gmock.h>
+
+namespace {
+QtMessageHandler qtHandler = nullptr;
+
+// What a test host finds wrong with the views it runs (two siblings with one
+// id) fails the running test.
+void failTestOnTestHostReports(QtMsgType type, const QMessageLogContext& context, const QString& message) {
+  if (context.category && std::strcmp(context.category, "orvel.testhost.failure") == 0) {
+    ADD_FAILURE() << message.toStdString();
+    return;
+  }
+  if (qtHandler)
+    qtHandler(type, context, message);
+  else
+    std::fprintf(stderr, "%s\n", qPrintable(qFormatLogMessage(type, context, message)));
+}
+} // namespace
 
 int main(int argc, char** argv) {
   testsupport::prepareProcessEnvironment();
+  qtHandler = qInstallMessageHandler(failTestOnTestHostReports);
   QApplication app(argc, argv);
   QCoreApplication::setApplicationName("orvel");
   testing::InitGoogleMock(&argc, argv);

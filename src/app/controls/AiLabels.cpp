@@ -20,16 +20,15 @@ Element AiLabels(const QString& text) {
   const QList<AiMode> modes = aiModesIn(text);
   std::vector<Element> rows;
   for (const Badge& badge : badges) {
-    if (!modes.contains(badge.mode)) continue;
     std::vector<Element> symbols;
     for (const QString& name : badge.symbols)
       symbols.push_back(SymbolImage(name).foregroundColor(Color::gray).font(Font::subheadline));
     // The laurels are pulled together.
     if (symbols.size() == 2) symbols.front() = symbols.front().padding(Edge::trailing, -5);
-    rows.push_back(HStack({HStack(std::move(symbols))
-                               .padding(5)
-                               .background(ZStack({Color::white, badge.tint.opacity(0.2)}))
-                               .cornerRadius(15)}));
+    rows.push_back(If(modes.contains(badge.mode), HStack({HStack(std::move(symbols))
+                                                              .padding(5)
+                                                              .background(ZStack({Color::white, badge.tint.opacity(0.2)}))
+                                                              .cornerRadius(15)})));
   }
   return VStack(std::move(rows));
 }

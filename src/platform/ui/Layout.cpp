@@ -3,6 +3,7 @@
 // readers and paged tab views.
 #include "Primitives.h"
 
+#include <QHash>
 #include <QTransform>
 
 #include <algorithm>
@@ -87,39 +88,85 @@ std::optional<Axis> enclosingStackAxis(const Node& node) {
   return {};
 }
 
-// The visible part of a lazy container: its nearest scroll view or clip
-// shape, or the surface outside one.
-QRectF visibleRect(const Node& container) {
-  for (Node* n = container.parent(); n; n = n->parent())
-    if (dynamic_cast<const ClippingPrimitive*>(&n->primitive())) return n->frame();
-  return container.surface().frame();
+// A row of a lazy container: a child node (built or held back), or a row a
+// row source has not made yet.
+struct LazyRow {
+  Node* node = nullptr;
+  Node* source = nullptr;
+  int index = 0;
+  bool isBuilt() const { return node && node->isBuilt(); }
+};
+
+// The rows of a lazy container in order, a row source's rows in its place.
+std::vector<LazyRow> lazyRows(const Node& container) {
+  std::vector<LazyRow> rows;
+  for (Node* entry : container.layoutChildren()) {
+    const RowSourcePrimitive* source = lazyRowSource(*entry);
+    if (!source) {
+      rows.push_back({entry});
+      continue;
+    }
+    const auto& made = entry->local<MadeRows>().indices;
+    rows.reserve(rows.size() + size_t(source->count()));
+    size_t next = 0;
+    for (int i = 0; i < source->count(); ++i) {
+      bool isMade = next < made.size() && made[next] == i;
+      rows.push_back({isMade ? entry->children()[next++].get() : nullptr, entry, i});
+    }
+  }
+  return rows;
 }
 
-// Rows of a lazy container appear once they intersect the visible part.
-void revealRowsInSight(Node& container, const std::vector<Node*>& rows) {
+// Builds a row held back, or makes a row source's row.
+Node& build(LazyRow& row) {
+  if (row.node)
+    row.node->runtime().buildRow(*row.node);
+  else
+    row.node = &row.source->runtime().makeRow(*row.source, row.index);
+  return *row.node;
+}
+
+// Whether a frame meets the visible part; one of no length along an axis
+// counts where it lies within it (touching its far edge is outside).
+bool inSight(const QRectF& frame, const QRectF& visible) {
+  auto meets = [](double start, double end, double from, double to) {
+    return start < to && (end > from || (end == start && start >= from));
+  };
+  return !visible.isEmpty() && meets(frame.left(), frame.right(), visible.left(), visible.right()) &&
+         meets(frame.top(), frame.bottom(), visible.top(), visible.bottom());
+}
+
+// Rows of a lazy container appear once they come into the visible part, and
+// disappear when they leave it.
+void revealRowsInSight(Node& container, const std::vector<LazyRow>& rows) {
   QRectF visible = visibleRect(container);
-  for (Node* row : rows)
-    if (row->frame().intersects(visible)) container.runtime().reveal(*row);
+  for (const LazyRow& row : rows) {
+    if (!row.isBuilt()) continue;
+    if (inSight(row.node->frame(), visible))
+      container.runtime().reveal(*row.node);
+    else
+      container.runtime().conceal(*row.node);
+  }
 }
 
 // Builds the rows of a lazy container up to and including `last` (all of
 // them without one).
 void buildRows(Node& container, const Node* last = nullptr) {
-  auto rows = container.layoutChildren(); // a copy: building a row may change the list
-  for (Node* row : rows) {
-    container.runtime().buildRow(*row);
-    if (row == last) return;
-  }
+  auto rows = lazyRows(container);
+  for (LazyRow& row : rows)
+    if (&build(row) == last) return;
 }
 
 // The stretch along `axis` that lazy containers build rows in: the visible
-// part and half of its length before and after it.
+// part and half of its length before and after it; nothing where none of it
+// is visible.
 struct NearRange {
   double start, end;
-  bool overlaps(double from, double length) const { return from < end && from + length > start; }
+  bool overlaps(double from, double length) const { return start < end && from < end && from + length > start; }
 };
 NearRange nearRange(const Node& container, Axis axis) {
   QRectF visible = visibleRect(container);
+  if (visible.isEmpty()) return {0, 0};
   double length = along(visible.size(), axis);
   double start = (axis == Axis::horizontal ? visible.left() : visible.top()) - length / 2;
   return {start, start + 2 * length};
@@ -130,8 +177,16 @@ NearRange nearRange(const Node& container, Axis axis) {
 void paintRowsInSight(Node& container, QPainter& painter) {
   if (!painter.hasClipping()) return paintChildren(container, painter);
   QRectF visible = painter.clipBoundingRect().adjusted(-50, -50, 50, 50);
-  for (Node* row : container.layoutChildren())
-    if (row->frame().intersects(visible)) row->paint(painter);
+  auto paintIfVisible = [&](Node& row) {
+    if (row.frame().intersects(visible)) row.paint(painter);
+  };
+  for (Node* entry : container.layoutChildren()) {
+    if (!lazyRowSource(*entry)) {
+      paintIfVisible(*entry);
+      continue;
+    }
+    for (auto& row : entry->children()) paintIfVisible(*row);
+  }
 }
 
 // The length a lazy stack assumes for a row before any row was measured.
@@ -148,10 +203,10 @@ public:
   }
 
   QSizeF sizeThatFits(Node& node, Proposal p) const override {
-    const auto& children = node.layoutChildren();
-    if (children.empty()) return {0, 0};
-    auto sizes = lazy_ ? lazySizes(children, p.along(other(axis_))) : distribute(children, p);
-    double main = spacing_ * double(children.size() - 1), cross = 0;
+    std::vector<QSizeF> sizes =
+        lazy_ ? lazySizes(lazyRows(node), p.along(other(axis_))) : distribute(node.layoutChildren(), p);
+    if (sizes.empty()) return {0, 0};
+    double main = spacing_ * double(sizes.size() - 1), cross = 0;
     for (auto& s : sizes) {
       main += along(s, axis_);
       cross = std::max(cross, across(s, axis_));
@@ -186,36 +241,34 @@ private:
 
   // Rows of a lazy stack take their ideal length; rows not built yet are
   // assumed as long as the mean of the built ones.
-  std::vector<QSizeF> lazySizes(const std::vector<Node*>& rows, std::optional<double> cross) const {
+  std::vector<QSizeF> lazySizes(const std::vector<LazyRow>& rows, std::optional<double> cross) const {
     std::vector<QSizeF> sizes(rows.size());
     double measured = 0;
     size_t built = 0;
     for (size_t i = 0; i < rows.size(); ++i)
-      if (rows[i]->isBuilt()) {
-        sizes[i] = rows[i]->sizeThatFits(proposal(axis_, std::nullopt, cross));
+      if (rows[i].isBuilt()) {
+        sizes[i] = rows[i].node->sizeThatFits(proposal(axis_, std::nullopt, cross));
         measured += along(sizes[i], axis_);
         ++built;
       }
     double estimate = built ? measured / double(built) : unmeasuredRowLength;
     for (size_t i = 0; i < rows.size(); ++i)
-      if (!rows[i]->isBuilt()) sizes[i] = sized(axis_, estimate, 0);
+      if (!rows[i].isBuilt()) sizes[i] = sized(axis_, estimate, 0);
     return sizes;
   }
 
   // Builds the rows that come within half a viewport of the visible part,
   // then places every row (those not built at their assumed length).
   void placeLazily(Node& node, const QRectF& frame) const {
-    auto rows = node.layoutChildren(); // a copy: building a row may change the list
+    auto rows = lazyRows(node);
     double cross = across(frame.size(), axis_);
     auto sizes = lazySizes(rows, cross);
     NearRange near = nearRange(node, axis_);
     double position = axis_ == Axis::horizontal ? frame.left() : frame.top();
     for (size_t i = 0; i < rows.size(); ++i) {
-      if (!rows[i]->isBuilt() && near.overlaps(position, along(sizes[i], axis_))) {
-        node.runtime().buildRow(*rows[i]);
-        sizes[i] = rows[i]->sizeThatFits(proposal(axis_, std::nullopt, cross));
-      }
-      placeChild(*rows[i], sizes[i], position, frame);
+      if (!rows[i].isBuilt() && near.overlaps(position, along(sizes[i], axis_)))
+        sizes[i] = build(rows[i]).sizeThatFits(proposal(axis_, std::nullopt, cross));
+      if (rows[i].node) placeChild(*rows[i].node, sizes[i], position, frame);
       position += along(sizes[i], axis_) + spacing_;
     }
     revealRowsInSight(node, rows);
@@ -266,6 +319,15 @@ private:
   Alignment alignment_;
   double spacing_;
   bool lazy_;
+};
+
+// The slot a conditional holds among its siblings, shown or not. Its branch
+// is keyed inside it, so a branch never takes a sibling's node; it lays out
+// as its branch, and joins its container's layout as a group does.
+class ConditionalPrimitive final : public Primitive {
+public:
+  bool isGroup() const override { return true; }
+  bool passesThrough() const override { return true; }
 };
 
 class ZStackPrimitive final : public Primitive {
@@ -509,6 +571,7 @@ private:
 class OpacityPrimitive final : public PassThrough {
 public:
   explicit OpacityPrimitive(double value) : value_(value) {}
+  bool isClear() const { return value_ <= 0; }
   void paint(Node& node, QPainter& painter) const override {
     double previous = painter.opacity();
     painter.setOpacity(previous * value_);
@@ -656,7 +719,7 @@ public:
   QString role() const override { return QStringLiteral("grid"); }
   bool isLazy() const override { return true; }
   QSizeF sizeThatFits(Node& node, Proposal p) const override {
-    const auto& cells = node.layoutChildren();
+    auto cells = lazyRows(node);
     auto widths = columnWidths(p.width);
     double total = std::accumulate(widths.begin(), widths.end(), 0.0) + spacing_ * double(widths.size() - 1);
     auto heights = rowHeights(cells, widths);
@@ -666,7 +729,7 @@ public:
   // Builds the rows of cells that come within half a viewport of the visible
   // part, then places every cell (those not built in their assumed slot).
   void place(Node& node, const QRectF& frame) const override {
-    auto cells = node.layoutChildren(); // a copy: building a cell may change the list
+    auto cells = lazyRows(node);
     auto widths = columnWidths(frame.width());
     auto heights = rowHeights(cells, widths);
     NearRange near = nearRange(node, Axis::vertical);
@@ -675,18 +738,20 @@ public:
       auto [first, last] = cellsOfRow(cells, widths, row);
       // A row partly built (scrollTo builds up to its target) is completed,
       // so that its height is final before a scroll view aligns the target.
-      bool built = std::all_of(first, last, [](Node* cell) { return cell->isBuilt(); });
-      bool partly = std::any_of(first, last, [](Node* cell) { return cell->isBuilt(); });
+      bool built = std::all_of(first, last, [](const LazyRow& cell) { return cell.isBuilt(); });
+      bool partly = std::any_of(first, last, [](const LazyRow& cell) { return cell.isBuilt(); });
       if (!built && (partly || near.overlaps(y, heights[row]))) {
-        std::for_each(first, last, [&](Node* cell) { node.runtime().buildRow(*cell); });
+        std::for_each(first, last, [](LazyRow& cell) { build(cell); });
         heights[row] = measuredHeight(cells, widths, row).value_or(0);
       }
       double x = frame.left();
       for (auto cell = first; cell != last; ++cell) {
         double width = widths[size_t(cell - first)];
         QRectF slot(x, y, width, heights[row]);
-        (*cell)->place((*cell)->isBuilt() ? aligned((*cell)->sizeThatFits({width, std::nullopt}), slot, {})
-                                          : slot);
+        if (cell->isBuilt())
+          cell->node->place(aligned(cell->node->sizeThatFits({width, std::nullopt}), slot, {}));
+        else if (cell->node)
+          cell->node->place(slot);
         x += width + spacing_;
       }
       y += heights[row] + spacing_;
@@ -721,28 +786,27 @@ private:
     }
     return result;
   }
-  using CellRange = std::pair<std::vector<Node*>::const_iterator, std::vector<Node*>::const_iterator>;
-  static CellRange cellsOfRow(const std::vector<Node*>& cells, const std::vector<double>& widths,
-                              size_t row) {
+  using CellRange = std::pair<std::vector<LazyRow>::iterator, std::vector<LazyRow>::iterator>;
+  static CellRange cellsOfRow(std::vector<LazyRow>& cells, const std::vector<double>& widths, size_t row) {
     size_t perRow = std::max<size_t>(1, widths.size());
     size_t start = std::min(cells.size(), row * perRow);
     return {cells.begin() + ptrdiff_t(start),
             cells.begin() + ptrdiff_t(std::min(cells.size(), start + perRow))};
   }
   // The height of a row's tallest built cell; none for a row not built yet.
-  static std::optional<double> measuredHeight(const std::vector<Node*>& cells,
-                                              const std::vector<double>& widths, size_t row) {
+  static std::optional<double> measuredHeight(std::vector<LazyRow>& cells, const std::vector<double>& widths,
+                                              size_t row) {
     auto [first, last] = cellsOfRow(cells, widths, row);
     std::optional<double> height;
     for (auto cell = first; cell != last; ++cell)
-      if ((*cell)->isBuilt())
+      if (cell->isBuilt())
         height = std::max(height.value_or(0),
-                          (*cell)->sizeThatFits({widths[size_t(cell - first)], std::nullopt}).height());
+                          cell->node->sizeThatFits({widths[size_t(cell - first)], std::nullopt}).height());
     return height;
   }
   // Rows take the height of their tallest cell; rows not built yet are
   // assumed as high as the mean of the built ones.
-  static std::vector<double> rowHeights(const std::vector<Node*>& cells, const std::vector<double>& widths) {
+  static std::vector<double> rowHeights(std::vector<LazyRow>& cells, const std::vector<double>& widths) {
     size_t perRow = std::max<size_t>(1, widths.size());
     std::vector<std::optional<double>> measured((cells.size() + perRow - 1) / perRow);
     double sum = 0;
@@ -942,15 +1006,86 @@ void scrollIntoView(Node& target, UnitPoint anchor) {
   target.runtime().setNeedsLayout();
 }
 
+std::vector<Element> RowSourcePrimitive::evaluate(Node& node, const std::vector<Element>&) const {
+  auto& made = node.local<MadeRows>();
+  const Node* container = node.parent();
+  while (container && container->primitive().isGroup()) container = container->parent();
+  made.lazy = container && container->primitive().isLazy();
+  std::vector<int> kept;
+  if (!made.lazy) {
+    kept.resize(size_t(count_));
+    std::iota(kept.begin(), kept.end(), 0);
+  } else {
+    // The rows made so far stay made, at the index their key has now.
+    const auto& rows = node.children();
+    bool unmoved = true;
+    for (size_t j = 0; j < made.indices.size() && unmoved; ++j)
+      unmoved = made.indices[j] < count_ && key_(made.indices[j]) == rows[j]->key();
+    if (unmoved) {
+      kept = made.indices;
+    } else {
+      QHash<QString, int> indexOfKey;
+      indexOfKey.reserve(count_);
+      for (int i = 0; i < count_; ++i) indexOfKey.insert(key_(i), i);
+      for (auto& row : rows)
+        if (auto it = indexOfKey.constFind(row->key()); it != indexOfKey.constEnd()) kept.push_back(*it);
+      std::sort(kept.begin(), kept.end());
+    }
+  }
+  made.indices = kept;
+  std::vector<Element> elements;
+  elements.reserve(kept.size());
+  for (int i : kept) elements.push_back(row(i));
+  return elements;
+}
+
+std::optional<int> RowSourcePrimitive::indexOf(const QString& key) const {
+  for (int i = 0; i < count_; ++i)
+    if (key_(i) == key) return i;
+  return std::nullopt;
+}
+
+const RowSourcePrimitive* lazyRowSource(const Node& node) {
+  auto* source = dynamic_cast<const RowSourcePrimitive*>(&node.primitive());
+  if (!source || !node.hasLocal()) return nullptr;
+  return const_cast<Node&>(node).local<MadeRows>().lazy ? source : nullptr;
+}
+
+Element rowSource(int count, std::function<QString(int)> key, std::function<Element(int)> content) {
+  return Element(std::make_shared<RowSourcePrimitive>(count, std::move(key), std::move(content)));
+}
+
+QRectF visibleRect(const Node& node) {
+  QRectF visible = node.surface().frame();
+  for (const Node *inner = &node, *n = node.parent(); n; inner = n, n = n->parent()) {
+    if (auto* tabs = dynamic_cast<const TabViewPrimitive*>(&n->primitive());
+        tabs && tabs->selectedPage(*n) != inner)
+      return {};
+    if (dynamic_cast<const ClippingPrimitive*>(&n->primitive())) visible &= n->frame();
+  }
+  return visible;
+}
+
+bool isShown(const Node& node) {
+  for (const Node* n = &node; n; n = n->parent())
+    if (auto* opacity = dynamic_cast<const OpacityPrimitive*>(&n->primitive()); opacity && opacity->isClear())
+      return false;
+  const QRectF& frame = node.frame();
+  return !frame.isEmpty() && frame.intersects(visibleRect(node));
+}
+
 } // namespace detail
 
 void ScrollViewProxy::scrollTo(const QString& identity, UnitPoint anchor) const {
   auto reader = reader_.lock();
   if (!reader || !reader->node) return;
+  // A row a row source has not made yet is made.
   std::function<Node*(Node&)> find = [&](Node& node) -> Node* {
     if (node.key() == identity) return &node;
     for (auto& child : node.children())
       if (Node* found = find(*child)) return found;
+    if (auto* source = lazyRowSource(node))
+      if (auto index = source->indexOf(identity)) return &node.runtime().makeRow(node, *index);
     return nullptr;
   };
   if (Node* target = find(*reader->node)) detail::scrollIntoView(*target, anchor);
@@ -1001,9 +1136,12 @@ QPainterPath Shape::path(const QRectF& rect) const {
   return path;
 }
 
-Element::Element() : primitive_(emptyPrimitive()) {}
+Element::Element() {
+  static const auto empty = std::make_shared<const Tree>(Tree{emptyPrimitive(), {}});
+  tree_ = empty;
+}
 Element::Element(std::shared_ptr<const Primitive> primitive, std::vector<Element> children)
-    : primitive_(std::move(primitive)), children_(std::move(children)) {}
+    : tree_(std::make_shared<const Tree>(Tree{std::move(primitive), std::move(children)})) {}
 Element::Element(const Color& color) : Element(std::make_shared<ColorPrimitive>(color)) {}
 
 Element EmptyView() { return Element(); }
@@ -1011,7 +1149,8 @@ Element Group(std::vector<Element> children) {
   return Element(std::make_shared<GroupPrimitive>(), std::move(children));
 }
 Element If(bool condition, Element then, Element otherwise) {
-  return condition ? then.id(QStringLiteral("if:then")) : otherwise.id(QStringLiteral("if:else"));
+  static const auto slot = std::make_shared<const ConditionalPrimitive>();
+  return Element(slot, {condition ? then.id(QStringLiteral("if:then")) : otherwise.id(QStringLiteral("if:else"))});
 }
 QString identityKey(const QString& key) { return key; }
 
@@ -1129,7 +1268,7 @@ Element Element::scaleEffect(double x, double y, Alignment anchor) const {
   return Element(std::make_shared<ScaleEffectPrimitive>(x, y, anchor), {*this});
 }
 Element Element::stroke(const Color& color, double lineWidth) const {
-  auto* shape = dynamic_cast<const ShapePrimitive*>(primitive_.get());
+  auto* shape = dynamic_cast<const ShapePrimitive*>(&primitive());
   Q_ASSERT_X(shape, "stroke", "stroke applies to shapes");
   return Element(std::make_shared<StrokedShapePrimitive>(shape ? shape->shape() : Shape{}, color, lineWidth));
 }

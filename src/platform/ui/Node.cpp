@@ -144,8 +144,11 @@ const std::vector<Node*>& Node::layoutChildren() const {
   layoutChildren_.clear();
   layoutChildren_.reserve(children_.size());
   for (auto& child : children_) {
-    const Node* c = child->content();
-    if (c->primitive().isGroup()) {
+    const Node* c = child->primitive().isGroup() ? child.get() : child->content();
+    if (detail::lazyRowSource(*c)) {
+      // its rows, made or not, are counted by the lazy container
+      layoutChildren_.push_back(const_cast<Node*>(c));
+    } else if (c->primitive().isGroup()) {
       auto& inner = c->layoutChildren();
       layoutChildren_.insert(layoutChildren_.end(), inner.begin(), inner.end());
     } else if (!c->primitive().isEmpty()) {

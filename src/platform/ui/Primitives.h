@@ -63,6 +63,32 @@ private:
   std::function<void(EnvironmentValues&)> transform_;
 };
 
+// Rows made on demand (ForEach over a count). Inside a lazy container its
+// node's children are the rows made so far, in index order; elsewhere every
+// row is made.
+class RowSourcePrimitive final : public Primitive {
+public:
+  RowSourcePrimitive(int count, std::function<QString(int)> key, std::function<Element(int)> content)
+      : count_(std::max(0, count)), key_(std::move(key)), content_(std::move(content)) {}
+  bool isGroup() const override { return true; }
+  std::vector<Element> evaluate(Node& node, const std::vector<Element>&) const override;
+  int count() const { return count_; }
+  Element row(int index) const { return content_(index).id(key_(index)); }
+  // The index of the row keyed `key` (a search of every key).
+  std::optional<int> indexOf(const QString& key) const;
+
+private:
+  int count_;
+  std::function<QString(int)> key_;
+  std::function<Element(int)> content_;
+};
+struct MadeRows : NodeLocal {
+  std::vector<int> indices; // of the node's children
+  bool lazy = false;
+};
+// A row source whose rows a lazy container makes one by one.
+const RowSourcePrimitive* lazyRowSource(const Node& node);
+
 // What a greedy view takes: the offer, or `fallback` where there is none.
 inline QSizeF offeredSize(Proposal proposal, QSizeF fallback) {
   return {proposal.width.value_or(fallback.width()), proposal.height.value_or(fallback.height())};
@@ -70,6 +96,13 @@ inline QSizeF offeredSize(Proposal proposal, QSizeF fallback) {
 
 // Scroll views and clip shapes: children outside the frame are not hit.
 class ClippingPrimitive : public Primitive {};
+
+// The part of the window a user can see at `node`: its surface cut by every
+// enclosing clip, scroll view and tab view; nothing on a page not shown.
+QRectF visibleRect(const Node& node);
+// Whether a user could see the node: of some size, in its visible part, and
+// not made transparent.
+bool isShown(const Node& node);
 
 void scrollBy(Node& scrollView, QPointF delta);
 bool isScrollView(const Node& node);

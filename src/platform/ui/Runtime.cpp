@@ -6,9 +6,11 @@
 #include "foundation/MainQueue.h"
 
 #include <QHash>
+#include <QSet>
 #include <QWidget>
 
 #include <algorithm>
+#include <cxxabi.h>
 #include <utility>
 
 namespace ui {
@@ -122,15 +124,20 @@ void Runtime::rebuild(Node& node) {
   node.dirty_ = false;
   changed_ = true;
   std::shared_ptr<const EnvironmentValues> base =
-      node.parent_ ? node.parent_->environment_
-                   : std::make_shared<EnvironmentValues>(node.surface_.environment_);
-  if (node.primitive().transformsEnvironment()) {
+      node.parent_          ? node.parent_->environment_
+      : node.baseEnvironment_ ? node.baseEnvironment_ // a surface's environment is set once
+                            : std::make_shared<EnvironmentValues>(node.surface_.environment_);
+  if (!node.primitive().transformsEnvironment()) {
+    node.environment_ = base;
+  } else if (base != node.baseEnvironment_ || node.environmentFrom_ != node.element_.primitivePointer()) {
+    // A modifier given again over the same environment keeps its values, so
+    // its children see no change.
     auto transformed = std::make_shared<EnvironmentValues>(*base);
     node.primitive().transformEnvironment(*transformed);
     node.environment_ = std::move(transformed);
-  } else {
-    node.environment_ = std::move(base);
+    node.environmentFrom_ = node.element_.primitivePointer();
   }
+  node.baseEnvironment_ = std::move(base);
   std::vector<Element> elements;
   {
     detail::ReaderScope reading(node.token_);
@@ -140,9 +147,43 @@ void Runtime::rebuild(Node& node) {
   node.invalidateLayout();
 }
 
+namespace {
+// The type of the view whose body holds `node`, readable.
+QString enclosingViewType(const Node& node) {
+  for (const Node* n = &node; n; n = n->parent())
+    if (dynamic_cast<const detail::ViewPrimitiveBase*>(&n->primitive())) {
+      const char* mangled = n->primitive().type().name();
+      int status = 0;
+      std::unique_ptr<char, void (*)(void*)> readable(abi::__cxa_demangle(mangled, nullptr, nullptr, &status),
+                                                      std::free);
+      return QString::fromUtf8(status == 0 ? readable.get() : mangled);
+    }
+  return QStringLiteral("the root view");
+}
+} // namespace
+
+void Runtime::reportDuplicateIdentities(const Node& node, const std::vector<Element>& elements) {
+  if (elements.size() < 2) return;
+  QSet<QString> seen;
+  for (auto& element : elements) {
+    QString identity = element.primitive().identity();
+    if (identity.isEmpty()) continue;
+    if (!seen.contains(identity)) {
+      seen.insert(identity);
+      continue;
+    }
+    QString type = enclosingViewType(node);
+    foundation::logLine("Two sibling views share the id ", foundation::Private(identity), " in ", type);
+    if (onIdentityConflict) onIdentityConflict(type, identity);
+  }
+}
+
 // Children keep their node while their identity holds: an explicit id, or
-// else their position, and in both cases their type.
+// else their position, and in both cases their type. A child given the same
+// element tree again, over the same environment and with nothing of its own
+// changed, is left as it is (neither evaluated nor laid out again).
 void Runtime::reconcileChildren(Node& node, std::vector<Element> elements) {
+  reportDuplicateIdentities(node, elements);
   auto old = std::move(node.children_);
   node.children_.clear();
   node.children_.reserve(elements.size());
@@ -167,6 +208,8 @@ void Runtime::reconcileChildren(Node& node, std::vector<Element> elements) {
     if (child && !child->built_) {
       child->element_ = std::move(element);
       child->environment_ = node.environment_;
+    } else if (child && isUnchanged(*child, element)) {
+      // kept as it is
     } else if (child) {
       auto previous = child->element_.primitivePointer();
       child->element_ = std::move(element);
@@ -177,19 +220,17 @@ void Runtime::reconcileChildren(Node& node, std::vector<Element> elements) {
       Node* container = &node;
       while (container->primitive().isGroup() && container->parent_) container = container->parent_;
       const Primitive& made = child->primitive();
-      bool lazyRow = container->primitive().isLazy();
-      Node* outerRow = deferringRow_;
-      if (lazyRow) deferringRow_ = child.get();
-      queueAppear(*child);
-      // A lazy row waits until layout finds it near the viewport; groups
-      // and empty views are built at once, as they only hold rows.
-      if (lazyRow && !made.isGroup() && !made.isEmpty()) {
+      // A lazy row waits until layout finds it near the viewport, and shows
+      // when it comes into sight; groups and empty views are built at once,
+      // as they only hold rows.
+      if (container->primitive().isLazy() && !made.isGroup() && !made.isEmpty()) {
         child->built_ = false;
+        child->inSight_ = false;
         child->environment_ = node.environment_;
       } else {
+        queueAppear(*child);
         rebuild(*child);
       }
-      deferringRow_ = outerRow;
     }
     node.children_.push_back(std::move(child));
   }
@@ -197,34 +238,76 @@ void Runtime::reconcileChildren(Node& node, std::vector<Element> elements) {
     if (gone) unmount(*gone);
 }
 
+// The same tree again, or a view equal to the one mounted, where neither the
+// environment nor anything the node read has changed since.
+bool Runtime::isUnchanged(const Node& child, const Element& element) const {
+  if (child.dirty_ || child.baseEnvironment_ != child.parent_->environment_) return false;
+  return child.element_.isSameTree(element) || element.primitive().equals(child.primitive());
+}
+
+namespace {
+// Calls `f` on `node` and its descendants, parents first, leaving out lazy
+// rows out of sight below it.
+void visitInSight(Node& node, const std::function<void(Node&)>& f) {
+  f(node);
+  for (auto& child : node.children())
+    if (child->isInSight()) visitInSight(*child, f);
+}
+} // namespace
+
+// Views inside a lazy row out of sight appear when it is revealed.
 void Runtime::queueAppear(Node& node) {
   if (!node.primitive().hasAppearAction()) return;
-  auto appear = [weak = node.weak()] {
+  for (Node* n = &node; n; n = n->parent_)
+    if (!n->inSight_) return;
+  events_.push_back([weak = node.weak()] {
     if (auto t = weak.lock(); t && t->node) t->node->primitive().appear(*t->node);
-  };
-  if (deferringRow_)
-    deferringRow_->deferredAppear_.push_back(std::move(appear));
-  else
-    events_.push_back(std::move(appear));
+  });
 }
 
 void Runtime::reveal(Node& row) {
-  if (row.deferredAppear_.empty()) return;
-  for (auto& appear : row.deferredAppear_) events_.push_back(std::move(appear));
-  row.deferredAppear_.clear();
+  if (row.inSight_ || !row.built_) return;
+  row.inSight_ = true;
+  visitInSight(row, [this](Node& node) { queueAppear(node); });
+  schedule();
+}
+
+void Runtime::conceal(Node& row) {
+  if (!row.inSight_) return;
+  std::vector<std::weak_ptr<detail::NodeToken>> leaving;
+  visitInSight(row, [&](Node& node) { leaving.push_back(node.weak()); });
+  row.inSight_ = false;
+  events_.push_back([leaving = std::move(leaving)] {
+    for (auto& weak : leaving)
+      if (auto t = weak.lock(); t && t->node) t->node->primitive().disappear(*t->node);
+  });
   schedule();
 }
 
 void Runtime::buildRow(Node& row) {
   if (row.built_) return;
   row.built_ = true;
-  Node* outerRow = std::exchange(deferringRow_, &row);
   rebuild(row);
-  deferringRow_ = outerRow;
 }
 
+Node& Runtime::makeRow(Node& source, int index) {
+  auto& made = source.local<detail::MadeRows>();
+  auto& rows = static_cast<const detail::RowSourcePrimitive&>(source.primitive());
+  Element element = rows.row(index);
+  QString identity = element.primitive().identity();
+  auto child = std::make_unique<Node>(*this, source.surface_, &source, std::move(element), identity);
+  child->inSight_ = false;
+  Node& row = *child;
+  auto at = std::lower_bound(made.indices.begin(), made.indices.end(), index);
+  source.children_.insert(source.children_.begin() + (at - made.indices.begin()), std::move(child));
+  made.indices.insert(at, index);
+  rebuild(row);
+  return row;
+}
+
+// Views out of sight never appeared (or disappeared when they left).
 void Runtime::unmount(Node& node) {
-  if (!node.built_) return; // a row never built never appeared
+  if (!node.inSight_) return;
   node.primitive().disappear(node);
   for (auto& child : node.children_) unmount(*child);
 }

@@ -7,10 +7,15 @@
 
 #include <QCoreApplication>
 #include <QLineEdit>
+#include <QLoggingCategory>
 #include <QPainter>
 #include <QPlainTextEdit>
 
+#include <algorithm>
+
 namespace ui {
+
+Q_LOGGING_CATEGORY(testHostFailures, "orvel.testhost.failure")
 
 namespace {
 EnvironmentValues environmentFor(Idiom idiom) {
@@ -36,18 +41,25 @@ std::vector<Node*> matching(const Runtime& runtime, const std::function<bool(con
   return found;
 }
 
-// Builds and lays out every row that lazy stacks hold back, so that queries
-// see a long list whole, as the user would by scrolling; appear actions still
-// wait until a row comes into sight. False if there was none.
+// Builds and lays out every row that lazy stacks hold back or row sources
+// have not made, so that tree queries see a long list whole; appear actions
+// still wait until a row comes into sight. False if there was none.
 bool buildHeldBackRows(const Runtime& shown) {
   // Building changes the tree, not what the screen shows: queries stay const.
   auto& runtime = const_cast<Runtime&>(shown);
   bool built = false;
   for (auto& surface : runtime.surfaces())
     visit(surface->root(), [&](Node& node) {
-      if (node.isBuilt()) return;
-      runtime.buildRow(node);
-      built = true;
+      if (!node.isBuilt()) {
+        runtime.buildRow(node);
+        built = true;
+      }
+      if (auto* source = detail::lazyRowSource(node); source && int(node.children().size()) < source->count()) {
+        const auto& made = node.local<detail::MadeRows>().indices;
+        for (int i = 0; i < source->count(); ++i)
+          if (!std::binary_search(made.begin(), made.end(), i)) runtime.makeRow(node, i);
+        built = true;
+      }
     });
   if (built) runtime.update();
   return built;
@@ -55,7 +67,11 @@ bool buildHeldBackRows(const Runtime& shown) {
 } // namespace
 
 TestHost::TestHost(Element root, Options options)
-    : runtime_(std::move(root), options.size, environmentFor(options.idiom)) {
+    : TestQueries(runtime_, Scope::shown), runtime_(std::move(root), options.size, environmentFor(options.idiom)) {
+  runtime_.onIdentityConflict = [](const QString& viewType, const QString& identity) {
+    qCCritical(testHostFailures).noquote()
+        << "Two sibling views share the id" << identity << "in" << viewType;
+  };
   settle();
 }
 
@@ -82,45 +98,57 @@ void TestHost::resize(QSizeF size) {
   settle();
 }
 
-std::vector<Node*> TestHost::all(const std::function<bool(const Node&)>& match) const {
-  buildHeldBackRows(runtime_);
-  return matching(runtime_, match);
+std::vector<Node*> TestQueries::all(const std::function<bool(const Node&)>& match) const {
+  if (scope_ == Scope::tree) {
+    buildHeldBackRows(runtime_);
+    return matching(runtime_, match);
+  }
+  return matching(runtime_, [&](const Node& node) { return match(node) && detail::isShown(node); });
 }
 
-// Searches what is built first; rows held back are built only when the match
-// is not there yet (or is such a row, whose frame is only assumed).
-Node* TestHost::first(const std::function<bool(const Node&)>& match) const {
+// Tree queries search what is built first; rows held back are built only
+// when the match is not there yet (or is such a row, whose frame is only
+// assumed).
+Node* TestQueries::first(const std::function<bool(const Node&)>& match) const {
+  if (scope_ == Scope::shown) {
+    auto found = all(match);
+    return found.empty() ? nullptr : found.front();
+  }
+  return mounted(match);
+}
+
+Node* TestQueries::mounted(const std::function<bool(const Node&)>& match) const {
   auto found = matching(runtime_, match);
   if ((found.empty() || !found.front()->isBuilt()) && buildHeldBackRows(runtime_))
     found = matching(runtime_, match);
   return found.empty() ? nullptr : found.front();
 }
 
-Node* TestHost::text(const QString& text) const {
+Node* TestQueries::text(const QString& text) const {
   return first([&](const Node& n) {
     return n.primitive().role() == QLatin1String("text") && n.primitive().label() == text;
   });
 }
-Node* TestHost::textContaining(const QString& part) const {
+Node* TestQueries::textContaining(const QString& part) const {
   return first([&](const Node& n) {
     return n.primitive().role() == QLatin1String("text") && n.primitive().label().contains(part);
   });
 }
-Node* TestHost::symbol(const QString& name) const {
+Node* TestQueries::symbol(const QString& name) const {
   return first([&](const Node& n) {
     return n.primitive().role() == QLatin1String("image") && n.primitive().label() == name;
   });
 }
-Node* TestHost::role(const QString& role, const QString& label) const {
+Node* TestQueries::role(const QString& role, const QString& label) const {
   return first([&](const Node& n) {
     return n.primitive().role() == role && (label.isNull() || n.primitive().label() == label);
   });
 }
-Node* TestHost::identity(const QString& id) const {
+Node* TestQueries::identity(const QString& id) const {
   return first([&](const Node& n) { return n.key() == id; });
 }
 
-QStringList TestHost::texts() const {
+QStringList TestQueries::texts() const {
   QStringList result;
   for (Node* node : all([](const Node& n) { return n.primitive().role() == QLatin1String("text"); }))
     result << node->primitive().label();
@@ -131,6 +159,7 @@ QFont TestHost::font(const Node* node) const { return detail::drawnFont(*node); 
 QColor TestHost::color(const Node* node) const { return detail::drawnColor(*node); }
 
 bool TestHost::isHitTestable(const Node* node) const {
+  if (!node) return false;
   for (Node* hit = runtime_.hitTest(centreOf(node)); hit; hit = hit->parent())
     if (hit == node) return true;
   return false;

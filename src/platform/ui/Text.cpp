@@ -367,9 +367,9 @@ Element SymbolImage(const QString& systemName) {
 Element Image(const QImage& image) { return Element(std::make_shared<BitmapPrimitive>(image, false)); }
 
 Element Element::resizable() const {
-  if (auto* symbol = dynamic_cast<const SymbolPrimitive*>(primitive_.get()))
+  if (auto* symbol = dynamic_cast<const SymbolPrimitive*>(&primitive()))
     return Element(std::make_shared<SymbolPrimitive>(symbol->name(), true));
-  if (auto* bitmap = dynamic_cast<const BitmapPrimitive*>(primitive_.get()))
+  if (auto* bitmap = dynamic_cast<const BitmapPrimitive*>(&primitive()))
     return Element(std::make_shared<BitmapPrimitive>(bitmap->image(), true));
   return *this;
 }

@@ -14,8 +14,9 @@ namespace {
 
 struct LayoutTest : testing::Test {
   foundation::ManualClock clock;
+  // Layout places views a user cannot see too (spacers, rows out of sight).
   QRectF frameOf(TestHost& host, const QString& id) {
-    Node* node = host.identity(id);
+    Node* node = host.tree().identity(id);
     EXPECT_NE(node, nullptr) << id.toStdString();
     return node ? node->frame() : QRectF();
   }
@@ -203,7 +204,8 @@ TEST_F(LayoutTest, AScrollViewIsUnboundedAlongItsAxisClippedAndScrolls) {
           .id("scroll"),
       {.size = {300, 200}});
   EXPECT_EQ(frameOf(host, "scroll").height(), 200);
-  Node* row10 = host.text("row 10");
+  EXPECT_EQ(host.text("row 10"), nullptr) << "clipped away";
+  Node* row10 = host.tree().text("row 10");
   ASSERT_NE(row10, nullptr);
   EXPECT_FALSE(host.isHitTestable(row10));
   host.scroll(host.identity("scroll"), 500);
@@ -215,25 +217,30 @@ TEST_F(LayoutTest, AScrollViewIsUnboundedAlongItsAxisClippedAndScrolls) {
   EXPECT_NEAR(host.text("row 29")->frame().bottom(), host.identity("scroll")->frame().bottom(), 20);
 }
 
-TEST_F(LayoutTest, RowsOfALazyStackAppearWhenTheyFirstComeIntoSight) {
+TEST_F(LayoutTest, RowsOfALazyStackAppearWhenTheyComeIntoSightAndDisappearWhenTheyLeave) {
   std::vector<int> rows(50);
   std::iota(rows.begin(), rows.end(), 0);
   auto appeared = std::make_shared<std::vector<int>>();
+  auto disappeared = std::make_shared<std::vector<int>>();
   TestHost host(ScrollView(LazyVStack(HorizontalAlignment::center, 0,
                                       {ForEach(
                                           rows, [](int i) { return i; },
-                                          [appeared](int i) {
+                                          [appeared, disappeared](int i) {
                                             return Text("row " + QString::number(i))
                                                 .frame(FixedFrame{.height = 50})
-                                                .onAppear([appeared, i] { appeared->push_back(i); });
+                                                .onAppear([appeared, i] { appeared->push_back(i); })
+                                                .onDisappear([disappeared, i] { disappeared->push_back(i); });
                                           })}))
                     .id("scroll"),
                 {.size = {300, 200}});
   EXPECT_THAT(*appeared, testing::ElementsAre(0, 1, 2, 3));
+  EXPECT_THAT(*disappeared, testing::IsEmpty());
   host.scroll(host.identity("scroll"), 100);
   EXPECT_THAT(*appeared, testing::ElementsAre(0, 1, 2, 3, 4, 5));
+  EXPECT_THAT(*disappeared, testing::ElementsAre(0, 1));
   host.scroll(host.identity("scroll"), -100);
-  EXPECT_EQ(appeared->size(), 6u) << "a row appears once";
+  EXPECT_THAT(*appeared, testing::ElementsAre(0, 1, 2, 3, 4, 5, 0, 1));
+  EXPECT_THAT(*disappeared, testing::ElementsAre(0, 1, 4, 5));
 }
 
 TEST_F(LayoutTest, ScrollToBringsAnIdentifiedRowIntoSight) {
@@ -284,7 +291,8 @@ struct Pages {
 TEST_F(LayoutTest, APagedTabViewKeepsEveryPageAlive) {
   TestHost host(Pages{}, {.size = {300, 200}});
   host.tap("p0 0");
-  EXPECT_FALSE(host.isHitTestable(host.text("p1 0")));
+  EXPECT_EQ(host.text("p1 0"), nullptr) << "on a page not shown";
+  EXPECT_FALSE(host.isHitTestable(host.tree().text("p1 0")));
   host.tap("next");
   EXPECT_TRUE(host.isHitTestable(host.text("p1 0")));
   host.tap("next");

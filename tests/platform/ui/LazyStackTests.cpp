@@ -109,15 +109,17 @@ TEST_F(LazyStackTest, ARowAppearsWhenItFirstEntersTheViewportNotWhenBuiltNearIt)
   host.scroll(scrollView(host), 30);
   EXPECT_THAT(*appeared, testing::ElementsAre(0, 1, 2, 3, 4));
   host.scroll(scrollView(host), -30);
+  EXPECT_THAT(*appeared, testing::ElementsAre(0, 1, 2, 3, 4)) << "row 4 left, nothing came";
   host.scroll(scrollView(host), 30);
-  EXPECT_EQ(appeared->size(), 5u) << "a row appears once";
+  EXPECT_THAT(*appeared, testing::ElementsAre(0, 1, 2, 3, 4, 4)) << "it appears again when it comes back";
 }
 
 TEST_F(LazyStackTest, ABuiltRowKeepsItsStateWhenScrolledOutAndBack) {
   TestHost host(list(), {.size = {300, 200}});
   host.tap("row 1 tapped 0");
   host.scroll(scrollView(host), 20000);
-  EXPECT_FALSE(host.isHitTestable(host.text("row 1 tapped 1")));
+  EXPECT_EQ(host.text("row 1 tapped 1"), nullptr) << "scrolled out of sight";
+  EXPECT_FALSE(host.isHitTestable(host.tree().text("row 1 tapped 1")));
   host.scroll(scrollView(host), -20000);
   EXPECT_TRUE(builtTexts(host).contains("row 1 tapped 1"));
   EXPECT_TRUE(host.isHitTestable(host.text("row 1 tapped 1")));
@@ -153,9 +155,10 @@ INSTANTIATE_TEST_SUITE_P(Rows, LazyScrollToTest,
                                          ScrollToCase{999, UnitPoint::bottom}),
                          [](const auto& info) { return "row" + std::to_string(info.param.row); });
 
-TEST_F(LazyStackTest, ATestHostQueryFindsARowFarDownAndTheTestScrollsToIt) {
+TEST_F(LazyStackTest, ATreeQueryFindsARowFarDownAndTheTestScrollsToIt) {
   TestHost host(list(), {.size = {300, 200}});
-  Node* far = host.text("row 900 tapped 0");
+  EXPECT_EQ(host.text("row 900 tapped 0"), nullptr) << "not in sight";
+  Node* far = host.tree().text("row 900 tapped 0");
   ASSERT_NE(far, nullptr);
   EXPECT_FALSE(host.isHitTestable(far));
   EXPECT_THAT(*appeared, testing::Not(testing::Contains(900))) << "built by the query, not yet seen";
@@ -212,9 +215,10 @@ TEST_P(LazyScrollToTest, ScrollToInAGridBuildsTheCellsUpToAnUnbuiltCellAndShowsI
   EXPECT_DOUBLE_EQ(shown.top(), expected);
 }
 
-TEST_F(LazyStackTest, ATestHostQueryFindsAGridCellFarDown) {
+TEST_F(LazyStackTest, ATreeQueryFindsAGridCellFarDown) {
   TestHost host(grid(), {.size = {300, 200}});
-  Node* far = host.text("row 900 tapped 0");
+  EXPECT_EQ(host.text("row 900 tapped 0"), nullptr) << "not in sight";
+  Node* far = host.tree().text("row 900 tapped 0");
   ASSERT_NE(far, nullptr);
   EXPECT_FALSE(host.isHitTestable(far));
   host.scroll(scrollView(host), far->frame().top() - scrollView(host)->frame().top());

@@ -1,7 +1,8 @@
 #pragma once
 // Element trees: what a view's body returns. An Element is an immutable value
-// (cheap to copy) holding one primitive and its child elements; modifiers wrap
-// an element in a new one. A view is any struct with `Element body() const`;
+// holding one primitive and its child elements; copies share the tree (a
+// reference count, nothing copied), and modifiers wrap an element in a new
+// one. A view is any struct with `Element body() const`;
 // it converts to an Element implicitly, so bodies nest views like primitives:
 //
 //   struct Greeting {
@@ -13,6 +14,21 @@
 //           .padding(10);
 //     }
 //   };
+//
+// Identity: a node, and the state of the view mounted at it, lives while its
+// identity holds: its type, its position among its siblings and, where it has
+// one, its explicit id.
+// - Give a container a fixed list of children. A child shown on a condition
+//   is `If(condition, view)`, which holds its slot whether it shows or not, so
+//   its neighbours keep their positions (never push_back a child on a
+//   condition). The branches of an `If` are keyed inside its slot: showing the
+//   other branch, or showing it again later, makes fresh state.
+// - Rows of a list come from `ForEach`, keyed per item (Views.h).
+// - An explicit `.id` is unique among its siblings; a repeat is logged with
+//   the type of the view whose body made it, and fails a test.
+// - A child given the same element again (a stored Element handed down), or a
+//   view equal to the last one (for a view type with ==), is not evaluated or
+//   laid out again unless something it read changed.
 
 #include "ui/Binding.h"
 #include "ui/Color.h"
@@ -72,6 +88,9 @@ public:
   // Nodes are reused only for elements of the same type and identity.
   virtual std::type_index type() const { return typeid(*this); }
   virtual QString identity() const { return {}; }
+  // Whether this element, given where `previous` was, would evaluate exactly
+  // as it did (views whose type has ==); such a node is not evaluated again.
+  virtual bool equals(const Primitive& /*previous*/) const { return false; }
 
   // The node's child elements for this evaluation (a view runs its body).
   virtual std::vector<Element> evaluate(Node& node, const std::vector<Element>& children) const;
@@ -156,9 +175,11 @@ public:
   Element(const Color& color);
   template <View V> Element(V view);
 
-  const Primitive& primitive() const { return *primitive_; }
-  const std::shared_ptr<const Primitive>& primitivePointer() const { return primitive_; }
-  const std::vector<Element>& children() const { return children_; }
+  const Primitive& primitive() const { return *tree_->primitive; }
+  const std::shared_ptr<const Primitive>& primitivePointer() const { return tree_->primitive; }
+  const std::vector<Element>& children() const { return tree_->children; }
+  // Whether both are copies of one tree (neither was built anew).
+  bool isSameTree(const Element& other) const { return tree_ == other.tree_; }
 
   // Layout
   Element padding(double length = 16) const { return padding(allEdges, length); }
@@ -206,7 +227,8 @@ public:
   Element environmentSizeCategory(ContentSizeCategory category) const;
   template <class T> Element environmentObject(std::shared_ptr<T> object) const;
 
-  // Identity: a changed id makes a new node with fresh state.
+  // Identity: a changed id makes a new node with fresh state; siblings with
+  // ids are matched by id wherever they move.
   Element id(const QString& identity) const;
   Element id(long long identity) const { return id(QString::number(identity)); }
 
@@ -244,8 +266,12 @@ public:
   Element contextMenu(std::vector<Element> items) const;
 
 private:
-  std::shared_ptr<const Primitive> primitive_;
-  std::vector<Element> children_;
+  // Immutable once made, shared by every copy.
+  struct Tree {
+    std::shared_ptr<const Primitive> primitive;
+    std::vector<Element> children;
+  };
+  std::shared_ptr<const Tree> tree_;
 };
 
 // Concatenated text runs: Text("a") + Text("b").foregroundColor(Color::red).

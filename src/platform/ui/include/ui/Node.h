@@ -76,6 +76,9 @@ public:
   // False for a row of a lazy stack that has not come near the viewport yet:
   // it has its element and identity but no children until it is built.
   bool isBuilt() const { return built_; }
+  // False for a row of a lazy stack or grid while it is out of sight (its
+  // views have not appeared, or have disappeared); true for every other node.
+  bool isInSight() const { return inSight_; }
 
 private:
   friend class Runtime;
@@ -91,6 +94,10 @@ private:
   std::vector<std::unique_ptr<Node>> children_;
   std::vector<std::pair<std::ptrdiff_t, std::shared_ptr<detail::CellBase>>> cells_;
   std::shared_ptr<const EnvironmentValues> environment_;
+  // What environment_ was made from: the parent's, and the modifier that
+  // transformed it.
+  std::shared_ptr<const EnvironmentValues> baseEnvironment_;
+  std::shared_ptr<const Primitive> environmentFrom_;
   std::shared_ptr<detail::NodeToken> token_;
   std::unique_ptr<NodeLocal> local_;
   QRectF frame_;
@@ -101,10 +108,10 @@ private:
   std::vector<CachedSize> sizes_;
   mutable std::vector<Node*> layoutChildren_;
   mutable bool layoutChildrenValid_ = false;
-  std::vector<std::function<void()>> deferredAppear_; // a lazy row not yet in sight
   bool needsPlace_ = true;
   bool dirty_ = false;
   bool built_ = true;
+  bool inSight_ = true;
 };
 
 } // namespace ui

@@ -6,7 +6,7 @@
 //     ui::Published<QString> photoUID;
 //   };
 //
-// A view whose body reads a property is re-evaluated when it is set. Each
+// A view whose body reads a property is re-evaluated when it changes. Each
 // property has a publisher that gives the current value on subscription and
 // then every new value, delivered before the value is stored (so a receiver
 // reading the property still sees the old one).
@@ -14,6 +14,7 @@
 #include "ui/Dependency.h"
 #include "ui/Publisher.h"
 
+#include <concepts>
 #include <memory>
 #include <utility>
 
@@ -36,8 +37,13 @@ public:
   }
   const T& operator*() const { return get(); }
   const T* operator->() const { return &get(); }
+  // Subscribers hear every value set; the views that read the property are
+  // marked dirty only when it changes (by ==, where T has it).
   void set(T value) {
     core_->subscribers->send(value);
+    if constexpr (std::equality_comparable<T>) {
+      if (core_->value == value) return;
+    }
     core_->value = std::move(value);
     core_->dependency.changed();
   }

@@ -94,15 +94,24 @@ public:
   std::function<void()> onChanged;
   // Called when a surface opens or closes (the renderer adds or removes widgets).
   std::function<void()> onSurfacesChanged;
+  // Called, after the log line, for two siblings given the same explicit id
+  // (the test host fails the test).
+  std::function<void(const QString& viewType, const QString& identity)> onIdentityConflict;
   // The widget that hosts native widgets of a surface (null when headless).
   std::function<QWidget*(const Surface&)> hostWidgetFor;
 
   // Used by primitives.
   void markDirty(Node& node);
-  // Fires the held-back appear actions of a lazy row that came into sight.
+  // A lazy row came into sight: its views appear. A row built out of sight
+  // waits for this; one that leaves sight disappears, and appears again when
+  // it comes back.
   void reveal(Node& row);
-  // Builds a lazy row held back so far (its appear actions wait for reveal).
+  void conceal(Node& row);
+  // Builds a lazy row held back so far (out of sight until revealed).
   void buildRow(Node& row);
+  // Makes and builds row `index` of a row source's node (out of sight until
+  // revealed).
+  Node& makeRow(Node& source, int index);
   void setNeedsLayout();
   void defer(std::function<void()> action); // runs with the appear/disappear actions
   void deferChange(std::function<void()> action);
@@ -118,6 +127,8 @@ private:
   void schedule();
   void rebuild(Node& node);
   void reconcileChildren(Node& node, std::vector<Element> elements);
+  void reportDuplicateIdentities(const Node& node, const std::vector<Element>& elements);
+  bool isUnchanged(const Node& child, const Element& element) const;
   void unmount(Node& node);
   void queueAppear(Node& node);
   bool runRound();
@@ -134,7 +145,6 @@ private:
   std::vector<std::function<void()>> changes_;
   std::weak_ptr<detail::NodeToken> focused_;
   std::weak_ptr<detail::NodeToken> hovered_;
-  Node* deferringRow_ = nullptr; // appear actions built under it wait for it
   bool scheduled_ = false;
   bool layoutNeeded_ = true;
   bool surfacesChanged_ = false;

@@ -1,9 +1,10 @@
 #pragma once
 // Mounts a view without a display, for tests: runs the update loop on the
-// installed clock, finds nodes by text, symbol, role or identity, reads their
-// frames and resolved style, and drives input the way a user would (taps go
-// through hit testing at the node's centre, so a covered or disabled view does
-// not receive them).
+// installed clock, finds the nodes a user could see by text, symbol, role or
+// identity (every mounted node through `tree()`), reads their frames and
+// resolved style, and drives input the way a user would (taps go through hit
+// testing at the node's centre, so a covered or disabled view does not
+// receive them).
 //
 //   foundation::ManualClock clock;
 //   ui::TestHost host(MyScreen{...}, {.size = {800, 600}});
@@ -21,7 +22,41 @@
 
 namespace ui {
 
-class TestHost {
+// Finds nodes by text, symbol, role or identity. The test host's own queries
+// see what a user could see: a view clipped away, scrolled out of sight, on
+// a page not shown, of no size or at opacity 0 is not found. Its `tree()`
+// reaches every mounted view (building the rows lazy stacks hold back).
+class TestQueries {
+public:
+  // Queries search the presentations from the top down, then the window.
+  Node* text(const QString& text) const;
+  Node* textContaining(const QString& part) const;
+  Node* symbol(const QString& name) const;
+  Node* role(const QString& role, const QString& label = {}) const;
+  Node* identity(const QString& id) const;
+  std::vector<Node*> all(const std::function<bool(const Node&)>& match) const;
+  // The texts, in tree order (for quick assertions).
+  QStringList texts() const;
+  // The first mounted view of type V, shown or not, as last given by its
+  // parent; null when none is mounted. Lets a test read what a screen hands
+  // a child.
+  template <class V> const V* view() const {
+    const Node* node = mounted([](const Node& candidate) { return candidate.primitive().type() == typeid(V); });
+    return node ? &static_cast<const detail::ViewPrimitive<V>&>(node->primitive()).view() : nullptr;
+  }
+
+protected:
+  enum class Scope { shown, tree };
+  TestQueries(const Runtime& runtime, Scope scope) : runtime_(runtime), scope_(scope) {}
+  Node* first(const std::function<bool(const Node&)>& match) const;
+
+private:
+  Node* mounted(const std::function<bool(const Node&)>& match) const;
+  const Runtime& runtime_;
+  Scope scope_;
+};
+
+class TestHost : public TestQueries {
 public:
   struct Options {
     QSizeF size{1024, 768};
@@ -29,6 +64,8 @@ public:
   };
   explicit TestHost(Element root, Options options);
   explicit TestHost(Element root) : TestHost(std::move(root), Options{}) {}
+  TestHost(const TestHost&) = delete;
+  TestHost& operator=(const TestHost&) = delete;
 
   Runtime& runtime() { return runtime_; }
   // Runs due main-queue tasks and update passes until nothing is pending.
@@ -37,21 +74,8 @@ public:
   void advance(double seconds);
   void resize(QSizeF size);
 
-  // Queries search the presentations from the top down, then the window.
-  Node* text(const QString& text) const;
-  Node* textContaining(const QString& part) const;
-  Node* symbol(const QString& name) const;
-  Node* role(const QString& role, const QString& label = {}) const;
-  Node* identity(const QString& id) const;
-  std::vector<Node*> all(const std::function<bool(const Node&)>& match) const;
-  // The texts shown, in tree order (for quick assertions).
-  QStringList texts() const;
-  // The first mounted view of type V, as last given by its parent; null when
-  // none is mounted. Lets a test read what a screen hands a child.
-  template <class V> const V* view() const {
-    const Node* node = first([](const Node& candidate) { return candidate.primitive().type() == typeid(V); });
-    return node ? &static_cast<const detail::ViewPrimitive<V>&>(node->primitive()).view() : nullptr;
-  }
+  // Queries of the whole mounted tree, shown or not.
+  const TestQueries& tree() const { return tree_; }
 
   QRectF frame(const Node* node) const { return node->frame(); }
   QFont font(const Node* node) const;
@@ -83,8 +107,11 @@ public:
   QImage render(qreal devicePixelRatio = 1) const;
 
 private:
-  Node* first(const std::function<bool(const Node&)>& match) const;
+  struct TreeQueries : TestQueries {
+    explicit TreeQueries(const Runtime& runtime) : TestQueries(runtime, Scope::tree) {}
+  };
   Runtime runtime_;
+  TreeQueries tree_{runtime_};
 };
 
 } // namespace ui

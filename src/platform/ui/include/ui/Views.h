@@ -12,7 +12,9 @@
 
 #include <QImage>
 
+#include <concepts>
 #include <map>
+#include <ranges>
 #include <string>
 #include <type_traits>
 
@@ -72,7 +74,9 @@ Element LazyVGrid(std::vector<GridItem> columns, std::optional<double> spacing,
 // Children that join the enclosing container's layout.
 Element Group(std::vector<Element> children);
 
-// Switches between branches: a change of branch makes new nodes.
+// Shows `then` or `otherwise` in a slot of its own among its siblings (see
+// the identity rules in Element.h): a change of branch makes new nodes, and
+// neighbours keep theirs. `If(condition, view)` shows nothing otherwise.
 Element If(bool condition, Element then, Element otherwise = EmptyView());
 
 // Rows keyed by `key(item)`; a key seen before gets the occurrence number
@@ -83,6 +87,7 @@ template <class N>
 requires std::is_arithmetic_v<N> QString identityKey(N key) { return QString::number(key); }
 
 template <class Items, class Key, class Content>
+requires std::ranges::range<const Items&>
 Element ForEach(const Items& items, Key key, Content content) {
   std::vector<Element> rows;
   std::map<QString, int> seen;
@@ -93,6 +98,21 @@ Element ForEach(const Items& items, Key key, Content content) {
     rows.push_back(Element(content(item)).id(k));
   }
   return Group(std::move(rows));
+}
+
+namespace detail {
+Element rowSource(int count, std::function<QString(int)> key, std::function<Element(int)> content);
+}
+// Rows made on demand: `count` rows, row i keyed by `key(i)` and made by
+// `content(i)`. Inside a lazy stack or grid only the rows in or near sight
+// are made (the others cost nothing); elsewhere every row is. Keys must be
+// distinct; rows follow their key when rows come and go.
+template <std::integral N, class Key, class Content>
+requires std::invocable<const Key&, int> && std::invocable<const Content&, int>
+Element ForEach(N count, Key key, Content content) {
+  return detail::rowSource(
+      int(count), [key = std::move(key)](int i) { return identityKey(key(i)); },
+      [content = std::move(content)](int i) { return Element(content(i)); });
 }
 
 // A scroll view: unbounded along its axis, clipped; its offset is kept while
@@ -331,6 +351,14 @@ public:
   explicit ViewPrimitive(V view) : view_(std::move(view)) {}
   std::type_index type() const override { return typeid(V); }
   const V& view() const { return view_; }
+  bool equals(const Primitive& previous) const override {
+    if constexpr (std::equality_comparable<V>) {
+      auto* old = dynamic_cast<const ViewPrimitive*>(&previous);
+      return old && old->view_ == view_;
+    } else {
+      return false;
+    }
+  }
 
 private:
   const void* viewAddress() const override { return &view_; }

@@ -1,0 +1,228 @@
+// Identity as structure (conditionals hold their slot, duplicate ids are
+// reported), shared element trees (an unchanged subtree is not evaluated
+// again) and quiet updates (a write of an equal value dirties nothing).
+#include "ui/TestHost.h"
+#include "ui/Views.h"
+
+#include "foundation/Clock.h"
+#include "foundation/Log.h"
+
+#include <gtest/gtest-spi.h>
+#include <gmock/gmock.h>
+
+using namespace ui;
+
+namespace {
+
+struct IdentityTest : testing::Test {
+  foundation::ManualClock clock;
+};
+
+// A counter whose taps live in view state.
+struct Tally {
+  QString name;
+  State<int> taps{0};
+  Element body() const {
+    auto taps = this->taps;
+    return Button(name + " " + QString::number(*taps), [taps] { taps.set(*taps + 1); });
+  }
+};
+
+// Which of three stateful views show: a table of cases switches them.
+struct Shown {
+  bool first = false, second = false, third = true;
+};
+struct Board : ObservableObject {
+  Published<Shown> shown;
+};
+struct Switchboard {
+  std::shared_ptr<Board> board;
+  Element body() const {
+    Shown s = *board->shown;
+    return VStack({If(s.first, Tally{"first"}), If(s.second, Tally{"second"}), If(s.third, Tally{"third"})});
+  }
+};
+
+struct SwitchCase {
+  const char* name;
+  Shown before;
+  const char* tapped; // its count goes to 2
+  Shown after;
+  std::vector<QString> expected;
+};
+class ConditionalSlotTest : public IdentityTest, public testing::WithParamInterface<SwitchCase> {};
+
+TEST_P(ConditionalSlotTest, EachViewKeepsItsOwnState) {
+  const SwitchCase& c = GetParam();
+  auto board = std::make_shared<Board>();
+  board->shown = c.before;
+  TestHost host(Switchboard{board});
+  host.tap(QString(c.tapped) + " 0");
+  host.tap(QString(c.tapped) + " 1");
+  ASSERT_NE(host.text(QString(c.tapped) + " 2"), nullptr);
+  board->shown = c.after;
+  host.settle();
+  QStringList texts = host.texts();
+  EXPECT_THAT(std::vector<QString>(texts.begin(), texts.end()), testing::ElementsAreArray(c.expected));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Switches, ConditionalSlotTest,
+    testing::Values(
+        // one If closes as its neighbour opens: the new view starts at 0
+        SwitchCase{"neighbourOpensAsOneCloses", {true, false, false}, "first", {false, true, false}, {"second 0"}},
+        SwitchCase{"neighbourClosesAsOneOpens", {false, true, false}, "second", {true, false, false}, {"first 0"}},
+        // a view shown ahead of a stateful one leaves it its state
+        SwitchCase{"rowInsertedAhead", {false, false, true}, "third", {true, false, true}, {"first 0", "third 2"}},
+        SwitchCase{"rowRemovedAhead", {true, false, true}, "third", {false, false, true}, {"third 2"}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(IdentityTest, AnIfHoldsItsSlotSoAnInsertedRowLeavesTheNextRowItsState) {
+  struct Rows {
+    State<bool> banner{false};
+    Element body() const {
+      auto banner = this->banner;
+      return VStack({If(*banner, Text("banner")), Tally{"row"},
+                     Button("toggle banner", [banner] { banner.set(!*banner); })});
+    }
+  };
+  TestHost host(Rows{});
+  host.tap("row 0");
+  host.tap("toggle banner");
+  EXPECT_NE(host.text("banner"), nullptr);
+  EXPECT_NE(host.text("row 1"), nullptr) << host.texts().join("|").toStdString();
+  host.tap("toggle banner");
+  EXPECT_NE(host.text("row 1"), nullptr);
+}
+
+TEST_F(IdentityTest, TwoSiblingsWithOneExplicitIdAreReportedWithTheViewsType) {
+  struct Twins {
+    Element body() const { return VStack({Text("a").id("same"), Text("b").id("same"), Text("c").id("other")}); }
+  };
+  foundation::LogCapture log;
+  EXPECT_NONFATAL_FAILURE(TestHost host(Twins{}), "share the id");
+  ASSERT_EQ(log.lines().size(), 1);
+  EXPECT_THAT(log.lines().front().toStdString(), testing::HasSubstr("Twins"));
+  EXPECT_THAT(log.lines().front().toStdString(), testing::HasSubstr("Two sibling views share the id"));
+}
+
+TEST_F(IdentityTest, ForEachSuffixesRepeatedKeysAndReportsNothing) {
+  std::vector<QString> items{"x", "x", "y"};
+  foundation::LogCapture log;
+  TestHost host(VStack({ForEach(
+      items, [](const QString& s) { return s; }, [](const QString& s) { return Text(s); })}));
+  EXPECT_NE(host.identity("x#1"), nullptr);
+  EXPECT_TRUE(log.lines().isEmpty());
+}
+
+// Counts the evaluations of its body.
+struct Probe {
+  std::shared_ptr<int> evaluations;
+  Element body() const {
+    ++*evaluations;
+    return Text("probe");
+  }
+};
+
+TEST_F(IdentityTest, AnUnchangedSubtreeHandedDownAgainIsNotEvaluatedAgain) {
+  struct Holder {
+    Element content;
+    State<int> taps{0};
+    Element body() const {
+      auto taps = this->taps;
+      return VStack({Button("taps " + QString::number(*taps), [taps] { taps.set(*taps + 1); }),
+                     content.padding(4)});
+    }
+  };
+  auto evaluations = std::make_shared<int>(0);
+  TestHost host(Holder{Element(Probe{evaluations}).padding(2)});
+  ASSERT_EQ(*evaluations, 1);
+  QRectF before = host.text("probe")->frame();
+  host.tap("taps 0");
+  ASSERT_NE(host.text("taps 1"), nullptr);
+  EXPECT_EQ(*evaluations, 1) << "the same tree under a new wrapper";
+  EXPECT_EQ(host.text("probe")->frame(), before);
+}
+
+// A view with == is evaluated again only when it differs.
+struct Equatable {
+  int value;
+  std::shared_ptr<int> evaluations;
+  bool operator==(const Equatable& other) const { return value == other.value; }
+  Element body() const {
+    ++*evaluations;
+    return Text("value " + QString::number(value));
+  }
+};
+
+TEST_F(IdentityTest, AnEqualViewIsNotEvaluatedAgainAndADifferentOneIs) {
+  struct Parent {
+    std::shared_ptr<int> evaluations;
+    State<int> taps{0};
+    Element body() const {
+      auto taps = this->taps;
+      return VStack({Button("tap", [taps] { taps.set(*taps + 1); }), Equatable{*taps / 2, evaluations}});
+    }
+  };
+  auto evaluations = std::make_shared<int>(0);
+  TestHost host(Parent{evaluations});
+  host.tap("tap"); // 1 / 2 == 0: equal
+  EXPECT_EQ(*evaluations, 1);
+  host.tap("tap"); // 2 / 2 == 1
+  EXPECT_EQ(*evaluations, 2);
+  EXPECT_NE(host.text("value 1"), nullptr);
+}
+
+struct Model : ObservableObject {
+  Published<int> count{0};
+  Published<QString> title{QStringLiteral("t")};
+};
+
+struct Reader {
+  std::shared_ptr<Model> model;
+  std::shared_ptr<int> evaluations;
+  State<int> local{5};
+  Element body() const {
+    ++*evaluations;
+    return Text(QString::number(*model->count) + *model->title + QString::number(*local));
+  }
+};
+
+struct QuietCase {
+  const char* name;
+  std::function<void(Model&, const Reader&)> write;
+  int evaluations; // after the first
+};
+class QuietUpdateTest : public IdentityTest, public testing::WithParamInterface<QuietCase> {};
+
+TEST_P(QuietUpdateTest, AWriteOfAnEqualValueReRendersNothing) {
+  auto model = std::make_shared<Model>();
+  auto evaluations = std::make_shared<int>(0);
+  auto changes = std::make_shared<int>(0);
+  TestHost host(Reader{model, evaluations});
+  host.runtime().onChanged = [changes] { ++*changes; };
+  const Reader* mounted = host.view<Reader>();
+  GetParam().write(*model, *mounted);
+  host.settle();
+  EXPECT_EQ(*evaluations, 1 + GetParam().evaluations);
+  EXPECT_EQ(*changes, GetParam().evaluations);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Writes, QuietUpdateTest,
+    testing::Values(QuietCase{"equalInt", [](Model& m, const Reader&) { m.count = 0; }, 0},
+                    QuietCase{"equalString", [](Model& m, const Reader&) { m.title = "t"; }, 0},
+                    QuietCase{"equalState", [](Model&, const Reader& r) { r.local.set(5); }, 0},
+                    QuietCase{"changedInt", [](Model& m, const Reader&) { m.count = 1; }, 1},
+                    QuietCase{"changedState", [](Model&, const Reader& r) { r.local.set(6); }, 1}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(IdentityTest, SubscribersStillHearAnEqualValue) {
+  Model model;
+  std::vector<int> heard;
+  auto subscription = model.count.publisher().sink([&](const int& v) { heard.push_back(v); });
+  model.count = 0;
+  EXPECT_THAT(heard, testing::ElementsAre(0, 0));
+}
+
+} // namespace
