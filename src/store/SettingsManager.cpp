@@ -40,7 +40,9 @@ void SettingsManager::write(const UserSettings& settings) {
     logLine("Kept the unreadable settings file as ", foundation::Private(kept.value()));
   }
   fileUnreadable_ = false;
-  if (const auto written = foundation::writeFileAtomically(fileURL, settings.encoded()); !written) {
+  if (const auto written =
+          foundation::writeFileAtomically(fileURL, settings.encoded(), foundation::ownerOnly);
+      !written) {
     logLine("Error saving settings: ", written.error().description());
     return;
   }

@@ -5,6 +5,8 @@
 #include "foundation/Log.h"
 #include "foundation/Paths.h"
 
+#include "TestEnvironment.h"
+
 #include <QDir>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -38,6 +40,18 @@ TEST_F(SettingsManagerTest, AFirstStartWritesTheDefaults) {
   EXPECT_EQ(object.value("location"), "");
   EXPECT_EQ(object.value("tokenBalance").toInteger(), 100000);
   EXPECT_EQ(object.value("dateOfBirth").toDouble(), foundation::Date::now().timeIntervalSinceReferenceDate());
+}
+
+TEST_F(SettingsManagerTest, TheFileIsTheOwnersAloneAtEveryWrite) {
+  const testsupport::ScopedUmask umask(0);
+  SettingsManager manager;
+  EXPECT_EQ(testsupport::fileMode(settingsPath()), 0600u);
+  ASSERT_TRUE(QFile::setPermissions(settingsPath(), QFileDevice::ReadOwner | QFileDevice::WriteOwner |
+                                                        QFileDevice::ReadGroup | QFileDevice::ReadOther));
+  UserSettings changed = manager.userSettings.get();
+  changed.username = "Robin";
+  manager.userSettings = changed;
+  EXPECT_EQ(testsupport::fileMode(settingsPath()), 0600u);
 }
 
 TEST_F(SettingsManagerTest, EachAssignmentWritesTheFileOnceAndALaterStartReadsIt) {

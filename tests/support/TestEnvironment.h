@@ -13,4 +13,19 @@ QString temporaryHome();
 // from the caller's environment.
 void prepareProcessEnvironment();
 
+// The permission bits of the file at `path` (0 when there is none).
+unsigned fileMode(const QString& path);
+
+// Sets the process's umask while it lives.
+class ScopedUmask {
+public:
+  explicit ScopedUmask(unsigned mask);
+  ~ScopedUmask();
+  ScopedUmask(const ScopedUmask&) = delete;
+  ScopedUmask& operator=(const ScopedUmask&) = delete;
+
+private:
+  unsigned previous_;
+};
+
 } // namespace testsupport

@@ -5,7 +5,6 @@
 #include "foundation/Paths.h"
 #include "foundation/UUID.h"
 
-#include <QFile>
 #include <QJsonDocument>
 #include <QJsonObject>
 
@@ -51,10 +50,8 @@ Result<void> saveAccount(const Account& account) {
                            {"fullName", account.fullName},
                            {"state", account.revoked ? "revoked" : "authorized"}};
   const QString path = AuthorizationAppleIDProvider::accountFilePath();
-  const auto ownerOnly = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
-  auto written = foundation::writeFileAtomically(path, QJsonDocument(object).toJson(), ownerOnly);
+  auto written = foundation::writeFileAtomically(path, QJsonDocument(object).toJson(), foundation::ownerOnly);
   if (!written) return accountError(accountNotSavedCode, written.error().localizedDescription());
-  QFile::setPermissions(path, ownerOnly); // also when an older file had wider rights
   return {};
 }
 

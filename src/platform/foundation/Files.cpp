@@ -5,6 +5,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRandomGenerator>
 
 #include <cerrno>
 #include <cstring>
@@ -20,18 +21,38 @@ Error fileError(const QString& path, const QString& what, int error) {
                QStringLiteral("%1 %2: %3").arg(what, path, QString::fromLocal8Bit(std::strerror(error)))};
 }
 
-mode_t modeFor(const QString& path, std::optional<QFileDevice::Permissions> permissions) {
+mode_t modeOf(QFileDevice::Permissions permissions) {
+  mode_t mode = 0;
+  if (permissions & QFileDevice::ReadOwner) mode |= S_IRUSR;
+  if (permissions & QFileDevice::WriteOwner) mode |= S_IWUSR;
+  if (permissions & QFileDevice::ReadGroup) mode |= S_IRGRP;
+  if (permissions & QFileDevice::WriteGroup) mode |= S_IWGRP;
+  if (permissions & QFileDevice::ReadOther) mode |= S_IROTH;
+  if (permissions & QFileDevice::WriteOther) mode |= S_IWOTH;
+  return mode;
+}
+
+// The mode the written file must have: the caller's, else the existing
+// file's; none for a new file, which keeps what its creation gave it.
+std::optional<mode_t> modeFor(const QString& path, std::optional<QFileDevice::Permissions> permissions) {
+  if (permissions) return modeOf(*permissions);
   struct stat existing {};
   if (::stat(QFile::encodeName(path).constData(), &existing) == 0) return existing.st_mode & 07777;
-  if (!permissions) return 0644;
-  mode_t mode = 0;
-  if (*permissions & QFileDevice::ReadOwner) mode |= S_IRUSR;
-  if (*permissions & QFileDevice::WriteOwner) mode |= S_IWUSR;
-  if (*permissions & QFileDevice::ReadGroup) mode |= S_IRGRP;
-  if (*permissions & QFileDevice::WriteGroup) mode |= S_IWGRP;
-  if (*permissions & QFileDevice::ReadOther) mode |= S_IROTH;
-  if (*permissions & QFileDevice::WriteOther) mode |= S_IWOTH;
-  return mode;
+  return std::nullopt;
+}
+
+// A new temporary file beside `path`, created with 0666 less the umask (and
+// the folder's default ACL), as any new file of the user.
+int createTemporary(const QFileInfo& target, QByteArray& name) {
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    name = QFile::encodeName(QStringLiteral("%1/.%2.%3")
+                                 .arg(target.absolutePath(), target.fileName())
+                                 .arg(QRandomGenerator::global()->generate64(), 0, 36));
+    const int fd = ::open(name.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    if (fd >= 0 || errno != EEXIST) return fd;
+  }
+  errno = EEXIST;
+  return -1;
 }
 
 bool writeAll(int fd, const QByteArray& data) {
@@ -55,11 +76,11 @@ Result<void> writeFileAtomically(const QString& path, const QByteArray& data,
                                  std::optional<QFileDevice::Permissions> permissions) {
   const QFileInfo info(path);
   QDir().mkpath(info.absolutePath());
-  const mode_t mode = modeFor(path, permissions);
-  QByteArray temporary = QFile::encodeName(info.absolutePath() + "/." + info.fileName() + ".XXXXXX");
-  const int fd = ::mkstemp(temporary.data());
+  const std::optional<mode_t> mode = modeFor(path, permissions);
+  QByteArray temporary;
+  const int fd = createTemporary(info, temporary);
   if (fd < 0) return fileError(path, "Cannot create a temporary file for", errno);
-  const bool written = ::fchmod(fd, mode) == 0 && writeAll(fd, data) && ::fsync(fd) == 0;
+  const bool written = (!mode || ::fchmod(fd, *mode) == 0) && writeAll(fd, data) && ::fsync(fd) == 0;
   const int writeError = errno;
   if (::close(fd) != 0 || !written) {
     ::unlink(temporary.constData());

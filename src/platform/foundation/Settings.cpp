@@ -46,7 +46,7 @@ void refresh(Cache& state) {
   const QString path = filePath();
   QFileInfo info(path);
   if (!info.exists()) {
-    auto written = writeFileAtomically(path, fileHeader, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    auto written = writeFileAtomically(path, fileHeader, ownerOnly);
     if (!written) logLine("Cannot create the settings file: ", written.error().localizedDescription());
     info.refresh();
   }

@@ -141,8 +141,8 @@ Result<void> UserDefaults::store(const QString& key, const QJsonValue& value) {
     logLine("The user defaults file could not be read; kept it as ", kept.value());
     keepAsideBeforeWriting_ = false;
   }
-  const auto written = writeFileAtomically(filePath_, QJsonDocument(values_).toJson(QJsonDocument::Indented),
-                                           QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+  const auto written =
+      writeFileAtomically(filePath_, QJsonDocument(values_).toJson(QJsonDocument::Indented), ownerOnly);
   if (!written) logLine("Cannot save the user defaults: ", written.error().localizedDescription());
   return written;
 }

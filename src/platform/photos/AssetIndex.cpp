@@ -14,6 +14,10 @@
 
 #include <unordered_set>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 namespace photos {
 
 namespace {
@@ -75,6 +79,18 @@ struct StatementUse {
   }
 };
 
+// The index names the user's pictures: it and its write-ahead files are the
+// owner's alone, also where an older index had wider rights. SQLite gives the
+// files it adds the mode of the database file. Only a new file is opened
+// here: closing a descriptor of a file that a connection of this process has
+// open would drop that connection's locks.
+void keepOwnerOnly(const QString& indexPath) {
+  const QByteArray path = QFile::encodeName(indexPath);
+  const int created = ::open(path.constData(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, S_IRUSR | S_IWUSR);
+  if (created >= 0) ::close(created);
+  for (const char* suffix : {"", "-wal", "-shm"}) ::chmod((path + suffix).constData(), S_IRUSR | S_IWUSR);
+}
+
 } // namespace
 
 QString assetIdentifier(const QString& relativePath) {
@@ -89,6 +105,7 @@ foundation::Result<std::unique_ptr<AssetIndex>> AssetIndex::open(const QString& 
                                                                  const QString& folder) {
   QDir().mkpath(QFileInfo(indexPath).absolutePath());
   for (int attempt = 0;; ++attempt) {
+    keepOwnerOnly(indexPath);
     sqlite3* database = nullptr;
     const int opened = sqlite3_open_v2(QFile::encodeName(indexPath).constData(), &database,
                                        SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);

@@ -3,14 +3,14 @@
 #include "foundation/Clock.h"
 #include "foundation/Files.h"
 
+#include "TestEnvironment.h"
+
 #include <QDir>
 #include <QFile>
 #include <QJsonDocument>
 #include <QJsonObject>
 
 #include <gtest/gtest.h>
-
-#include <sys/stat.h>
 
 using namespace auth;
 using foundation::Error;
@@ -58,9 +58,13 @@ TEST_F(SignInTest, CreatesAnAccountReadableByTheOwnerOnly) {
   EXPECT_EQ(credential.fullName, AuthorizationAppleIDProvider::systemFullName());
   EXPECT_FALSE(credential.fullName.isEmpty());
 
-  struct stat info {};
-  ASSERT_EQ(::stat(QFile::encodeName(AuthorizationAppleIDProvider::accountFilePath()).constData(), &info), 0);
-  EXPECT_EQ(info.st_mode & 0777, 0600u);
+  const QString path = AuthorizationAppleIDProvider::accountFilePath();
+  EXPECT_EQ(testsupport::fileMode(path), 0600u);
+  // Also where an older file had wider rights, at the next write.
+  ASSERT_TRUE(QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner |
+                                              QFileDevice::ReadGroup | QFileDevice::ReadOther));
+  signOut();
+  EXPECT_EQ(testsupport::fileMode(path), 0600u);
 }
 
 TEST_F(SignInTest, ReusesTheAccountAcrossSignOut) {

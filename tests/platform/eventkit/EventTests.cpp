@@ -3,6 +3,8 @@
 #include "foundation/Files.h"
 #include "foundation/Log.h"
 
+#include "TestEnvironment.h"
+
 #include <QDateTime>
 #include <QDir>
 #include <QTimeZone>
@@ -99,6 +101,24 @@ TEST_F(EventKitEvents, BlanksAtTheEndsOfTitlesAndNotesSurvive) {
   ASSERT_TRUE(outside);
   EXPECT_EQ(outside->title, QStringLiteral("Plain"));
   EXPECT_EQ(outside->notes, QStringLiteral("  > #Home\nend"));
+}
+
+// A journal entry's file is as private as the user's umask makes new files,
+// and a rewrite keeps the mode the user gave it.
+TEST_F(EventKitEvents, ANewFileFollowsTheUmaskAndARewrittenOneKeepsItsMode) {
+  EventPtr event;
+  {
+    const testsupport::ScopedUmask umask(077);
+    event = savedEvent(QStringLiteral("Private"), QStringLiteral("Dear diary"));
+  }
+  const QString path = fileOf(event->eventIdentifier());
+  EXPECT_EQ(testsupport::fileMode(path), 0600u);
+  ASSERT_TRUE(
+      QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup));
+  event->notes = QStringLiteral("Dear diary, again");
+  ASSERT_TRUE(store->saveEvent(event, Span::thisEvent).ok());
+  EXPECT_TRUE(readText(path).contains(QStringLiteral("again")));
+  EXPECT_EQ(testsupport::fileMode(path), 0640u);
 }
 
 TEST_F(EventKitEvents, NewEventFileIsNamedByItsGeneratedIdentifierOnly) {

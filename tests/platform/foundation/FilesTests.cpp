@@ -2,12 +2,15 @@
 
 #include "foundation/Paths.h"
 
+#include "TestEnvironment.h"
+
 #include <QDir>
 #include <QFile>
 #include <gtest/gtest.h>
 
 #include <csignal>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -72,6 +75,41 @@ TEST_F(AtomicWrite, ReplacesTheContentAndKeepsTheFilesMode) {
                                           QFileDevice::ReadUser | QFileDevice::WriteUser);
   EXPECT_EQ(filesBeside(path), QStringList{"journal.json"});
 }
+
+struct ModeCase {
+  const char* name;
+  unsigned umask;
+  std::optional<unsigned> existingMode; // none: a new file
+  std::optional<QFileDevice::Permissions> permissions;
+  unsigned mode;
+};
+
+void PrintTo(const ModeCase& example, std::ostream* out) { *out << example.name; }
+
+class AtomicWriteMode : public testing::TestWithParam<ModeCase> {};
+
+TEST_P(AtomicWriteMode, GivesTheFileItsMode) {
+  const ModeCase& example = GetParam();
+  const QString path = Paths::dataDirectory() + "/modes/" + example.name;
+  QFile::remove(path);
+  if (example.existingMode) {
+    ASSERT_TRUE(writeFileAtomically(path, oldContent));
+    ASSERT_EQ(::chmod(QFile::encodeName(path).constData(), *example.existingMode), 0);
+  }
+  const testsupport::ScopedUmask umask(example.umask);
+  ASSERT_TRUE(writeFileAtomically(path, "new", example.permissions));
+  EXPECT_EQ(readFile(path).data, "new");
+  EXPECT_EQ(testsupport::fileMode(path), example.mode);
+}
+
+INSTANTIATE_TEST_SUITE_P(Files, AtomicWriteMode,
+                         testing::Values(ModeCase{"newUnderUmask077", 077, std::nullopt, std::nullopt, 0600},
+                                         ModeCase{"newUnderUmask022", 022, std::nullopt, std::nullopt, 0644},
+                                         ModeCase{"newUnderUmask002", 002, std::nullopt, std::nullopt, 0664},
+                                         ModeCase{"rewrittenKeepsItsMode", 077, 0664, std::nullopt, 0664},
+                                         ModeCase{"ownerOnlyWhenNew", 0, std::nullopt, ownerOnly, 0600},
+                                         ModeCase{"ownerOnlyOverAWiderFile", 022, 0644, ownerOnly, 0600}),
+                         [](const testing::TestParamInfo<ModeCase>& info) { return info.param.name; });
 
 TEST(ReadFile, TellsAMissingFileFromAnUnreadableOne) {
   const QString folder = Paths::dataDirectory();

@@ -2,12 +2,15 @@
 
 #include "foundation/Files.h"
 
+#include "TestEnvironment.h"
+
 #include <QFile>
 #include <gtest/gtest.h>
 
 using namespace foundation;
 
 TEST(Settings, FileIsCreatedForTheOwnerOnly) {
+  const testsupport::ScopedUmask umask(0);
   EXPECT_EQ(Settings::value("chatEndpoint", "default"), "default");
   EXPECT_EQ(QFile::permissions(Settings::filePath()) & ~(QFileDevice::ReadUser | QFileDevice::WriteUser),
             QFileDevice::ReadOwner | QFileDevice::WriteOwner);

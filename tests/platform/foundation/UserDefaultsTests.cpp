@@ -4,6 +4,8 @@
 #include "foundation/Log.h"
 #include "foundation/Paths.h"
 
+#include "TestEnvironment.h"
+
 #include <QDir>
 #include <QFileInfo>
 #include <gtest/gtest.h>
@@ -35,6 +37,18 @@ TEST(UserDefaults, ValuesSurviveAReload) {
   EXPECT_EQ(reloaded.stringArrayForKey("recent"), (QStringList{"one", "two"}));
   EXPECT_FALSE(reloaded.contains("gone"));
   EXPECT_EQ(QFileInfo(path).permissions() & (QFileDevice::ReadOther | QFileDevice::ReadGroup), 0);
+}
+
+TEST(UserDefaults, TheFileIsTheOwnersAloneAtEveryWrite) {
+  const QString path = UserDefaults::standardFilePath();
+  const testsupport::ScopedUmask umask(0);
+  UserDefaults defaults(path);
+  ASSERT_TRUE(defaults.setString("name", "first"));
+  EXPECT_EQ(testsupport::fileMode(path), 0600u);
+  ASSERT_TRUE(QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner |
+                                              QFileDevice::ReadGroup | QFileDevice::ReadOther));
+  ASSERT_TRUE(defaults.setString("name", "second"));
+  EXPECT_EQ(testsupport::fileMode(path), 0600u);
 }
 
 TEST(UserDefaults, AbsentKeysAndConversions) {

@@ -68,6 +68,29 @@ protected:
   }
 };
 
+// The index names the user's pictures: it and its write-ahead file are the
+// owner's alone, whatever the umask, also where an older index was wider.
+TEST_F(PhotoLibraryTest, TheIndexIsTheOwnersAlone) {
+  const QString index = foundation::Paths::dataDirectory() + "/photos/private.sqlite";
+  const testsupport::ScopedUmask umask(0);
+  writeJpeg(file("one.jpg"));
+  {
+    auto library = open(index);
+    EXPECT_EQ(testsupport::fileMode(index), 0600u);
+    EXPECT_EQ(testsupport::fileMode(index + "-wal"), 0600u);
+  }
+  for (const QString& path : {index, index + "-wal"}) {
+    if (QFile::exists(path)) {
+      ASSERT_EQ(::chmod(QFile::encodeName(path).constData(), 0644), 0);
+    }
+  }
+  auto reopened = open(index);
+  writeJpeg(file("two.jpg"));
+  ASSERT_TRUE(reopened->refreshNow().ok());
+  EXPECT_EQ(testsupport::fileMode(index), 0600u);
+  EXPECT_EQ(testsupport::fileMode(index + "-wal"), 0600u);
+}
+
 TEST_F(PhotoLibraryTest, CreationDateComesFromExifThenFileTimes) {
   writeJpeg(file("offset.jpg"), {8, 8}, Exif{"2024:05:01 10:47:33", "+02:00", {}, 0});
   writeJpeg(file("subseconds.jpg"), {8, 8}, Exif{"2024:05:01 10:47:33", "-03:30", "120", 0});

@@ -1,6 +1,6 @@
 #pragma once
 // The user's profile in its settings file "UserSettings.json" in the
-// documents folder, published for the views and services.
+// documents folder (mode 0600), published for the views and services.
 //
 // Every assignment of `userSettings`, whole or of one field, publishes the new
 // profile and then writes the whole file. A settings file that exists but

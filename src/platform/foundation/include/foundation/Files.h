@@ -14,7 +14,12 @@
 
 namespace foundation {
 
-// `permissions` applies to a new file; an existing file keeps its own.
+// Read and write for the owner alone: the mode of the files that hold
+// personal data or settings.
+inline constexpr QFileDevice::Permissions ownerOnly{QFileDevice::ReadOwner | QFileDevice::WriteOwner};
+
+// `permissions`, when given, applies at every write. Without it an existing
+// file keeps its mode and a new one gets 0666 less the umask.
 Result<void> writeFileAtomically(const QString& path, const QByteArray& data,
                                  std::optional<QFileDevice::Permissions> permissions = std::nullopt);
 
