@@ -381,6 +381,7 @@ public:
     }
     local.applying = false;
     local.widget->setEnabled(node.environment().isEnabled);
+    local.widget->setFont(drawnFont(node));
     return {};
   }
   QSizeF sizeThatFits(Node&, Proposal) const override {

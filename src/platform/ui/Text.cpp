@@ -8,63 +8,12 @@
 #include <QHash>
 #include <QTextLayout>
 
+#include <array>
 #include <cmath>
 #include <map>
 #include <tuple>
 
 namespace ui {
-
-const Color Color::blue = Color::rgb(0, 122, 255), Color::gray = Color::rgb(142, 142, 147),
-            Color::red = Color::rgb(255, 59, 48), Color::orange = Color::rgb(255, 149, 0),
-            Color::yellow = Color::rgb(255, 204, 0), Color::green = Color::rgb(52, 199, 89),
-            Color::purple = Color::rgb(175, 82, 222), Color::pink = Color::rgb(255, 45, 85),
-            Color::black = Color::rgb(0, 0, 0), Color::white = Color::rgb(255, 255, 255),
-            Color::clear = Color::rgb(0, 0, 0, 0), Color::primary = Color::rgb(0, 0, 0),
-            Color::secondary = Color::rgb(60, 60, 67, 0.6),
-            Color::systemGroupedBackground = Color::rgb(242, 242, 247),
-            Color::secondarySystemGroupedBackground = Color::rgb(255, 255, 255),
-            Color::systemBackground = Color::rgb(255, 255, 255),
-            Color::separator = Color::rgb(60, 60, 67, 0.29), Color::accentColor = Color::blue;
-
-const Font Font::largeTitle = Font::system(TextStyle::largeTitle),
-           Font::title = Font::system(TextStyle::title), Font::title2 = Font::system(TextStyle::title2),
-           Font::title3 = Font::system(TextStyle::title3), Font::headline = Font::system(TextStyle::headline),
-           Font::body = Font::system(TextStyle::body), Font::callout = Font::system(TextStyle::callout),
-           Font::subheadline = Font::system(TextStyle::subheadline),
-           Font::footnote = Font::system(TextStyle::footnote),
-           Font::caption = Font::system(TextStyle::caption),
-           Font::caption2 = Font::system(TextStyle::caption2);
-
-Font Font::system(TextStyle style, FontDesign design) {
-  Font font;
-  font.style = style;
-  font.fontDesign = design;
-  return font;
-}
-
-Font Font::system(double size, FontWeight weight, FontDesign design) {
-  Font font;
-  font.fixedSize = size;
-  font.fontWeight = weight;
-  font.fontDesign = design;
-  return font;
-}
-
-Font Font::weight(FontWeight w) const {
-  Font font = *this;
-  font.fontWeight = w;
-  return font;
-}
-Font Font::italic() const {
-  Font font = *this;
-  font.isItalic = true;
-  return font;
-}
-Font Font::design(FontDesign d) const {
-  Font font = *this;
-  font.fontDesign = d;
-  return font;
-}
 
 namespace {
 double largeSize(TextStyle style) {
@@ -108,6 +57,52 @@ FontWeight Font::resolvedWeight() const {
   return !fixedSize && style == TextStyle::headline ? FontWeight::semibold : FontWeight::regular;
 }
 
+namespace {
+// Each design draws with the family of one Debian package that
+// scripts/install-deps installs, registered with Qt from the package's own
+// files, so that neither the machine's default or fixed font nor fontconfig's
+// substitutes decide how text looks and measures.
+QString registeredFamily(const QString& folder, const QStringList& files, const QString& family) {
+  QString registered;
+  for (const QString& file : files) {
+    const int id = QFontDatabase::addApplicationFont(folder + file);
+    if (registered.isEmpty() && id >= 0) registered = QFontDatabase::applicationFontFamilies(id).value(0);
+  }
+  return registered.isEmpty() ? family : registered;
+}
+
+QStringList interFiles() {
+  QStringList files;
+  for (const char* weight :
+       {"Thin", "ExtraLight", "Light", "Regular", "Medium", "SemiBold", "Bold", "ExtraBold", "Black"}) {
+    const QString name = QLatin1String(weight);
+    files << QStringLiteral("Inter-%1.otf").arg(name)
+          << QStringLiteral("Inter-%1Italic.otf").arg(name == u"Regular" ? QString() : name);
+  }
+  return files;
+}
+
+const QString& designFamily(FontDesign design) {
+  static const QString dejaVu = QStringLiteral("/usr/share/fonts/truetype/dejavu/");
+  static const std::array<QString, 4> families = {
+      registeredFamily(QStringLiteral("/usr/share/fonts/opentype/inter/"), interFiles(),
+                       QStringLiteral("Inter")),
+      registeredFamily(QStringLiteral("/usr/share/fonts/truetype/comfortaa/"),
+                       {"Comfortaa-Regular.ttf", "Comfortaa-Light.ttf", "Comfortaa-Bold.ttf"},
+                       QStringLiteral("Comfortaa")),
+      registeredFamily(dejaVu,
+                       {"DejaVuSansMono.ttf", "DejaVuSansMono-Bold.ttf", "DejaVuSansMono-Oblique.ttf",
+                        "DejaVuSansMono-BoldOblique.ttf"},
+                       QStringLiteral("DejaVu Sans Mono")),
+      registeredFamily(
+          dejaVu,
+          {"DejaVuSerif.ttf", "DejaVuSerif-Bold.ttf", "DejaVuSerif-Italic.ttf", "DejaVuSerif-BoldItalic.ttf"},
+          QStringLiteral("DejaVu Serif")),
+  };
+  return families[size_t(design)];
+}
+} // namespace
+
 const QFont& Font::qfont(ContentSizeCategory category) const {
   using Key = std::tuple<double, int, int, bool>;
   static std::map<Key, QFont> cache;
@@ -115,21 +110,7 @@ const QFont& Font::qfont(ContentSizeCategory category) const {
   Key key{size, int(resolvedWeight()), int(fontDesign), isItalic};
   auto it = cache.find(key);
   if (it != cache.end()) return it->second;
-  QFont font;
-  switch (fontDesign) {
-  case FontDesign::standard:
-    font = QFontDatabase::systemFont(QFontDatabase::GeneralFont);
-    break;
-  case FontDesign::rounded:
-    font = QFont(QStringLiteral("Comfortaa"));
-    break;
-  case FontDesign::monospaced:
-    font = QFontDatabase::systemFont(QFontDatabase::FixedFont);
-    break;
-  case FontDesign::serif:
-    font = QFont(QStringLiteral("serif"));
-    break;
-  }
+  QFont font(designFamily(fontDesign));
   static const QFont::Weight weights[] = {QFont::ExtraLight, QFont::Thin,      QFont::Light,
                                           QFont::Normal,     QFont::Medium,    QFont::DemiBold,
                                           QFont::Bold,       QFont::ExtraBold, QFont::Black};

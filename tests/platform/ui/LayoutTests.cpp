@@ -143,27 +143,41 @@ TEST_F(LayoutTest, TextWrapsToTheOfferedWidthUnlessLimitedOrFixed) {
 struct FontCase {
   Font font;
   double pixelSize;
-  QString family; // empty: any
+  QString family;
+  QString style; // the style of the file drawn with
 };
+void PrintTo(const FontCase& c, std::ostream* os) {
+  *os << c.family.toStdString() << " " << c.style.toStdString();
+}
 class FontTest : public LayoutTest, public testing::WithParamInterface<FontCase> {};
 
-TEST_P(FontTest, TextStylesResolveToThePlatformsSizesAndFamilies) {
+// Each design draws from its own package's files, whatever fonts the machine
+// has besides: a weight or slant the family has comes from its own file.
+TEST_P(FontTest, TextStylesResolveToTheirSizesFamiliesAndFiles) {
   auto param = GetParam();
   TestHost host(Text("Sample").font(param.font));
   Node* text = host.text("Sample");
   ASSERT_NE(text, nullptr);
-  QFont font = param.font.qfont();
+  const QFont font = host.font(text);
   EXPECT_EQ(font.pixelSize(), param.pixelSize);
-  if (!param.family.isEmpty()) {
-    EXPECT_EQ(QFontInfo(font).family(), param.family);
-  }
+  const QFontInfo info(font);
+  EXPECT_EQ(info.family(), param.family);
+  EXPECT_EQ(info.styleName(), param.style);
 }
 INSTANTIATE_TEST_SUITE_P(
     Styles, FontTest,
-    testing::Values(FontCase{Font::largeTitle, 34, {}}, FontCase{Font::body, 17, {}},
-                    FontCase{Font::subheadline, 15, {}}, FontCase{Font::caption2, 11, {}},
-                    FontCase{Font::system(TextStyle::subheadline, FontDesign::rounded), 15, "Comfortaa"},
-                    FontCase{Font::system(12, FontWeight::bold), 12, {}}));
+    testing::Values(
+        FontCase{Font::largeTitle, 34, "Inter", "Regular"}, FontCase{Font::body, 17, "Inter", "Regular"},
+        FontCase{Font::headline, 17, "Inter", "Semi Bold"},
+        FontCase{Font::caption2.italic(), 11, "Inter", "Italic"},
+        FontCase{Font::system(12, FontWeight::bold), 12, "Inter", "Bold"},
+        FontCase{Font::system(20, FontWeight::black).italic(), 20, "Inter", "Black Italic"},
+        FontCase{Font::system(TextStyle::subheadline, FontDesign::rounded), 15, "Comfortaa", "Regular"},
+        FontCase{Font::title.design(FontDesign::rounded).bold(), 28, "Comfortaa", "Bold"},
+        FontCase{Font::body.monospaced(), 17, "DejaVu Sans Mono", "Book"},
+        FontCase{Font::footnote.monospaced().bold().italic(), 13, "DejaVu Sans Mono", "Bold Oblique"},
+        FontCase{Font::body.design(FontDesign::serif), 17, "DejaVu Serif", "Book"},
+        FontCase{Font::callout.design(FontDesign::serif).italic(), 16, "DejaVu Serif", "Italic"}));
 
 TEST_F(LayoutTest, HeadlineIsSemiboldAndMonospacedIsFixedPitch) {
   EXPECT_EQ(Font::headline.qfont().weight(), QFont::DemiBold);

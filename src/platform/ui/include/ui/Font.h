@@ -1,9 +1,11 @@
 #pragma once
 // Fonts as the screens name them: a text style (large title to caption2) or a
-// fixed size, a weight and a design. Sizes are the platform's point sizes;
-// the rounded design is Comfortaa, monospaced the system's fixed font. Text
-// styles follow the text size the user chose (the content size category of
-// the environment); fixed sizes do not.
+// fixed size, a weight and a design. Sizes are the platform's point sizes.
+// Each design has one family, loaded from the files of its Debian package
+// whatever the machine's own fonts are: standard Inter, rounded Comfortaa,
+// monospaced DejaVu Sans Mono, serif DejaVu Serif. Text styles follow the
+// text size the user chose (the content size category of the environment);
+// fixed sizes do not.
 
 #include <QFont>
 
@@ -46,14 +48,37 @@ struct Font {
   FontDesign fontDesign = FontDesign::standard;
   bool isItalic = false;
 
-  static Font system(TextStyle style, FontDesign design = FontDesign::standard);
-  static Font system(double size, FontWeight weight = FontWeight::regular,
-                     FontDesign design = FontDesign::standard);
-  Font weight(FontWeight w) const;
-  Font bold() const { return weight(FontWeight::bold); }
-  Font italic() const;
-  Font design(FontDesign d) const;
-  Font monospaced() const { return design(FontDesign::monospaced); }
+  static constexpr Font system(TextStyle style, FontDesign design = FontDesign::standard) {
+    Font font;
+    font.style = style;
+    font.fontDesign = design;
+    return font;
+  }
+  static constexpr Font system(double size, FontWeight weight = FontWeight::regular,
+                               FontDesign design = FontDesign::standard) {
+    Font font;
+    font.fixedSize = size;
+    font.fontWeight = weight;
+    font.fontDesign = design;
+    return font;
+  }
+  constexpr Font weight(FontWeight w) const {
+    Font font = *this;
+    font.fontWeight = w;
+    return font;
+  }
+  constexpr Font bold() const { return weight(FontWeight::bold); }
+  constexpr Font italic() const {
+    Font font = *this;
+    font.isItalic = true;
+    return font;
+  }
+  constexpr Font design(FontDesign d) const {
+    Font font = *this;
+    font.fontDesign = d;
+    return font;
+  }
+  constexpr Font monospaced() const { return design(FontDesign::monospaced); }
 
   double pointSize(ContentSizeCategory category = ContentSizeCategory::large) const;
   FontWeight resolvedWeight() const;
@@ -64,5 +89,18 @@ struct Font {
   static const Font largeTitle, title, title2, title3, headline, body, callout, subheadline, footnote,
       caption, caption2;
 };
+
+// Constant expressions, so a value at file scope in any other file may be made from them.
+inline constexpr Font Font::largeTitle = Font::system(TextStyle::largeTitle);
+inline constexpr Font Font::title = Font::system(TextStyle::title);
+inline constexpr Font Font::title2 = Font::system(TextStyle::title2);
+inline constexpr Font Font::title3 = Font::system(TextStyle::title3);
+inline constexpr Font Font::headline = Font::system(TextStyle::headline);
+inline constexpr Font Font::body = Font::system(TextStyle::body);
+inline constexpr Font Font::callout = Font::system(TextStyle::callout);
+inline constexpr Font Font::subheadline = Font::system(TextStyle::subheadline);
+inline constexpr Font Font::footnote = Font::system(TextStyle::footnote);
+inline constexpr Font Font::caption = Font::system(TextStyle::caption);
+inline constexpr Font Font::caption2 = Font::system(TextStyle::caption2);
 
 } // namespace ui

@@ -1,0 +1,73 @@
+// The launched application's window as drawn: the grouped tint behind the
+// side column and the cards.
+#include "LaunchedApp.h"
+
+#include "store/SettingsManager.h"
+#include "ui/HostingWidget.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+namespace {
+
+void storeName(const QString& name) {
+  UserSettings settings = SettingsManager::shared()->load();
+  settings.username = name;
+  SettingsManager::shared()->save(settings);
+}
+
+ui::HostingWidget& hostingWidget(const LaunchedApp& app) {
+  auto* hosting = dynamic_cast<ui::HostingWidget*>(app.delegate.window()->rootViewController()->view());
+  EXPECT_NE(hosting, nullptr);
+  while (hosting->runtime().hasPendingWork()) hosting->runtime().update();
+  return *hosting;
+}
+
+const ui::Node* firstNode(const ui::Node& node, const std::function<bool(const ui::Node&)>& match) {
+  if (match(node)) return &node;
+  for (const auto& child : node.children())
+    if (const ui::Node* found = firstNode(*child, match)) return found;
+  return nullptr;
+}
+
+const ui::Node* textNode(const ui::Node& root, const QString& text) {
+  return firstNode(root, [&](const ui::Node& node) {
+    return node.primitive().role() == QLatin1String("text") && node.primitive().label() == text;
+  });
+}
+
+// The grouped background at 60 % over white.
+void expectGroupedTint(const QImage& image, QPointF point, const char* where) {
+  const QColor pixel = image.pixelColor(point.toPoint());
+  const int expected[] = {247, 247, 250};
+  const int found[] = {pixel.red(), pixel.green(), pixel.blue()};
+  for (int channel = 0; channel < 3; ++channel)
+    EXPECT_NEAR(found[channel], expected[channel], 1) << where << ": " << pixel.name().toStdString();
+}
+
+TEST(LaunchedWindow, TheSideColumnAndTheCardsShowTheGroupedTint) {
+  storeName("Ada");
+  LaunchedApp app;
+  app.delegate.window()->setFrame({0, 0, 1280, 800});
+  app.clock.advance(2.0);
+  ui::HostingWidget& hosting = hostingWidget(app);
+  const QImage image = hosting.renderToImage();
+  const ui::Node& root = hosting.runtime().window().root();
+
+  // Beside the left column's title; on the Journals page, beside the header
+  // of the Journals card.
+  const ui::Node* title = textNode(root, "Calendar");
+  ASSERT_NE(title, nullptr);
+  expectGroupedTint(image, {title->frame().right() + 20, title->frame().center().y()}, "left column");
+
+  app.delegate.tabManager()->selectedTab = 1;
+  app.clock.advance(1.0);
+  hostingWidget(app);
+  const QImage journals = hosting.renderToImage();
+  const ui::Node* header = textNode(root, "Journals");
+  ASSERT_NE(header, nullptr);
+  expectGroupedTint(journals, {header->frame().right() + 30, header->frame().center().y()}, "Journals card");
+}
+
+} // namespace
