@@ -1,18 +1,17 @@
 #include "app/AppContentView.h"
 
-#include "appstate/AppStateSidebars.h"
 #include "app/ContentView.h"
 #include "app/DroppingLogosView.h"
 #include "app/HelpSheetView.h"
-#include "appstate/NotificationNames.h"
 #include "app/TabManager.h"
+#include "appstate/AppStateSidebars.h"
+#include "appstate/NotificationNames.h"
 
 #include "controls/LoadingView.h"
 #include "foundation/Calendar.h"
 #include "foundation/MainQueue.h"
 #include "store/SettingsManager.h"
 #include "uikit/UIApplication.h"
-#include "uikit/UIDevice.h"
 #include "uikit/UIWindow.h"
 #include "uikit/UIWindowScene.h"
 
@@ -24,8 +23,6 @@ namespace {
 
 constexpr foundation::TimeInterval loadingDuration = 2.0;
 constexpr double minimumWindowHeight = 500;
-
-uikit::UIUserInterfaceIdiom idiom() { return uikit::UIDevice::current().userInterfaceIdiom(); }
 
 foundation::Date sevenDaysBefore(foundation::Date now) {
   foundation::DateComponents components;
@@ -56,8 +53,7 @@ void applyWindowResize(QSizeF minimumSize) {
 }
 
 AppContentView::AppContentView(bool showLeftColumn, bool showRightColumn)
-    : showLeftColumn(showLeftColumn && idiom() != uikit::UIUserInterfaceIdiom::phone),
-      showRightColumn(showRightColumn) {}
+    : showLeftColumn(showLeftColumn), showRightColumn(showRightColumn) {}
 
 Element AppContentView::body() const {
   const auto view = *this;
@@ -161,7 +157,7 @@ void AppContentView::appear() const {
             [presented](const foundation::Notification&) { presented.set(true); })));
   }
   authManager->checkAndRequestAccess();
-  if (idiom() != uikit::UIUserInterfaceIdiom::phone && idiom() != uikit::UIUserInterfaceIdiom::pad) {
+  if (idiom.get() == Idiom::mac) {
     applyWindowResize(minimumWindowSize(showLeftColumn.get(), showRightColumn.get()));
     const auto loading = isLoading;
     foundation::MainQueue::asyncAfter(loadingDuration, [loading] { loading.set(false); });

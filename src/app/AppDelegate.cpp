@@ -7,9 +7,9 @@
 #include "foundation/Log.h"
 #include "foundation/MainQueue.h"
 #include "foundation/NotificationCenter.h"
-#include "ui/HostingWidget.h"
 #include "uikit/UIApplication.h"
 #include "uikit/UIColor.h"
+#include "uikit/UIHostingController.h"
 #include "uikit/UIMenuBuilder.h"
 #include "uikit/UIWindowScene.h"
 
@@ -65,8 +65,7 @@ bool AppDelegate::didFinishLaunchingWithOptions(UIApplication& application, cons
 
   const ui::Element rootView =
       ui::Element(AppContentView(true, false)).environmentObject(appState_).environmentObject(tabManager_);
-  window_->setRootViewController(
-      std::make_unique<UIViewController>(std::make_unique<ui::HostingWidget>(rootView)));
+  window_->setRootViewController(std::make_unique<UIHostingController>(rootView));
   window_->makeKeyAndVisible();
   configureMenuBar(*windowScene);
   return true;

@@ -12,7 +12,6 @@
 #include "placeholders/Placeholders.h"
 #include "store/SettingsManager.h"
 #include "uikit/UIColor.h"
-#include "uikit/UIDevice.h"
 
 #include <algorithm>
 
@@ -22,11 +21,6 @@ namespace {
 
 constexpr double sideColumnMinWidth = 220;
 constexpr double sideColumnMaxWidth = 280;
-
-bool isPhone() {
-  return uikit::UIDevice::current().userInterfaceIdiom() == uikit::UIUserInterfaceIdiom::phone;
-}
-bool isPad() { return uikit::UIDevice::current().userInterfaceIdiom() == uikit::UIUserInterfaceIdiom::pad; }
 
 const Color groupedTint = Color::systemGroupedBackground.opacity(0.6);
 
@@ -51,9 +45,9 @@ Element tabBar(const Binding<int>& selectedTab) {
   return HStack(std::move(buttons)).padding(verticalEdges, 5).background(Color::white);
 }
 
-Element sideColumnFrame(const Element& column) {
+Element sideColumnFrame(const Element& column, bool phone) {
   return column.frame(
-      FlexibleFrame{.minWidth = sideColumnMinWidth, .maxWidth = isPhone() ? infinity : sideColumnMaxWidth});
+      FlexibleFrame{.minWidth = sideColumnMinWidth, .maxWidth = phone ? infinity : sideColumnMaxWidth});
 }
 
 } // namespace
@@ -169,18 +163,20 @@ DetailView ContentView::HomeMiddleDetail() const {
 Element ContentView::body() const {
   return VStack({GeometryReader([view = *this](GeometryProxy geometry) {
            const Element middle =
-               isPhone() ? view.middlecolumn().frame(
-                               FixedFrame{.width = view.showMiddleColumn.get() ? geometry.size.width() : 0.0})
-                         : view.middlecolumn();
+               view.isPhone() ? view.middlecolumn().frame(FixedFrame{
+                                    .width = view.showMiddleColumn.get() ? geometry.size.width() : 0.0})
+                              : view.middlecolumn();
            return HStack(VerticalAlignment::center, 0,
-                         {If(view.showLeftColumn.get(), sideColumnFrame(view.leftcolumn())), middle,
-                          If(view.showRightColumn.get(), sideColumnFrame(VStack({view.rightcolumn()})))});
+                         {If(view.showLeftColumn.get(), sideColumnFrame(view.leftcolumn(), view.isPhone())),
+                          middle,
+                          If(view.showRightColumn.get(),
+                             sideColumnFrame(VStack({view.rightcolumn()}), view.isPhone()))});
          })})
       .environmentObject(appState.shared())
       .onAppear([view = *this] {
         // A phone asks for access and fetches calendars and entries shortly after
         // showing; the Mac and tablets refresh when the tab changes.
-        if (!isPhone()) return;
+        if (!view.isPhone()) return;
         foundation::MainQueue::asyncAfter(0.1, [view] {
           view.authManager->checkAndRequestAccess();
           view.fetchAllCalendarsAndSelectThem();
@@ -207,9 +203,9 @@ Element ContentView::leftcolumn() const {
               If(isPhone() || isPad(),
                  SymbolImage("sidebar.left").foregroundColor(Color::gray).font(Font::title2))});
   const Element titleBar = HStack({Button(
-                                       [showLeft, showMiddle] {
+                                       [showLeft, showMiddle, phone = isPhone()] {
                                          showLeft.set(!showLeft.get());
-                                         if (isPhone()) showMiddle.set(!showLeft.get());
+                                         if (phone) showMiddle.set(!showLeft.get());
                                        },
                                        titleBarLabel)
                                        .buttonStyle(ButtonStyle::plain()),
@@ -339,9 +335,9 @@ Element ContentView::HomeMiddle() const {
   const auto showMiddle = showMiddleColumn;
   const Element calendarTile =
       Button(
-          [showLeft, showRight, showMiddle] {
+          [showLeft, showRight, showMiddle, phone = isPhone()] {
             showLeft.set(!showLeft.get());
-            if (isPhone() && showLeft.get()) {
+            if (phone && showLeft.get()) {
               showMiddle.set(false);
               showRight.set(false);
             }

@@ -1,7 +1,9 @@
-// The launched application's window as drawn: the grouped tint behind the
-// side column and the cards.
+// The launched application's window as drawn: the device idiom reaching the
+// editor, and the grouped tint behind the side column and the cards.
 #include "LaunchedApp.h"
 
+#include "editor/DetailView.h"
+#include "foundation/Settings.h"
 #include "store/SettingsManager.h"
 #include "ui/HostingWidget.h"
 
@@ -31,11 +33,36 @@ const ui::Node* firstNode(const ui::Node& node, const std::function<bool(const u
   return nullptr;
 }
 
+template <class View> const ui::Node* firstView(ui::HostingWidget& hosting) {
+  return firstNode(hosting.runtime().window().root(),
+                   [](const ui::Node& node) { return node.primitive().type() == typeid(View); });
+}
+
 const ui::Node* textNode(const ui::Node& root, const QString& text) {
   return firstNode(root, [&](const ui::Node& node) {
     return node.primitive().role() == QLatin1String("text") && node.primitive().label() == text;
   });
 }
+
+class LaunchedEditor : public testing::TestWithParam<const char*> {};
+
+// An empty entry open for writing: the Mac and a tablet show its Event chip,
+// a phone's top labels leave it out.
+TEST_P(LaunchedEditor, ShowsTheTopLabelsOfTheDeviceIdiomSetting) {
+  const bool phone = QLatin1String(GetParam()) == QLatin1String("phone");
+  storeName("Ada");
+  foundation::ScopedSetting idiom("deviceIdiom", GetParam());
+  LaunchedApp app;
+  app.delegate.appState()->screenNumber = 2;
+  app.clock.advance(2.0);
+  const ui::Node* editor = firstView<DetailView>(hostingWidget(app));
+  ASSERT_NE(editor, nullptr);
+  EXPECT_NE(textNode(*editor, "New Orvel"), nullptr);
+  EXPECT_EQ(textNode(*editor, "Event") != nullptr, !phone);
+}
+
+INSTANTIATE_TEST_SUITE_P(Idioms, LaunchedEditor, testing::Values("mac", "pad", "phone"),
+                         [](const auto& info) { return std::string(info.param); });
 
 // The grouped background at 60 % over white.
 void expectGroupedTint(const QImage& image, QPointF point, const char* where) {

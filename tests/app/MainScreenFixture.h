@@ -9,7 +9,6 @@
 #include "appstate/DeleteTriggered.h"
 
 #include "foundation/Clock.h"
-#include "foundation/Settings.h"
 #include "ui/TestHost.h"
 
 #include <optional>
@@ -48,8 +47,7 @@ struct Probe {
 
 struct MainScreen {
   explicit MainScreen(ui::Idiom idiom = ui::Idiom::mac,
-                      eventkit::AuthorizationStatus access = eventkit::AuthorizationStatus::fullAccess)
-      : idiomSetting("deviceIdiom", idiomName(idiom)) {
+                      eventkit::AuthorizationStatus access = eventkit::AuthorizationStatus::fullAccess) {
     setAccess(access);
     clock.runUntilIdle();
     host.emplace(ui::Element(Probe{ContentView(ui::bind(root, &RootValues::showLeftColumn),
@@ -79,7 +77,6 @@ struct MainScreen {
   }
 
   foundation::ManualClock clock;
-  foundation::ScopedSetting idiomSetting;
   std::shared_ptr<RootValues> root = std::make_shared<RootValues>();
   std::shared_ptr<AppStateSidebars> search = std::make_shared<AppStateSidebars>();
   std::shared_ptr<DeleteTriggered> deleteTriggered = std::make_shared<DeleteTriggered>();
@@ -103,4 +100,3 @@ inline DiaryEntry saveEvent(foundation::ManualClock& clock, foundation::Date dat
   EXPECT_TRUE(saved);
   return saved.value_or(DiaryEntry{});
 }
-

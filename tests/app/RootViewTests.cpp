@@ -1,9 +1,9 @@
 #include "LaunchedApp.h"
 
 #include "app/AppContentView.h"
+#include "app/TabManager.h"
 #include "appstate/AppStateSidebars.h"
 #include "appstate/NotificationNames.h"
-#include "app/TabManager.h"
 
 #include "controls/LiveDateTimeView.h"
 #include "eventkit/EventStore.h"
@@ -87,7 +87,6 @@ TEST(RootViewFirstRun, OnTheMacTheMainScreenAppearsBehindTheOpenSheetAfterTwoSec
 }
 
 TEST(RootViewFirstRun, OnAPhoneTheLoadingScreenStaysUntilANameIsSaved) {
-  foundation::ScopedSetting phone("deviceIdiom", "phone");
   RootView root(ui::Idiom::phone);
   root.host.advance(5);
   EXPECT_FALSE(root.showsMainScreen());

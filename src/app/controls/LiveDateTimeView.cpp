@@ -1,7 +1,6 @@
 #include "controls/LiveDateTimeView.h"
 
 #include "foundation/DateFormatter.h"
-#include "uikit/UIDevice.h"
 
 QString liveDateTimeText(foundation::Date date) {
   foundation::DateFormatter formatter;
@@ -10,7 +9,7 @@ QString liveDateTimeText(foundation::Date date) {
 }
 
 ui::Element LiveDateTimeView::body() const {
-  const bool isPhone = uikit::UIDevice::current().userInterfaceIdiom() == uikit::UIUserInterfaceIdiom::phone;
+  const bool isPhone = ui::environment().idiom == ui::Idiom::phone;
   return ui::HStack({ui::Text(liveDateTimeText(currentDate.get()))
                          .font(isPhone ? ui::Font::subheadline : ui::Font::title3)
                          .foregroundColor(ui::Color::gray)

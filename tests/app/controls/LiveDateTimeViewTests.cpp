@@ -4,7 +4,6 @@
 
 #include "foundation/Calendar.h"
 #include "foundation/Clock.h"
-#include "foundation/Settings.h"
 #include "ui/TestHost.h"
 
 #include <gtest/gtest.h>
@@ -36,17 +35,16 @@ TEST_P(ClockText, ShowsTheTimeThenTheDayAndMonthNames) {
 
 INSTANTIATE_TEST_SUITE_P(
     LiveDateTimeView, ClockText,
-    testing::Values(
-        ClockTextCase{"halfPastMidnight", "en_US", "UTC", Date::sinceReferenceDate(788920200),
-                      "12:30 AM, Thursday 1 January"},
-        ClockTextCase{"halfPastNoon", "en_US", "UTC", Date::sinceReferenceDate(788963400),
-                      "12:30 PM, Thursday 1 January"},
-        ClockTextCase{"anEveningInMarch", "en_US", "UTC", Date::sinceReferenceDate(762728700),
-                      "9:05 PM, Monday 3 March"},
-        ClockTextCase{"theUsersTimeZoneIsAlreadyInTheNewYear", "en_US", "Europe/Berlin",
-                      Date::sinceReferenceDate(788916600), "12:30 AM, Thursday 1 January"},
-        ClockTextCase{"namesFromTheLocale", "de_DE", "UTC", Date::sinceReferenceDate(762728700),
-                      "9:05 PM, Montag 3 März"}),
+    testing::Values(ClockTextCase{"halfPastMidnight", "en_US", "UTC", Date::sinceReferenceDate(788920200),
+                                  "12:30 AM, Thursday 1 January"},
+                    ClockTextCase{"halfPastNoon", "en_US", "UTC", Date::sinceReferenceDate(788963400),
+                                  "12:30 PM, Thursday 1 January"},
+                    ClockTextCase{"anEveningInMarch", "en_US", "UTC", Date::sinceReferenceDate(762728700),
+                                  "9:05 PM, Monday 3 March"},
+                    ClockTextCase{"theUsersTimeZoneIsAlreadyInTheNewYear", "en_US", "Europe/Berlin",
+                                  Date::sinceReferenceDate(788916600), "12:30 AM, Thursday 1 January"},
+                    ClockTextCase{"namesFromTheLocale", "de_DE", "UTC", Date::sinceReferenceDate(762728700),
+                                  "9:05 PM, Montag 3 März"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(LiveDateTimeViewTest, TheDayTurnsAtTheFirstTickAfterMidnight) {
@@ -61,17 +59,17 @@ TEST(LiveDateTimeViewTest, TheDayTurnsAtTheFirstTickAfterMidnight) {
 }
 
 struct IdiomCase {
-  const char* idiom;
+  const char* name;
+  ui::Idiom idiom;
   ui::TextStyle expected;
 };
-void PrintTo(const IdiomCase& c, std::ostream* os) { *os << c.idiom; }
+void PrintTo(const IdiomCase& c, std::ostream* os) { *os << c.name; }
 
 class ClockLook : public testing::TestWithParam<IdiomCase> {};
 
 TEST_P(ClockLook, GrayTextInTheIdiomsFontReachingPastTheTrailingEdge) {
-  foundation::ScopedSetting idiom("deviceIdiom", GetParam().idiom);
   foundation::ManualClock clock;
-  ui::TestHost host(LiveDateTimeView{});
+  ui::TestHost host(LiveDateTimeView{}, {.idiom = GetParam().idiom});
   host.settle();
   const ui::Node* text = host.role("text");
   ASSERT_NE(text, nullptr);
@@ -81,9 +79,9 @@ TEST_P(ClockLook, GrayTextInTheIdiomsFontReachingPastTheTrailingEdge) {
 }
 
 INSTANTIATE_TEST_SUITE_P(LiveDateTimeView, ClockLook,
-                         testing::Values(IdiomCase{"phone", ui::TextStyle::subheadline},
-                                         IdiomCase{"pad", ui::TextStyle::title3},
-                                         IdiomCase{"mac", ui::TextStyle::title3}),
-                         [](const auto& info) { return std::string(info.param.idiom); });
+                         testing::Values(IdiomCase{"phone", ui::Idiom::phone, ui::TextStyle::subheadline},
+                                         IdiomCase{"pad", ui::Idiom::pad, ui::TextStyle::title3},
+                                         IdiomCase{"mac", ui::Idiom::mac, ui::TextStyle::title3}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace

@@ -8,9 +8,9 @@
 // The main screen is not rebuilt when the photo-library flag changes: what
 // depends on the flag follows it, and nothing the user typed is lost.
 
+#include "app/TabManager.h"
 #include "appstate/AppStateSidebars.h"
 #include "appstate/DeleteTriggered.h"
-#include "app/TabManager.h"
 
 #include "foundation/NotificationCenter.h"
 #include "store/AuthorizationManager.h"
@@ -25,6 +25,9 @@ struct AppContentView {
   ui::EnvironmentObject<TabManager> tabManager;
   ui::StateObject<AuthorizationManager> authManager;
   ui::StateObject<DeleteTriggered> deleteTriggered;
+  ui::Environment<&ui::EnvironmentValues::idiom> idiom;
+  // The side columns the window limits allow for; only the Mac sets limits,
+  // so a phone's hidden left column needs no test here.
   ui::State<bool> showLeftColumn;
   ui::State<bool> showRightColumn;
   ui::State<QString> tempUsername{QString()};

@@ -56,6 +56,8 @@ struct ContentView {
   ui::Binding<int> screenNumber;
 
   ui::EnvironmentObject<AppStateSidebars> appStateSearch;
+  // The device idiom: phone, tablet (pad) or the Mac.
+  ui::Environment<&ui::EnvironmentValues::idiom> idiom;
 
   // Shared models handed to the children.
   ui::StateObject<AppStatePhoto> appState;
@@ -164,6 +166,8 @@ struct ContentView {
   ui::Element Topics() const;
 
 private:
+  bool isPhone() const { return idiom.get() == ui::Idiom::phone; }
+  bool isPad() const { return idiom.get() == ui::Idiom::pad; }
   ui::Element leftcolumn() const;
   ui::Element middlecolumn() const;
   ui::Element rightcolumn() const;
@@ -177,5 +181,4 @@ private:
   ui::Element photosRow() const;
   ui::Element scrollingArea() const;
   ui::Element remindersRow() const;
-
 };

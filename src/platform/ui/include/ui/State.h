@@ -31,6 +31,7 @@
 #include <concepts>
 #include <functional>
 #include <memory>
+#include <type_traits>
 #include <typeinfo>
 #include <utility>
 
@@ -185,6 +186,33 @@ private:
     return object_;
   }
   mutable std::shared_ptr<T> object_;
+};
+
+// One value of the environment of the view that holds it, read afresh while
+// the view's body is evaluated; a copy keeps the value read last, so a
+// callback that captured the view sees what its body saw.
+//
+//   struct Screen {
+//     ui::Environment<&ui::EnvironmentValues::idiom> idiom;
+//     bool isPhone() const { return idiom.get() == ui::Idiom::phone; }
+//   };
+template <auto Member> class Environment {
+public:
+  using Value = std::remove_cvref_t<decltype(std::declval<const EnvironmentValues&>().*Member)>;
+
+  Environment() = default;
+  Environment(const Environment& other) : value_(other.get()) {}
+  Environment& operator=(const Environment& other) {
+    value_ = other.get();
+    return *this;
+  }
+  const Value& get() const {
+    if (auto* environment = detail::mountedEnvironment(this)) value_ = environment->*Member;
+    return value_;
+  }
+
+private:
+  mutable Value value_ = EnvironmentValues{}.*Member;
 };
 
 } // namespace ui
