@@ -5,6 +5,7 @@
 #include <QHelpEvent>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QTextDocument>
 #include <QToolTip>
 #include <QWheelEvent>
 
@@ -143,8 +144,10 @@ bool HostingWidget::event(QEvent* event) {
   if (event->type() == QEvent::ToolTip) {
     auto* help = static_cast<QHelpEvent*>(event);
     for (Node* node = runtime_->hitTest(help->pos()); node; node = node->parent())
-      if (node->primitive().role() == QLatin1String("help")) {
-        QToolTip::showText(help->globalPos(), node->primitive().label(), this);
+      if (node->primitive().role() == QLatin1String("help") && !node->primitive().label().isEmpty()) {
+        // Help texts can carry the user's words: shown as written, never read as markup.
+        QToolTip::showText(help->globalPos(),
+                           Qt::convertFromPlainText(node->primitive().label(), Qt::WhiteSpacePre), this);
         return true;
       }
     QToolTip::hideText();

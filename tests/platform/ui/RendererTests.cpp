@@ -5,9 +5,14 @@
 
 #include "foundation/Clock.h"
 
+#include <QApplication>
 #include <QCoreApplication>
+#include <QHelpEvent>
+#include <QLabel>
 #include <QMouseEvent>
 #include <QPointer>
+#include <QTextDocument>
+#include <QToolTip>
 #include <gmock/gmock.h>
 
 #include <numeric>
@@ -268,6 +273,39 @@ struct Gallery {
         .background(Color::systemGroupedBackground);
   }
 };
+
+// What the tooltip shows: its label's text as the label draws it.
+QString shownToolTip() {
+  for (QWidget* widget : QApplication::topLevelWidgets())
+    if (widget->inherits("QTipLabel") && widget->isVisible()) {
+      const auto* label = static_cast<QLabel*>(widget);
+      const bool rich = label->textFormat() == Qt::RichText ||
+                        (label->textFormat() == Qt::AutoText && Qt::mightBeRichText(label->text()));
+      if (!rich) return label->text();
+      QTextDocument document;
+      document.setHtml(label->text());
+      return document.toPlainText();
+    }
+  return {};
+}
+
+// Help texts show as written, never read as markup; an empty one shows no tooltip.
+TEST_F(RendererTest, AHelpTextShowsAsWrittenInItsTooltip) {
+  const char* const helps[] = {"<b>Bold</b> & <i>mine</i>", "1 < 2 &amp; 3 > 0",
+                               "Two  spaces\nand a new line", "Plain words", ""};
+  for (const char* help : helps) {
+    HostingWidget widget(Text("Hover").padding(20).help(help));
+    widget.resize(200, 100);
+    widget.show();
+    clock.runUntilIdle();
+    const QPoint centre = widget.rect().center();
+    QHelpEvent event(QEvent::ToolTip, centre, widget.mapToGlobal(centre));
+    QCoreApplication::sendEvent(&widget, &event);
+    EXPECT_EQ(QToolTip::isVisible(), *help != '\0') << help;
+    EXPECT_EQ(shownToolTip().toStdString(), help);
+    QToolTip::hideText();
+  }
+}
 
 TEST_F(RendererTest, TheGalleryRendersAndItsScreenshotIsWritten) {
   HostingWidget widget(Gallery{});
