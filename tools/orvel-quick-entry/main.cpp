@@ -3,7 +3,8 @@
 // The desktop counterpart of the paired watch: sends one quick entry to the
 // running Orvel over its watch link and prints the reply as JSON. Exits with 0
 // when Orvel saved the entry, 1 when it answered with a failure, 2 when there
-// was no answer, 64 on wrong usage.
+// was no answer (also when the link is served by another user: then nothing is
+// sent), 64 on wrong usage.
 
 #include "watch/MessageFrame.h"
 #include "watch/MessageSender.h"
@@ -35,6 +36,11 @@ int main(int argc, char** argv) {
     printLine(stderr, QStringLiteral("usage: orvel-quick-entry TITLE NOTES"));
     return usageExit;
   }
+  const auto socketPath = watch::defaultSocketPath();
+  if (!socketPath) {
+    printLine(stderr, "orvel-quick-entry: " + socketPath.error().localizedDescription());
+    return noAnswerExit;
+  }
   int exitCode = noAnswerExit;
   watch::sendMessage(
       {{"title", arguments[1]}, {"notes", arguments[2]}},
@@ -50,7 +56,7 @@ int main(int argc, char** argv) {
         }
         QCoreApplication::exit(exitCode);
       },
-      watch::defaultSocketPath());
+      socketPath.value());
   application.exec();
   return exitCode;
 }

@@ -12,7 +12,11 @@ foundation::Error linkError(ErrorCode code, const QString& message) {
   return {QStringLiteral("WCErrorDomain"), static_cast<int>(code), message};
 }
 
-QString defaultSocketPath() { return foundation::Paths::runtimeDirectory() + "/orvel-watch.sock"; }
+foundation::Result<QString> defaultSocketPath() {
+  const auto folder = foundation::Paths::runtimeDirectory();
+  if (!folder) return folder.error();
+  return folder.value() + "/orvel-watch.sock";
+}
 
 foundation::Result<QByteArray> encodeMessage(const QVariantMap& message) {
   QByteArray line = QJsonDocument(QJsonObject::fromVariantMap(message)).toJson(QJsonDocument::Compact);

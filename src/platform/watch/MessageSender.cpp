@@ -2,10 +2,13 @@
 
 #include "foundation/MainQueue.h"
 #include "watch/MessageFrame.h"
+#include "watch/Session.h"
 
 #include <QLocalSocket>
 
 #include <memory>
+
+#include <unistd.h>
 
 namespace watch {
 namespace {
@@ -49,8 +52,18 @@ void sendMessage(const QVariantMap& message, ReplyCompletion completion, const Q
   exchange->socket = new QLocalSocket;
   QLocalSocket* socket = exchange->socket;
 
-  QObject::connect(socket, &QLocalSocket::connected, socket, [exchange, line = line.value()] {
+  QObject::connect(socket, &QLocalSocket::connected, socket, [exchange, socketPath, line = line.value()] {
     exchange->connected = true;
+    // Whoever took the path first could be listening there: only a server of
+    // this user's gets the message.
+    const std::optional<uid_t> server = Session::peerCredentialsUser(exchange->socket->socketDescriptor());
+    if (!server || *server != ::getuid()) {
+      const QString who = server ? "user " + QString::number(*server) : QStringLiteral("an unknown user");
+      exchange->finish(linkError(ErrorCode::notReachable, "The watch link at " + socketPath +
+                                                              " is served by " + who +
+                                                              ", not by this user; nothing was sent."));
+      return;
+    }
     exchange->socket->write(line);
   });
   QObject::connect(socket, &QLocalSocket::readyRead, socket, [exchange] {

@@ -85,12 +85,18 @@ Session::~Session() {
   if (server_->isListening()) server_->close(); // removes the socket file
 }
 
-bool Session::isSupported() { return QFileInfo(QFileInfo(defaultSocketPath()).absolutePath()).isWritable(); }
+bool Session::isSupported() {
+  // A runtime folder that is refused is reported by the activation.
+  const auto path = defaultSocketPath();
+  return !path || QFileInfo(QFileInfo(path.value()).absolutePath()).isWritable();
+}
 
 Session& Session::defaultSession() {
   static Session* session = nullptr;
   if (session == nullptr) {
-    session = new Session(defaultSocketPath());
+    const auto path = defaultSocketPath();
+    session = new Session(path ? path.value() : QString());
+    if (!path) session->socketPathError_ = path.error();
     // Closed with the application, while Qt is still there to close it.
     qAddPostRoutine([] {
       delete session;
@@ -122,6 +128,7 @@ void Session::activate() {
 }
 
 std::optional<foundation::Error> Session::listen() {
+  if (socketPathError_) return linkError(ErrorCode::sessionNotActivated, socketPathError_->message);
   QDir().mkpath(QFileInfo(socketPath_).absolutePath());
   if (QFileInfo::exists(socketPath_)) {
     if (answersOnSocket(socketPath_))

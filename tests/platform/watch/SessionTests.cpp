@@ -5,17 +5,24 @@
 #include "foundation/Clock.h"
 #include "foundation/Log.h"
 
+#include "TestEnvironment.h"
+
+#include <QDir>
 #include <QFile>
 #include <QLocalSocket>
 #include <QProcess>
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
 #include <thread>
 
+#include <pwd.h>
+
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 using namespace watch;
@@ -80,7 +87,7 @@ protected:
 
   foundation::ManualClock clock;
   RecordingDelegate delegate;
-  Session session{defaultSocketPath()};
+  Session session{defaultSocketPath().value()};
 };
 
 TEST_F(WatchSessionTest, ListensOnASocketOnlyItsOwnerCanUse) {
@@ -131,6 +138,88 @@ TEST(Companion, FailsWhenNoSessionListens) {
   EXPECT_EQ(tool.exitCode(), 2);
   EXPECT_TRUE(tool.readAllStandardOutput().isEmpty());
   EXPECT_TRUE(tool.readAllStandardError().contains("cannot be reached"));
+}
+
+// Serves the default socket path from a child process of user 65534 (bound
+// before, listening after the change of user, so the peer credentials name
+// 65534) until one peer has come and gone. The child's exit status tells
+// whether that peer sent anything.
+class ForeignServer {
+public:
+  ForeignServer() {
+    const QByteArray path = QFile::encodeName(defaultSocketPath().value());
+    int ready[2];
+    if (::pipe(ready) != 0) return;
+    child_ = ::fork();
+    if (child_ == 0) {
+      ::alarm(30);
+      const int server = ::socket(AF_UNIX, SOCK_STREAM, 0);
+      sockaddr_un address{};
+      address.sun_family = AF_UNIX;
+      std::memcpy(address.sun_path, path.constData(), static_cast<size_t>(path.size()));
+      if (::bind(server, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 ||
+          ::setgid(65534) != 0 || ::setuid(65534) != 0 || ::listen(server, 1) != 0)
+        _exit(3);
+      (void)::write(ready[1], "r", 1);
+      const int peer = ::accept(server, nullptr, nullptr);
+      char buffer[64];
+      const ssize_t received = ::read(peer, buffer, sizeof buffer);
+      _exit(received == 0 ? 0 : 1);
+    }
+    ::close(ready[1]);
+    char signal = 0;
+    listening_ = child_ > 0 && ::read(ready[0], &signal, 1) == 1;
+    ::close(ready[0]);
+  }
+  ~ForeignServer() { ::unlink(QFile::encodeName(defaultSocketPath().value()).constData()); }
+  bool isListening() const { return listening_; }
+  // 0 when the peer sent nothing.
+  int finish() {
+    int status = 0;
+    ::waitpid(child_, &status, 0);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  }
+
+private:
+  pid_t child_ = -1;
+  bool listening_ = false;
+};
+
+TEST(Companion, SendsNothingToAServerOfAnotherUser) {
+  if (::geteuid() != 0) GTEST_SKIP() << "serving as another user takes root; run as root to check this";
+  ForeignServer server;
+  ASSERT_TRUE(server.isListening());
+  QProcess tool;
+  tool.start(QUICK_ENTRY_TOOL, {"Title", "Private notes"});
+  ASSERT_TRUE(tool.waitForFinished(30000));
+  EXPECT_EQ(tool.exitCode(), 2);
+  EXPECT_TRUE(tool.readAllStandardOutput().isEmpty());
+  EXPECT_EQ(tool.readAllStandardError(),
+            "orvel-quick-entry: The watch link at " + QFile::encodeName(defaultSocketPath().value()) +
+                " is served by user 65534, not by this user; nothing was sent.\n");
+  EXPECT_EQ(server.finish(), 0) << "the server received nothing";
+}
+
+TEST(Companion, FailsWhenTheRuntimeFolderIsNotPrivate) {
+  QTemporaryDir temporary(testsupport::temporaryHome() + "/tmp-XXXXXX");
+  const QString user = QString::fromLocal8Bit(::getpwuid(::geteuid())->pw_name);
+  QFile taken(temporary.path() + "/runtime-" + user); // Qt's own fallback is unusable
+  ASSERT_TRUE(taken.open(QIODevice::WriteOnly));
+  const QString fallback = temporary.path() + "/orvel-runtime-" + QString::number(::geteuid());
+  ASSERT_TRUE(QDir().mkpath(fallback));
+  ASSERT_EQ(::chmod(QFile::encodeName(fallback).constData(), 0755), 0);
+
+  QProcess tool;
+  QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+  environment.remove("XDG_RUNTIME_DIR");
+  environment.insert("TMPDIR", temporary.path());
+  tool.setProcessEnvironment(environment);
+  tool.start(QUICK_ENTRY_TOOL, {"Title", "Notes"});
+  ASSERT_TRUE(tool.waitForFinished(30000));
+  EXPECT_EQ(tool.exitCode(), 2);
+  EXPECT_TRUE(tool.readAllStandardError().contains(
+      QFile::encodeName("orvel-quick-entry: The private runtime folder " + fallback +
+                        " cannot be used: its mode is 0755, not 0700.\n")));
 }
 
 TEST(Companion, FailsOnWrongUsage) {
@@ -260,7 +349,7 @@ TEST_F(WatchSessionTest, ASecondSessionOnALiveSocketFailsToActivate) {
 
 TEST(WatchSession, ReplacesAStaleSocketFile) {
   foundation::ManualClock clock;
-  const QByteArray path = QFile::encodeName(defaultSocketPath());
+  const QByteArray path = QFile::encodeName(defaultSocketPath().value());
   const int stale = ::socket(AF_UNIX, SOCK_STREAM, 0);
   sockaddr_un address{};
   address.sun_family = AF_UNIX;
@@ -269,7 +358,7 @@ TEST(WatchSession, ReplacesAStaleSocketFile) {
   ::close(stale); // the file stays, with nobody behind it
 
   RecordingDelegate delegate;
-  Session session(defaultSocketPath());
+  Session session(defaultSocketPath().value());
   session.setDelegate(&delegate);
   session.activate();
   clock.runUntilIdle();

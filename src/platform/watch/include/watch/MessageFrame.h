@@ -22,8 +22,9 @@ enum class ErrorCode {
 };
 foundation::Error linkError(ErrorCode code, const QString& message);
 
-// $XDG_RUNTIME_DIR/orvel-watch.sock
-QString defaultSocketPath();
+// $XDG_RUNTIME_DIR/orvel-watch.sock; an error when no private runtime folder
+// can be used.
+foundation::Result<QString> defaultSocketPath();
 
 // The message as one line; fails when it is larger than the limit.
 foundation::Result<QByteArray> encodeMessage(const QVariantMap& message);

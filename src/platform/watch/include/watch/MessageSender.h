@@ -16,8 +16,9 @@ using ReplyCompletion = std::function<void(foundation::Result<QVariantMap>)>;
 
 // Connects to the session at `socketPath`, sends `message` and calls
 // `completion` once on the main thread with the reply, or with why there is
-// none: no session listening, a message over the limit, a broken or missing
-// reply, or no answer within `timeout` seconds.
+// none: no session listening, a server of another user (then nothing is
+// sent), a message over the limit, a broken or missing reply, or no answer
+// within `timeout` seconds.
 void sendMessage(const QVariantMap& message, ReplyCompletion completion, const QString& socketPath,
                  foundation::TimeInterval timeout = 30);
 

@@ -5,7 +5,8 @@
 //
 // On Linux the watch is a companion program of the same user
 // (tools/orvel-quick-entry). The session listens on a local socket, by default
-// $XDG_RUNTIME_DIR/orvel-watch.sock, created with mode 0600. It accepts only
+// $XDG_RUNTIME_DIR/orvel-watch.sock, created with mode 0600 (a runtime folder
+// that is refused makes the activation fail with its reason). It accepts only
 // peers of the same user (from the socket's peer credentials) and messages of
 // at most 64 KiB that are JSON objects (see MessageFrame.h); anything else gets
 // a failure reply and a log line and never reaches the delegate. Removing the
@@ -85,6 +86,7 @@ private:
   void socketFileChanged();
 
   QString socketPath_;
+  std::optional<foundation::Error> socketPathError_; // why there is no socket path
   SessionDelegate* delegate_ = nullptr;
   ActivationState state_ = ActivationState::notActivated;
   PeerUserLookup peerUserLookup_ = &Session::peerCredentialsUser;
