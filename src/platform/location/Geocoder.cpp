@@ -1,12 +1,15 @@
 #include "location/Geocoder.h"
 
+#include "foundation/MainQueue.h"
 #include "foundation/Settings.h"
 
+#include <QHostAddress>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QLocale>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
+#include <QPointer>
 #include <QUrlQuery>
 
 namespace location {
@@ -15,7 +18,8 @@ namespace {
 using foundation::Error;
 using foundation::Result;
 
-constexpr int transferTimeoutMilliseconds = 30000;
+constexpr foundation::TimeInterval answerTimeoutSeconds = 30;
+constexpr qint64 maximumAnswerSize = 1024 * 1024;
 
 Error geocoderError(const QString& message) { return locationError(ErrorCode::network, message); }
 
@@ -45,6 +49,11 @@ Result<std::vector<Placemark>> placemarksFrom(const QByteArray& body) {
   return std::vector<Placemark>{placemark};
 }
 
+bool isLoopback(const QString& host) {
+  return host.compare(QLatin1String("localhost"), Qt::CaseInsensitive) == 0 ||
+         QHostAddress(host).isLoopback();
+}
+
 Result<QUrl> requestUrl(const LocationCoordinate2D& coordinate) {
   const QString endpoint = foundation::Settings::value("geocoderEndpoint", Geocoder::defaultEndpoint());
   if (endpoint.isEmpty())
@@ -52,6 +61,11 @@ Result<QUrl> requestUrl(const LocationCoordinate2D& coordinate) {
   QUrl url(endpoint, QUrl::StrictMode);
   if (!url.isValid() || (url.scheme() != "https" && url.scheme() != "http"))
     return geocoderError("The setting geocoderEndpoint is not an http or https address: " + endpoint);
+  // The position travels in the address: in the clear only within this machine.
+  if (url.scheme() == "http" && !isLoopback(url.host()))
+    return geocoderError("The setting geocoderEndpoint uses plain http to another machine; only https may "
+                         "leave this one: " +
+                         endpoint);
   QUrlQuery query(url);
   query.addQueryItem("format", "jsonv2");
   query.addQueryItem("lat", QString::number(coordinate.latitude, 'f', 7));
@@ -101,11 +115,28 @@ void Geocoder::reverseGeocodeLocation(const Location& location, CompletionHandle
   request.setHeader(QNetworkRequest::UserAgentHeader, userAgent());
   request.setRawHeader("Accept", "application/json");
   request.setRawHeader("Accept-Language", QLocale::system().bcp47Name().toUtf8());
-  request.setTransferTimeout(transferTimeoutMilliseconds);
   QNetworkReply* reply = network_->get(request);
-  QObject::connect(reply, &QNetworkReply::finished, reply, [reply, completionHandler] {
+  // Why the answer was cut short: too large, or too late on the installed clock.
+  auto cutShort = std::make_shared<std::optional<Error>>();
+  auto cut = [reply, cutShort](const Error& why) {
+    if (*cutShort) return;
+    *cutShort = why;
+    reply->abort();
+  };
+  QObject::connect(reply, &QNetworkReply::downloadProgress, reply, [cut](qint64 received, qint64 total) {
+    if (received > maximumAnswerSize || total > maximumAnswerSize)
+      cut(geocoderError(QStringLiteral("The geocoder's answer is larger than 1 MiB.")));
+  });
+  const foundation::TaskId timeout =
+      foundation::MainQueue::asyncAfter(answerTimeoutSeconds, [alive = QPointer<QNetworkReply>(reply), cut] {
+        if (alive)
+          cut(geocoderError(
+              QStringLiteral("The geocoder did not answer within %1 seconds.").arg(answerTimeoutSeconds)));
+      });
+  QObject::connect(reply, &QNetworkReply::finished, reply, [reply, completionHandler, cutShort, timeout] {
+    foundation::MainQueue::cancel(timeout);
     reply->deleteLater();
-    auto outcome = outcomeOf(*reply);
+    auto outcome = *cutShort ? Result<std::vector<Placemark>>(**cutShort) : outcomeOf(*reply);
     if (outcome)
       completionHandler(outcome.value(), std::nullopt);
     else

@@ -135,6 +135,51 @@ TEST_F(GeocoderTest, ReportsAnUnusableEndpointSetting) {
   EXPECT_EQ(reverseGeocode("").error->message, "No geocoder is set: the setting geocoderEndpoint is empty.");
   EXPECT_EQ(reverseGeocode("file:///etc/passwd").error->message,
             "The setting geocoderEndpoint is not an http or https address: file:///etc/passwd");
+  // The position would cross the network in the clear; nothing is sent.
+  for (const char* endpoint :
+       {"http://example.org/reverse", "http://10.0.0.1/reverse", "http://127.0.0.1.example.org/reverse"})
+    EXPECT_EQ(
+        reverseGeocode(endpoint).error->message,
+        QStringLiteral("The setting geocoderEndpoint uses plain http to another machine; only https may "
+                       "leave this one: ") +
+            endpoint);
+}
+
+TEST_F(GeocoderTest, AnAnswerOfMoreThanOneMebibyteIsRefused) {
+  const QByteArray answer = R"({"address": {"city": "Berlin"}, "padding": ")";
+  const auto padded = [&](qsizetype size) {
+    return answer + QByteArray(size - answer.size() - 2, 'x') + "\"}";
+  };
+  CannedHttpServer exactly(200, padded(1024 * 1024));
+  const Outcome allowed = reverseGeocode(exactly.endpoint());
+  ASSERT_FALSE(allowed.error) << allowed.error->message.toStdString();
+  EXPECT_EQ(allowed.placemarks.at(0).locality, "Berlin");
+
+  CannedHttpServer larger(200, padded(1024 * 1024 + 1));
+  const Outcome refused = reverseGeocode(larger.endpoint());
+  EXPECT_TRUE(refused.placemarks.empty());
+  ASSERT_TRUE(refused.error);
+  EXPECT_EQ(refused.error->code, static_cast<int>(ErrorCode::network));
+  EXPECT_EQ(refused.error->message, "The geocoder's answer is larger than 1 MiB.");
+}
+
+TEST_F(GeocoderTest, AGeocoderThatDoesNotAnswerTimesOutOnTheClock) {
+  QTcpServer silent; // accepts and never answers
+  silent.listen(QHostAddress::LocalHost);
+  foundation::ScopedSetting setting("geocoderEndpoint",
+                                    QStringLiteral("http://127.0.0.1:%1/reverse").arg(silent.serverPort()));
+  std::optional<Outcome> outcome;
+  geocoder.reverseGeocodeLocation(
+      berlin, [&](const std::vector<Placemark>& placemarks, const std::optional<foundation::Error>& error) {
+        outcome = Outcome{placemarks, error};
+      });
+  ASSERT_TRUE(clock.runUntil([&] { return silent.hasPendingConnections(); }));
+  clock.advance(29.9);
+  EXPECT_FALSE(outcome);
+  clock.advance(0.1);
+  ASSERT_TRUE(clock.runUntil([&] { return outcome.has_value(); }));
+  ASSERT_TRUE(outcome->error);
+  EXPECT_EQ(outcome->error->message, "The geocoder did not answer within 30 seconds.");
 }
 
 TEST_F(GeocoderTest, ReportsAServerThatCannotBeReached) {

@@ -3,9 +3,11 @@
 //
 // On Linux the names come over HTTP from a Nominatim-compatible reverse
 // endpoint, the setting "geocoderEndpoint" (by default the public Nominatim
-// service), in the user's language. The locality is the address's city, town
-// or village, in that order. The completion runs on the main thread; a geocoder
-// destroyed before the answer drops it without calling the completion.
+// service), in the user's language; plain http only to this machine. The
+// locality is the address's city, town or village, in that order. An answer
+// larger than 1 MiB, or none within 30 seconds of the installed clock, is an
+// error. The completion runs on the main thread; a geocoder destroyed before
+// the answer drops it without calling the completion.
 
 #include "location/Location.h"
 
