@@ -16,7 +16,7 @@ void clearLocalSignIn(const ui::Binding<bool>& isSignedIn) {
     } else {
       logLine("Failed to clear the local sign-in: ", result.error().localizedDescription());
     }
-    TokenManager::shared().setUserID(QString());
+    TokenManager::shared()->setUserID(QString());
     isSignedIn.set(false);
   });
 }
@@ -42,14 +42,14 @@ void revoke(auth::AuthorizationAppleIDProvider& provider, const QString& userID,
             logLine("User is still authorized. Consider deleting the keychain entry.");
             break;
           }
-          TokenManager::shared().setUserID(QString());
+          TokenManager::shared()->setUserID(QString());
           completion(std::nullopt);
         });
       });
 }
 
 void SignOutButton::signOut() const {
-  const std::optional<QString> userID = TokenManager::shared().userID;
+  const std::optional<QString> userID = TokenManager::shared()->userID;
   if (!userID) {
     logLine("No user ID found for sign-out.");
     clearLocalSignIn(isSignedIn);

@@ -40,13 +40,12 @@ TEST(OpenAIChatResponse, DecodesTheMembersItKeeps) {
   const auto decoded = OpenAIChatResponse::decoded(fullReply);
 
   ASSERT_TRUE(decoded) << decoded.error().message.toStdString();
-  const OpenAIChatResponse expected{
-      "chatcmpl-9x7",
-      "chat.completion",
-      1719571200,
-      "gpt-4o-mini-2024-07-18",
-      {{{"assistant", "What made today feel long?"}}, {{"assistant", ""}}},
-      OpenAIChatResponse::Usage{812, 9, 821}};
+  const OpenAIChatResponse expected{"chatcmpl-9x7",
+                                    "chat.completion",
+                                    1719571200,
+                                    "gpt-4o-mini-2024-07-18",
+                                    {{{"assistant", "What made today feel long?"}}, {{"assistant", ""}}},
+                                    OpenAIChatResponse::Usage{812, 9, 821}};
   EXPECT_EQ(decoded.value(), expected);
 }
 
@@ -101,7 +100,8 @@ INSTANTIATE_TEST_SUITE_P(
         Failure{"NullContent", nullContent, 4865, "(key \"content\" not found)"},
         Failure{"NoId", replyWith("id", QJsonValue::Undefined), 4865, "(key \"id\" not found)"},
         Failure{"NoObject", replyWith("object", QJsonValue::Undefined), 4865, "(key \"object\" not found)"},
-        Failure{"NoCreated", replyWith("created", QJsonValue::Undefined), 4865, "(key \"created\" not found)"},
+        Failure{"NoCreated", replyWith("created", QJsonValue::Undefined), 4865,
+                "(key \"created\" not found)"},
         Failure{"NoModel", replyWith("model", QJsonValue::Undefined), 4865, "(key \"model\" not found)"},
         Failure{"PartialUsage", partialUsage, 4865, "(key \"total_tokens\" not found)"},
         Failure{"FractionalCreated", replyWith("created", 1.5), 4864, "(key \"created\")"},

@@ -25,7 +25,7 @@ protected:
     QString user;
     auth::AuthorizationAppleIDProvider().signIn([&](auto result) { user = result.value().user; });
     clock.runUntilIdle();
-    TokenManager::shared().setUserID(user);
+    TokenManager::shared()->setUserID(user);
     return user;
   }
   void pressSignOut(ui::TestHost& host) {
@@ -41,6 +41,7 @@ protected:
   }
 
   foundation::ManualClock clock;
+  const std::shared_ptr<TokenManager> tokens = TokenManager::shared(); // logs its start before the capture
   foundation::LogCapture log;
 };
 
@@ -60,7 +61,7 @@ TEST_F(SignOutTest, AnAuthorizedAccountIsSignedOutLocally) {
   EXPECT_EQ(log.lines().value(0), "User is still authorized. Consider deleting the keychain entry.");
   EXPECT_TRUE(log.lines().contains("Signed out of Apple: the local sign-in is cleared."));
   EXPECT_TRUE(host.text("Signed out"));
-  EXPECT_EQ(TokenManager::shared().userID, QString(""));
+  EXPECT_EQ(TokenManager::shared()->userID, QString(""));
   EXPECT_EQ(stateOf(user), auth::CredentialState::revoked);
 }
 
@@ -72,7 +73,7 @@ TEST_F(SignOutTest, ARevokedOrUnknownCredentialEndsTheSameWay) {
   pressSignOut(host);
   EXPECT_EQ(log.lines().value(0), "User has been signed out or credential is not found.");
   EXPECT_TRUE(host.text("Signed out"));
-  EXPECT_EQ(TokenManager::shared().userID, QString(""));
+  EXPECT_EQ(TokenManager::shared()->userID, QString(""));
 }
 
 TEST_F(SignOutTest, AFailedCredentialQueryIsReportedAndStillSignsOut) {
@@ -86,7 +87,7 @@ TEST_F(SignOutTest, AFailedCredentialQueryIsReportedAndStillSignsOut) {
       << log.lines()[0].toStdString();
   EXPECT_FALSE(log.lines().join("\n").contains("revoked successfully"));
   EXPECT_TRUE(host.text("Signed out"));
-  EXPECT_EQ(TokenManager::shared().userID, QString(""));
+  EXPECT_EQ(TokenManager::shared()->userID, QString(""));
 }
 
 } // namespace

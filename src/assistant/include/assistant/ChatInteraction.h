@@ -11,7 +11,7 @@
 struct ChatInteraction {
   QString question;
   QString response;
-  foundation::Date timestamp; // when the turn joined the history
+  foundation::Date timestamp;                  // when the turn joined the history
   std::vector<SearchResultItem> searchResults; // the hits held when the turn was added
 
   // The same question, response and time; the hits do not count.

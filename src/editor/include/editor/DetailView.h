@@ -9,7 +9,7 @@
 // entry is no longer the open one does nothing, so one entry's lines never
 // reach another's texts.
 
-#include "editor/JournalItem.h"
+#include "assistant/JournalItem.h"
 
 #include "appstate/DeleteTriggered.h"
 #include "assistant/InteractiveSessionData.h"

@@ -64,7 +64,7 @@ struct SidebarToday {
 
 // The right sidebar with the Discuss panel.
 struct RightSidebar {
-  TokenManager* tokenManager = &TokenManager::shared();
+  std::shared_ptr<TokenManager> tokenManager = TokenManager::shared();
   bool showPrivacyPolicy = false;
   bool isExpanded = true;
   bool askHuman = false;
