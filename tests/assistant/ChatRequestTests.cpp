@@ -1,0 +1,294 @@
+#include "assistant/ChatRequest.h"
+#include "assistant/TokenManager.h"
+
+#include "LocalHttpServer.h"
+
+#include "foundation/Clock.h"
+#include "foundation/Log.h"
+#include "foundation/Paths.h"
+#include "foundation/Settings.h"
+
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+
+#include <gtest/gtest.h>
+
+#include <sqlite3.h>
+
+namespace {
+
+using testsupport::HttpAnswer;
+
+const QString limitText = "You have reached your monthly limit for Orvel Discuss.";
+
+QByteArray reply(std::initializer_list<const char*> contents, const char* usage = nullptr) {
+  QJsonArray choices;
+  for (const char* content : contents)
+    choices.append(QJsonObject{{"index", choices.size()},
+                               {"message", QJsonObject{{"role", "assistant"}, {"content", content}}}});
+  QJsonObject body{{"id", "chatcmpl-1"},
+                   {"object", "chat.completion"},
+                   {"created", 1767225600},
+                   {"model", "gpt-4o-mini"},
+                   {"choices", choices}};
+  if (usage) body["usage"] = QJsonDocument::fromJson(usage).object();
+  return QJsonDocument(body).toJson();
+}
+
+struct Outcome {
+  bool success = false;
+  std::optional<QString> response;
+  QString generatedQuery;
+};
+
+// A chat turn against chat and search servers on 127.0.0.1, with an
+// allowance record of `startBalance` tokens loaded for a user of its own.
+class ChatRequestTest : public testing::Test {
+protected:
+  void SetUp() override {
+    const QString user = QString::fromUtf8(testing::UnitTest::GetInstance()->current_test_info()->name());
+    cloudkit::CKRecord record("Tokens", cloudkit::CKRecordID{user});
+    record.set("userID", user);
+    record.set("tokenBalance", startBalance);
+    record.set("lastResetDate", foundation::Date::now());
+    bool saved = false;
+    cloudkit::CKContainer::defaultContainer().privateCloudDatabase().save(
+        record, [&](const auto& stored, const auto&) { saved = stored.has_value(); });
+    ASSERT_TRUE(clock.runUntil([&] { return saved; }));
+    tokens->setUserID(user);
+    std::optional<qint64> loaded;
+    tokens->loadTokenBalance([&](const auto& balance, const auto&) { loaded = balance.value_or(-1); });
+    ASSERT_TRUE(clock.runUntil([&] { return loaded.has_value(); }));
+    tokens->showAlert = false;
+    log.clear();
+  }
+
+  // Runs one turn until it completes or alerts; the caller's history holds `history`.
+  void ask(const QString& question, const QString& personality = "Friendly") {
+    InteractiveSessionData session;
+    session.chatHistory = history;
+    getRRFollowup(
+        session, question, personality,
+        [this](const std::vector<SearchResultItem>& hits) { searchResults.push_back(hits); },
+        [this](bool success, const std::optional<QString>& response, const QString& query) {
+          outcomes.push_back({success, response, query});
+        },
+        [this](const QString& text) { alerts << text; });
+    EXPECT_TRUE(outcomes.empty() && alerts.isEmpty()) << "answers come later";
+    ASSERT_TRUE(clock.runUntil([&] { return !outcomes.empty() || !alerts.isEmpty(); }));
+    // The second charge, if any, finishes before the balance is read.
+    for (int i = 0; i < 10; ++i) clock.runUntil([] { return false; }, 0.01);
+  }
+  QList<testsupport::HttpRequest> chatRequests() const { return chat.requestsFor("/v1/chat/completions"); }
+
+  qint64 startBalance = 5000;
+  foundation::ManualClock clock;
+  testsupport::LocalHttpServer chat;
+  testsupport::LocalHttpServer search;
+  foundation::ScopedSetting chatURL{"chatCompletionsURL", chat.url("/v1/chat/completions").toString()};
+  foundation::ScopedSetting searchURL{"webSearchURL", search.url("/v7.0/search").toString()};
+  foundation::ScopedSetting encrypted{"encryptedAPIKey", "oM1vjLL6xBMTOPT+7WKiqcgQLp+zKTh7R6NyPqe0Sj0="};
+  foundation::ScopedSetting secret{"secretKey", "0123456789abcdef0123456789abcdef"};
+  foundation::ScopedSetting iv{"iv", "fedcba9876543210"};
+  foundation::ScopedSetting marker{"webSearchMarker", "SearchNowXyz"};
+  foundation::ScopedSetting generatorKey{"queryGeneratorAPIKey", "gen-key"};
+  foundation::ScopedSetting subscription{"searchSubscriptionKey", "sub-key"};
+  std::shared_ptr<TokenManager> tokens = TokenManager::shared();
+  foundation::LogCapture log;
+  std::vector<ChatInteraction> history;
+  std::vector<Outcome> outcomes;
+  std::vector<std::vector<SearchResultItem>> searchResults;
+  QStringList alerts;
+};
+
+TEST_F(ChatRequestTest, AnAnswerCostsTheAdvanceAndTheReportedTokens) {
+  chat.serve("/v1/chat/completions",
+             HttpAnswer{200,
+                        reply({"What made today long?", "second"},
+                              R"({"prompt_tokens":800,"completion_tokens":21,"total_tokens":821})"),
+                        "application/json"});
+  history = {{"Earlier?", "Yes.", foundation::Date::now(), {}}};
+  ask("How was my day?");
+  ASSERT_EQ(outcomes.size(), 1u);
+  EXPECT_TRUE(outcomes[0].success);
+  EXPECT_EQ(outcomes[0].response, "What made today long?");
+  EXPECT_EQ(outcomes[0].generatedQuery, "");
+  EXPECT_TRUE(searchResults.empty());
+  EXPECT_EQ(tokens->tokenBalance.get(), 5000 - 100 - 821);
+
+  ASSERT_EQ(chatRequests().size(), 1);
+  const testsupport::HttpRequest sent = chatRequests().front();
+  EXPECT_EQ(sent.header("Authorization"), "Bearer sk-orvel-test-key");
+  const QJsonObject body = QJsonDocument::fromJson(sent.body).object();
+  EXPECT_EQ(body.keys(), (QStringList{"messages", "model", "temperature"}));
+  EXPECT_EQ(body["model"], "gpt-4o-mini");
+  EXPECT_EQ(body["temperature"].toDouble(), 0.2);
+  const QJsonArray messages = body["messages"].toArray();
+  ASSERT_EQ(messages.size(), 4);
+  EXPECT_EQ(messages[3].toObject(), (QJsonObject{{"role", "user"}, {"content", "How was my day?"}}));
+  for (const QString& line :
+       {"Input Tokens: 800", "Output Tokens: 21", "Total Tokens: 821", "Token balance updated successfully."})
+    EXPECT_TRUE(log.contains(line)) << line.toStdString();
+  for (const QString& line : log.lines())
+    EXPECT_FALSE(line.contains("sk-orvel-test-key")) << line.toStdString();
+
+  // Another personality sends the same request.
+  outcomes.clear();
+  ask("How was my day?", "Stoic");
+  EXPECT_EQ(chatRequests().back().body, sent.body);
+}
+
+TEST_F(ChatRequestTest, ARefusedAdvanceOnlyAlerts) {
+  tokens->tokenBalance = 100; // the advance would leave 0
+  ask("Hello?");
+  EXPECT_EQ(alerts, QStringList{limitText});
+  EXPECT_TRUE(outcomes.empty());
+  EXPECT_TRUE(chatRequests().isEmpty());
+  EXPECT_TRUE(tokens->showAlert.get());
+}
+
+TEST_F(ChatRequestTest, WithoutAKeyTheRequestGoesOutUnauthenticatedAndStillCostsTheAdvance) {
+  foundation::ScopedSetting noSecret("secretKey", "");
+  chat.serve(
+      "/v1/chat/completions",
+      HttpAnswer{401,
+                 R"({"error":{"message":"You didn't provide an API key.","type":"invalid_request_error"}})",
+                 "application/json"});
+  ask("Hello?");
+  ASSERT_EQ(outcomes.size(), 1u);
+  EXPECT_FALSE(outcomes[0].success);
+  EXPECT_TRUE(outcomes[0].response->startsWith("OpenAI API request failed: "))
+      << outcomes[0].response->toStdString();
+  EXPECT_EQ(chatRequests().front().header("Authorization"), "");
+  EXPECT_EQ(tokens->tokenBalance.get(), 4900);
+  EXPECT_TRUE(log.contains("Failed to decrypt the API key"));
+  EXPECT_TRUE(log.contains("Invalid key or IV"));
+}
+
+TEST_F(ChatRequestTest, FailedRepliesKeepTheAdvanceSpent) {
+  struct Case {
+    const char* name;
+    HttpAnswer answer;
+    const char* response;
+  };
+  for (const Case& example : {
+           Case{"no choices",
+                {200, reply({}, R"({"prompt_tokens":1,"completion_tokens":1,"total_tokens":2})"),
+                 "application/json"},
+                "No message content found."},
+           Case{"an error object under 200",
+                {200, R"({"error":{"message":"Rate limit"}})", "application/json"},
+                "OpenAI API request failed: "},
+           Case{"an error object under 500",
+                {500, R"({"error":{"message":"Server error"}})", "application/json"},
+                "OpenAI API request failed: "},
+           Case{"an empty body", {200, "", "application/json"}, "OpenAI API request failed: "},
+       }) {
+    SCOPED_TRACE(example.name);
+    const qint64 before = tokens->tokenBalance.get();
+    chat.serve("/v1/chat/completions", example.answer);
+    outcomes.clear();
+    ask("Q");
+    ASSERT_EQ(outcomes.size(), 1u);
+    EXPECT_FALSE(outcomes[0].success);
+    EXPECT_TRUE(outcomes[0].response->startsWith(example.response)) << outcomes[0].response->toStdString();
+    EXPECT_EQ(tokens->tokenBalance.get(), before - 100);
+  }
+  EXPECT_TRUE(log.contains("No message content found in API response."));
+  EXPECT_TRUE(log.contains("Response data: <private: 34 chars>"));
+}
+
+TEST_F(ChatRequestTest, AnAnswerWithoutUsageCostsOnlyTheAdvance) {
+  chat.serve("/v1/chat/completions", HttpAnswer{200, reply({"Fine."}), "application/json"});
+  ask("Q");
+  EXPECT_TRUE(outcomes.at(0).success);
+  EXPECT_EQ(tokens->tokenBalance.get(), 4900);
+}
+
+TEST_F(ChatRequestTest, ASecondChargeBelowOneIsRefusedAndTheAnswerStillArrives) {
+  chat.serve(
+      "/v1/chat/completions",
+      HttpAnswer{200,
+                 reply({"Fine."}, R"({"prompt_tokens":4000,"completion_tokens":950,"total_tokens":4950})"),
+                 "application/json"});
+  ask("Q");
+  EXPECT_TRUE(outcomes.at(0).success);
+  EXPECT_EQ(outcomes.at(0).response, "Fine.");
+  EXPECT_EQ(tokens->tokenBalance.get(), 4900);
+  EXPECT_TRUE(tokens->showAlert.get());
+  EXPECT_TRUE(alerts.isEmpty());
+}
+
+TEST_F(ChatRequestTest, AReplyWithTheMarkerIsAnsweredWithTheSearchHits) {
+  // The chat answer is the first choice; the query generator reads the last.
+  chat.serve("/v1/chat/completions",
+             HttpAnswer{200, reply({"Let me searchnowxyz that.", "\"rain Berlin\""}), "application/json"});
+  search.serve(
+      "/v7.0/search",
+      R"({"webPages":{"value":[{"name":"Rain","snippet":"Wet","url":"https://a.example/"},{"name":"Sun","snippet":"Dry","url":"https://b.example/"}]}})",
+      "application/json");
+  ask("Will it rain?");
+  ASSERT_EQ(outcomes.size(), 1u);
+  EXPECT_TRUE(outcomes[0].success);
+  EXPECT_EQ(outcomes[0].response,
+            "I do not know this, however, here is a search response for the query: \"rain Berlin\"\n\n"
+            "Name: Rain\nSnippet: Wet\nLink: https://a.example/\n\n"
+            "Name: Sun\nSnippet: Dry\nLink: https://b.example/");
+  EXPECT_EQ(outcomes[0].generatedQuery, "\"rain Berlin\"");
+  ASSERT_EQ(searchResults.size(), 1u);
+  EXPECT_EQ(searchResults[0].size(), 2u);
+  EXPECT_EQ(search.requests().at(0).target.left(21), "/v7.0/search?q=rain%2");
+  EXPECT_EQ(chatRequests().size(), 2);
+  EXPECT_EQ(chatRequests()[1].header("Authorization"), "Bearer gen-key");
+  EXPECT_EQ(tokens->tokenBalance.get(), 4900) << "the query is not charged";
+}
+
+TEST_F(ChatRequestTest, ASearchWithoutHitsAnswersTheSentenceAndTheQuery) {
+  chat.serve("/v1/chat/completions", HttpAnswer{200, reply({"SEARCHNOWXYZ", "rain"}), "application/json"});
+  search.serve("/v7.0/search", HttpAnswer{401, R"({"error":{"code":"401"}})", "application/json"});
+  ask("Will it rain?");
+  EXPECT_TRUE(outcomes.at(0).success);
+  EXPECT_EQ(outcomes.at(0).response,
+            "I do not know this, however, here is a search response for the query: rain\n\n");
+  ASSERT_EQ(searchResults.size(), 1u);
+  EXPECT_TRUE(searchResults[0].empty());
+}
+
+TEST_F(ChatRequestTest, AFailedQueryFailsTheTurn) {
+  chat.serve("/v1/chat/completions", HttpAnswer{200, reply({"SearchNowXyz", ""}), "application/json"});
+  ask("Will it rain?");
+  EXPECT_FALSE(outcomes.at(0).success);
+  EXPECT_EQ(outcomes.at(0).response,
+            "Error: OpenAI response did not contain a valid search query or was empty.");
+  EXPECT_TRUE(searchResults.empty());
+  EXPECT_TRUE(search.requests().isEmpty());
+}
+
+TEST_F(ChatRequestTest, AStoreErrorOnTheAdvanceFailsTheTurnUnsent) {
+  // Another writer holds the database, so the advance cannot be saved.
+  sqlite3* db = nullptr;
+  const QString path = foundation::Paths::dataDirectory() + "/cloud/orvel.sqlite";
+  ASSERT_EQ(sqlite3_open(QFile::encodeName(path).constData(), &db), SQLITE_OK);
+  ASSERT_EQ(sqlite3_exec(db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
+  ask("Q");
+  sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
+  sqlite3_close(db);
+  ASSERT_EQ(outcomes.size(), 1u);
+  EXPECT_FALSE(outcomes[0].success);
+  EXPECT_EQ(outcomes[0].response,
+            "Failed to decrease token balance: Cannot save the record: database is locked");
+  EXPECT_TRUE(alerts.isEmpty());
+  EXPECT_TRUE(chatRequests().isEmpty());
+  EXPECT_EQ(tokens->tokenBalance.get(), 5000);
+}
+
+TEST_F(ChatRequestTest, AnEmptyEndpointFailsNamingTheSetting) {
+  foundation::ScopedSetting noService("chatCompletionsURL", "");
+  ask("Q");
+  EXPECT_FALSE(outcomes.at(0).success);
+  EXPECT_EQ(outcomes.at(0).response,
+            "OpenAI API request failed: No chat service is set: the setting chatCompletionsURL is empty.");
+}
+
+} // namespace
