@@ -1,0 +1,134 @@
+#pragma once
+// The entry card: one journal entry in a list. An event shows a top row of
+// badges and chips, its date line and title, its photo row with the text
+// without reference lines, a cover photo, its hashtags as search chips, its
+// web page in a panel, and delete; a reminder shows a compact card with its
+// completion circle.
+//
+// The card's own lookups decide what it shows: its cover comes only from
+// the latest photo lookup it ran for its entry, its results sheet only from
+// its latest chip search. Delete and completion change the card only after
+// the store has answered; a failure shows an alert with the store's message.
+
+#include "lists/CardText.h"
+
+#include "appstate/DeleteTriggered.h"
+#include "eventkit/EventStore.h"
+#include "media/AppStatePhoto.h"
+#include "media/PhotoCheckerViewModel.h"
+#include "photos/Asset.h"
+#include "store/AppState.h"
+#include "store/AuthorizationManager.h"
+#include "store/DiaryEntry.h"
+#include "ui/Views.h"
+
+#include <QImage>
+
+#include <functional>
+#include <memory>
+#include <optional>
+
+struct EntryView {
+  // --- given by the creator, in the initialiser's order ---------------------
+  std::shared_ptr<eventkit::EventStore> eventStore;
+  ui::Binding<std::optional<DiaryEntry>> selectedEntry{};
+  ui::Binding<DiaryEntry> entry{};
+  ui::ObservedObject<AuthorizationManager> authManager{AuthorizationManager::shared()};
+  std::function<void()> onDelete = {};
+  bool isSelected = false;
+  ui::Binding<bool> isNoteIcon{};
+  ui::Binding<bool> isReminderOn{};
+  ui::Binding<bool> isPhotoOn{};    // kept for the creator
+  ui::Binding<bool> isCalendarOn{}; // kept for the creator
+  ui::Binding<bool> isFolderOn{};   // kept for the creator
+  ui::Binding<bool> isTextOn{};     // kept for the creator
+  ui::Binding<bool> showReminder{};
+  ui::Binding<int> selectedTab{};
+
+  // --- shared objects -------------------------------------------------------
+  ui::EnvironmentObject<AppStatePhoto> appStatePhoto{};
+  ui::EnvironmentObject<DeleteTriggered> deleteTriggered{};
+  ui::StateObject<PhotoCheckerViewModel> photoChecker{};
+  ui::ObservedObject<AppState> appState{AppState::shared()}; // observed only: a change redraws
+
+  // --- the card's state -----------------------------------------------------
+  ui::State<std::optional<QImage>> fetchedCoverImage{};
+  ui::State<bool> showCoverImageError{false};
+  ui::State<std::optional<photos::Asset>> selectedPhoto{};
+  ui::State<bool> setCover{false};
+  ui::State<QString> projectTitle{};
+  ui::State<QString> subprojectTitle{};
+  ui::State<QString> subsubprojectTitle{};
+  ui::State<QStringList> projectTags{};
+  ui::State<QStringList> subprojectTags{};
+  ui::State<QStringList> subSubprojectTags{};
+  ui::State<QStringList> topLevelTags{};
+  ui::State<QStringList> categoryTags{};
+  ui::State<QStringList> subcategoryTags{};
+  ui::State<QStringList> subSubcategoryTags{};
+  ui::State<bool> showSearchPopover{false};
+  ui::State<bool> showingSearchResults{false};
+  ui::State<std::vector<DiaryEntry>> searchResults{};
+  ui::State<QString> searchText{};
+  ui::State<bool> isLoading{false};
+  ui::State<bool> isReminderCompleted{false};
+  ui::State<std::optional<QString>> reminderListTitle{};
+  ui::State<QStringList> tags{};
+  ui::State<bool> isNoteIconEntry{false};
+  ui::State<bool> showConfirmationDialog{false};
+  ui::State<bool> isFetchingCoverImage{false};
+  ui::State<QString> displayFilteredText{};
+  ui::State<bool> showWebPageOpen{false};
+  ui::State<std::optional<QString>> WebPageURL{};
+  ui::State<std::optional<QImage>> thumbnailImage{};
+  ui::State<bool> showErrorAlert{false};
+  ui::State<QString> errorMessage{};
+  // Numbers of the latest photo lookup and chip search: older answers are dropped.
+  ui::State<quint64> coverLookup{0};
+  ui::State<quint64> chipSearch{0};
+
+  ui::Element body() const;
+
+  // --- reading the entry ----------------------------------------------------
+  void readingPass() const;
+  void updateDisplayFilteredText() const;
+  // Latches `setCover` on the text's "PhotoUID:" marker, clears the cover without it.
+  void hasPhotos() const;
+  // Resolves the photo identifiers of `text`; the answer becomes `selectedPhoto`.
+  void lookUpCover(const QString& text) const;
+  void fetchWebPage() const;
+  void fetchReminderCompletionStatus() const;
+  QString extractedSelectedTop() const;
+  QString extractedSelectedTopSymbol() const;
+  QString extractedSelectedSub() const;
+  QString extractedSelectedSubSymbol() const;
+
+  // --- actions --------------------------------------------------------------
+  void performSearch(const QString& tag) const;
+  void confirmDelete() const;
+  void completeReminderTapped() const;
+  void photoAttached(const std::optional<QString>& entryID) const;
+
+  // --- views ----------------------------------------------------------------
+  ui::Element eventCard() const;
+  ui::Element reminderCard() const;
+  ui::Element dateTextView() const;
+  ui::Element middleRowEntry() const;
+  ui::Element middleBlock() const;
+  ui::Element sideBackground() const;
+  ui::Element topRowEntry() const;
+  ui::Element belowmiddleRowEntry() const;
+  ui::Element fetchCoverImage(const photos::Asset& asset) const;
+  ui::Element fetchMediumSmallLargeThumbnail(const photos::Asset& asset) const;
+  ui::Element bottomRowEntry() const;
+  ui::Element webPagePanel() const;
+  ui::Element searchResultsSheet() const;
+  ui::Element completionCircle() const;
+  ui::Element withLifecycle(ui::Element card) const;
+
+private:
+  void showError(const QString& message) const;
+  // Image requests; an answer for a photo no longer selected is dropped.
+  void requestCover(const photos::Asset& asset) const;
+  void requestThumbnail(const photos::Asset& asset) const;
+};

@@ -1,0 +1,267 @@
+// The entry card over time, on the manual clock with real calendar files and
+// real JPEGs: its cover photo, the photo signal, completion, delete and the
+// hashtag search.
+#include "CardFixture.h"
+#include "PhotoFiles.h"
+#include "ReadOnlyFolder.h"
+
+#include "entrytext/AttachmentLines.h"
+#include "photos/PhotoLibrary.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+namespace {
+
+// 2024-05-01 08:47:33.120 UTC
+constexpr foundation::Date taken = foundation::Date::since1970(1714553253.12);
+
+class CardPhotoTest : public CardFixture {
+protected:
+  // A JPEG with an EXIF date in the photo library; its identifier as the
+  // photo strip writes it.
+  QString addPhoto(const QString& name, foundation::Date date) {
+    phototest::writeJpeg(library().folder() + '/' + name, {64, 48},
+                         phototest::Exif{phototest::exifDateText(date), "+00:00", "120", 0});
+    EXPECT_TRUE(library().refreshNow().ok());
+    return photoIdentifier(name, date);
+  }
+  photos::PhotoLibrary& library() { return photos::PhotoLibrary::shared(); }
+  std::optional<photos::Asset> assetNamed(const QString& name) {
+    for (const photos::Asset& asset : library().fetchAssets(photos::FetchOptions{}))
+      if (asset.originalFilename == name) return asset;
+    return std::nullopt;
+  }
+  DiaryEntry withText(const QString& text) {
+    return DiaryEntry{.id = "entry-1", .date = clock.now(), .text = text, .eventName = "Walk"};
+  }
+};
+
+TEST_F(CardPhotoTest, APhotoFoundByFileNameAndDateBecomesTheCover) {
+  addPhoto("IMG_2.jpg", taken.addingTimeInterval(3600));
+  const QString identifier = addPhoto("IMG_1.jpg", taken);
+  creator->entry.set(withText("Walk\nPhotoUID: " + identifier));
+  mount();
+  finishWork();
+  ASSERT_TRUE(card().selectedPhoto.get());
+  EXPECT_EQ(card().selectedPhoto.get()->originalFilename, "IMG_1.jpg");
+  ASSERT_TRUE(card().fetchedCoverImage.get());
+  EXPECT_FALSE(card().isFetchingCoverImage.get());
+  EXPECT_EQ(host->role("progress"), nullptr);
+}
+
+TEST_F(CardPhotoTest, ALocalIdentifierIsTheFallback) {
+  addPhoto("IMG_1.jpg", taken);
+  const auto asset = assetNamed("IMG_1.jpg");
+  ASSERT_TRUE(asset);
+  creator->entry.set(withText("Walk\nPhotoUID: " + asset->localIdentifier));
+  mount();
+  finishWork();
+  EXPECT_EQ(card().selectedPhoto.get(), asset);
+}
+
+TEST_F(CardPhotoTest, ACardWithoutAPhotoLineNeverTakesTheNewestPhoto) {
+  addPhoto("IMG_1.jpg", taken);
+  creator->entry.set(withText("Walk"));
+  mount();
+  finishWork();
+  EXPECT_FALSE(card().setCover.get());
+  EXPECT_EQ(card().selectedPhoto.get(), std::nullopt);
+  // Another card's model publishing the library's photos changes nothing here.
+  card().photoChecker->photoAssets.set({*assetNamed("IMG_1.jpg")});
+  settle();
+  EXPECT_EQ(card().selectedPhoto.get(), std::nullopt);
+}
+
+TEST_F(CardPhotoTest, UnreadableValuesAreLoggedAndSkipped) {
+  addPhoto("IMG_1.jpg", taken);
+  creator->entry.set(withText("Walk\nPhotoUID: nobar"));
+  mount();
+  finishWork();
+  EXPECT_TRUE(log.contains("Invalid identifier format: <private: 5 chars>"));
+  EXPECT_TRUE(log.contains("Failed to fetch asset for identifier: <private: 5 chars>"));
+  EXPECT_EQ(card().selectedPhoto.get(), std::nullopt);
+  creator->entry.set(withText("Walk\nPhotoUID: IMG_1.jpg|yesterday"));
+  finishWork();
+  EXPECT_TRUE(log.contains("Invalid date string: <private: 9 chars>"));
+  EXPECT_EQ(card().selectedPhoto.get(), std::nullopt);
+  EXPECT_TRUE(card().setCover.get());
+}
+
+TEST_F(CardPhotoTest, AnImageThatDoesNotDecodeShowsBlue) {
+  QDir().mkpath(library().folder());
+  QFile broken(library().folder() + "/IMG_9.jpg");
+  ASSERT_TRUE(broken.open(QIODevice::WriteOnly));
+  broken.write("not a jpeg");
+  broken.close();
+  ASSERT_TRUE(library().refreshNow().ok());
+  const auto asset = assetNamed("IMG_9.jpg");
+  ASSERT_TRUE(asset);
+  creator->entry.set(
+      withText("Walk\nPhotoUID: " + photoIdentifier(asset->originalFilename, asset->creationDate)));
+  mount();
+  finishWork();
+  ASSERT_EQ(card().selectedPhoto.get(), asset);
+  EXPECT_TRUE(card().showCoverImageError.get());
+  EXPECT_FALSE(card().fetchedCoverImage.get());
+  EXPECT_EQ(host->role("progress"), nullptr);
+  EXPECT_NE(host->role("image"), nullptr); // the blue picture
+}
+
+TEST_F(CardPhotoTest, AnAttachReloadsAtTwoAndThreeTenthsOfASecondAndTwoInARowBothAct) {
+  const QString identifier = addPhoto("IMG_1.jpg", taken);
+  const DiaryEntry before = withText("Walk");
+  creator->entry.set(before);
+  DiaryEntry edited = before;
+  edited.text += "\nPhotoUID: " + identifier;
+  creator->selectedEntry.set(edited);
+  mount();
+  finishWork();
+  ASSERT_EQ(card().selectedPhoto.get(), std::nullopt);
+  appStatePhoto->photoAttached(before.id);
+  advance(0.1);
+  EXPECT_TRUE(card().setCover.get());
+  EXPECT_TRUE(log.contains("entry and refreshID match"));
+  advance(0.1);
+  EXPECT_TRUE(log.contains("selected selectedEntry.text:"));
+  EXPECT_EQ(log.lines().count("done refresh"), 1);
+  EXPECT_FALSE(appStatePhoto->refreshEntryView.get());
+  advance(0.1);
+  EXPECT_EQ(log.lines().count("done refresh"), 2);
+  ASSERT_TRUE(card().selectedPhoto.get());
+  EXPECT_TRUE(log.contains("Updated selectedPhoto: " + card().selectedPhoto.get()->localIdentifier));
+  // An attach for an entry without a card leaves the flag raised; the next
+  // attach for this card still acts.
+  log.clear();
+  appStatePhoto->photoAttached(QString("other"));
+  advance(0.5);
+  EXPECT_TRUE(appStatePhoto->refreshEntryView.get());
+  EXPECT_FALSE(log.contains("entry and refreshID match"));
+  appStatePhoto->photoAttached(before.id);
+  advance(0.5);
+  EXPECT_EQ(log.lines().count("done refresh"), 2);
+  EXPECT_FALSE(appStatePhoto->refreshEntryView.get());
+}
+
+class CardCompletionTest : public CardFixture {};
+
+TEST_F(CardCompletionTest, TheCircleWritesCompletedToTheFileAndTheCardGoes) {
+  const DiaryEntry reminder = savedReminder("Call mum");
+  creator->entry.set(reminder);
+  mount();
+  ASSERT_TRUE(host->tap(host->symbol("circle.fill")));
+  EXPECT_TRUE(fileContents(fileOf(reminder.id)).contains("STATUS:COMPLETED"));
+  EXPECT_EQ(host->text("Call mum"), nullptr);
+  EXPECT_TRUE(host->presentations().empty());
+}
+
+TEST_F(CardCompletionTest, ARefusedSaveRevertsWithAnAlert) {
+  const DiaryEntry reminder = savedReminder("Call mum");
+  creator->entry.set(reminder);
+  mount();
+  const QString path = fileOf(reminder.id);
+  ReadOnlyFolder list(QFileInfo(path).path());
+  if (!list.works()) GTEST_SKIP() << "this file system lets every write through";
+  ASSERT_TRUE(host->tap(host->symbol("circle.fill")));
+  EXPECT_FALSE(card().isReminderCompleted.get());
+  ASSERT_EQ(host->presentations().size(), 1u);
+  EXPECT_NE(host->text("Error"), nullptr);
+  EXPECT_NE(host->text("Call mum"), nullptr);
+  EXPECT_FALSE(fileContents(path).contains("STATUS:COMPLETED"));
+  EXPECT_TRUE(log.lines().filter("Error saving reminder: ").size() == 1);
+}
+
+class CardDeleteTest : public CardFixture {
+protected:
+  void deleteThroughTheMenu() {
+    ASSERT_TRUE(host->tap(host->symbol("trash")));
+    ASSERT_TRUE(host->tap("Yes"));
+  }
+  int deletions = 0;
+};
+
+TEST_F(CardDeleteTest, DeletingTheSelectedEventRaisesTheFlagAfterTheStoreAnswers) {
+  const DiaryEntry event = savedEvent("Walk");
+  const QString path = fileOf(event.id);
+  creator->entry.set(event);
+  mount({.isSelected = true, .onDelete = [this] { ++deletions; }});
+  deleteThroughTheMenu();
+  EXPECT_FALSE(QFile::exists(path));
+  EXPECT_EQ(deletions, 1);
+  EXPECT_TRUE(deleteTriggered->deleteTriggered.get());
+  EXPECT_FALSE(card().isLoading.get());
+}
+
+TEST_F(CardDeleteTest, DeletingAnotherCardsReminderLeavesTheFlag) {
+  const DiaryEntry reminder = savedReminder("Call mum");
+  const QString path = fileOf(reminder.id);
+  creator->entry.set(reminder);
+  mount({.onDelete = [this] { ++deletions; }});
+  ASSERT_TRUE(host->secondaryClick(host->text("Call mum")));
+  ASSERT_TRUE(host->tap("Delete"));
+  ASSERT_TRUE(host->tap("Yes"));
+  EXPECT_FALSE(QFile::exists(path));
+  EXPECT_EQ(deletions, 1);
+  EXPECT_FALSE(deleteTriggered->deleteTriggered.get());
+}
+
+TEST_F(CardDeleteTest, ARefusedDeleteShowsTheStoresMessageAndRunsNothing) {
+  creator->entry.set(DiaryEntry{.id = "missing", .date = clock.now(), .text = "Walk", .eventName = "Walk"});
+  mount({.isSelected = true, .onDelete = [this] { ++deletions; }});
+  deleteThroughTheMenu();
+  EXPECT_NE(host->text("Event not found"), nullptr);
+  EXPECT_TRUE(log.contains("Error deleting entry: Event not found"));
+  EXPECT_EQ(deletions, 0);
+  EXPECT_FALSE(deleteTriggered->deleteTriggered.get());
+}
+
+TEST_F(CardDeleteTest, AnEntryWithoutIdentifierIsNotSent) {
+  creator->entry.set(DiaryEntry{.date = clock.now(), .text = "Walk", .eventName = "Walk"});
+  mount({.isSelected = true, .onDelete = [this] { ++deletions; }});
+  deleteThroughTheMenu();
+  EXPECT_TRUE(log.contains("Entry does not have a valid ID for deletion."));
+  EXPECT_FALSE(card().isLoading.get());
+  EXPECT_FALSE(deleteTriggered->deleteTriggered.get());
+}
+
+class CardSearchTest : public CardFixture {};
+
+TEST_F(CardSearchTest, AChipSearchOpensOneSheetAndAChosenResultClosesIt) {
+  const DiaryEntry shown = savedEvent("Morning run #trip #Journal", "Run");
+  savedEvent("Packing for the trip", "Pack");
+  creator->entry.set(shown);
+  mount();
+  ASSERT_TRUE(host->tap("trip"));
+  ASSERT_EQ(host->presentations().size(), 1u);
+  EXPECT_NE(host->text("Search Results for: 'trip'"), nullptr);
+  ASSERT_NE(host->text("Pack"), nullptr);
+  ASSERT_TRUE(host->tap("Pack"));
+  EXPECT_EQ(creator->selectedEntry.get(), std::nullopt);
+  advance(0.1);
+  ASSERT_TRUE(creator->selectedEntry.get());
+  EXPECT_EQ(creator->selectedEntry.get()->eventName, "Pack");
+  EXPECT_EQ(host->presentations().size(), 1u);
+  advance(0.5);
+  EXPECT_TRUE(host->presentations().empty());
+}
+
+TEST_F(CardSearchTest, ASearchWithoutResultsOpensNoSheetAndOnlyTheLatestSearchApplies) {
+  // An entry outside the store's window: its own words are found nowhere.
+  creator->entry.set(
+      DiaryEntry{.id = "unsaved", .date = clock.now(), .text = "Run #nowhere", .eventName = "Run"});
+  savedEvent("Run", "Run");
+  mount();
+  ASSERT_TRUE(host->tap("nowhere"));
+  EXPECT_TRUE(host->presentations().empty());
+  EXPECT_EQ(card().searchText.get(), "nowhere");
+  EXPECT_TRUE(card().searchResults.get().empty());
+  // Two searches under way: the earlier one's answer is dropped.
+  card().performSearch("Run");
+  card().performSearch("nowhere");
+  settle();
+  EXPECT_TRUE(host->presentations().empty());
+  EXPECT_TRUE(card().searchResults.get().empty());
+}
+
+} // namespace
