@@ -1,12 +1,12 @@
 // Deleting a card's entry and completing its reminder, on real calendar files.
 #include "lists/CardActions.h"
 
+#include "CalendarFiles.h"
 #include "JournalStoreFixture.h"
 #include "ReadOnlyFolder.h"
 
 #include "foundation/Log.h"
 
-#include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
 
@@ -14,21 +14,7 @@ namespace {
 
 class CardActionsTest : public JournalStoreFixture {
 protected:
-  // The .ics file that holds `uid`.
-  QString fileOf(const QString& uid) {
-    for (const QString& root : {writer.calendarsFolder(), writer.remindersFolder()}) {
-      QDirIterator files(root, {"*.ics"}, QDir::Files, QDirIterator::Subdirectories);
-      while (files.hasNext()) {
-        QFile file(files.next());
-        if (file.open(QIODevice::ReadOnly) && file.readAll().contains(uid.toUtf8())) return file.fileName();
-      }
-    }
-    return {};
-  }
-  QByteArray contents(const QString& path) {
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-  }
+  QString fileOf(const QString& uid) const { return icsFileOf(writer, uid); }
   std::optional<foundation::Result<void>> deleted(const QString& id) {
     std::optional<foundation::Result<void>> answer;
     EXPECT_TRUE(deleteCardEntry(id, [&](const foundation::Result<void>& result) { answer = result; }));
@@ -45,7 +31,7 @@ TEST_F(CardActionsTest, CompletingWritesTheStatusAndReadsBackWithTheListTitle) {
   const foundation::Result<bool> completed = completeReminder(writer, id);
   ASSERT_TRUE(completed.ok());
   EXPECT_TRUE(completed.value());
-  EXPECT_TRUE(contents(fileOf(id)).contains("STATUS:COMPLETED"));
+  EXPECT_TRUE(fileContents(fileOf(id)).contains("STATUS:COMPLETED"));
   // A second tap keeps it completed.
   ASSERT_TRUE(completeReminder(writer, id).ok());
   EXPECT_EQ(reminderState(writer, id), (ReminderState{true, QString("Reminders")}));
@@ -71,7 +57,7 @@ TEST_F(CardActionsTest, ARefusedSaveIsLoggedAndLeavesTheReminderOpen) {
   ASSERT_FALSE(completed.ok());
   EXPECT_EQ(completed.error().code, eventkit::EventStore::writeFailed);
   EXPECT_TRUE(log.contains("Error saving reminder: " + completed.error().description()));
-  EXPECT_FALSE(contents(path).contains("STATUS:COMPLETED"));
+  EXPECT_FALSE(fileContents(path).contains("STATUS:COMPLETED"));
 }
 
 TEST_F(CardActionsTest, DeletesEventsAndRemindersAndReportsTheStoreError) {

@@ -1,9 +1,8 @@
 #include "CardFixture.h"
 
-#include "foundation/MainQueue.h"
+#include "CalendarFiles.h"
 
-#include <QDirIterator>
-#include <QFile>
+#include "foundation/MainQueue.h"
 
 using eventkit::AuthorizationStatus;
 using eventkit::EntityType;
@@ -79,18 +78,4 @@ void CardFixture::finishWork() {
   host->settle();
 }
 
-QString CardFixture::fileOf(const QString& uid) const {
-  for (const QString& root : {eventStore->calendarsFolder(), eventStore->remindersFolder()}) {
-    QDirIterator files(root, {"*.ics"}, QDir::Files, QDirIterator::Subdirectories);
-    while (files.hasNext()) {
-      QFile file(files.next());
-      if (file.open(QIODevice::ReadOnly) && file.readAll().contains(uid.toUtf8())) return file.fileName();
-    }
-  }
-  return {};
-}
-
-QByteArray CardFixture::fileContents(const QString& path) const {
-  QFile file(path);
-  return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
+QString CardFixture::fileOf(const QString& uid) const { return icsFileOf(*eventStore, uid); }

@@ -47,7 +47,6 @@ protected:
   // Runs background work (image decoding) to its end, then the main queue.
   void finishWork();
   QString fileOf(const QString& uid) const;
-  QByteArray fileContents(const QString& path) const;
 
   foundation::ManualClock clock;
   foundation::ScopedCalendarPreferences preferences{foundation::Locale("en_US"), foundation::TimeZone("UTC")};

@@ -1,6 +1,7 @@
 // The entry card over time, on the manual clock with real calendar files and
 // real JPEGs: its cover photo, the photo signal, completion, delete and the
 // hashtag search.
+#include "CalendarFiles.h"
 #include "CardFixture.h"
 #include "PhotoFiles.h"
 #include "ReadOnlyFolder.h"
