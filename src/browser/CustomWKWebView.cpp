@@ -4,6 +4,10 @@ const QString CustomWKWebView::desktopUserAgent =
     QStringLiteral("Mozilla/5.0 (Macintosh; Intel Mac OS X 12_6) AppleWebKit/537.36 (KHTML, like Gecko) "
                    "Chrome/112.0.0.0 Safari/537.36");
 
+const QString phoneUserAgent = QStringLiteral(
+    "Mozilla/5.0 (iPhone; CPU iPhone OS 15_0 like Mac OS X) AppleWebKit/605.1.15 (KHTML, like Gecko) "
+    "Version/15.0 Mobile/15E148 Safari/604.1");
+
 CustomWKWebView::CustomWKWebView(QWidget* parent) : webkit::WKWebView(parent) {
   setCustomUserAgent(desktopUserAgent);
   setNavigationDelegate(this);

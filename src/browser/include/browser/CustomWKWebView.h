@@ -24,3 +24,6 @@ public:
   // In this order: the page's address, the zoom, back, forward.
   void didFinish(webkit::WKWebView& webView) override;
 };
+
+// The agent a page check falls back to when a page does not fit.
+extern const QString phoneUserAgent;

@@ -6,9 +6,11 @@
 #include "appstate/PickerSelection.h"
 
 #include "assistant/InteractiveSessionData.h"
+#include "assistant/JournalItem.h"
 #include "assistant/TokenManager.h"
 #include "eventkit/Calendar.h"
 #include "eventkit/EventStore.h"
+#include "foundation/DateFormatter.h"
 #include "media/AppStatePhoto.h"
 #include "media/MusicViewModel.h"
 #include "media/PhotoCheckerViewModel.h"
@@ -25,8 +27,9 @@
 #include <optional>
 #include <vector>
 
-// An empty body that keeps its place: it takes the space it is offered.
-ui::Element placeholderBody(const QString& identity);
+// An empty body that keeps its place: it takes the space it is offered, or
+// the width offered at a fixed height (a header or a bar).
+ui::Element placeholderBody(const QString& identity, std::optional<double> height = std::nullopt);
 
 // The Today sidebar.
 struct SidebarToday {
@@ -193,4 +196,117 @@ struct ProjectsView {
   ui::Binding<std::optional<DiaryEntry>> selectedEntry;
   ui::Binding<std::vector<eventkit::Calendar>> selectedCalendars;
   ui::Element body() const { return placeholderBody("ProjectsView"); }
+};
+
+// The new-entry screen on the editor's first screen: blank, topic or project
+// entry, or an event.
+struct Screen1View {
+  ui::Binding<QString> text;
+  ui::Binding<int> screenNumber;
+  ui::Binding<bool> showChoices;
+  ui::Binding<bool> showCategoryRowSide;
+  ui::Binding<bool> convertOrvel;
+  ui::Binding<bool> detailViewSheet;
+  ui::Binding<bool> done;
+  ui::Binding<std::optional<QString>> selectedTopLevel;
+  ui::Binding<std::optional<QString>> selectedCategory;
+  ui::Binding<std::optional<QString>> selectedSubcategory;
+  ui::Binding<std::optional<QString>> selectedSubSubcategory;
+  ui::Binding<bool> showCategoryRow;
+  ui::Binding<bool> isProjectSelected;
+  ui::Binding<QStringList> projectTags;
+  ui::Binding<QStringList> subprojectTags;
+  ui::Binding<QStringList> subSubprojectTags;
+  ui::Binding<std::optional<QString>> selectedProject;
+  ui::Binding<std::optional<QString>> selectedSubproject;
+  ui::Binding<std::optional<QString>> selectedSubSubproject;
+  ui::Binding<QString> projectTitle;
+  ui::Binding<QString> subprojectTitle;
+  ui::Binding<QString> subsubprojectTitle;
+  ui::Binding<QString> extractedReferences;
+  ui::Binding<bool> showWebPage;
+  ui::Binding<QString> newBookmarkURL;
+  std::function<void()> newEntryAction;
+  std::function<void()> SaveorUpdate;
+  ui::Binding<bool> closeScreen1;
+  ui::Binding<DiaryEntry> entry;
+  std::function<void()> onSelectionComplete;
+  bool showScreenEvent = false;
+  ui::Element body() const { return placeholderBody("Screen1View", 60); }
+};
+
+// The entry header: date and time, title, the text box toggle.
+struct TopDetailView {
+  ui::Binding<int> screenNumber;
+  ui::Binding<bool> setCover;
+  ui::Binding<bool> showDatePicker;
+  ui::Binding<bool> showTextBox;
+  ui::Binding<bool> isProjectListOn;
+  ui::Binding<bool> showPhotoCol;
+  ui::Binding<DiaryEntry> entry;
+  std::shared_ptr<const foundation::DateFormatter> dateFormatter;
+  QString projectTitle;
+  QStringList categoryTags;
+  QStringList projectTags;
+  std::function<void()> loadUserSettings;
+  std::function<bool(const QString&)> containsPhotoIdentifiers;
+  std::function<ui::Element()> LiveDateTimeView;
+  ui::Element body() const { return placeholderBody("TopDetailView", 60); }
+};
+
+// The entry's text editor, with the AI switch.
+struct TextEditorView {
+  ui::Binding<bool> showTextBox;
+  ui::Binding<QString> text;
+  ui::Binding<QString> editingText;
+  ui::Binding<bool> isMagnified;
+  ui::Binding<double> textEditorHeight;
+  ui::Binding<double> fontSize;
+  ui::Binding<bool> isPresentingSheet;
+  ui::Binding<bool> setCover;
+  ui::Binding<QString> extractedReferences;
+  ui::Binding<bool> isSignedIn;
+  ui::StateObject<InteractiveSessionData> interactiveSession{};
+  ui::Binding<bool> isAiOn;
+  ui::Binding<std::optional<JournalItem>> selectedTop;
+  ui::Binding<std::optional<JournalItem>> selectedSub;
+  ui::Binding<std::optional<JournalItem>> selectedSubSub;
+  ui::Binding<std::optional<JournalItem>> selectedSubSubSub;
+  ui::Binding<bool> modeChosen;
+  ui::Binding<bool> AiUsed;
+  ui::Binding<bool> isLoadingSave;
+  ui::Binding<bool> aiHelp;
+  ui::Element body() const { return placeholderBody("TextEditorView"); }
+};
+
+// A project's task list: the reminder lists titled `projectTitle`.
+struct ProjectListView {
+  ui::Binding<std::optional<DiaryEntry>> selectedEntry;
+  ui::Binding<bool> isProjectListOn;
+  ui::Binding<bool> showBottomRow;
+  ui::Binding<bool> showBottomRowSum;
+  std::shared_ptr<AuthorizationManager> authorizationManager;
+  ui::Binding<QString> projectTitle;
+  ui::Binding<bool> refreshList;
+  ui::Binding<bool> refreshListSub;
+  ui::Element body() const { return placeholderBody("ProjectListView"); }
+};
+
+// The embedded browser below the editor's screens.
+struct BrowserView {
+  bool isMagnified = true;
+  double BrowserHeight = 800;
+  std::function<void()> onSave = {};
+  ui::Binding<QString> extractedReferences;
+  ui::Binding<std::optional<DiaryEntry>> selectedEntry;
+  ui::Binding<QString> editingText;
+  ui::Binding<QString> text;
+  ui::Binding<DiaryEntry> entry;
+  ui::Binding<int> screenNumber;
+  ui::Binding<QString> currentURL;
+  std::function<void()> onSelectionComplete;
+  ui::Binding<bool> browserHelp;
+  std::function<void()> onNewOrvel;
+  bool showBookmarks = false;
+  ui::Element body() const { return placeholderBody("BrowserView", 44); }
 };
