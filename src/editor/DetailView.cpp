@@ -155,8 +155,11 @@ void DetailView::initializeEntry(const DiaryEntry& shown) const {
     self.extractedReferences.set({});
     self.editingText.set({});
   });
-  asyncAfter(0.6, [self, stillOpen, shown] {
+  asyncAfter(0.6, [self, stillOpen] {
     if (!stillOpen()) return;
+    // The entry as the binding holds it now: the editor's own saves since the
+    // opening (a page line written for a new entry) are part of it.
+    const DiaryEntry shown = self.entry.get();
     self.extractedReferences.set({});
     self.updateEditingText(shown.text);
     self.readTags(shown);
@@ -196,42 +199,54 @@ void DetailView::showError(const foundation::Error& error) const {
 
 void DetailView::SaveorUpdate() const { save({}); }
 
-void DetailView::save(std::function<void()> afterSuccess) const {
-  isLoadingSave.set(true);
-  DiaryEntry edited = entry.get();
+QString DetailView::composedText() const {
   // While an opening is pending the editor's texts are emptied or stale: the
   // entry's own text is what is saved then.
   if (isOpeningPending.get()) {
-    const SplitEntryText own = ::updateEditingText(edited.text, {});
-    edited.text = composeEntryText(own.editingText, own.extractedReferences);
-  } else {
-    edited.text = composeEntryText(editingText.get(), extractedReferences.get());
+    const SplitEntryText own = ::updateEditingText(entry.get().text, {});
+    return composeEntryText(own.editingText, own.extractedReferences);
   }
+  return composeEntryText(editingText.get(), extractedReferences.get());
+}
+
+void DetailView::rememberOwnEntry(const DiaryEntry& written) const {
+  constexpr size_t kept = 8;
+  std::vector<EntryKey> own = ownEntries.get();
+  own.push_back(EntryKey::of(written));
+  if (own.size() > kept) own.erase(own.begin(), own.end() - kept);
+  ownEntries.set(std::move(own));
+}
+
+void DetailView::save(std::function<void()> afterSuccess, std::optional<QString> composed) const {
+  isLoadingSave.set(true);
+  DiaryEntry edited = entry.get();
+  edited.text = composed ? *composed : composedText();
+  rememberOwnEntry(edited);
   entry.set(edited);
   const DetailView self = *this;
   const quint64 savedOpening = opening.get();
-  AuthorizationManager::shared()->saveEntry(edited, [self, afterSuccess, savedOpening, editedID = edited.id](
-                                                        foundation::Result<DiaryEntry> result) {
-    async([self, afterSuccess, savedOpening, editedID, result] {
-      if (!result.ok()) {
-        logLine("Error saving entry: ", result.error().localizedDescription());
-        self.isLoadingSave.set(false);
-        self.showError(result.error());
-        return;
-      }
-      const DiaryEntry& saved = result.value();
-      logLine("Updated entry: ", Private(entryDescription(saved)));
-      // Another entry opened while this one was being saved: the editor stays on it.
-      if (self.opening.get() == savedOpening) {
-        if (saved.id != editedID) self.savedEntryID.set(saved.id);
-        self.entry.set(saved);
-        self.text.set(saved.text);
-      }
-      if (self.onSave) self.onSave();
-      asyncAfter(1.0, [self] { self.isLoadingSave.set(false); });
-      if (afterSuccess) afterSuccess();
-    });
-  });
+  AuthorizationManager::shared()->saveEntry(
+      edited, [self, afterSuccess, savedOpening](foundation::Result<DiaryEntry> result) {
+        async([self, afterSuccess, savedOpening, result] {
+          if (!result.ok()) {
+            logLine("Error saving entry: ", result.error().localizedDescription());
+            self.isLoadingSave.set(false);
+            self.showError(result.error());
+            return;
+          }
+          const DiaryEntry& saved = result.value();
+          logLine("Updated entry: ", Private(entryDescription(saved)));
+          // Another entry opened while this one was being saved: the editor stays on it.
+          if (self.opening.get() == savedOpening) {
+            self.rememberOwnEntry(saved);
+            self.entry.set(saved);
+            self.text.set(saved.text);
+          }
+          if (self.onSave) self.onSave();
+          asyncAfter(1.0, [self] { self.isLoadingSave.set(false); });
+          if (afterSuccess) afterSuccess();
+        });
+      });
   readTags(edited);
 }
 

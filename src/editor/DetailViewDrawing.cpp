@@ -3,6 +3,8 @@
 
 #include "editor/DetailView.h"
 
+#include "editor/PencilCanvasView.h"
+
 #include "controls/UIColor.h"
 #include "foundation/Clock.h"
 #include "foundation/Log.h"
@@ -89,6 +91,7 @@ void DetailView::saveDrawingToPhotos() const {
       [self](foundation::Result<void> result) {
         if (!result.ok()) {
           logLine("Error saving drawing: ", result.error().localizedDescription());
+          foundation::MainQueue::async([self, error = result.error()] { self.showError(error); });
           return;
         }
         logLine("Successfully saved drawing to photos.");
@@ -103,4 +106,102 @@ void DetailView::toggleEraseMode() const {
       erasing ? pencil::PKTool(pencil::PKEraserTool{}) : defaultPen(strokeThickness.get());
   currentTool.set(tool);
   canvasView->setTool(tool);
+}
+
+// Unsaved changes are cleared by the photo save's success alone.
+void DetailView::saveDrawing() const {
+  if (!hasUnsavedChanges.get()) {
+    showConfirmationDialogiPad.set(true);
+    return;
+  }
+  saveDrawingToPhotos();
+  SaveorUpdate();
+}
+
+void DetailView::undoDrawing() const {
+  pencil::PKCanvasView& canvas = *canvasView;
+  if (canvas.undoManager()->canUndo()) {
+    canvas.undoManager()->undo();
+    return;
+  }
+  std::vector<pencil::PKDrawing> history = drawingHistory.get();
+  if (history.empty()) return;
+  canvas.setDrawing(history.back());
+  history.pop_back();
+  drawingHistory.set(std::move(history));
+}
+
+void DetailView::clearDrawing() const {
+  std::vector<pencil::PKDrawing> history = drawingHistory.get();
+  history.push_back(canvasView->drawing());
+  drawingHistory.set(std::move(history));
+  canvasView->setDrawing(pencil::PKDrawing());
+  hasUnsavedChanges.set(true);
+}
+
+namespace {
+
+ui::Element panelAction(std::function<void()> action, ui::Element label) {
+  return ui::Button(std::move(action), ui::HStack({std::move(label)})
+                                           .padding(5)
+                                           .background(ui::Color::blue.opacity(0.2))
+                                           .background(ui::Color::white)
+                                           .clipShape({ui::ShapeKind::roundedRectangle, 15}))
+      .buttonStyle(ui::ButtonStyle::plain());
+}
+
+ui::Element blueText(const QString& text) { return ui::Text(text).foregroundColor(ui::Color::blue); }
+ui::Element blueSymbol(const QString& name) { return ui::SymbolImage(name).foregroundColor(ui::Color::blue); }
+
+} // namespace
+
+ui::Element DetailView::pencilPanel() const {
+  using namespace ui;
+  const DetailView self = *this;
+  const Element badge = Text("BETA")
+                            .foregroundColor(Color::gray)
+                            .font(Font::subheadline.weight(FontWeight::semibold))
+                            .padding(5)
+                            .background(RoundedRectangle(5).fill(Color::yellow.opacity(0.2)))
+                            .clipShape({ShapeKind::roundedRectangle, 15});
+  const Element save =
+      panelAction([self] { self.saveDrawing(); }, blueText(QStringLiteral("Save")))
+          .alert(QStringLiteral("Photo already saved"), showConfirmationDialogiPad.binding(),
+                 {AlertButton{.title = QStringLiteral("Save again"),
+                              .action = [self] { self.saveDrawingToPhotos(); },
+                              .isDefault = true},
+                  AlertButton{.title = QStringLiteral("Cancel"), .role = ButtonRole::cancel}},
+                 QStringLiteral("Save another copy?"));
+  const Element undo = panelAction([self] { self.undoDrawing(); },
+                                   HStack({blueText(QStringLiteral("Undo")), blueSymbol(QStringLiteral("arrow.uturn.backward"))}));
+  const Element eraser = panelAction(
+      [self] { self.toggleEraseMode(); },
+      blueSymbol(isEraseMode.get() ? QStringLiteral("applepencil.and.scribble") : QStringLiteral("eraser.fill")));
+  const Element clear = panelAction([self] { self.clearDrawing(); }, blueText(QStringLiteral("Clear")));
+  const Element title = HStack({HStack({SymbolImage(QStringLiteral("applepencil.tip")), Text("iPad")})
+                                    .foregroundColor(Color::gray)
+                                    .font(Font::title.weight(FontWeight::semibold)),
+                                badge, Spacer(), save, undo, eraser, clear})
+                            .padding(5);
+  const Element canvas =
+      VStack({PencilCanvasView{.canvasView = canvasView.shared(),
+                               .strokeThickness = strokeThickness.binding(),
+                               .hasUnsavedChanges = hasUnsavedChanges.binding(),
+                               .currentTool = currentTool.binding()}})
+          .aspectRatio(1, ContentMode::fit)
+          .clipShape({ShapeKind::roundedRectangle, 15})
+          .overlay(RoundedRectangle(15).stroke(Color::gray.opacity(0.2), 1));
+  const Element about =
+      DisclosureGroup(
+          QStringLiteral("About BETA"),
+          HStack({Text("For writing that is to be included in Orvel Discuss, please use Scribble on your iPad using "
+                       "the text editor, rather than this Apple Pencil canvas."),
+                  Text("This BETA version of Apple Pencil canvas is designed to make quick notes that can be seen in "
+                       "your calendar. Pressing save will add this to your image to your photos.")
+                      .padding(Edge::top, 5),
+                  Spacer()}))
+          .padding()
+          .background(Color::systemGroupedBackground.opacity(0.3))
+          .clipShape({ShapeKind::roundedRectangle, 10});
+  return VStack({title, canvas, about, Spacer()});
 }

@@ -52,33 +52,6 @@ bool hasShownTag(const QStringList& tags) {
 
 } // namespace
 
-Element DetailView::body() const {
-  const bool phone = ui::environment().idiom == Idiom::phone;
-  const DetailView self = *this;
-  Element top = phone ? screen2topLabelsiPhone() : If(!selectedTop.get(), screen2topLabels());
-  return VStack({top, Spacer(),
-                 HStack({tagRow(), Spacer(), If(screenNumber.get() == 2 && !isAiOn.get(), closeButtons())})})
-      .alert(QStringLiteral("Error"), showErrorAlert.binding(), {}, errorMessage.get())
-      .onChange<QString>(entry.get().id,
-                         [self](const QString& id) {
-                           // The identifier the editor's own save gave the open entry is no
-                           // new opening; that mark serves one change only.
-                           const bool ownSave = id == self.savedEntryID.get();
-                           self.savedEntryID.set({});
-                           if (!ownSave) self.initializeEntry(self.entry.get());
-                         })
-      .onChange<bool>(deleteTriggered->deleteTriggered.get(),
-                      [self](const bool& raised) {
-                        if (!raised) return;
-                        self.performDeleteActions();
-                        self.deleteTriggered->deleteTriggered.set(false);
-                      })
-      .onAppear([self] {
-        if (self.screenNumber.get() == 1) self.loadUserSettings();
-        if (self.onEditorAppear) self.onEditorAppear(self);
-      });
-}
-
 // --- AI journal -----------------------------------------------------------------
 
 bool DetailView::isAIJournal() const { return ::isAIJournal(text.get()); }

@@ -2,15 +2,11 @@
 
 #include "editor/DetailView.h"
 
+#include "browser/CustomWKWebView.h"
+#include "browser/ZoomFactorText.h"
 #include "foundation/Log.h"
 
-#include <charconv>
-
 using foundation::logLine;
-
-const QString phoneUserAgent = QStringLiteral(
-    "Mozilla/5.0 (iPhone; CPU iPhone OS 15_0 like Mac OS X) AppleWebKit/605.1.15 (KHTML, like Gecko) "
-    "Version/15.0 Mobile/15E148 Safari/604.1");
 
 const QString miniBrowserPageCheckScript =
     QStringLiteral("(function() {\n"
@@ -26,15 +22,6 @@ const QString miniBrowserPageCheckScript =
                    "    if (visibleElements.length === 0) return false;\n"
                    "    return true;\n"
                    "})();");
-
-QString zoomFactorText(double scale) {
-  char buffer[64];
-  const auto written = std::to_chars(buffer, buffer + sizeof buffer, scale);
-  QString text = QString::fromLatin1(buffer, written.ptr - buffer);
-  if (!text.contains('.') && !text.contains('e') && !text.contains(u"inf") && !text.contains(u"nan"))
-    text += QStringLiteral(".0");
-  return text;
-}
 
 QString miniBrowserZoomScript(double scale) {
   return QStringLiteral("(function() {\n"

@@ -53,10 +53,15 @@ QString photoLine(const QString& identifier) {
   return concat({u"\n", ReferenceLine::photo, singleLineValue(identifier)});
 }
 
-QStringList parsePhotoIdentifiers(const QString& text) {
+QStringList photoIdentifiers(const QString& text) {
   QStringList identifiers;
   for (const QRegularExpressionMatch& match : photoPattern().globalMatch(text))
     identifiers.append(match.captured(1));
+  return identifiers;
+}
+
+QStringList parsePhotoIdentifiers(const QString& text) {
+  const QStringList identifiers = photoIdentifiers(text);
   foundation::logLine("Parsed PhotoUIDs: ", privateListText(identifiers));
   return identifiers;
 }

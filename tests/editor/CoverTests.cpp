@@ -66,9 +66,11 @@ protected:
 TEST_F(CoverTest, ALoadedCoverReplacesTheSpinner) {
   mount();
   const photos::Asset asset = picture();
+  HeldWorkers held; // no answer before the spinner is checked
   auto first = cover(asset);
   EXPECT_NE(first->role("progress"), nullptr);
   EXPECT_TRUE(editor->isFetchingCoverImage.get());
+  held.release();
   finishWork();
   ASSERT_TRUE(editor->fetchedCoverImage.get());
   EXPECT_FALSE(editor->isFetchingCoverImage.get());

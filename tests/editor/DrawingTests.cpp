@@ -60,6 +60,7 @@ TEST_F(DrawingTest, TheRuledPaperHasALineEveryEightyPointsAndAMargin) {
 
 TEST_F(DrawingTest, SavingTheDrawingAddsAPictureAndClearsTheUnsavedMark) {
   editor->hasUnsavedChanges.set(true);
+  ASSERT_TRUE(photos::PhotoLibrary::shared().refreshNow().ok()); // no earlier test's pictures
   const int before = photos::PhotoLibrary::shared().fetchAssets(photos::FetchOptions{}).count();
   editor->saveDrawingToPhotos();
   finishWork();

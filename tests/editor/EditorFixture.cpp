@@ -32,9 +32,9 @@ void EditorFixture::denyCalendarAccess() {
   clock.runUntilIdle();
 }
 
-void EditorFixture::mount(ui::Idiom idiom) {
+DetailView EditorFixture::makeEditor() {
   auto c = creator;
-  DetailView view{.editingText = ui::bind(c, &Creator::editingText),
+  return DetailView{.editingText = ui::bind(c, &Creator::editingText),
                   .extractedReferences = ui::bind(c, &Creator::extractedReferences),
                   .showCategoryRow = ui::bind(c, &Creator::showCategoryRow),
                   .showCategoryRowSide = ui::bind(c, &Creator::showCategoryRowSide),
@@ -51,7 +51,10 @@ void EditorFixture::mount(ui::Idiom idiom) {
                   .AiUsed = ui::bind(c, &Creator::AiUsed),
                   .onDelete = [this] { ++deletions; },
                   .onEditorAppear = [this](const DetailView& mounted) { editor = mounted; }};
-  host = std::make_unique<ui::TestHost>(ui::Element(view).environmentObject(deleteTriggered),
+}
+
+void EditorFixture::mount(ui::Idiom idiom) {
+  host = std::make_unique<ui::TestHost>(ui::Element(makeEditor()).environmentObject(deleteTriggered),
                                         ui::TestHost::Options{.size = {1200, 800}, .idiom = idiom});
   host->settle();
   ASSERT_TRUE(editor);
@@ -100,4 +103,19 @@ QString EditorFixture::notesInCalendarFile(const QString& identifier) {
     return notes;
   }
   return QStringLiteral("<no notes>");
+}
+
+QImage EditorFixture::screenshot(ui::Idiom idiom, QSize size, const std::function<void()>& prepare) {
+  ui::EnvironmentValues environment;
+  environment.idiom = idiom;
+  ui::HostingWidget widget(ui::Element(makeEditor()).environmentObject(deleteTriggered), environment);
+  widget.resize(size);
+  widget.show();
+  clock.runUntilIdle();
+  widget.runtime().update();
+  if (prepare) prepare();
+  clock.advance(2.0);
+  clock.runUntilIdle();
+  widget.runtime().update();
+  return widget.renderToImage(1);
 }

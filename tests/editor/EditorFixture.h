@@ -10,6 +10,7 @@
 #include "foundation/Clock.h"
 #include "foundation/Log.h"
 #include "media/PhotoCheckerViewModel.h"
+#include "ui/HostingWidget.h"
 #include "ui/TestHost.h"
 
 #include <gtest/gtest.h>
@@ -34,7 +35,11 @@ protected:
   EditorFixture();
   ~EditorFixture() override;
 
+  DetailView makeEditor();
   void mount(ui::Idiom idiom = ui::Idiom::mac);
+  // The editor shown by the Qt renderer at `size`, two seconds after
+  // `prepare` (hosted widgets included); `editor` is the one shown.
+  QImage screenshot(ui::Idiom idiom, QSize size, const std::function<void()>& prepare = {});
   // Calendar and reminder access granted (or denied) to the shared store.
   void grantCalendarAccess();
   void denyCalendarAccess();

@@ -102,11 +102,11 @@ TEST_F(PanelTest, TheProjectCardShowsTheProjectAndItsListedSubprojectsAndOpensTh
 
 TEST_F(PanelTest, TheAiCardShowsTheLabelsOfTheConversation) {
   mount();
-  showTags(
-      {"Journal"}, {}, {},
-      "Talk\nOrvelGJ\nOrvelCW\nselectedTop:Guided Journaling\nselectedTopSymbol:book\nselectedSub:Gratitude");
-  creator->entry.set({.text = creator->text.get()});
-  host->settle();
+  const QString talk =
+      "Talk\nOrvelGJ\nOrvelCW\nselectedTop:Guided Journaling\nselectedTopSymbol:book\nselectedSub:Gratitude";
+  creator->entry.set({.text = talk});
+  advance(1.5); // the opening reads the entry
+  showTags({"Journal"}, {}, {}, talk);
   EXPECT_TRUE(shows("AI Journal"));
   EXPECT_TRUE(shows("Guided Journaling"));
   EXPECT_TRUE(shows("Gratitude"));

@@ -206,8 +206,8 @@ TEST_F(SavingTest, AFailedDeleteKeepsTheEntryOpenAndShowsTheError) {
     advance(1.5);
     DiaryEntry shown = creator->entry.get();
     shown.id = c.id;
+    editor->ownEntries.set({EntryKey::of(shown)}); // not a new opening
     creator->entry.set(shown);
-    editor->savedEntryID.set(c.id); // not a new opening
     host->settle();
     host->tap(host->symbol("trash"));
     host->tap("Yes");

@@ -2,16 +2,11 @@
 
 #include "LocalHttpServer.h"
 
+#include "browser/CustomWKWebView.h"
+
 namespace {
 
-TEST(ZoomFactorText, ShortestDecimalWithAFraction) {
-  struct Case {
-    double scale;
-    const char* text;
-  };
-  for (const Case& c :
-       {Case{1.0, "1.0"}, Case{1.25, "1.25"}, Case{2, "2.0"}, Case{0.1, "0.1"}, Case{0.7, "0.7"}})
-    EXPECT_EQ(zoomFactorText(c.scale), c.text);
+TEST(MiniBrowserZoomScript, WritesTheScaleAsTheZoomFactorText) {
   EXPECT_TRUE(miniBrowserZoomScript(1.5).contains("    const scale = 1.5;\n    document.documentElement"));
 }
 

@@ -12,11 +12,13 @@
 #include "assistant/JournalItem.h"
 
 #include "appstate/DeleteTriggered.h"
+#include "foundation/DateFormatter.h"
 #include "assistant/InteractiveSessionData.h"
 #include "entrytext/TopicBlock.h"
 #include "foundation/Error.h"
 #include "media/SharedViewModel.h"
 #include "pencil/PKCanvasView.h"
+#include "pencil/PKDrawing.h"
 #include "pencil/PKTool.h"
 #include "photos/Asset.h"
 #include "store/AuthorizationManager.h"
@@ -33,6 +35,15 @@
 
 class PhotoCheckerViewModel;
 class QPainter;
+
+// What makes a change of the bound entry a new opening: another entry, or
+// another text. Edits of its other fields change the entry in place.
+struct EntryKey {
+  QString id;
+  QString text;
+  static EntryKey of(const DiaryEntry& entry) { return {entry.id, entry.text}; }
+  bool operator==(const EntryKey&) const = default;
+};
 
 struct DetailView {
   using Flavor = EntryFlavor;
@@ -99,11 +110,13 @@ struct DetailView {
   ui::State<std::optional<QString>> selectedProject{};
   ui::State<std::optional<QString>> selectedSubproject{};
   ui::State<std::optional<QString>> selectedSubSubproject{};
-  ui::State<Flavor> selectedFlavor{Flavor::blankName};
+  ui::State<Flavor> selectedFlavor{Flavor::topic};
   ui::State<QStringList> tags{};
 
   ui::State<std::optional<JournalItem>> selectedTop{};
   ui::State<std::optional<JournalItem>> selectedSub{};
+  ui::State<std::optional<JournalItem>> selectedSubSub{};
+  ui::State<std::optional<JournalItem>> selectedSubSubSub{};
   ui::State<bool> modeChosen{false};
   ui::State<bool> guidedJournal{false};
 
@@ -116,7 +129,36 @@ struct DetailView {
   // The asset of the latest cover request: only its answer is kept.
   ui::State<QString> coverAssetIdentifier{};
   ui::State<bool> setCover{false};
+  ui::State<bool> showLargePhoto{false};
   ui::State<double> textEditorHeight{300};
+  ui::State<double> CanvasHeight{700};
+  ui::State<double> fontSize{18};
+  ui::State<bool> isMagnified{false};
+  ui::State<bool> isPresentingSheet{false};
+  ui::State<bool> showTextBox{true};
+  ui::State<bool> showDatePicker{false};
+
+  // The first screen's choices, handed to the new-entry screen.
+  ui::State<bool> showChoices{false};
+  ui::State<bool> closeScreen1{false};
+  ui::State<bool> convertOrvel{false};
+  ui::State<QString> newBookmarkURL{};
+
+  // The web-page panel's sizes and the embedded browser below the screens.
+  ui::State<double> webpageDetailWidth{220};
+  ui::State<double> webpageDetailHeight{200};
+  ui::State<bool> isWebpageDetailMagnifiedHeight{false};
+  ui::State<bool> isWebpageDetailWidened{false};
+  ui::State<bool> miniBrowserSheet{false};
+  ui::State<bool> browserHelp{false};
+  ui::State<QString> currentURL{browserStartPage()};
+  ui::State<std::optional<DiaryEntry>> selectedEntry{};
+
+  // The reminders panel's task list.
+  ui::State<bool> refreshList{false};
+  ui::State<bool> refreshListSub{false};
+  ui::State<bool> showBottomRow{true};
+  ui::State<bool> showBottomRowSum{false};
 
   ui::State<double> miniBrowserZoomScale{1.0};
   ui::State<bool> miniBrowserIsMobile{false};
@@ -131,6 +173,9 @@ struct DetailView {
   ui::State<bool> isEraseMode{false};
   ui::State<pencil::PKTool> currentTool{defaultPen()};
   ui::State<double> strokeThickness{5.0};
+  // Drawings taken off the canvas by "Clear", the latest last.
+  ui::State<std::vector<pencil::PKDrawing>> drawingHistory{};
+  ui::State<bool> showConfirmationDialogiPad{false};
 
   ui::State<bool> isLoadingSave{false};
   ui::State<bool> isLoading{false};
@@ -139,24 +184,38 @@ struct DetailView {
   ui::State<bool> showConfirmationDialog{false};
   ui::State<bool> detailViewSheet{false};
   ui::State<QColor> colorBack{QColor(Qt::gray)};
+  // The entry header's date: "h.mm a, EEEE d MMMM" in the user's locale.
+  std::shared_ptr<const foundation::DateFormatter> dateFormatter = headerDateFormatter();
   // The opening the editor shows: bumped by every `initializeEntry`, checked
   // by its timed steps.
   ui::State<quint64> opening{0};
   // From an opening until its step that reads the entry's text.
   ui::State<bool> isOpeningPending{false};
-  // The new identifier a save gave the open entry: the binding's next change,
-  // to it, is no new opening. Any change of the identifier clears it.
-  ui::State<QString> savedEntryID{};
+  // What the editor's own saves wrote into the binding (the composed text)
+  // and got back (the stored entry): the binding's change to one of them is
+  // no new opening. Forgotten at the next opening.
+  ui::State<std::vector<EntryKey>> ownEntries{};
   // A failed save or delete, shown in an alert with its description.
   ui::State<bool> showErrorAlert{false};
   ui::State<QString> errorMessage{};
 
-  // The editing screen's parts built here: top labels (nothing in their
-  // place while a guided-journaling mode is chosen), the hashtag row and the
-  // buttons, with the alert of a failed save or delete. A change of the
-  // entry's identifier opens it, all but the change a save of the open entry
-  // made; the first screen loads the profile when it appears.
-  ui::Element body() const;
+  // The frame: the content area (the first or the editing screen) above the
+  // embedded browser, with the alerts of the browser's help and of a failed
+  // save or delete. A change of the entry's identifier or text opens it
+  // (not one the editor's own save made); the first screen loads the profile
+  // when it appears.
+  ui::Element body() const { return mainContent(); }
+  ui::Element mainContent() const;
+  ui::Element headerContent() const;
+  ui::Element contentArea() const;
+  ui::Element screenOneContent() const;
+  ui::Element screenTwoContent() const;
+  ui::Element screen2Middle() const;
+  ui::Element sideColumn() const;
+
+  // The start page of the embedded browser (setting `browserStartPageURL`).
+  static QString browserStartPage();
+  static std::shared_ptr<const foundation::DateFormatter> headerDateFormatter();
 
   // --- reading and writing the entry's lines --------------------------------
   void updateEditingText(const QString& from) const;
@@ -181,6 +240,13 @@ struct DetailView {
   void performDeleteActions() const;
   void newEntryActionNew() const;
   void loadUserSettings() const;
+  // The first screen's choice is made: the editing screen, the chosen block
+  // in the texts, a save a second later.
+  void selectionComplete() const;
+  // The embedded browser's new entry for the page it shows.
+  void newEntryForBrowserPage() const;
+  // The entry header's and the content area's new entry.
+  void startNewEntry() const;
 
   // --- cover and photos ------------------------------------------------------
   ui::Element fetchCoverImage(const photos::Asset& asset) const;
@@ -190,6 +256,10 @@ struct DetailView {
   ui::Element fetchThumbnail(const photos::Asset& asset) const;
 
   // --- web-page panel ---------------------------------------------------------
+  void fetchWebPage() const;
+  QStringList parseWebPageURLs(const QString& from) const;
+  // The reminder list of the entry's project path: P, P/S or P/S/Q.
+  ui::Binding<QString> remindersListTitle() const;
   void applyMiniBrowserZoom() const;
   void validateMiniBrowserZoom() const;
   void switchMiniBrowserToMobileUserAgent() const;
@@ -200,6 +270,9 @@ struct DetailView {
   std::optional<QImage> generateImageWithBackground() const;
   static void drawRuledBackground(QPainter& context, const QRectF& bounds);
   void toggleEraseMode() const;
+  void saveDrawing() const;
+  void undoDrawing() const;
+  void clearDrawing() const;
   static pencil::PKTool defaultPen(double width = 5.0);
 
   // --- views ------------------------------------------------------------------
@@ -222,8 +295,30 @@ private:
   void showJournalsTab() const { selectedTab.set(1); }
   void showProjectsTab() const { selectedTab.set(2); }
   void showError(const foundation::Error& error) const;
-  // The save and the deletion, with what only their success may run.
-  void save(std::function<void()> afterSuccess) const;
+  // The save and the deletion, with what only their success may run. The
+  // save stores `composed`, else the texts composed.
+  void save(std::function<void()> afterSuccess, std::optional<QString> composed = std::nullopt) const;
+  QString composedText() const;
+  void rememberOwnEntry(const DiaryEntry& written) const;
+  void entryChanged(const DiaryEntry& shown) const;
+  void mainTabChanged() const;
+  ui::Element contentBackground() const;
+  ui::Element entryHeader() const;
+  ui::Element openRow() const;
+  ui::Element fontSizeSlider() const;
+  ui::Element aiJournalBox() const;
+  ui::Element editorBox() const;
+  ui::Element writingColumn() const;
+  ui::Element inputToggle(const QString& symbol, const QString& title, bool active,
+                          std::function<void()> action) const;
+  ui::Element pencilPanel() const;
+  ui::Element remindersPanel() const;
+  ui::Element panelButton(const QString& symbol, const QString& title, std::function<void()> action) const;
+  ui::Element photoPanel() const;
+  ui::Element photoButton() const;
+  ui::Element largePhoto() const;
+  ui::Element webPagePanel() const;
+  ui::Element webPageButton() const;
   void remove(std::function<void()> afterSuccess) const;
   void readTags(const DiaryEntry& entry) const;
   // The cover's request for `asset`: its answer or its time-out, if still wanted.
@@ -232,9 +327,5 @@ private:
   void handlePageCheck(const foundation::Result<QVariant>& result) const;
 };
 
-// The zoom factor as the shortest decimal that reads back to the same value,
-// always with a fraction: "1.0", "1.25".
-QString zoomFactorText(double scale);
 QString miniBrowserZoomScript(double scale);
 extern const QString miniBrowserPageCheckScript;
-extern const QString phoneUserAgent;

@@ -32,6 +32,8 @@ QString photoLine(const QString& identifier);
 // Every photo identifier of the text, in text order (also after "PhotoUID: "
 // inside a line); logged as "Parsed PhotoUIDs: [...]".
 QStringList parsePhotoIdentifiers(const QString& text);
+// The same, without the log line.
+QStringList photoIdentifiers(const QString& text);
 bool containsPhotoIdentifiers(const QString& text);
 // Whether the text contains "PhotoUID:" anywhere (the cover flag).
 bool hasPhotos(const QString& text);
