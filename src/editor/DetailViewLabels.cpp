@@ -13,6 +13,8 @@
 
 #include "foundation/MainQueue.h"
 
+#include <map>
+
 using namespace ui;
 
 namespace {
@@ -41,6 +43,18 @@ Element tagCard(Element content, const QColor& calendarColor) {
 }
 
 Element cardWidth(Element card) { return card.frame(FlexibleFrame{.minWidth = 120, .maxWidth = 180}); }
+
+// Row identities: a repeated tag gets its occurrence appended.
+class RowIds {
+public:
+  QString operator()(const QString& key) {
+    const int occurrence = seen_[key]++;
+    return occurrence ? key + u'#' + QString::number(occurrence) : key;
+  }
+
+private:
+  std::map<QString, int> seen_;
+};
 
 bool hasShownTag(const QStringList& tags) {
   static const QStringList reserved = {"Event",   "Project",      "General",
@@ -109,13 +123,15 @@ Element DetailView::journalView() const {
   auto journals = [self] { self.showJournalsTab(); };
   const QStringList tops = topLevelTags.get();
   std::vector<Element> rows;
+  RowIds rowId;
   for (const QString& top : tops) {
     if (top != u"Journal") {
-      rows.push_back(journalHeaderView().id(top));
+      rows.push_back(journalHeaderView().id(rowId(top)));
       continue;
     }
     const TagIcon icon = getIconAndName(top, QStringLiteral("topLevelTag"));
-    rows.push_back(HStack({headerView(icon.symbolName, icon.label), Spacer(), decorativeIconView()}).id(top));
+    rows.push_back(
+        HStack({headerView(icon.symbolName, icon.label), Spacer(), decorativeIconView()}).id(rowId(top)));
   }
   const QStringList subs = subcategoryTags.get();
   const QStringList subSubs = subSubcategoryTags.get();
@@ -163,7 +179,7 @@ Element DetailView::journalView() const {
       }
     }
     rows.push_back(
-        VStack(HorizontalAlignment::leading, std::move(block)).padding(Edge::top, -15).id(category));
+        VStack(HorizontalAlignment::leading, std::move(block)).padding(Edge::top, -15).id(rowId(category)));
   }
   return cardWidth(
       tagCard(VStack(HorizontalAlignment::leading, std::move(rows)), entry.get().associatedColor));

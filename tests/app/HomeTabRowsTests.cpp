@@ -29,6 +29,19 @@ std::vector<ui::Node*> helpButtons(const MainScreen& main) {
   });
 }
 
+// The Reminders row lies below the editor in the Home tab's scroll view:
+// scrolls it into sight.
+void showRemindersRow(MainScreen& main) {
+  const ui::Node* row = main.host->tree().text("Reminders");
+  ASSERT_NE(row, nullptr);
+  const ui::Node* scroll = row;
+  while (scroll && scroll->primitive().role() != QLatin1String("scrollView")) scroll = scroll->parent();
+  ASSERT_NE(scroll, nullptr);
+  const double below = row->frame().bottom() - scroll->frame().bottom();
+  if (below > 0) main.host->scroll(scroll, below + 40);
+  ASSERT_NE(main.host->text("Reminders"), nullptr);
+}
+
 struct HomeRowsTest : testing::Test {
   ~HomeRowsTest() override { photos::PhotoLibrary::shared().injectAuthorization(std::nullopt); }
 };
@@ -40,6 +53,7 @@ TEST_F(HomeRowsTest, StartWithPhotosAndRemindersClosedAndTheEditorShown) {
   EXPECT_EQ(main.host->view<HorizontalPhotoScrollView>(), nullptr);
   EXPECT_EQ(main.host->view<ReminderListView>(), nullptr);
   EXPECT_TRUE(main.screen().mountedEditor->editor);
+  showRemindersRow(main);
   for (const QString title : {"Photos", "Reminders"})
     EXPECT_EQ(main.host->color(main.host->text(title)), ui::Color::gray.value) << title.toStdString();
   // Music, Photos and Reminders each offer their help while closed.
@@ -57,6 +71,7 @@ TEST_F(HomeRowsTest, HelpButtonsExplainTheirRowUntilOk) {
                 &ContentView::reminderHelp}};
   for (const auto& c : cases) {
     MainScreen main;
+    showRemindersRow(main);
     ASSERT_TRUE(main.host->tap(helpButtons(main).at(c.button)));
     EXPECT_TRUE((main.screen().*c.flag).get());
     EXPECT_NE(main.host->text(c.title), nullptr);
@@ -115,6 +130,7 @@ TEST_F(HomeRowsTest, WithoutPhotoAccessTheOpenRowAsksForItAndOpeningAgainChecksA
 
 TEST_F(HomeRowsTest, AnOpenRemindersRowShowsTheBoardBetween400And600PointsHigh) {
   MainScreen main;
+  showRemindersRow(main);
   ASSERT_TRUE(tapHeader(main, "Reminders"));
   const ReminderListView* board = main.host->view<ReminderListView>();
   ASSERT_NE(board, nullptr);
@@ -139,6 +155,7 @@ TEST_F(HomeRowsTest, ABoardThatAsksForRefreshIsRebuiltOnceWhileTheRowIsOpen) {
   EXPECT_FALSE(main.screen().showReminder.get());
   main.screen().refreshList.set(false);
 
+  showRemindersRow(main);
   ASSERT_TRUE(tapHeader(main, "Reminders"));
   const ui::Node* before = main.host->identity("ReminderListView");
   ASSERT_NE(before, nullptr);
