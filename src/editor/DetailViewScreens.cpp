@@ -145,7 +145,7 @@ Element DetailView::aiJournalBox() const {
   if (top)
     badge = HStack({SymbolImage(top->symbol).foregroundColor(Color::gray).font(Font::subheadline)})
                 .padding(5)
-                .background(systemColor(colorFromString(top->color)).opacity(0.2))
+                .background(systemColor(top->color).opacity(0.2))
                 .background(Color::white)
                 .clipShape({ShapeKind::roundedRectangle, 15});
   const Element heading =

@@ -66,9 +66,9 @@ TEST_F(OpeningTest, TheEditingScreenShowsThePhotoColumnOrTheWebPage) {
   const Case cases[] = {
       {"Day\nPhotoUID: IMG_1.jpg|2025-12-31T10:00:00.000Z", true, false},
       {"Day\nPhotoUID: IMG_1.jpg|2025-12-31T10:00:00.000Z\nSongUID: 7|Song|Artist", false, false},
-      {"Day\nURLID: https://example.org/\nPhotoUID: IMG_1.jpg|2025-12-31T10:00:00.000Z", true, false},
-      {"Day\nURLID: https://example.org/", false, true},
-      {"Day\nURLID: https://example.org/\nSongUID: 7|Song|Artist", false, false},
+      {"Day\nURLID: http://127.0.0.1:9/\nPhotoUID: IMG_1.jpg|2025-12-31T10:00:00.000Z", true, false},
+      {"Day\nURLID: http://127.0.0.1:9/", false, true},
+      {"Day\nURLID: http://127.0.0.1:9/\nSongUID: 7|Song|Artist", false, false},
       {"Day", false, false},
   };
   for (const Case& c : cases) {
@@ -88,10 +88,10 @@ TEST_F(OpeningTest, TheEditingScreenShowsThePhotoColumnOrTheWebPage) {
 TEST_F(OpeningTest, OnTheFirstScreenNoPanelStepRuns) {
   creator->screenNumber.set(1);
   mount();
-  show({.id = "shown", .text = "Day\nURLID: https://example.org/"});
+  show({.id = "shown", .text = "Day\nURLID: http://127.0.0.1:9/"});
   advance(2);
   EXPECT_FALSE(editor->showWebPage.get());
-  EXPECT_EQ(creator->extractedReferences.get(), "URLID: https://example.org/");
+  EXPECT_EQ(creator->extractedReferences.get(), "URLID: http://127.0.0.1:9/");
 }
 
 TEST_F(OpeningTest, ASecondEntryOpenedWithinSixTenthsGetsNoLineOfTheFirst) {
@@ -100,14 +100,14 @@ TEST_F(OpeningTest, ASecondEntryOpenedWithinSixTenthsGetsNoLineOfTheFirst) {
         .text = "Alpha\n > #Work\nPhotoUID: A.jpg|2025-12-31T10:00:00.000Z",
         .associatedColor = Qt::red});
   advance(0.3);
-  show({.id = "b", .text = "Beta\nURLID: https://example.org/b", .associatedColor = Qt::blue});
+  show({.id = "b", .text = "Beta\nURLID: http://127.0.0.1:9/b", .associatedColor = Qt::blue});
   advance(0.35); // past the first opening's reading step
   EXPECT_EQ(creator->editingText.get(), "");
   EXPECT_TRUE(editor->categoryTags.get().isEmpty());
   advance(2);
   EXPECT_EQ(creator->editingText.get(), "Beta\n");
-  EXPECT_EQ(creator->extractedReferences.get(), "URLID: https://example.org/b");
-  EXPECT_EQ(creator->text.get(), "Beta\nURLID: https://example.org/b");
+  EXPECT_EQ(creator->extractedReferences.get(), "URLID: http://127.0.0.1:9/b");
+  EXPECT_EQ(creator->text.get(), "Beta\nURLID: http://127.0.0.1:9/b");
   EXPECT_TRUE(editor->categoryTags.get().isEmpty());
   EXPECT_EQ(editor->colorBack.get(), QColor(Qt::blue));
   EXPECT_FALSE(creator->showPhotoCol.get());

@@ -61,18 +61,18 @@ TEST_F(SavingTest, ANewEntryGetsTheCalendarItemsIdentifierOnItsFirstSave) {
   mount();
   show({.id = "3F2504E0-4F89-11D3-9A0C-0305E82C3301", .date = clock.now(), .eventName = "Fresh"});
   advance(1.5);
-  creator->extractedReferences.set("URLID: https://example.org/\n > #Work");
+  creator->extractedReferences.set("URLID: http://127.0.0.1:9/\n > #Work");
   editor->SaveorUpdate();
   host->settle();
   const QString identifier = creator->entry.get().id;
   EXPECT_NE(identifier, "3F2504E0-4F89-11D3-9A0C-0305E82C3301");
-  EXPECT_EQ(storedNotes(identifier), "URLID: https://example.org/\n > #Work");
+  EXPECT_EQ(storedNotes(identifier), "URLID: http://127.0.0.1:9/\n > #Work");
   EXPECT_EQ(editor->categoryTags.get(), QStringList{"Work"});
   creator->editingText.set("Later");
   editor->SaveorUpdate();
   host->settle();
   EXPECT_EQ(creator->entry.get().id, identifier);
-  EXPECT_EQ(storedNotes(identifier), "Later\nURLID: https://example.org/\n > #Work");
+  EXPECT_EQ(storedNotes(identifier), "Later\nURLID: http://127.0.0.1:9/\n > #Work");
 }
 
 // Saved, then another entry, then the saved one again: it shows its own
