@@ -362,7 +362,8 @@ Element EntryView::fetchMediumSmallLargeThumbnail(const photos::Asset& asset) co
       .background(Color::blue.opacity(0.2))
       .clipShape({ShapeKind::roundedRectangle, 15})
       .padding(1)
-      .onAppear([self, asset] { self.requestThumbnail(asset); });
+      .onAppear([self, asset] { self.requestThumbnail(asset); })
+      .id(asset.localIdentifier);
 }
 
 // --- bottom row -------------------------------------------------------------------

@@ -124,18 +124,22 @@ QString EntryView::extractedSelectedSubSymbol() const {
 
 void EntryView::requestCover(const photos::Asset& asset) const {
   isFetchingCoverImage.set(true);
+  const quint64 request = coverRequest.get() + 1;
+  coverRequest.set(request);
   const EntryView self = *this;
   const QSize screen = uikit::UIScreen::main().bounds().size().toSize();
   photos::ImageManager::defaultManager().requestImage(
       asset, screen, photos::ContentMode::aspectFill, {},
-      [self, asset](const QImage& image, const photos::ImageResultInfo&) {
-        MainQueue::async([self, asset, image] {
+      [self, asset, request](const QImage& image, const photos::ImageResultInfo&) {
+        MainQueue::async([self, asset, request, image] {
+          // A later request answers for itself.
+          if (self.coverRequest.get() != request) return;
+          self.isFetchingCoverImage.set(false);
           if (self.selectedPhoto.get() != asset) return;
           if (image.isNull())
             self.showCoverImageError.set(true);
           else
             self.fetchedCoverImage.set(image);
-          self.isFetchingCoverImage.set(false);
         });
       });
 }
@@ -266,7 +270,10 @@ Element EntryView::withLifecycle(Element card) const {
                                               [self](const std::optional<photos::Asset>& photo) {
                                                 self.fetchedCoverImage.set(std::nullopt);
                                                 self.thumbnailImage.set(std::nullopt);
-                                                if (photo) self.showCoverImageError.set(false);
+                                                if (photo)
+                                                  self.showCoverImageError.set(false);
+                                                else // no cover view waits for an answer
+                                                  self.isFetchingCoverImage.set(false);
                                               })
       .onReceive<std::optional<QString>>(
           appStatePhoto->attaches(),

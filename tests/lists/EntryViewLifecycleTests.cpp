@@ -52,6 +52,29 @@ TEST_F(CardPhotoTest, APhotoFoundByFileNameAndDateBecomesTheCover) {
   EXPECT_EQ(host->role("progress"), nullptr);
 }
 
+TEST_F(CardPhotoTest, ANewPhotoLineLoadsItsCoverAndNoLineClearsIt) {
+  const QString first = addPhoto("IMG_1.jpg", taken);
+  const QString second = addPhoto("IMG_2.jpg", taken.addingTimeInterval(3600));
+  creator->entry.set(withText("Walk\nPhotoUID: " + first));
+  mount();
+  finishWork();
+  ASSERT_TRUE(card().fetchedCoverImage.get());
+  const qint64 firstKey = card().fetchedCoverImage.get()->cacheKey();
+  creator->entry.set(withText("Walk\nPhotoUID: " + second));
+  finishWork();
+  ASSERT_TRUE(card().selectedPhoto.get());
+  EXPECT_EQ(card().selectedPhoto.get()->originalFilename, "IMG_2.jpg");
+  ASSERT_TRUE(card().fetchedCoverImage.get());
+  EXPECT_NE(card().fetchedCoverImage.get()->cacheKey(), firstKey);
+  EXPECT_FALSE(card().isFetchingCoverImage.get());
+  creator->entry.set(withText("Walk"));
+  finishWork();
+  EXPECT_FALSE(card().setCover.get());
+  EXPECT_EQ(card().selectedPhoto.get(), std::nullopt);
+  EXPECT_FALSE(card().fetchedCoverImage.get());
+  EXPECT_FALSE(card().isFetchingCoverImage.get());
+}
+
 TEST_F(CardPhotoTest, ALocalIdentifierIsTheFallback) {
   addPhoto("IMG_1.jpg", taken);
   const auto asset = assetNamed("IMG_1.jpg");

@@ -85,6 +85,7 @@ struct EntryView {
   ui::State<QString> errorMessage{};
   // Numbers of the latest photo lookup and chip search: older answers are dropped.
   ui::State<quint64> coverLookup{0};
+  ui::State<quint64> coverRequest{0};
   ui::State<quint64> chipSearch{0};
 
   ui::Element body() const;
