@@ -190,7 +190,9 @@ Element EntryView::topRowEntry() const {
   auto headed = [&](Element firstLine, std::vector<Element> more) {
     std::vector<Element> lines = {firstLine.padding(Edge::top, 5)};
     for (Element& line : more) lines.push_back(line);
-    return VStack({HStack({Spacer(), blockBox(std::move(lines), color)}).padding(Edge::top, -10)});
+    // The row's own spacer keeps the box at the trailing edge; a second one
+    // beside the box would take half the row from it.
+    return VStack({HStack({blockBox(std::move(lines), color)}).padding(Edge::top, -10)});
   };
   Element block;
   switch (topRowBlock(topics, projects.projectTags, shown.text, shown.eventType)) {

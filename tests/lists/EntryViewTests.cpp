@@ -85,6 +85,38 @@ INSTANTIATE_TEST_SUITE_P(Idioms, CardIdioms, testing::Values(Idiom::mac, Idiom::
 
 class CardTest : public CardFixture {};
 
+struct TapCase {
+  const char* name;
+  QString text;
+  QString shown; // a text or symbol the block shows
+  QString tapped;
+  int tab;
+};
+void PrintTo(const TapCase& example, std::ostream* out) { *out << example.name; }
+
+class TopRowTaps : public CardFixture, public testing::WithParamInterface<TapCase> {};
+
+TEST_P(TopRowTaps, EachBlockShowsItsPartsAndItsTapSetsTheTab) {
+  creator->entry.set(
+      DiaryEntry{.id = "e1", .date = clock.now(), .text = GetParam().text, .eventName = "Walk"});
+  mount({.size = {600, 900}});
+  EXPECT_TRUE(host->text(GetParam().shown) || host->symbol(GetParam().shown))
+      << GetParam().shown.toStdString();
+  ASSERT_TRUE(host->tap(GetParam().tapped));
+  EXPECT_EQ(creator->selectedTab.get(), GetParam().tab);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Blocks, TopRowTaps,
+    testing::Values(TapCase{"project", "OrvelProject: Garden\nOrvelProjectTag: Garden",
+                            "list.bullet.clipboard", "Garden", 2},
+                    TapCase{"well_being", "Orvel Reference: Well-Being", "Well-Being", "Orvel Web", 1},
+                    TapCase{"productivity", "x Reference: Productivity", "Productivity", "Orvel Web", 1},
+                    TapCase{"ai_journal", " >>>> #Journal\nOrvelGJ\nselectedTop:Gratitude", "laurel.leading",
+                            "AI Journal", 1},
+                    TapCase{"topic", " >>>> #Productivity\n > #Goals", "leaf", "Goals", 1}),
+    [](const testing::TestParamInfo<TapCase>& info) { return info.param.name; });
+
 TEST_F(CardTest, TheContextMenuAsksBeforeDeletingAndNoKeepsTheEntry) {
   const DiaryEntry event = savedEvent("Walk");
   creator->entry.set(event);

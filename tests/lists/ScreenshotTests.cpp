@@ -78,7 +78,7 @@ TEST_F(EntryCardsScreenshot, DrawsEveryKindOfCard) {
           .background(ui::Color::systemGroupedBackground)
           .environmentObject(appStatePhoto)
           .environmentObject(deleteTriggered),
-      ui::TestHost::Options{.size = {440, 3700}});
+      ui::TestHost::Options{.size = {440, 3000}});
   finishWork();
   const QImage image = host->render(2);
   ASSERT_FALSE(image.isNull());
