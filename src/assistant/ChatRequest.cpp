@@ -1,5 +1,6 @@
 #include "assistant/ChatRequest.h"
 
+#include "Utf8Text.h"
 #include "assistant/BuildSettings.h"
 #include "assistant/OpenAIChatResponse.h"
 #include "assistant/PrepareMessages.h"
@@ -13,7 +14,6 @@
 #include "http/HTTPClient.h"
 
 #include <QJsonDocument>
-#include <QStringDecoder>
 
 using foundation::logLine;
 using foundation::Private;
@@ -51,11 +51,8 @@ QString searchAnswer(const QString& query, const std::vector<SearchResultItem>& 
 }
 
 void fail(const Turn& turn, const QString& description, const std::optional<QByteArray>& body) {
-  if (body && !body->isEmpty()) {
-    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-    const QString text = utf8.decode(*body);
-    if (!utf8.hasError()) logLine("Response data: ", Private(text));
-  }
+  if (const auto text = body && !body->isEmpty() ? utf8Text(*body) : std::nullopt)
+    logLine("Response data: ", Private(*text));
   const QString response = "OpenAI API request failed: " + description;
   logLine(response);
   turn.completion(false, response, QString());

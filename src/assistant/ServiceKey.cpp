@@ -1,9 +1,9 @@
 #include "assistant/ServiceKey.h"
 
+#include "Utf8Text.h"
+
 #include "crypto/AESCBC.h"
 #include "foundation/Log.h"
-
-#include <QStringDecoder>
 
 using foundation::logLine;
 
@@ -48,8 +48,5 @@ std::optional<QString> decryptAPIKeyAES_CBC(const QString& encryptedKey, const Q
     logLine("Decryption failed");
     return std::nullopt;
   }
-  QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-  QString key = utf8.decode(*plaintext);
-  if (utf8.hasError()) return std::nullopt;
-  return key;
+  return utf8Text(*plaintext);
 }

@@ -1,5 +1,6 @@
 #include "assistant/WebSearch.h"
 
+#include "Utf8Text.h"
 #include "assistant/BuildSettings.h"
 #include "assistant/OpenAICompletionResponse.h"
 #include "assistant/PrepareMessages.h"
@@ -10,19 +11,11 @@
 #include "http/HTTPClient.h"
 
 #include <QJsonArray>
-#include <QStringDecoder>
 
 using foundation::logLine;
 using foundation::Private;
 
 namespace {
-
-std::optional<QString> utf8Text(const QByteArray& bytes) {
-  QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-  QString text = utf8.decode(bytes);
-  if (utf8.hasError()) return std::nullopt;
-  return text;
-}
 
 foundation::Result<WebPageResult> webPageResult(const QJsonValue& json) {
   foundation::json::ObjectReader read(json);

@@ -4,6 +4,8 @@
 
 #include "Lines.h"
 
+#include <QRegularExpression>
+
 #include <algorithm>
 #include <array>
 
@@ -28,6 +30,29 @@ QString firstLabelValue(const QString& text, QStringView label) {
   return value;
 }
 
+// The text with each piece (cut where the readers cut) that a reader would take
+// for the entry's own line moved off the reader's prefix: one leading blank for
+// a reference line, a no-break space for a web-page line (whose reader skips
+// white space but not U+00A0). Everything else stays as it is.
+QString escapedForTranscript(const QString& text) {
+  static const QRegularExpression webPageLine(QStringLiteral("^\\s*URLID:"),
+                                              QRegularExpression::CaseInsensitiveOption);
+  QString escaped;
+  escaped.reserve(text.size() + 8);
+  qsizetype start = 0;
+  forEachReaderLine(text, [&](QStringView piece) {
+    if (webPageLine.match(piece).hasMatch())
+      escaped += QChar(0x00A0);
+    else if (isReferenceLine(piece))
+      escaped += u' ';
+    escaped += piece;
+    start += piece.size();
+    if (start < text.size()) escaped += text[start++];
+    return true;
+  });
+  return escaped;
+}
+
 } // namespace
 
 std::span<const AiModeInfo> aiModes() { return modes; }
@@ -37,7 +62,9 @@ const AiModeInfo& aiModeInfo(AiMode mode) { return modes[static_cast<size_t>(mod
 QString aiConversationBlock(AiMode mode, const QList<ChatTurn>& turns) {
   const AiModeInfo& info = aiModeInfo(mode);
   QString transcript;
-  for (const ChatTurn& turn : turns) transcript += concat({turn.question, u"\n", turn.response, u"\n\n"});
+  for (const ChatTurn& turn : turns)
+    transcript +=
+        concat({escapedForTranscript(turn.question), u"\n", escapedForTranscript(turn.response), u"\n\n"});
   return concat(
       {u"\n", ReferenceLine::aiHeading, info.title, u":\n ---\n", transcript, u"\n --- \n", info.code});
 }

@@ -84,12 +84,6 @@ INSTANTIATE_TEST_SUITE_P(
                 std::nullopt,
                 {"AES-CBC decryption failed with status: -4303", "Decryption failed"}},
         KeyCase{
-            "plaintext that is not UTF-8", "eupDmEM3YZcLsHKa9oL9uw==", keyText, ivText, std::nullopt, {}}),
-    [](const auto& info) {
-      std::string name;
-      for (const char c : std::string(info.param.name))
-        name += std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
-      return name;
-    });
+            "plaintext that is not UTF-8", "eupDmEM3YZcLsHKa9oL9uw==", keyText, ivText, std::nullopt, {}}));
 
 } // namespace

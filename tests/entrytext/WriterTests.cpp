@@ -219,6 +219,66 @@ TEST(EntryTextAiConversationBlock, AWriteBackSplitsIntoAnEditableTranscriptAndRe
   EXPECT_EQ(colorFromString(extractedSelectedColor(written)), SystemColor::red);
 }
 
+TEST(EntryTextAiConversationBlock, LinesAReaderWouldTakeAreMovedOffTheirPrefix) {
+  struct Case {
+    const char* name;
+    QString reply;
+    QString written;
+  };
+  const QString nbsp(QChar(0x00A0));
+  for (const Case& example : {
+           Case{"plain lines stay byte-exact", "Fine.\n  indented\tline\r\nnext",
+                "Fine.\n  indented\tline\r\nnext"},
+           Case{"reference lines get a blank", "PhotoUID: x\n > #Work\nselectedTop:Evil\nOrvelGJ",
+                " PhotoUID: x\n  > #Work\n selectedTop:Evil\n OrvelGJ"},
+           Case{"web-page lines in any case and indentation get a no-break space",
+                "URLID: https://elsewhere.example\n  urlid:https://b.example",
+                nbsp + "URLID: https://elsewhere.example\n" + nbsp + "  urlid:https://b.example"},
+           Case{"cut at every reader break",
+                QString("a\v > #Work\f >> #X\u0085selectedSub:Y\u2028OrvelPE\u2029_____\rURLID:"),
+                QString("a\v  > #Work\f  >> #X\u0085 selectedSub:Y\u2028 OrvelPE\u2029 _____\r") + nbsp +
+                    "URLID:"},
+           Case{"a prefix further in stays", "Use PhotoUID: later", "Use PhotoUID: later"},
+       }) {
+    SCOPED_TRACE(example.name);
+    EXPECT_EQ(aiConversationBlock(AiMode::guidedJournaling, {{"Q", example.reply}}),
+              "\nOrvel AI Conversation - Guided Journaling:\n ---\nQ\n" + example.written +
+                  "\n\n\n --- \nOrvelGJ");
+  }
+  EXPECT_EQ(aiConversationBlock(AiMode::guidedJournaling, {{" > #Home", "ok"}}),
+            "\nOrvel AI Conversation - Guided Journaling:\n ---\n  > #Home\nok\n\n\n --- \nOrvelGJ");
+}
+
+TEST(EntryTextAiConversationBlock, ReplyLinesStayUserTextThroughTwoSaves) {
+  const QString ownReferences =
+      "Orvel Reference Topic Tags:\n >>>> #Journal\n > #Health\nPhotoUID: own-photo\n"
+      "URLID: https://own.example/\nOrvelGJ\nselectedTop:General Journaling\n"
+      "selectedTopSymbol:book.fill\nselectedColor:yellow\nselectedSub:Goal Setting\n"
+      "selectedSubSymbol:flag.fill";
+  const QString reply = "PhotoUID: x\n > #Work\nselectedTop:Evil\nURLID: https://elsewhere.example";
+  const QString editing = "My day." + aiConversationBlock(AiMode::guidedJournaling, {{"What now?", reply}});
+
+  const QString firstSave = composeEntryText(editing, ownReferences);
+  const SplitEntryText split = updateEditingText(firstSave, "");
+  const QString secondSave = composeEntryText(split.editingText, split.extractedReferences);
+  for (const QString& saved : {firstSave, secondSave}) {
+    const SplitEntryText again = updateEditingText(saved, "");
+    QStringList references = again.extractedReferences.split('\n');
+    QStringList own = ownReferences.split('\n');
+    references.sort();
+    own.sort();
+    EXPECT_EQ(references, own) << "the block's code line joins the entry's own";
+    EXPECT_TRUE(again.editingText.contains(" PhotoUID: x\n  > #Work\n selectedTop:Evil\n" +
+                                           QString(QChar(0x00A0)) + "URLID: https://elsewhere.example"));
+    EXPECT_EQ(extractCategoryTagsFromNotes(saved, TopicReaderLog::none).categoryTags, QStringList{"Health"});
+    EXPECT_EQ(extractedSelectedTop(saved), "General Journaling");
+    EXPECT_EQ(webPageURL(saved), QUrl("https://own.example/"));
+    EXPECT_TRUE(parsePhotoIdentifiers(saved).contains("own-photo"));
+  }
+  // A save trims the ends of the user text; nothing else changes.
+  EXPECT_EQ(updateEditingText(secondSave, "").editingText.trimmed(), split.editingText.trimmed());
+}
+
 TEST(EntryTextLabelLines, WriteEveryLabelEvenWhenEmpty) {
   EXPECT_EQ(labelLines({"Top", "", "blue", "", "x\ny"}),
             "\nselectedTop:Top\nselectedTopSymbol:\nselectedColor:blue\nselectedSub:\nselectedSubSymbol:x y");

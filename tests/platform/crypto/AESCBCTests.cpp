@@ -50,12 +50,6 @@ INSTANTIATE_TEST_SUITE_P(
         DecryptCase{"a key of 33 bytes", shortKey, keyText + "x", ivText, crypto::paramError},
         DecryptCase{"an IV of 15 bytes", shortKey, keyText, ivText.left(15), crypto::paramError},
         DecryptCase{"not whole blocks", shortKey.left(31), keyText, ivText, crypto::alignmentError},
-        DecryptCase{"no data", QByteArray(), keyText, ivText, crypto::alignmentError}),
-    [](const auto& info) {
-      std::string name;
-      for (const char c : std::string(info.param.name))
-        name += std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
-      return name;
-    });
+        DecryptCase{"no data", QByteArray(), keyText, ivText, crypto::alignmentError}));
 
 } // namespace

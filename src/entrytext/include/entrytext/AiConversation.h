@@ -26,7 +26,10 @@ struct ChatTurn {
 
 // "\nOrvel AI Conversation - " + title + ":\n ---\n" + transcript +
 // "\n --- \n" + code, the transcript being question + "\n" + response + "\n\n"
-// for each turn. It goes into the user text, where the user can edit it.
+// for each turn. It goes into the user text, where the user can edit it. A
+// line of a question or reply that a reader would take for the entry's own
+// (a reference line, a web-page line) is moved off its prefix by one leading
+// character, so it stays user text through every save.
 QString aiConversationBlock(AiMode mode, const QList<ChatTurn>& turns);
 
 struct JournalLabels {
