@@ -163,8 +163,10 @@ TEST_F(CardPhotoTest, AnAttachReloadsAtTwoAndThreeTenthsOfASecondAndTwoInARowBot
   EXPECT_TRUE(appStatePhoto->refreshEntryView.get());
   EXPECT_FALSE(log.contains("entry and refreshID match"));
   appStatePhoto->photoAttached(before.id);
+  appStatePhoto->photoAttached(before.id);
   advance(0.5);
-  EXPECT_EQ(log.lines().count("done refresh"), 2);
+  // Two attaches in a row: each runs both handlers.
+  EXPECT_EQ(log.lines().count("done refresh"), 4);
   EXPECT_FALSE(appStatePhoto->refreshEntryView.get());
 }
 
