@@ -5,7 +5,7 @@
 #include "lists/CardChips.h"
 #include "lists/SearchResultsSidebarView.h"
 
-#include "browser/WebViewMini.h"
+#include "browser/WebViewHelp.h"
 #include "controls/AiLabels.h"
 #include "controls/Logo.h"
 #include "controls/RoundedCornerShape.h"
@@ -414,7 +414,7 @@ Element EntryView::webPagePanel() const {
                                         Spacer()})
             .padding(Edge::top, -5)
             .padding(Edge::bottom, -10);
-    content = VStack({bar, HStack({WebViewMini{url, Binding<QPointer<webkit::WKWebView>>::constant({})}})})
+    content = VStack({bar, HStack({WebViewHelp{url}})})
                   .clipShape({ShapeKind::roundedRectangle, 15})
                   .frame(FlexibleFrame{.maxWidth = infinity})
                   .frame(FlexibleFrame{.minHeight = 200})
