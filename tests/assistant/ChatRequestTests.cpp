@@ -1,6 +1,7 @@
 #include "assistant/ChatRequest.h"
 #include "assistant/TokenManager.h"
 
+#include "AllowanceFixture.h"
 #include "LocalHttpServer.h"
 
 #include "foundation/Clock.h"
@@ -47,19 +48,7 @@ struct Outcome {
 class ChatRequestTest : public testing::Test {
 protected:
   void SetUp() override {
-    const QString user = QString::fromUtf8(testing::UnitTest::GetInstance()->current_test_info()->name());
-    cloudkit::CKRecord record("Tokens", cloudkit::CKRecordID{user});
-    record.set("userID", user);
-    record.set("tokenBalance", startBalance);
-    record.set("lastResetDate", foundation::Date::now());
-    bool saved = false;
-    cloudkit::CKContainer::defaultContainer().privateCloudDatabase().save(
-        record, [&](const auto& stored, const auto&) { saved = stored.has_value(); });
-    ASSERT_TRUE(clock.runUntil([&] { return saved; }));
-    tokens->setUserID(user);
-    std::optional<qint64> loaded;
-    tokens->loadTokenBalance([&](const auto& balance, const auto&) { loaded = balance.value_or(-1); });
-    ASSERT_TRUE(clock.runUntil([&] { return loaded.has_value(); }));
+    loadAllowance(clock, currentTestName(), startBalance);
     tokens->showAlert = false;
     log.clear();
   }

@@ -1,0 +1,389 @@
+#include "assistant/InteractiveViewsMini.h"
+
+#include "assistant/ButtonGrid.h"
+#include "assistant/ChatRequest.h"
+#include "entrytext/AiConversation.h"
+#include "store/SettingsManager.h"
+
+#include "controls/Logo.h"
+#include "foundation/Log.h"
+#include "foundation/MainQueue.h"
+
+#include <array>
+
+using namespace ui;
+using foundation::logLine;
+using foundation::Private;
+
+namespace {
+
+const QString welcomeMarker = QStringLiteral("Welcome to Orvel's");
+const QString greetingQuestion = QStringLiteral("Welcome to Orvel's AI Journal.");
+const QString defaultTemplate = QStringLiteral(
+    "Greet the user by name. Conduct guided journaling with 5 separate responses.\nFocus on {childName}.");
+
+QString turnIdentity(const ChatInteraction& turn) {
+  return QString::number(turn.timestamp.timeIntervalSinceReferenceDate(), 'f', 6);
+}
+
+Element bubble(const QString& text, const Color& tint) {
+  return Text(text)
+      .font(Font::body.design(FontDesign::rounded))
+      .padding(top, 20)
+      .frame(FlexibleFrame{.maxWidth = 240, .alignment = Alignment::leading})
+      .padding(10)
+      .background(ZStack({Color::white, tint}))
+      .foregroundColor(Color::black)
+      .cornerRadius(15);
+}
+
+Element tag(Element content) {
+  return content.padding(5).background(ZStack({Color::white, Color::blue.opacity(0.1)})).cornerRadius(15);
+}
+
+const Font tagFont = Font::subheadline.design(FontDesign::rounded).weight(FontWeight::semibold);
+
+Element logo(double side, double radius) {
+  return Image(logoImage()).resizable().scaledToFit().cornerRadius(radius).frame(FixedFrame{side, side});
+}
+
+Element tintedButton(std::function<void()> action, Element label) {
+  return Button(std::move(action), std::move(label))
+      .buttonStyle(ButtonStyle::plain())
+      .padding(5)
+      .background(ZStack({Color::white, Color::blue.opacity(0.2)}))
+      .cornerRadius(15);
+}
+
+} // namespace
+
+Element InteractiveViewsMini::body() const {
+  const InteractiveViewsMini self = *this;
+  return VStack({chatArea(), chatTextEditorView().padding(horizontalEdges, 2.5)})
+      .padding(10)
+      .background(Color::white)
+      .clipShape(Shape{ShapeKind::roundedRectangle, 15})
+      .frame(FlexibleFrame{.maxHeight = infinity})
+      .alert("Sign-In/Token Limit Reached", tokenManager.binding(&TokenManager::showAlert),
+             {AlertButton{"OK", [self] { self.isLoading.set(false); }, ButtonRole::none, true}},
+             "You are either Signed Out or you have reached your monthly limit for Orvel Discuss. If you "
+             "have not "
+             "signed in then put Orvel to Sleep and then wake the AI again and sign in when prompted.")
+      .alert("Orvel AI did not answer", showFailedTurn.binding(),
+             {AlertButton{"OK", {}, ButtonRole::none, true}}, *failedTurnText)
+      .onDisappear([self] { self.endConversation(); });
+}
+
+Element InteractiveViewsMini::chatArea() const {
+  const InteractiveViewsMini self = *this;
+  const std::vector<ChatInteraction>& history = sessionData->chatHistory.get();
+  const QString last = history.empty() ? QString() : turnIdentity(history.back());
+  return ScrollViewReader([self, history, last](ScrollViewProxy proxy) {
+    const Element header = VStack(
+        {HStack({Spacer(), VStack({self.journalHierarchyView()}), Spacer()}),
+         Element(Color::clear).frame(FixedFrame{.height = 1})
+             .onAppear([self] { self.appear(); })
+             .popover(self.isUsernamePopoverPresented.binding(), [self] { return self.usernamePopover(); })});
+    return ScrollView(VStack(HorizontalAlignment::trailing, 8,
+                             {header,
+                              ForEach(history, turnIdentity,
+                                      [self](const ChatInteraction& turn) { return self.turnView(turn); }),
+                              Spacer()})
+                          .frame(FlexibleFrame{.maxHeight = infinity}))
+        .padding(horizontalEdges, 2.5)
+        .onChange<QString>(last, [proxy](const QString& identity) {
+          if (!identity.isEmpty()) proxy.scrollTo(identity, UnitPoint::bottom);
+        });
+  });
+}
+
+Element InteractiveViewsMini::turnView(const ChatInteraction& turn) const {
+  const std::optional<JournalItem>& top = selectedTop.get();
+  const Color tint = (top ? uiColor(top->color) : Color::yellow).opacity(0.1);
+  const Element question =
+      turn.question.contains(welcomeMarker)
+          ? Element()
+          : ZStack(Alignment::topTrailing,
+                   {HStack({Spacer(), bubble(turn.question, Color::blue.opacity(0.2))}),
+                    tag(Text(*username).font(tagFont).foregroundColor(Color::gray)).padding(5)});
+  const Element response = ZStack(
+      Alignment::topLeading,
+      {HStack({bubble(turn.response, tint), Spacer()}),
+       tag(HStack({logo(14, 4), Text("Orvel").font(tagFont).foregroundColor(Color::gray)})).padding(5)});
+  return HStack({VStack(HorizontalAlignment::trailing,
+                        {question.id(turnIdentity(turn) + "-q"), response.id(turnIdentity(turn) + "-r")}),
+                 Spacer()})
+      .id(turnIdentity(turn));
+}
+
+Element InteractiveViewsMini::usernamePopover() const {
+  const InteractiveViewsMini self = *this;
+  return VStack({Text("Enter Username").font(Font::headline).padding(),
+                 TextField("Username", tempUsername.binding()).padding(),
+                 If(!usernameError->isEmpty(), Text(*usernameError).foregroundColor(Color::red)),
+                 Button([self] { self.saveUsername(); }, Text("Save")
+                                                             .padding()
+                                                             .background(Color::blue)
+                                                             .foregroundColor(Color::white)
+                                                             .cornerRadius(8))
+                     .padding()})
+      .frame(FixedFrame{300, 200})
+      .padding();
+}
+
+Element InteractiveViewsMini::chatTextEditorView() const {
+  const InteractiveViewsMini self = *this;
+  const Color field = Color::systemGroupedBackground.opacity(0.6);
+  const Element send =
+      isLoading.get() ? ProgressView().tint(Color::blue).padding()
+                      : VStack({Spacer(), tintedButton(
+                                              [self] {
+                                                self.isKeyboardFocused.set(false);
+                                                self.askQuestion();
+                                              },
+                                              SymbolImage("chevron.forward").foregroundColor(Color::blue))
+                                              .padding(trailing, 15)})
+                            .frame(FixedFrame{20, 80, Alignment::trailing});
+  const Element editor = TextEditor(newQuestion)
+                             .focused(isKeyboardFocused.binding())
+                             .frame(FixedFrame{.height = 100})
+                             .font(Font::body.design(FontDesign::rounded))
+                             .background(field)
+                             .clipShape(Shape{ShapeKind::roundedRectangle, 15})
+                             .overlay(If(newQuestion.get().isEmpty(), Text("Type message to Orvel AI")
+                                                                          .foregroundColor(Color::gray)
+                                                                          .padding(top | leading, 5)
+                                                                          .allowsHitTesting(false)),
+                                      Alignment::topLeading)
+                             .onChange<QString>(newQuestion.get(), [self](const QString& value) {
+                               self.questionChanged(value);
+                             });
+  return VStack(
+      {HStack({editor, send}).padding(2).background(field).cornerRadius(15),
+       HStack({Spacer(), tintedButton([self] { self.writeBack(); },
+                                      Text("Exit and Add to Orvel").foregroundColor(Color::blue))})});
+}
+
+Element InteractiveViewsMini::journalHierarchyView() const {
+  const InteractiveViewsMini self = *this;
+  const std::optional<JournalItem>& chosen = selectedTop.get();
+  const auto panel = [](std::vector<Element> content) {
+    return VStack(HorizontalAlignment::center, 20, std::move(content))
+        .padding(5)
+        .background(ZStack({Color::white, Color::systemGroupedBackground.opacity(0.6)}))
+        .cornerRadius(15);
+  };
+  if (!chosen)
+    return panel(
+        {logo(40, 12).padding(top, 16),
+         Text("Select AI Journaling mode").font(Font::headline.design(FontDesign::rounded)),
+         Text("After your selection is made a guided journaling session will take place with Orvel AI, "
+              "giving you a chat that you can then save to your Orvel. The mode chosen will replace this "
+              "Orvel's journal label. To discard the chat press 'Sleep', to save it, press 'Exit and Add to "
+              "Orvel' at the bottom.")
+             .font(Font::subheadline.design(FontDesign::rounded)),
+         ButtonGrid{modeChosen, JournalData::topItems(),
+                    [self](const JournalItem& item) { self.selectedTop.set(item); }}});
+  if (selectedSub.get() || !chosen->children) return EmptyView();
+  return panel(
+      {logo(40, 12).padding(top, 16),
+       HStack({SymbolImage(chosen->symbol).font(Font::headline).foregroundColor(Color::blue),
+               Text(chosen->title)
+                   .foregroundColor(Color::gray)
+                   .font(Font::headline.design(FontDesign::rounded))}),
+       Text("Select to begin AI Journaling.").font(Font::body.design(FontDesign::rounded)),
+       ButtonGridTwo{modeChosen, *chosen->children,
+                     [self](const JournalItem& item) {
+                       logLine("JournalHierarchyView selected sub: ", item.title);
+                       self.selectedSub.set(item);
+                       self.handleSelectedMode(item);
+                     }},
+       tintedButton(
+           [self] {
+             self.selectedTop.set(std::nullopt);
+             self.selectedSub.set(std::nullopt);
+             self.modeChosen.set(false);
+           },
+           HStack({SymbolImage("chevron.left.2").foregroundColor(Color::blue).font(Font::subheadline),
+                   Text("Back")
+                       .foregroundColor(Color::blue)
+                       .font(Font::subheadline.design(FontDesign::rounded))}))});
+}
+
+void InteractiveViewsMini::appear() const {
+  endConversation();
+  for (const auto& flag : {journalingMode, detoxifiMode, creativeMode, planAnalyzeMode, emotionMode})
+    flag.set(false);
+  selectedTop.set(std::nullopt);
+  selectedSub.set(std::nullopt);
+  newQuestion.set(QString());
+  sessionData->chatHistory = std::vector<ChatInteraction>{};
+  const UserSettings profile = SettingsManager::shared()->load();
+  if (!profile.username.isEmpty())
+    username.set(profile.username);
+  else
+    isUsernamePopoverPresented.set(true);
+}
+
+void InteractiveViewsMini::saveUsername() const {
+  const QString name = tempUsername.get();
+  if (name.isEmpty()) return;
+  const auto& manager = SettingsManager::shared();
+  UserSettings profile = manager->load();
+  profile.username = name;
+  manager->save(profile);
+  if (manager->load().username != name) {
+    usernameError.set(QStringLiteral("Your name could not be saved. Please try again."));
+    return;
+  }
+  usernameError.set(QString());
+  username.set(name);
+  isUsernamePopoverPresented.set(false);
+}
+
+void InteractiveViewsMini::endConversation() const { conversation.set(conversation.get() + 1); }
+
+void InteractiveViewsMini::appendTurn(ChatInteraction turn) const {
+  const auto session = sessionData.shared();
+  foundation::MainQueue::async([session, turn = std::move(turn)] {
+    std::vector<ChatInteraction> history = session->chatHistory.get();
+    history.push_back(turn);
+    session->chatHistory = std::move(history);
+  });
+}
+
+void InteractiveViewsMini::refused() const {
+  isLoading.set(false);
+  if (!tokenManager->showAlert.get()) tokenManager->showAlert = true;
+}
+
+void InteractiveViewsMini::failed(const std::optional<QString>& response) const {
+  failedTurnText.set(response.value_or(QString()));
+  showFailedTurn.set(true);
+}
+
+void InteractiveViewsMini::questionChanged(const QString& question) const {
+  if (!question.endsWith('\n')) return;
+  newQuestion.set(question.chopped(1));
+  askQuestion();
+  isKeyboardFocused.set(false);
+}
+
+void InteractiveViewsMini::askQuestion() const {
+  const QString question = newQuestion.get();
+  if (question.isEmpty()) {
+    logLine("New question is empty, returning.");
+    return;
+  }
+  isLoading.set(true);
+  logLine("Starting API call with question: ", Private(question));
+  const InteractiveViewsMini self = *this;
+  const int sentIn = conversation.get();
+  getRRFollowup(
+      *sessionData, question, selectedPersonality,
+      [self](const std::vector<SearchResultItem>& hits) {
+        logLine("Update search results callback");
+        self.searchResults.set(hits);
+      },
+      [self, sentIn, question](bool success, const std::optional<QString>& reply, const QString& query) {
+        if (self.conversation.get() != sentIn) {
+          logLine("Chat reply dropped: its conversation has ended.");
+          return;
+        }
+        self.isLoading.set(false);
+        logLine("API call completed with success: ", success,
+                ", response: ", reply ? Private(*reply) : Private(QStringLiteral("nil")),
+                ", generatedQuery: ", Private(query));
+        if (!success || !reply) {
+          logLine("Failed to get response from API.");
+          if (reply) logLine("Response content: ", Private(*reply));
+          self.failed(reply);
+          return;
+        }
+        self.appendTurn({question, *reply, foundation::Date::now(), self.searchResults.get()});
+        if (self.newQuestion.get() == question) self.newQuestion.set(QString());
+      },
+      [self](const QString&) { self.refused(); });
+}
+
+QString InteractiveViewsMini::conversationText() const {
+  QList<ChatTurn> turns;
+  for (const ChatInteraction& turn : sessionData->chatHistory.get())
+    turns.append({turn.question, turn.response});
+  const std::array<std::pair<AiMode, bool>, 5> flags{{{AiMode::guidedJournaling, journalingMode.get()},
+                                                      {AiMode::detoxifyRelationships, detoxifiMode.get()},
+                                                      {AiMode::creativeWriting, creativeMode.get()},
+                                                      {AiMode::planAnalyse, planAnalyzeMode.get()},
+                                                      {AiMode::processEmotions, emotionMode.get()}}};
+  QString text;
+  for (const auto& [mode, set] : flags)
+    if (set) text += aiConversationBlock(mode, turns);
+  const std::optional<JournalItem>& top = selectedTop.get();
+  const std::optional<JournalItem>& sub = selectedSub.get();
+  return text + labelLines({top ? top->title : QString(), top ? top->symbol : QString(),
+                            top ? colorName(top->color) : QString(), sub ? sub->title : QString(),
+                            sub ? sub->symbol : QString()});
+}
+
+void InteractiveViewsMini::writeBack() const {
+  editingText.set(editingText.get() + conversationText());
+  endConversation();
+  const InteractiveViewsMini self = *this;
+  foundation::MainQueue::async([self] {
+    self.isAiOn.set(false);
+    self.modeChosen.set(false);
+    for (const auto& flag :
+         {self.journalingMode, self.detoxifiMode, self.creativeMode, self.planAnalyzeMode, self.emotionMode})
+      flag.set(false);
+    self.selectedTop.set(std::nullopt);
+    self.selectedSub.set(std::nullopt);
+    self.newQuestion.set(QString());
+    self.sessionData->chatHistory = std::vector<ChatInteraction>{};
+    self.textEditorHeight.set(300);
+  });
+}
+
+void InteractiveViewsMini::handleSelectedMode(const JournalItem& item) const {
+  isLoading.set(true);
+  modeChosen.set(true);
+  const std::optional<JournalItem> top = selectedTop.get();
+  if (!top) {
+    isLoading.set(false);
+    return;
+  }
+  const std::array<std::pair<const char*, ui::State<bool>>, 5> titles{
+      {{"General Journaling", journalingMode},
+       {"Process Emotions", emotionMode},
+       {"Detoxify Relationships", detoxifiMode},
+       {"Creative Writing", creativeMode},
+       {"Plan/Analyse", planAnalyzeMode}}};
+  for (const auto& [title, flag] : titles)
+    if (top->title == QLatin1String(title)) flag.set(true);
+  startGenericPrompt(*top, item);
+}
+
+void InteractiveViewsMini::startGenericPrompt(const JournalItem& parent, const JournalItem& child) const {
+  QString prompt = parent.prompt.value_or(defaultTemplate);
+  prompt.replace(QStringLiteral("{parentName}"), parent.title);
+  prompt.replace(QStringLiteral("{childName}"), child.title);
+  prompt.replace(QStringLiteral("{username}"), username.get());
+  const InteractiveViewsMini self = *this;
+  const int sentIn = conversation.get();
+  getRRFollowup(
+      *sessionData, prompt, selectedPersonality,
+      [self](const std::vector<SearchResultItem>& hits) { self.searchResults.set(hits); },
+      [self, sentIn](bool success, const std::optional<QString>& reply, const QString&) {
+        if (self.conversation.get() != sentIn) {
+          logLine("Chat reply dropped: its conversation has ended.");
+          return;
+        }
+        self.isLoading.set(false);
+        if (!success || !reply) {
+          logLine("Failed to get response for generic prompt.");
+          self.failed(reply);
+          return;
+        }
+        self.appendTurn({greetingQuestion, *reply, foundation::Date::now(), self.searchResults.get()});
+      },
+      [self](const QString&) { self.refused(); });
+}

@@ -1,0 +1,248 @@
+#include "assistant/InteractiveViewsMini.h"
+
+#include "AllowanceFixture.h"
+#include "LocalHttpServer.h"
+
+#include "store/SettingsManager.h"
+
+#include "foundation/Clock.h"
+#include "foundation/Log.h"
+#include "foundation/Settings.h"
+#include "ui/TestHost.h"
+
+#include <QImage>
+#include <QJsonArray>
+#include <QJsonDocument>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using testsupport::HttpAnswer;
+using ui::Surface;
+
+// What the text editor keeps for the chat.
+struct EditorModel : ui::ObservableObject {
+  ui::Published<QString> editingText{QString("My day.")};
+  ui::Published<QString> newQuestion{};
+  ui::Published<bool> isAiOn{true};
+  ui::Published<double> textEditorHeight{520};
+  ui::Published<std::optional<JournalItem>> selectedTop{std::nullopt};
+  ui::Published<std::optional<JournalItem>> selectedSub{std::nullopt};
+  ui::Published<bool> modeChosen{false};
+  ui::Published<bool> shown{true};
+};
+
+struct EditorStandIn {
+  std::shared_ptr<EditorModel> model;
+  std::shared_ptr<InteractiveSessionData> session;
+  ui::Element body() const {
+    ui::ObservedObject<EditorModel> m(model);
+    return ui::If(
+        *model->shown,
+        InteractiveViewsMini{session, m.binding(&EditorModel::editingText),
+                             m.binding(&EditorModel::newQuestion), "Default", m.binding(&EditorModel::isAiOn),
+                             m.binding(&EditorModel::textEditorHeight), m.binding(&EditorModel::selectedTop),
+                             m.binding(&EditorModel::selectedSub), m.binding(&EditorModel::modeChosen)},
+        ui::Text("hidden"));
+  }
+};
+
+QByteArray reply(const QString& content) {
+  return QJsonDocument(QJsonObject{{"id", "c1"},
+                                   {"object", "chat.completion"},
+                                   {"created", 1767225600},
+                                   {"model", "gpt-4o-mini"},
+                                   {"choices",
+                                    QJsonArray{QJsonObject{{"message", QJsonObject{{"role", "assistant"},
+                                                                                   {"content", content}}}}}}})
+      .toJson();
+}
+
+class CompactChatTest : public testing::Test {
+protected:
+  void SetUp() override {
+    UserSettings profile = SettingsManager::shared()->load();
+    profile.username = "Mara";
+    SettingsManager::shared()->save(profile);
+    loadAllowance(clock, currentTestName(), 5000);
+    chat.serve("/v1/chat/completions",
+               HttpAnswer{200, reply("Hello Mara, what is your goal?"), "application/json"});
+  }
+
+  std::unique_ptr<ui::TestHost> mount() {
+    auto host =
+        std::make_unique<ui::TestHost>(EditorStandIn{model, session}, ui::TestHost::Options{{700, 900}});
+    host->settle();
+    return host;
+  }
+  // Lets a chat turn run to its end: the allowance, the service, the append.
+  void waitFor(ui::TestHost& host, const std::function<bool()>& done) {
+    ASSERT_TRUE(clock.runUntil(done));
+    host.settle();
+  }
+  bool alertShown(ui::TestHost& host, const QString& title) {
+    for (Surface* surface : host.presentations())
+      if (surface->kind() == Surface::Kind::alert && host.text(title)) return true;
+    return false;
+  }
+  QString lastUserMessage(qsizetype request) {
+    const QJsonArray messages =
+        QJsonDocument::fromJson(chat.requestsFor("/v1/chat/completions").at(request).body)["messages"]
+            .toArray();
+    return messages.last()["content"].toString();
+  }
+
+  foundation::ManualClock clock;
+  testsupport::LocalHttpServer chat;
+  foundation::ScopedSetting chatURL{"chatCompletionsURL", chat.url("/v1/chat/completions").toString()};
+  std::shared_ptr<EditorModel> model = std::make_shared<EditorModel>();
+  std::shared_ptr<InteractiveSessionData> session = std::make_shared<InteractiveSessionData>();
+};
+
+TEST_F(CompactChatTest, AGuidedConversationIsWrittenBackByteExact) {
+  auto host = mount();
+  ASSERT_TRUE(host->tap("General Journaling"));
+  ASSERT_NE(host->text("Select to begin AI Journaling."), nullptr);
+  ASSERT_TRUE(host->tap("Goal Setting"));
+  waitFor(*host, [&] { return session->chatHistory->size() == 1; });
+  EXPECT_EQ(
+      lastUserMessage(0),
+      "Change your personality to be more serious, not so excited, do not describe your personality in the "
+      "response, do it quietly.\nStart by greeting the user by name, referencing Mara.\nConduct guided "
+      "journaling in 5 responses, each building on the user\u2019s replies.\nIncorporate Goal Setting into "
+      "your "
+      "prompts. ");
+  EXPECT_TRUE(*model->modeChosen);
+  EXPECT_EQ(host->text("Welcome to Orvel's AI Journal."), nullptr) << "the greeting shows only its reply";
+  EXPECT_NE(host->text("Hello Mara, what is your goal?"), nullptr);
+
+  chat.serve("/v1/chat/completions",
+             HttpAnswer{200, reply("Run five kilometres.\nThen rest."), "application/json"});
+  ASSERT_TRUE(host->type(host->role("textEditor"), "What next?"));
+  ASSERT_TRUE(host->tap(host->symbol("chevron.forward")));
+  waitFor(*host, [&] { return session->chatHistory->size() == 2; });
+  EXPECT_EQ(lastUserMessage(1), "What next?");
+  EXPECT_EQ(*model->newQuestion, "");
+  EXPECT_NE(host->text("Mara"), nullptr) << "the user tag";
+  // For a person to look at: the greeting and one turn.
+  const QImage shot = host->render(2);
+  EXPECT_FALSE(shot.isNull());
+  EXPECT_TRUE(shot.save(ORVEL_ASSISTANT_SCREENSHOT_DIR "/compact-chat.png"));
+
+  ASSERT_TRUE(host->tap("Exit and Add to Orvel"));
+  EXPECT_EQ(*model->editingText, "My day.\n"
+                                 "Orvel AI Conversation - Guided Journaling:\n"
+                                 " ---\n"
+                                 "Welcome to Orvel's AI Journal.\n"
+                                 "Hello Mara, what is your goal?\n"
+                                 "\n"
+                                 "What next?\n"
+                                 "Run five kilometres.\nThen rest.\n"
+                                 "\n"
+                                 "\n"
+                                 " --- \n"
+                                 "OrvelGJ\n"
+                                 "selectedTop:General Journaling\n"
+                                 "selectedTopSymbol:book.fill\n"
+                                 "selectedColor:yellow\n"
+                                 "selectedSub:Goal Setting\n"
+                                 "selectedSubSymbol:flag.fill");
+  EXPECT_FALSE(*model->isAiOn);
+  EXPECT_FALSE(*model->modeChosen);
+  EXPECT_EQ(*model->selectedTop, std::nullopt);
+  EXPECT_TRUE(session->chatHistory->empty());
+  EXPECT_EQ(*model->textEditorHeight, 300);
+  EXPECT_EQ(TokenManager::shared()->tokenBalance.get(), 4800) << "two advances, no usage reported";
+}
+
+TEST_F(CompactChatTest, BackReturnsToTheModesAndATrailingLineFeedSends) {
+  auto host = mount();
+  host->tap("Plan/Analyse");
+  ASSERT_TRUE(host->tap("Back"));
+  EXPECT_NE(host->text("Select AI Journaling mode"), nullptr);
+  EXPECT_FALSE(*model->modeChosen);
+
+  model->newQuestion = "Line one\nline two\n"; // pasted
+  host->settle();
+  waitFor(*host, [&] { return session->chatHistory->size() == 1; });
+  EXPECT_EQ(lastUserMessage(0), "Line one\nline two");
+  EXPECT_EQ(session->chatHistory->front().question, "Line one\nline two");
+  EXPECT_EQ(*model->newQuestion, "");
+}
+
+TEST_F(CompactChatTest, EachAppearanceStartsAFreshConversationAndAsksForAMissingName) {
+  UserSettings profile = SettingsManager::shared()->load();
+  profile.username.clear();
+  SettingsManager::shared()->save(profile);
+  session->chatHistory = std::vector<ChatInteraction>{{"Old?", "Old.", foundation::Date::now(), {}}};
+  model->newQuestion = "typed";
+  model->selectedTop = JournalData::topItems()[1];
+  auto host = mount();
+  EXPECT_TRUE(session->chatHistory->empty());
+  EXPECT_EQ(*model->newQuestion, "");
+  EXPECT_EQ(*model->selectedTop, std::nullopt);
+  ASSERT_EQ(host->presentations().size(), 1u);
+  EXPECT_NE(host->text("Enter Username"), nullptr);
+
+  host->tap("Save");
+  EXPECT_EQ(host->presentations().size(), 1u) << "an empty name is not saved";
+  ASSERT_TRUE(host->type(host->role("textField", "Username"), "Ada"));
+  host->tap("Save");
+  EXPECT_TRUE(host->presentations().empty());
+  EXPECT_EQ(SettingsManager::shared()->load().username, "Ada");
+
+  model->shown = false;
+  host->settle();
+  model->shown = true;
+  host->settle();
+  EXPECT_TRUE(host->presentations().empty()) << "the stored name is taken";
+}
+
+TEST_F(CompactChatTest, AFailedTurnAlertsAndKeepsTheQuestion) {
+  chat.serve("/v1/chat/completions", HttpAnswer{500, R"({"error":{"message":"down"}})", "application/json"});
+  auto host = mount();
+  model->newQuestion = "Are you there?";
+  host->settle();
+  host->tap(host->symbol("chevron.forward"));
+  waitFor(*host, [&] { return !host->presentations().empty(); });
+  EXPECT_TRUE(alertShown(*host, "Orvel AI did not answer"));
+  EXPECT_NE(host->textContaining("OpenAI API request failed: "), nullptr);
+  EXPECT_TRUE(session->chatHistory->empty());
+  EXPECT_EQ(*model->newQuestion, "Are you there?");
+  host->tap("OK");
+  EXPECT_NE(host->symbol("chevron.forward"), nullptr) << "no longer waiting";
+}
+
+TEST_F(CompactChatTest, ARefusedTurnShowsTheAllowanceAlertAlsoWithoutARecord) {
+  TokenManager::shared()->setUserID("signed-in-but-not-loaded");
+  TokenManager::shared()->tokenBalance = 500; // a balance with no record behind it
+  auto host = mount();
+  model->newQuestion = "Hello?";
+  host->settle();
+  host->tap(host->symbol("chevron.forward"));
+  waitFor(*host, [&] { return TokenManager::shared()->showAlert.get(); });
+  EXPECT_TRUE(alertShown(*host, "Sign-In/Token Limit Reached"));
+  EXPECT_TRUE(chat.requests().isEmpty());
+  host->tap("OK");
+  EXPECT_FALSE(TokenManager::shared()->showAlert.get());
+  EXPECT_NE(host->symbol("chevron.forward"), nullptr);
+  EXPECT_EQ(*model->newQuestion, "Hello?");
+}
+
+TEST_F(CompactChatTest, AReplyAfterTheWriteBackIsDropped) {
+  chat.hang("/v1/chat/completions");
+  auto host = mount();
+  model->newQuestion = "Slow?";
+  host->settle();
+  host->tap(host->symbol("chevron.forward"));
+  ASSERT_TRUE(clock.runUntil([&] { return !chat.requests().isEmpty(); }));
+  host->tap("Exit and Add to Orvel");
+  foundation::LogCapture log;
+  clock.advance(60); // the request times out
+  waitFor(*host, [&] { return log.contains("Chat reply dropped: its conversation has ended."); });
+  EXPECT_TRUE(host->presentations().empty());
+  EXPECT_TRUE(session->chatHistory->empty());
+}
+
+} // namespace
