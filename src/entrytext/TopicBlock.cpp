@@ -21,28 +21,50 @@ QString flavorName(EntryFlavor flavor) {
   return {};
 }
 
+std::optional<TopicLine> readTopicLine(QStringView line) {
+  if (line.startsWith(ReferenceLine::category)) return TopicLine{TopicLevel::category, lineValue(line, u"> #")};
+  if (line.startsWith(ReferenceLine::subcategory))
+    return TopicLine{TopicLevel::subcategory, lineValue(line, ReferenceLine::subcategory)};
+  if (line.startsWith(ReferenceLine::subSubcategory))
+    return TopicLine{TopicLevel::subSubcategory, lineValue(line, ReferenceLine::subSubcategory)};
+  if (line.startsWith(ReferenceLine::topLevel))
+    return TopicLine{TopicLevel::topLevel, lineValue(line, ReferenceLine::topLevel)};
+  return std::nullopt;
+}
+
 TopicTags extractCategoryTagsFromNotes(const QString& text, TopicReaderLog log) {
   TopicTags tags;
   const bool logs = log != TopicReaderLog::none;
-  auto add = [logs](QStringList& list, QString tag, const char* message) {
-    if (logs) logLine(message, Private(tag));
-    list.append(std::move(tag));
-  };
   forEachReaderLine(text, [&](QStringView line) {
-    if (line.startsWith(ReferenceLine::category)) {
-      if (log == TopicReaderLog::alsoCategoryLines) logLine(Private(line.toString()));
-      // The category's value drops every "> #", without the leading blank.
-      add(tags.categoryTags, lineValue(line, u"> #"), "Extracted category tag: ");
-    } else if (line.startsWith(ReferenceLine::subcategory)) {
-      add(tags.subcategoryTags, lineValue(line, ReferenceLine::subcategory), "Extracted subcategory tag: ");
-    } else if (line.startsWith(ReferenceLine::subSubcategory)) {
-      add(tags.subSubcategoryTags, lineValue(line, ReferenceLine::subSubcategory),
-          "Extracted sub-subcategory tag: ");
-    } else if (line.startsWith(ReferenceLine::topLevel)) {
-      add(tags.topLevelTags, lineValue(line, ReferenceLine::topLevel), "Extracted top-level tag: ");
-    } else if (logs) {
-      logLine(Private(line.toString()));
+    std::optional<TopicLine> topic = readTopicLine(line);
+    if (!topic) {
+      if (logs) logLine(Private(line.toString()));
+      return true;
     }
+    if (topic->level == TopicLevel::category && log == TopicReaderLog::alsoCategoryLines)
+      logLine(Private(line.toString()));
+    QStringList* list = nullptr;
+    const char* message = nullptr;
+    switch (topic->level) {
+    case TopicLevel::topLevel:
+      list = &tags.topLevelTags;
+      message = "Extracted top-level tag: ";
+      break;
+    case TopicLevel::category:
+      list = &tags.categoryTags;
+      message = "Extracted category tag: ";
+      break;
+    case TopicLevel::subcategory:
+      list = &tags.subcategoryTags;
+      message = "Extracted subcategory tag: ";
+      break;
+    case TopicLevel::subSubcategory:
+      list = &tags.subSubcategoryTags;
+      message = "Extracted sub-subcategory tag: ";
+      break;
+    }
+    if (logs) logLine(message, Private(topic->value));
+    list->append(std::move(topic->value));
     return true;
   });
   return tags;

@@ -42,6 +42,25 @@ TEST(EntryTextTopicReader, TheCategoryValueDropsEveryArrowInTheLine) {
   EXPECT_THAT(tags.categoryTags, ElementsAre("A B"));
 }
 
+TEST(EntryTextTopicReader, TheQuietReaderReadsOneLineAsTheLoggingOneDoesAndLogsNothing) {
+  foundation::LogCapture log;
+  const struct {
+    const char* line;
+    std::optional<TopicLine> topic;
+  } cases[] = {
+      {" >>>> #Well-Being ", TopicLine{TopicLevel::topLevel, "Well-Being"}},
+      {" > #A > #B", TopicLine{TopicLevel::category, "A B"}},
+      {" >> #Sports >> #Clubs", TopicLine{TopicLevel::subcategory, "SportsClubs"}},
+      {" >>> #\tSports Events\t", TopicLine{TopicLevel::subSubcategory, "Sports Events"}},
+      {" > #", TopicLine{TopicLevel::category, ""}},
+      {"> #Work", std::nullopt},
+      {"  > #Work", std::nullopt},
+      {"Walk", std::nullopt},
+  };
+  for (const auto& row : cases) EXPECT_EQ(readTopicLine(QString::fromUtf8(row.line)), row.topic) << row.line;
+  EXPECT_TRUE(log.lines().isEmpty());
+}
+
 TEST(EntryTextProjectReader, ReadsTitlesAndTagsOfAllThreeLevels) {
   const ProjectTags tags = extractProjectTagsFromNotes(
       "Plan\n\nOrvel Reference Project\nOrvelProject: Garden\nOrvelProjectTag: Home\nOrvelSubproject: Seeds\n"

@@ -20,6 +20,19 @@ struct TopicTags {
   bool operator==(const TopicTags&) const = default;
 };
 
+enum class TopicLevel { topLevel, category, subcategory, subSubcategory };
+
+struct TopicLine {
+  TopicLevel level;
+  QString value;
+  bool operator==(const TopicLine&) const = default;
+};
+
+// The topic tag one line carries, read without logging: a category line's
+// value drops every "> #", the other levels' every occurrence of their own
+// prefix; blanks are trimmed at both ends. None for any other line.
+std::optional<TopicLine> readTopicLine(QStringView line);
+
 // What the topic reader logs as it reads.
 enum class TopicReaderLog {
   none,
