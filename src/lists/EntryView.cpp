@@ -187,15 +187,28 @@ Element EntryView::topRowEntry() const {
         .background(cover ? Color::clear : Color::white)
         .cornerRadius(15);
   };
-  auto headed = [&](Element firstLine, std::vector<Element> more) {
+  // A box whose first line is a symbol and title taking the topic tap,
+  // with `trailing` at its end, then `more` lines.
+  auto headed = [&](const QString& symbolName, const QString& title, Element trailing,
+                    std::vector<Element> more) {
+    Element firstLine =
+        HStack({VStack(HorizontalAlignment::leading,
+                       {HStack({symbol(symbolName, Font::subheadline.weight(FontWeight::semibold))
+                                    .onTapGesture(topicTap),
+                                Text(title)
+                                    .font(rounded(TextStyle::subheadline).weight(FontWeight::semibold))
+                                    .foregroundColor(Color::black)
+                                    .onTapGesture(topicTap)})}),
+                Spacer(), VStack({trailing})});
     std::vector<Element> lines = {firstLine.padding(Edge::top, 5)};
     for (Element& line : more) lines.push_back(line);
     // The row's own spacer keeps the box at the trailing edge; a second one
     // beside the box would take half the row from it.
     return VStack({HStack({blockBox(std::move(lines), color)}).padding(Edge::top, -10)});
   };
+  const CardBlock kind = topRowBlock(topics, projects.projectTags, shown.text, shown.eventType);
   Element block;
-  switch (topRowBlock(topics, projects.projectTags, shown.text, shown.eventType)) {
+  switch (kind) {
   case CardBlock::project: {
     Element rows = ForEach(
         projects.projectTags, [](const QString& t) { return t; },
@@ -227,21 +240,7 @@ Element EntryView::topRowEntry() const {
   }
   case CardBlock::wellBeing:
   case CardBlock::productivity: {
-    const bool wellBeing =
-        topRowBlock(topics, projects.projectTags, shown.text, shown.eventType) == CardBlock::wellBeing;
-    Element web = HStack(
-        {VStack(HorizontalAlignment::leading,
-                {HStack({symbol(QStringLiteral("globe"), Font::subheadline.weight(FontWeight::semibold))
-                             .onTapGesture(topicTap),
-                         Text("Orvel Web")
-                             .font(rounded(TextStyle::subheadline).weight(FontWeight::semibold))
-                             .foregroundColor(Color::black)
-                             .onTapGesture(topicTap)})}),
-         Spacer(),
-         VStack(
-             {iconBox(symbol(QStringLiteral("leaf"), Font::subheadline.weight(FontWeight::semibold)), color)
-                  .padding(Edge::top, 5)
-                  .onTapGesture(topicTap)})});
+    const bool wellBeing = kind == CardBlock::wellBeing;
     Element marker =
         HStack({symbol(QStringLiteral("arrow.turn.down.right"), Font::footnote),
                 iconBox(symbol(wellBeing ? QStringLiteral("heart.fill") : QStringLiteral("checklist"),
@@ -252,19 +251,14 @@ Element EntryView::topRowEntry() const {
             .padding(Edge::leading, 5)
             .padding(Edge::bottom, 2.5)
             .padding(Edge::top, -10);
-    block = headed(web, {marker});
+    Element leaf =
+        iconBox(symbol(QStringLiteral("leaf"), Font::subheadline.weight(FontWeight::semibold)), color)
+            .padding(Edge::top, 5)
+            .onTapGesture(topicTap);
+    block = headed(QStringLiteral("globe"), QStringLiteral("Orvel Web"), leaf, {marker});
     break;
   }
   case CardBlock::aiJournal: {
-    Element first = HStack(
-        {VStack(HorizontalAlignment::leading,
-                {HStack({symbol(QStringLiteral("fireworks"), Font::subheadline.weight(FontWeight::semibold))
-                             .onTapGesture(topicTap),
-                         Text("AI Journal")
-                             .font(rounded(TextStyle::subheadline).weight(FontWeight::semibold))
-                             .foregroundColor(Color::black)
-                             .onTapGesture(topicTap)})}),
-         Spacer(), VStack({AiLabels(shown.text).padding(Edge::top, 5)})});
     Element top = HStack({symbol(QStringLiteral("arrow.turn.down.right"), Font::footnote),
                           symbol(extractedSelectedTopSymbol(), Font::subheadline),
                           Text(extractedSelectedTop()).font(Font::subheadline)})
@@ -275,7 +269,8 @@ Element EntryView::topRowEntry() const {
                           Text(extractedSelectedSub()).foregroundColor(Color::black).font(Font::footnote)})
                       .padding(Edge::leading, 10)
                       .padding(Edge::bottom, 2.5);
-    block = headed(first, {top, sub});
+    block = headed(QStringLiteral("fireworks"), QStringLiteral("AI Journal"),
+                   AiLabels(shown.text).padding(Edge::top, 5), {top, sub});
     break;
   }
   case CardBlock::topic: {
