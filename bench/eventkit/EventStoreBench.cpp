@@ -2,10 +2,15 @@
 // events over ten years plus reminders, each with ~1 KB of notes and
 // reference lines. First load, one-month and one-year windows, an unchanged
 // re-query (the Today sidebar's refresh: a year of events and all reminders)
-// and a save.
+// and a save; later starts from the persistent index, unchanged and with 1 %
+// of the files changed by a peer, a phrase search over every event, and a
+// month window beside a secondly series.
 
 #include "GeneratedStore.h"
 #include "foundation/Clock.h"
+
+#include <QCoreApplication>
+#include <QProcess>
 
 #include <benchmark/benchmark.h>
 
@@ -34,15 +39,95 @@ size_t allReminders(EventStore& store, foundation::ManualClock& clock) {
   return count;
 }
 
+// A first start, to the year's events and all reminders; the persistent index
+// is written behind it, and the time until it is complete is not counted.
 void BM_FirstLoad(benchmark::State& state) {
   foundation::ManualClock clock(benchmarkNow);
   const int items = static_cast<int>(state.range(0));
   storeData(items);
   int load = 0;
   for (auto _ : state) {
-    StoreOver store(items, QStringLiteral("first-load-%1-%2").arg(items).arg(load++));
-    benchmark::DoNotOptimize(eventsIn(*store, 365, 365) + allReminders(*store, clock));
+    auto store = std::make_unique<StoreOver>(items, QStringLiteral("first-load-%1-%2").arg(items).arg(load++));
+    benchmark::DoNotOptimize(eventsIn(**store, 365, 365) + allReminders(**store, clock));
+    state.PauseTiming();
+    store.reset();
+    state.ResumeTiming();
   }
+}
+
+// Rewrites every hundredth item file as a peer would, with another title.
+void changeOnePercent(int items, int round) {
+  const QString root = storeData(items);
+  for (int n = 0; n < items; n += 100) benchdata::rewriteItem(root, items, n, round);
+}
+
+// A later start (the index written by an earlier one) to the first month's
+// answer: a new store after every store of the process is gone.
+void laterStarts(benchmark::State& state, bool peerChanges) {
+  const int items = static_cast<int>(state.range(0));
+  const QString name = QStringLiteral("later-%1-%2").arg(items).arg(peerChanges);
+  StoreOver(items, name)->calendarsFolder(); // the first start writes the index
+  size_t found = 0;
+  int round = 0;
+  for (auto _ : state) {
+    if (peerChanges) {
+      state.PauseTiming();
+      changeOnePercent(items, ++round);
+      state.ResumeTiming();
+    }
+    auto store = std::make_unique<StoreOver>(items, name);
+    benchmark::DoNotOptimize(found = eventsIn(**store, 0, 30));
+    state.PauseTiming();
+    store.reset();
+    state.ResumeTiming();
+  }
+  const auto before = EventStore::statistics().filesParsed;
+  StoreOver(items, name)->calendarsFolder();
+  state.counters["events"] = static_cast<double>(found);
+  state.counters["parsed"] = static_cast<double>(EventStore::statistics().filesParsed - before);
+}
+
+void BM_LaterStart(benchmark::State& state) { laterStarts(state, false); }
+
+// The same in a process of its own (eventkit_start_probe), for the time from
+// main to the answer and the peak memory. The probe's first run writes the
+// index (an index of another program's build is not used).
+void BM_LaterStartProcess(benchmark::State& state) {
+  const int items = static_cast<int>(state.range(0));
+  const QString root = benchdata::StoreOver::prepareLink(items, QStringLiteral("probe-%1").arg(items));
+  QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+  environment.insert("ORVEL_CALENDARS_FOLDER", root + "/calendars");
+  environment.insert("ORVEL_REMINDERS_FOLDER", root + "/reminders");
+  const auto runProbe = [&]() -> QList<QByteArray> {
+    QProcess probe;
+    probe.setProcessEnvironment(environment);
+    probe.start(QCoreApplication::applicationDirPath() + "/eventkit_start_probe", {});
+    if (!probe.waitForFinished(120000) || probe.exitCode() != 0) return {};
+    return probe.readAllStandardOutput().trimmed().split(' ');
+  };
+  const QList<QByteArray> first = runProbe();
+  QList<QByteArray> answer;
+  for (auto _ : state) answer = runProbe();
+  if (first.size() != 3 || answer.size() != 3) {
+    state.SkipWithError("the probe failed");
+    return;
+  }
+  state.counters["first_start_ms"] = first[0].toDouble();
+  state.counters["first_peak_MiB"] = first[2].toDouble() / 1024;
+  state.counters["main_to_answer_ms"] = answer[0].toDouble();
+  state.counters["events"] = answer[1].toDouble();
+  state.counters["peak_MiB"] = answer[2].toDouble() / 1024;
+}
+
+void BM_LaterStartOnePercentChanged(benchmark::State& state) { laterStarts(state, true); }
+
+void BM_PhraseSearch(benchmark::State& state) {
+  const int items = static_cast<int>(state.range(0));
+  StoreOver store(items, QStringLiteral("warm-%1").arg(items));
+  size_t found = 0;
+  for (auto _ : state)
+    benchmark::DoNotOptimize(found = store->eventsMatchingText(QStringLiteral("EXAMPLE.org/Articles/123"), std::nullopt).size());
+  state.counters["events"] = static_cast<double>(found);
 }
 
 void BM_Window(benchmark::State& state, double daysEachSide) {
@@ -83,6 +168,10 @@ void BM_Save(benchmark::State& state) {
 
 } // namespace
 
+BENCHMARK(BM_LaterStart)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LaterStartProcess)->Arg(10000)->Arg(100000)->Iterations(3)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LaterStartOnePercentChanged)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PhraseSearch)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FirstLoad)->Arg(10000)->Arg(100000)->Iterations(2)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_MonthWindow)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_YearWindow)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);

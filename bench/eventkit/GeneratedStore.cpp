@@ -58,40 +58,51 @@ void writeCollection(const QString& path, const char* title) {
   writeFile(path + "/color", "#1BADF8\n");
 }
 
+const char* const calendarFolders[] = {"/calendars/journal", "/calendars/work", "/calendars/family"};
+const char* const listFolders[] = {"/reminders/board", "/reminders/garden", "/reminders/home"};
+
+Date startOf(int items, int n) {
+  const Date first = benchmarkNow.addingTimeInterval(-9.5 * 365 * day);
+  return first.addingTimeInterval(n * (10 * 365 * day / items));
+}
+
+bool isReminder(int n) { return n % 10 == 9; }
+
+QString itemPath(const QString& root, int n) {
+  const QByteArray uid = "BENCH-" + QByteArray::number(n).rightJustified(7, '0');
+  return root + (isReminder(n) ? listFolders[n % 3] : calendarFolders[n % 3]) + '/' + uid + ".ics";
+}
+
+// Item `n` of a store of `items`; `title` is its SUMMARY.
+QByteArray itemText(int items, int n, const QByteArray& title) {
+  const QByteArray uid = "BENCH-" + QByteArray::number(n).rightJustified(7, '0');
+  const Date start = startOf(items, n);
+  QByteArray text = "BEGIN:VCALENDAR\r\nVERSION:2.0\r\nPRODID:-//Orvel//Orvel Journal//EN\r\n";
+  const bool reminder = isReminder(n);
+  text += reminder ? "BEGIN:VTODO\r\n" : "BEGIN:VEVENT\r\n";
+  text += "UID:" + uid + "\r\nDTSTAMP:" + utc(start) + "\r\nCREATED:" + utc(start) +
+          "\r\nLAST-MODIFIED:" + utc(start) + "\r\nSUMMARY:" + title + "\r\n";
+  text += folded("DESCRIPTION:" + notesFor(n));
+  if (reminder) {
+    text += "DUE:" + start.toQDateTime().toString(QStringLiteral("yyyyMMdd'T'HHmm'00'")).toLatin1() + "\r\n";
+    if (n % 20 == 19) text += "STATUS:COMPLETED\r\nCOMPLETED:" + utc(start) + "\r\n";
+    text += "END:VTODO\r\n";
+  } else {
+    text += "DTSTART:" + utc(start) + "\r\nDTEND:" + utc(start.addingTimeInterval(900)) + "\r\nEND:VEVENT\r\n";
+  }
+  return text + "END:VCALENDAR\r\n";
+}
+
 // Nine events in ten items, over the ten years before and around now; the rest reminders.
 void generateStore(const QString& root, int items) {
-  const QString calendars[] = {root + "/calendars/journal", root + "/calendars/work",
-                               root + "/calendars/family"};
-  const QString lists[] = {root + "/reminders/board", root + "/reminders/garden", root + "/reminders/home"};
-  writeCollection(calendars[0], "Journal");
-  writeCollection(calendars[1], "Work");
-  writeCollection(calendars[2], "Family");
-  writeCollection(lists[0], "Reminders");
-  writeCollection(lists[1], "Garden");
-  writeCollection(lists[2], "Home");
-  const Date first = benchmarkNow.addingTimeInterval(-9.5 * 365 * day);
-  const double spacing = 10 * 365 * day / items;
-  for (int n = 0; n < items; ++n) {
-    const QByteArray uid = "BENCH-" + QByteArray::number(n).rightJustified(7, '0');
-    const Date start = first.addingTimeInterval(n * spacing);
-    QByteArray text = "BEGIN:VCALENDAR\r\nVERSION:2.0\r\nPRODID:-//Orvel//Orvel Journal//EN\r\n";
-    const bool reminder = n % 10 == 9;
-    text += reminder ? "BEGIN:VTODO\r\n" : "BEGIN:VEVENT\r\n";
-    text += "UID:" + uid + "\r\nDTSTAMP:" + utc(start) + "\r\nCREATED:" + utc(start) +
-            "\r\nLAST-MODIFIED:" + utc(start) + "\r\nSUMMARY:Entry " + QByteArray::number(n) + "\r\n";
-    text += folded("DESCRIPTION:" + notesFor(n));
-    if (reminder) {
-      text +=
-          "DUE:" + start.toQDateTime().toString(QStringLiteral("yyyyMMdd'T'HHmm'00'")).toLatin1() + "\r\n";
-      if (n % 20 == 19) text += "STATUS:COMPLETED\r\nCOMPLETED:" + utc(start) + "\r\n";
-      text += "END:VTODO\r\n";
-    } else {
-      text +=
-          "DTSTART:" + utc(start) + "\r\nDTEND:" + utc(start.addingTimeInterval(900)) + "\r\nEND:VEVENT\r\n";
-    }
-    text += "END:VCALENDAR\r\n";
-    writeFile((reminder ? lists[n % 3] : calendars[n % 3]) + '/' + uid + ".ics", text, start);
+  const char* const titles[] = {"Journal", "Work", "Family"};
+  const char* const listTitles[] = {"Reminders", "Garden", "Home"};
+  for (int i = 0; i < 3; ++i) {
+    writeCollection(root + calendarFolders[i], titles[i]);
+    writeCollection(root + listFolders[i], listTitles[i]);
   }
+  for (int n = 0; n < items; ++n)
+    writeFile(itemPath(root, n), itemText(items, n, "Entry " + QByteArray::number(n)), startOf(items, n));
 }
 
 } // namespace
@@ -104,6 +115,12 @@ QString storeData(int items) {
     generateStore(path, items);
   }
   return path;
+}
+
+void rewriteItem(const QString& root, int items, int n, int round) {
+  writeFile(itemPath(root, n), itemText(items, n, "Entry " + QByteArray::number(n) + ", edited " +
+                                                      QByteArray::number(round)),
+            Date::now());
 }
 
 QString StoreOver::prepareLink(int items, const QString& name) {

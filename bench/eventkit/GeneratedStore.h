@@ -20,6 +20,10 @@ inline constexpr double day = 86400;
 // The folder of a generated store of `items` items (nine events in ten).
 QString storeData(int items);
 
+// Rewrites item `n` of the store at `root` as a peer would: another title
+// (numbered by `round`), modified now.
+void rewriteItem(const QString& root, int items, int n, int round);
+
 // A store over the generated data reached through a new folder name, so that
 // it gets an index of its own (indexes are shared per folder name).
 class StoreOver {
@@ -31,8 +35,10 @@ public:
   eventkit::EventStore& operator*() { return *store_; }
   eventkit::EventStore* operator->() { return store_.get(); }
 
-private:
+  // The generated data reached through a link of that name in the temporary home.
   static QString prepareLink(int items, const QString& name);
+
+private:
   QString link_;
   foundation::ScopedSetting calendars_;
   foundation::ScopedSetting reminders_;

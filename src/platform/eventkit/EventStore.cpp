@@ -103,7 +103,7 @@ void fillCommon(CalendarItem& item, const ItemRecord& record, const Calendar& ca
                 const FileEntry& entry) {
   item.calendar = calendar;
   item.title = record.title;
-  item.notes = record.notes;
+  item.notes = record.notes ? std::optional<QString>(record.notes->text()) : std::nullopt;
   ItemAccess::uid(item) = record.uid;
   ItemAccess::creationDate(item) = record.creationDate;
   ItemAccess::lastModifiedDate(item) = record.lastModifiedDate;
@@ -423,6 +423,29 @@ std::vector<EventPtr> EventStore::eventsMatchingPredicate(const Predicate& predi
       const QString path = collection.path + '/' + *series.fileName;
       for (const auto& occurrence : occurrencesBetween(record, windowStart, windowEnd, path))
         events.push_back(makeEvent(record, calendar, path, *series.entry, &occurrence));
+    }
+  }
+  std::sort(events.begin(), events.end(), eventOrder);
+  return events;
+}
+
+std::vector<EventPtr> EventStore::eventsMatchingText(const QString& text,
+                                                    std::optional<std::vector<Calendar>> calendars) const {
+  std::vector<EventPtr> events;
+  if (!hasAccess(EntityType::event)) return events;
+  const QByteArray folded = text.toCaseFolded().toUtf8();
+  const auto wanted = identifiersOf(calendars);
+  LockedIndexes lock(*impl_);
+  for (const auto& [identifier, collection] : impl_->events->collections()) {
+    if (wanted && !wanted->contains(identifier)) continue;
+    std::optional<Calendar> calendar;
+    for (const auto& [name, entry] : collection.files) {
+      const ItemRecord* record = entry.record.get();
+      if (!record || record->kind != ItemKind::event) continue;
+      if (!record->title.contains(text, Qt::CaseInsensitive) && !(record->notes && record->notes->contains(folded)))
+        continue;
+      if (!calendar) calendar = impl_->calendarOf(collection, *impl_->events);
+      events.push_back(makeEvent(*record, *calendar, collection.path + '/' + name, entry, nullptr));
     }
   }
   std::sort(events.begin(), events.end(), eventOrder);

@@ -408,7 +408,7 @@ std::shared_ptr<const ItemRecord> parseItemFile(const QByteArray& bytes, bool* o
   if (otherItems) *otherItems = holdsOtherUid(vcalendar, record->uid);
   const ical::Zones zones(vcalendar);
   record->title = unescapedText(component, ICAL_SUMMARY_PROPERTY);
-  record->notes = optionalText(component, ICAL_DESCRIPTION_PROPERTY);
+  if (const auto notes = optionalText(component, ICAL_DESCRIPTION_PROPERTY)) record->notes = FoldedText(*notes);
   record->creationDate = utcProperty(component, ICAL_CREATED_PROPERTY, zones);
   record->lastModifiedDate = utcProperty(component, ICAL_LASTMODIFIED_PROPERTY, zones);
   if (icalcomponent_isa(component) == ICAL_VTODO_COMPONENT) {

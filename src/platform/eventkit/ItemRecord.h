@@ -2,6 +2,8 @@
 // What the index keeps of one .ics file: the fields queries need, parsed once,
 // and the stamp and hash that tell whether the file changed since.
 
+#include "FoldedText.h"
+
 #include "foundation/Date.h"
 #include "foundation/DateComponents.h"
 
@@ -56,7 +58,7 @@ struct ItemRecord {
   ItemKind kind = ItemKind::event;
   QString uid;
   QString title;
-  std::optional<QString> notes;
+  std::optional<FoldedText> notes;
   std::optional<foundation::Date> creationDate;
   std::optional<foundation::Date> lastModifiedDate;
 

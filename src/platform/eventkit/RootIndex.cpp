@@ -16,9 +16,11 @@
 #include <algorithm>
 #include <atomic>
 #include <dirent.h>
+#include <fcntl.h>
 #include <set>
 #include <sys/stat.h>
 #include <thread>
+#include <unistd.h>
 
 namespace eventkit {
 
@@ -195,12 +197,26 @@ void runJobs(std::vector<ParseJob>& jobs) {
 
 } // namespace
 
-FileStamp stampOf(const QString& path) {
-  struct stat info {};
-  if (::stat(QFile::encodeName(path).constData(), &info) != 0) return {};
+namespace {
+
+FileStamp stampOf(const struct stat& info) {
   return {static_cast<qint64>(info.st_mtim.tv_sec) * 1'000'000'000 + info.st_mtim.tv_nsec,
           static_cast<qint64>(info.st_ctim.tv_sec) * 1'000'000'000 + info.st_ctim.tv_nsec,
           static_cast<qint64>(info.st_size), static_cast<quint64>(info.st_ino)};
+}
+
+FileStamp stampIn(int folder, const QString& name) {
+  struct stat info {};
+  if (::fstatat(folder, QFile::encodeName(name).constData(), &info, 0) != 0) return {};
+  return stampOf(info);
+}
+
+} // namespace
+
+FileStamp stampOf(const QString& path) {
+  struct stat info {};
+  if (::stat(QFile::encodeName(path).constData(), &info) != 0) return {};
+  return stampOf(info);
 }
 
 QString displayNameFileName() { return QStringLiteral("displayname"); }
@@ -222,13 +238,19 @@ QByteArray colorText(const QColor& color) { return color.name(QColor::HexRgb).to
 
 std::shared_ptr<RootIndex> RootIndex::forFolder(const QString& folder) {
   static std::mutex registryMutex;
-  static std::map<QString, std::shared_ptr<RootIndex>> registry;
+  static std::map<QString, std::weak_ptr<RootIndex>> registry;
   const QString key = QDir::cleanPath(QDir(folder).absolutePath());
   std::lock_guard lock(registryMutex);
-  auto& index = registry[key];
-  if (!index) index.reset(new RootIndex(key));
+  std::weak_ptr<RootIndex>& kept = registry[key];
+  std::shared_ptr<RootIndex> index = kept.lock();
+  if (!index) {
+    index.reset(new RootIndex(key));
+    kept = index;
+  }
   return index;
 }
+
+RootIndex::~RootIndex() = default;
 
 Source RootIndex::source() const {
   const QString identifier = QString::fromLatin1(
@@ -284,19 +306,62 @@ CollectionState RootIndex::newCollection(const QString& identifier) {
 }
 
 void RootIndex::addJobIfChanged(CollectionState& collection, const QString& name, FileEntry& entry,
-                                std::vector<ParseJob>& jobs) {
-  const QString path = collection.path + '/' + name;
-  const FileStamp current = stampOf(path);
+                                std::vector<ParseJob>& jobs, int folder) {
+  const FileStamp current = folder >= 0 ? stampIn(folder, name) : stampOf(collection.path + '/' + name);
   if (current != entry.stamp || entry.recent)
-    jobs.push_back(ParseJob{&collection, &entry, path, current, current == entry.stamp, false, 0, nullptr});
+    jobs.push_back(ParseJob{&collection, &entry, collection.path + '/' + name, current, current == entry.stamp,
+                            false, 0, nullptr});
 }
 
-void RootIndex::collectAllChanges(std::vector<ParseJob>& jobs) {
+void RootIndex::collectAllChanges(std::vector<ParseJob>& jobs, DiskIndex::Rows* rows) {
   refreshCollections();
   for (auto& [identifier, collection] : collections_) {
     refreshCollectionFiles(collection);
-    for (auto& [name, entry] : collection.files) addJobIfChanged(collection, name, entry, jobs);
+    if (rows) {
+      if (auto kept = rows->find(identifier); kept != rows->end()) {
+        takeKeptRows(collection, kept.value());
+        rows->erase(kept);
+      }
+    }
+    // Each file stat'ed by its name in the open folder, not by walking its whole path.
+    const int folder = ::open(QFile::encodeName(collection.path).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    for (auto& [name, entry] : collection.files) addJobIfChanged(collection, name, entry, jobs, folder);
+    if (folder >= 0) ::close(folder);
   }
+  // Rows of collections that are gone.
+  if (rows && disk_)
+    for (auto kept = rows->cbegin(); kept != rows->cend(); ++kept) disk_->removeCollection(kept.key());
+}
+
+void RootIndex::takeKeptRows(CollectionState& collection, DiskIndex::CollectionRows& rows) {
+  // Both in name order: one walk pairs each file with its row.
+  auto row = rows.begin();
+  const auto forgetRow = [&] {
+    if (disk_) disk_->remove(collection.identifier + '/' + row->name);
+    ++row;
+  };
+  for (auto& [name, entry] : collection.files) {
+    while (row != rows.end() && row->name < name) forgetRow();
+    if (row == rows.end()) break;
+    if (row->name != name) continue;
+    if (entry.stamp == FileStamp{}) {
+      entry.stamp = row->row.stamp;
+      entry.contentHash = row->row.contentHash;
+      entry.recent = row->row.recent;
+      entry.record = std::move(row->row.record);
+    }
+    ++row;
+  }
+  while (row != rows.end()) forgetRow();
+}
+
+void RootIndex::keepOnDisk(const CollectionState& collection, const QString& name, const FileEntry& entry) {
+  if (!disk_) return;
+  const QString path = collection.identifier + '/' + name;
+  if (entry.record)
+    disk_->write(path, {entry.stamp, entry.contentHash, entry.recent, entry.record});
+  else
+    disk_->remove(path);
 }
 
 void RootIndex::collectNamedChanges(const FolderWatch::Changes& changes, std::vector<ParseJob>& jobs) {
@@ -358,7 +423,9 @@ void RootIndex::refresh() {
     watch_.watch(folder_, QString());
     watching_ = true;
     watch_.take();
-    collectAllChanges(jobs);
+    disk_ = DiskIndex::open(folder_);
+    DiskIndex::Rows rows = disk_ ? disk_->takeRows() : DiskIndex::Rows();
+    collectAllChanges(jobs, &rows);
   } else if (const FolderWatch::Changes changes = watch_.take(); changes.everything) {
     collectAllChanges(jobs);
   } else {
@@ -372,12 +439,14 @@ void RootIndex::refresh() {
     entry.stamp = job.stamp;
     entry.recent = job.stamp.modifiedNs > now - recentNs;
     anyRecent_ = anyRecent_ || entry.recent;
-    if (job.unchanged) continue;
-    logSkips(job);
-    entry.contentHash = job.hash;
-    entry.record = std::move(job.record);
-    job.collection->spans.reset();
-    uidsStale_ = true;
+    if (!job.unchanged) {
+      logSkips(job);
+      entry.contentHash = job.hash;
+      entry.record = std::move(job.record);
+      job.collection->spans.reset();
+      uidsStale_ = true;
+    }
+    keepOnDisk(*job.collection, job.path.mid(job.collection->path.size() + 1), entry);
   }
 }
 
@@ -410,14 +479,17 @@ void RootIndex::refreshCollectionFiles(CollectionState& collection) {
     listing = listFolder(collection.path);
   }
   collection.folderStamp = folderStamp;
+  // In name order, so the map is built without searching it.
+  std::sort(listing.visible.begin(), listing.visible.end(),
+            [](const FolderEntry& a, const FolderEntry& b) { return a.name < b.name; });
   std::map<QString, FileEntry> present;
-  for (const FolderEntry& entry : listing.visible) {
+  for (FolderEntry& entry : listing.visible) {
     if (!entry.name.endsWith(QLatin1String(".ics")) ||
         !isItemFile(collection.path + '/' + entry.name, entry.type))
       continue;
-    const QString& name = entry.name;
-    auto found = collection.files.find(name);
-    present.emplace(name, found != collection.files.end() ? std::move(found->second) : FileEntry{});
+    auto found = collection.files.find(entry.name);
+    present.emplace_hint(present.end(), std::move(entry.name),
+                         found != collection.files.end() ? std::move(found->second) : FileEntry{});
   }
   if (present.size() != collection.files.size()) uidsStale_ = true;
   collection.files = std::move(present);
@@ -461,6 +533,7 @@ void RootIndex::recordWrite(const QString& collection, const QString& fileName, 
   state->second.spans.reset();
   if (!uidsStale_ && record) uids_.insert(record->uid, {collection, fileName});
   entry.record = std::move(record);
+  keepOnDisk(state->second, fileName, entry);
 }
 
 void RootIndex::recordRemoval(const QString& collection, const QString& fileName) {
@@ -469,6 +542,7 @@ void RootIndex::recordRemoval(const QString& collection, const QString& fileName
   state->second.files.erase(fileName);
   state->second.spans.reset();
   uidsStale_ = true;
+  if (disk_) disk_->remove(collection + '/' + fileName);
 }
 
 void RootIndex::recordCollection(const QString& identifier, const QString& title, const QColor& color) {
@@ -484,6 +558,7 @@ void RootIndex::recordCollection(const QString& identifier, const QString& title
 void RootIndex::forgetCollection(const QString& identifier) {
   collections_.erase(identifier);
   uidsStale_ = true;
+  if (disk_) disk_->removeCollection(identifier);
 }
 
 } // namespace eventkit

@@ -1,10 +1,13 @@
 #pragma once
 // The in-memory index of one root folder of collections, shared by every
-// EventStore of the process. A refresh compares the stamps of the folders and
-// files that changed (all of them when inotify cannot tell) with what it saw
-// last and parses only new or changed files, in parallel; an unchanged store
-// is re-queried without reading a file.
+// EventStore of the process while one lives. A refresh compares the stamps of
+// the folders and files that changed (all of them when inotify cannot tell)
+// with what it saw last and parses only new or changed files, in parallel; an
+// unchanged store is re-queried without reading a file. The first refresh
+// takes what it saw last from the persistent index (DiskIndex), so a start
+// parses only what changed since the last one.
 
+#include "DiskIndex.h"
 #include "FolderWatch.h"
 #include "ItemRecord.h"
 
@@ -64,8 +67,9 @@ struct ItemLocation {
 
 class RootIndex {
 public:
-  // The index of `folder`, created on first use and kept for the process.
+  // The index of `folder`, created on first use and kept while a store uses it.
   static std::shared_ptr<RootIndex> forFolder(const QString& folder);
+  ~RootIndex();
 
   const QString& folder() const { return folder_; }
   Source source() const;
@@ -97,18 +101,24 @@ private:
   void refreshCollection(CollectionState& collection);
   void refreshCollectionFiles(CollectionState& collection);
   // Stats every file of every collection.
-  void collectAllChanges(std::vector<ParseJob>& jobs);
+  // Entries not seen yet are taken from `rows` where their stamps may still match.
+  void collectAllChanges(std::vector<ParseJob>& jobs, DiskIndex::Rows* rows = nullptr);
+  // Fills the entries not seen yet from their rows; rows of files that are gone are removed.
+  void takeKeptRows(CollectionState& collection, DiskIndex::CollectionRows& rows);
   // Stats the files inotify named, and those changed too recently to trust.
   void collectNamedChanges(const FolderWatch::Changes& changes, std::vector<ParseJob>& jobs);
+  // `folder`, when open, is the collection's folder, in which the file is stat'ed by name.
   void addJobIfChanged(CollectionState& collection, const QString& name, FileEntry& entry,
-                       std::vector<ParseJob>& jobs);
+                       std::vector<ParseJob>& jobs, int folder = -1);
   void rebuildUids();
   void logSkips(const ParseJob& job) const;
+  void keepOnDisk(const CollectionState& collection, const QString& name, const FileEntry& entry);
 
   QString folder_;
   std::mutex mutex_;
   FileStamp folderStamp_;
   FolderWatch watch_;
+  std::unique_ptr<DiskIndex> disk_; // opened by the first refresh
   bool watching_ = false;
   bool anyRecent_ = false; // some entry was changed too recently to trust its stamp
   EntityMask served_;

@@ -17,7 +17,11 @@
 // Every store object of a process shares one in-memory index per root, kept
 // fresh from folder and file modification times: a write through one store is
 // seen by every other at its next query, and so is a change made by another
-// program. Files that cannot be parsed are skipped with one log line.
+// program. Files that cannot be parsed are skipped with one log line. Beside
+// it, a persistent index per root in $XDG_CACHE_HOME/orvel/ (mode 0600,
+// "calendar-index-*.sqlite") keeps the parsed items, so a start parses only
+// the files changed since the last; it is a cache of the files, rebuilt when
+// it is damaged or missing.
 //
 // Writes are atomic (temporary file and rename). A save or removal checks that
 // the file is still the version its item was read from; if another program
@@ -113,6 +117,11 @@ public:
   Predicate predicateForEventsWithStartDate(foundation::Date start, foundation::Date end,
                                             std::optional<std::vector<Calendar>> calendars) const;
   std::vector<EventPtr> eventsMatchingPredicate(const Predicate& predicate) const;
+  // Events whose title or notes hold `text` in any case, over all time: single
+  // events and series (not their occurrences), by start. The notes are kept
+  // case-folded in memory, so a search reads no file.
+  std::vector<EventPtr> eventsMatchingText(const QString& text,
+                                           std::optional<std::vector<Calendar>> calendars) const;
   // "UID" finds a single event or a series, "UID/RECURRENCE-ID" an occurrence.
   EventPtr eventWithIdentifier(const QString& identifier) const;
   // An event or a reminder; check with std::dynamic_pointer_cast.

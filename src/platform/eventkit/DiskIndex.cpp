@@ -1,0 +1,469 @@
+#include "DiskIndex.h"
+
+#include "foundation/Log.h"
+#include "foundation/Paths.h"
+#include "foundation/TimeZone.h"
+
+#include <QCryptographicHash>
+#include <QFile>
+
+#include <sqlite3.h>
+
+#include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace eventkit {
+namespace {
+
+using foundation::Date;
+
+// Raise when the tables change. What a record holds depends on the parser as
+// well, so an index written by another build of the program is rebuilt too.
+constexpr int formatVersion = 1;
+
+// The running program's build: its size and modification time.
+QString buildOfProgram() {
+  struct stat info {};
+  if (::stat("/proc/self/exe", &info) != 0) return {};
+  return QStringLiteral("%1:%2:%3")
+      .arg(info.st_size)
+      .arg(info.st_mtim.tv_sec)
+      .arg(info.st_mtim.tv_nsec);
+}
+
+const char* const schema = R"(
+CREATE TABLE meta(key TEXT PRIMARY KEY, value TEXT NOT NULL);
+CREATE TABLE items(
+  path TEXT PRIMARY KEY,
+  size INTEGER NOT NULL,
+  modified INTEGER NOT NULL,
+  changed INTEGER NOT NULL,
+  inode INTEGER NOT NULL,
+  hash INTEGER NOT NULL,
+  recent INTEGER NOT NULL,
+  record BLOB NOT NULL);
+)";
+
+// Appends the parts of a record in a fixed order; lengths and counts as
+// 7-bit varints, numbers in the machine's byte order (the file is a local cache).
+class Encoder {
+public:
+  void number(quint64 value) {
+    while (value >= 0x80) {
+      out_ += static_cast<char>((value & 0x7F) | 0x80);
+      value >>= 7;
+    }
+    out_ += static_cast<char>(value);
+  }
+  void flag(bool value) { out_ += value ? '\1' : '\0'; }
+  void date(Date date) {
+    const double seconds = date.timeIntervalSinceReferenceDate();
+    out_.append(reinterpret_cast<const char*>(&seconds), sizeof seconds);
+  }
+  void date(const std::optional<Date>& value) {
+    flag(value.has_value());
+    if (value) date(*value);
+  }
+  void bytes(QByteArrayView value) {
+    number(static_cast<quint64>(value.size()));
+    out_.append(value);
+  }
+  void text(const QString& value) { bytes(value.toUtf8()); }
+  void text(const std::optional<QString>& value) {
+    flag(value.has_value());
+    if (value) text(*value);
+  }
+  void integer(const std::optional<int>& value) {
+    flag(value.has_value());
+    if (value) number(static_cast<quint32>(*value));
+  }
+  QByteArray take() { return std::move(out_); }
+
+private:
+  QByteArray out_;
+};
+
+// Reads what Encoder wrote; any read past the end turns `ok` false.
+class Decoder {
+public:
+  Decoder(const char* data, qsizetype size) : at_(data), end_(data + size) {}
+  bool failed() const { return !ok_; }
+  bool complete() const { return ok_ && at_ == end_; }
+
+  quint64 number() {
+    quint64 value = 0;
+    for (int shift = 0; shift < 64; shift += 7) {
+      if (at_ >= end_) return fail<quint64>();
+      const auto byte = static_cast<unsigned char>(*at_++);
+      value |= quint64(byte & 0x7F) << shift;
+      if (!(byte & 0x80)) return value;
+    }
+    return fail<quint64>();
+  }
+  bool flag() {
+    if (at_ >= end_) return fail<bool>();
+    return *at_++ != 0;
+  }
+  Date date() {
+    double seconds = 0;
+    if (end_ - at_ < qsizetype(sizeof seconds)) return fail<Date>();
+    std::memcpy(&seconds, at_, sizeof seconds);
+    at_ += sizeof seconds;
+    return Date::sinceReferenceDate(seconds);
+  }
+  std::optional<Date> optionalDate() {
+    if (!flag()) return std::nullopt;
+    return date();
+  }
+  QByteArray bytes() {
+    const quint64 size = number();
+    if (size > quint64(end_ - at_)) return fail<QByteArray>();
+    QByteArray value(at_, static_cast<qsizetype>(size));
+    at_ += size;
+    return value;
+  }
+  QString text() { return QString::fromUtf8(bytes()); }
+  std::optional<QString> optionalText() {
+    if (!flag()) return std::nullopt;
+    return text();
+  }
+  std::optional<int> integer() {
+    if (!flag()) return std::nullopt;
+    return static_cast<int>(static_cast<quint32>(number()));
+  }
+
+private:
+  template <class T> T fail() {
+    ok_ = false;
+    at_ = end_;
+    return T();
+  }
+  const char* at_;
+  const char* end_;
+  bool ok_ = true;
+};
+
+void encodeComponents(Encoder& out, const foundation::DateComponents& c) {
+  for (const auto* part : {&c.year, &c.month, &c.day, &c.hour, &c.minute, &c.second, &c.weekday, &c.weekOfYear,
+                           &c.yearForWeekOfYear})
+    out.integer(*part);
+}
+
+foundation::DateComponents decodeComponents(Decoder& in) {
+  foundation::DateComponents c;
+  for (auto* part : {&c.year, &c.month, &c.day, &c.hour, &c.minute, &c.second, &c.weekday, &c.weekOfYear,
+                     &c.yearForWeekOfYear})
+    *part = in.integer();
+  return c;
+}
+
+QByteArray utf8(const QString& text) { return text.toUtf8(); }
+
+QString columnText(sqlite3_stmt* statement, int column) {
+  return QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(statement, column)),
+                           sqlite3_column_bytes(statement, column));
+}
+
+void bindText(sqlite3_stmt* statement, int index, const QString& text) {
+  const QByteArray bytes = utf8(text);
+  sqlite3_bind_text(statement, index, bytes.constData(), int(bytes.size()), SQLITE_TRANSIENT);
+}
+
+bool execute(sqlite3* database, const char* sql) {
+  return sqlite3_exec(database, sql, nullptr, nullptr, nullptr) == SQLITE_OK;
+}
+
+struct Statement {
+  Statement(sqlite3* database, const char* sql) { sqlite3_prepare_v2(database, sql, -1, &handle, nullptr); }
+  ~Statement() { sqlite3_finalize(handle); }
+  Statement(const Statement&) = delete;
+  Statement& operator=(const Statement&) = delete;
+  void reset() {
+    sqlite3_reset(handle);
+    sqlite3_clear_bindings(handle);
+  }
+  sqlite3_stmt* handle = nullptr;
+};
+
+// The file, created private to the user before SQLite opens it (its journal
+// files take the same mode).
+sqlite3* openFile(const QString& path) {
+  const QByteArray name = QFile::encodeName(path);
+  const int fd = ::open(name.constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+  if (fd < 0) return nullptr;
+  const bool private_ = ::fchmod(fd, 0600) == 0;
+  ::close(fd);
+  sqlite3* database = nullptr;
+  if (!private_ || sqlite3_open_v2(name.constData(), &database, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK) {
+    sqlite3_close(database);
+    return nullptr;
+  }
+  sqlite3_busy_timeout(database, 5000);
+  return database;
+}
+
+QString metaValue(sqlite3* database, const char* key, bool* ok) {
+  Statement select(database, "SELECT value FROM meta WHERE key = ?1");
+  *ok = select.handle != nullptr;
+  if (!*ok) return {};
+  sqlite3_bind_text(select.handle, 1, key, -1, SQLITE_STATIC);
+  const int step = sqlite3_step(select.handle);
+  *ok = step == SQLITE_ROW || step == SQLITE_DONE;
+  return step == SQLITE_ROW ? columnText(select.handle, 0) : QString();
+}
+
+bool setMeta(sqlite3* database, const char* key, const QString& value) {
+  Statement insert(database, "INSERT OR REPLACE INTO meta(key, value) VALUES(?1, ?2)");
+  if (!insert.handle) return false;
+  sqlite3_bind_text(insert.handle, 1, key, -1, SQLITE_STATIC);
+  bindText(insert.handle, 2, value);
+  return sqlite3_step(insert.handle) == SQLITE_DONE;
+}
+
+int intValue(sqlite3* database, const char* sql) {
+  Statement select(database, sql);
+  if (!select.handle || sqlite3_step(select.handle) != SQLITE_ROW) return -1;
+  return sqlite3_column_int(select.handle, 0);
+}
+
+bool createSchema(sqlite3* database, const QString& root, const QString& zone, const QString& build) {
+  if (!execute(database, "BEGIN IMMEDIATE")) return false;
+  const bool created = execute(database, schema) && setMeta(database, "root", root) &&
+                       setMeta(database, "zone", zone) && setMeta(database, "build", build) &&
+                       execute(database, ("PRAGMA user_version=" + std::to_string(formatVersion)).c_str());
+  return execute(database, created ? "COMMIT" : "ROLLBACK") && created;
+}
+
+enum class Opened { usable, unusable };
+
+// Brings an open file to a usable index of `root`, reading its rows.
+Opened prepare(sqlite3* database, const QString& root, DiskIndex::Rows& rows) {
+  // Large pages (for a new file): a start reads the whole table in few system calls.
+  if (!execute(database, "PRAGMA page_size=65536") || !execute(database, "PRAGMA journal_mode=WAL") ||
+      !execute(database, "PRAGMA synchronous=NORMAL"))
+    return Opened::unusable;
+  const QString zone = foundation::TimeZone::current().identifier();
+  const QString build = buildOfProgram();
+  const int tables = intValue(database, "SELECT COUNT(*) FROM sqlite_master");
+  if (tables < 0) return Opened::unusable;
+  if (tables == 0) return createSchema(database, root, zone, build) ? Opened::usable : Opened::unusable;
+  if (intValue(database, "PRAGMA user_version") != formatVersion) return Opened::unusable;
+  for (const auto& [key, expected] : {std::pair{"root", root}, {"zone", zone}, {"build", build}}) {
+    bool ok = false;
+    if (metaValue(database, key, &ok) != expected || !ok) return Opened::unusable;
+  }
+  Statement select(database,
+                   "SELECT path, size, modified, changed, inode, hash, recent, record FROM items ORDER BY path");
+  if (!select.handle) return Opened::unusable;
+  int step = SQLITE_ROW;
+  QByteArray collection;                     // the last row's, as stored
+  DiskIndex::CollectionRows* inCollection = nullptr;
+  while ((step = sqlite3_step(select.handle)) == SQLITE_ROW) {
+    const QByteArrayView path(reinterpret_cast<const char*>(sqlite3_column_text(select.handle, 0)),
+                              sqlite3_column_bytes(select.handle, 0));
+    const qsizetype slash = path.indexOf('/');
+    if (slash <= 0) continue;
+    if (!inCollection || path.first(slash) != collection) {
+      collection = path.first(slash).toByteArray();
+      inCollection = &rows[QString::fromUtf8(collection)];
+    }
+    auto record = decodeRecord(static_cast<const char*>(sqlite3_column_blob(select.handle, 7)),
+                               sqlite3_column_bytes(select.handle, 7));
+    if (!record) continue; // parsed again from its file
+    DiskIndex::Row row;
+    row.stamp.size = sqlite3_column_int64(select.handle, 1);
+    row.stamp.modifiedNs = sqlite3_column_int64(select.handle, 2);
+    row.stamp.changedNs = sqlite3_column_int64(select.handle, 3);
+    row.stamp.inode = static_cast<quint64>(sqlite3_column_int64(select.handle, 4));
+    row.contentHash = static_cast<quint64>(sqlite3_column_int64(select.handle, 5));
+    row.recent = sqlite3_column_int(select.handle, 6) != 0;
+    row.record = std::move(record);
+    inCollection->push_back({QString::fromUtf8(path.sliced(slash + 1)), std::move(row)});
+  }
+  if (step != SQLITE_DONE) {
+    rows.clear();
+    return Opened::unusable;
+  }
+  return Opened::usable;
+}
+
+} // namespace
+
+QByteArray encodeRecord(const ItemRecord& record) {
+  Encoder out;
+  out.flag(record.kind == ItemKind::reminder);
+  out.text(record.uid);
+  out.text(record.title);
+  out.flag(record.notes.has_value());
+  if (record.notes) out.bytes(record.notes->data());
+  out.date(record.creationDate);
+  out.date(record.lastModifiedDate);
+  out.date(record.start);
+  out.date(record.end);
+  out.flag(record.allDay);
+  out.text(record.timeZone);
+  out.flag(record.series != nullptr);
+  if (record.series) {
+    out.bytes(record.series->text);
+    out.number(record.series->overrides.size());
+    for (const OccurrenceOverride& o : record.series->overrides) {
+      out.date(o.recurrenceId);
+      out.date(o.start);
+      out.date(o.end);
+      out.flag(o.allDay);
+      out.text(o.title);
+      out.text(o.notes);
+    }
+  }
+  out.flag(record.due.has_value());
+  if (record.due) encodeComponents(out, *record.due);
+  out.flag(record.completed);
+  out.date(record.completionDate);
+  return out.take();
+}
+
+std::shared_ptr<const ItemRecord> decodeRecord(const char* data, qsizetype size) {
+  if (!data) return nullptr;
+  Decoder in(data, size);
+  auto record = std::make_shared<ItemRecord>();
+  record->kind = in.flag() ? ItemKind::reminder : ItemKind::event;
+  record->uid = in.text();
+  record->title = in.text();
+  if (in.flag()) record->notes = FoldedText::fromData(in.bytes());
+  record->creationDate = in.optionalDate();
+  record->lastModifiedDate = in.optionalDate();
+  record->start = in.date();
+  record->end = in.date();
+  record->allDay = in.flag();
+  record->timeZone = in.text();
+  if (in.flag()) {
+    auto series = std::make_shared<Series>();
+    series->text = in.bytes();
+    const quint64 overrides = in.number();
+    for (quint64 i = 0; i < overrides && !in.failed(); ++i) {
+      OccurrenceOverride o;
+      o.recurrenceId = in.date();
+      o.start = in.date();
+      o.end = in.date();
+      o.allDay = in.flag();
+      o.title = in.text();
+      o.notes = in.optionalText();
+      series->overrides.push_back(std::move(o));
+    }
+    record->series = std::move(series);
+  }
+  if (in.flag()) record->due = decodeComponents(in);
+  record->completed = in.flag();
+  record->completionDate = in.optionalDate();
+  if (!in.complete() || record->uid.isEmpty()) return nullptr;
+  return record;
+}
+
+QString DiskIndex::pathFor(const QString& root) {
+  const QByteArray name = QCryptographicHash::hash(root.toUtf8(), QCryptographicHash::Sha1).toHex().left(16);
+  return foundation::Paths::cacheDirectory() + "/calendar-index-" + QString::fromLatin1(name) + ".sqlite";
+}
+
+std::unique_ptr<DiskIndex> DiskIndex::open(const QString& root) {
+  const QString path = pathFor(root);
+  for (int attempt = 0; attempt < 2; ++attempt) {
+    sqlite3* database = openFile(path);
+    if (!database) return nullptr;
+    std::unique_ptr<DiskIndex> index(new DiskIndex(database, path));
+    if (prepare(database, root, index->rows_) == Opened::usable) {
+      index->worker_ = std::thread([raw = index.get()] { raw->run(); });
+      return index;
+    }
+    index.reset();
+    if (attempt > 0) break;
+    foundation::logLine("The calendar index cannot be used and is rebuilt: ", path);
+    for (const char* suffix : {"", "-wal", "-shm"}) QFile::remove(path + suffix);
+  }
+  return nullptr;
+}
+
+DiskIndex::~DiskIndex() {
+  if (worker_.joinable()) {
+    {
+      std::lock_guard lock(mutex_);
+      stopping_ = true;
+    }
+    wake_.notify_one();
+    worker_.join();
+  }
+  sqlite3_close(database_);
+}
+
+void DiskIndex::enqueue(Change change) {
+  {
+    std::lock_guard lock(mutex_);
+    queue_.push_back(std::move(change));
+  }
+  wake_.notify_one();
+}
+
+void DiskIndex::write(const QString& relativePath, const Row& row) { enqueue({relativePath, row, false}); }
+void DiskIndex::remove(const QString& relativePath) { enqueue({relativePath, std::nullopt, false}); }
+void DiskIndex::removeCollection(const QString& identifier) { enqueue({identifier, std::nullopt, true}); }
+
+void DiskIndex::flush() {
+  std::unique_lock lock(mutex_);
+  written_.wait(lock, [this] { return queue_.empty() && !writing_; });
+}
+
+void DiskIndex::run() {
+  std::unique_lock lock(mutex_);
+  while (true) {
+    wake_.wait(lock, [this] { return stopping_ || !queue_.empty(); });
+    if (queue_.empty()) return; // stopping, everything written
+    std::vector<Change> batch;
+    batch.swap(queue_);
+    writing_ = true;
+    lock.unlock();
+    writeBatch(batch);
+    lock.lock();
+    writing_ = false;
+    written_.notify_all();
+  }
+}
+
+void DiskIndex::writeBatch(const std::vector<Change>& batch) {
+  Statement insert(database_, "INSERT OR REPLACE INTO items(path, size, modified, changed, inode, hash, recent, "
+                              "record) VALUES(?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8)");
+  Statement erase(database_, "DELETE FROM items WHERE path = ?1");
+  Statement eraseCollection(database_, "DELETE FROM items WHERE path >= ?1 AND path < ?2");
+  if (!insert.handle || !erase.handle || !eraseCollection.handle || !execute(database_, "BEGIN IMMEDIATE"))
+    return; // the next start finds these files changed and parses them
+  bool ok = true;
+  for (const Change& change : batch) {
+    if (change.wholeCollection) {
+      // Every path from "identifier/" up to, not including, "identifier0" ('0' follows '/').
+      bindText(eraseCollection.handle, 1, change.path + '/');
+      bindText(eraseCollection.handle, 2, change.path + '0');
+      ok = sqlite3_step(eraseCollection.handle) == SQLITE_DONE && ok;
+      eraseCollection.reset();
+    } else if (!change.row) {
+      bindText(erase.handle, 1, change.path);
+      ok = sqlite3_step(erase.handle) == SQLITE_DONE && ok;
+      erase.reset();
+    } else {
+      const Row& row = *change.row;
+      const QByteArray record = encodeRecord(*row.record);
+      bindText(insert.handle, 1, change.path);
+      sqlite3_bind_int64(insert.handle, 2, row.stamp.size);
+      sqlite3_bind_int64(insert.handle, 3, row.stamp.modifiedNs);
+      sqlite3_bind_int64(insert.handle, 4, row.stamp.changedNs);
+      sqlite3_bind_int64(insert.handle, 5, static_cast<sqlite3_int64>(row.stamp.inode));
+      sqlite3_bind_int64(insert.handle, 6, static_cast<sqlite3_int64>(row.contentHash));
+      sqlite3_bind_int(insert.handle, 7, row.recent ? 1 : 0);
+      sqlite3_bind_blob(insert.handle, 8, record.constData(), int(record.size()), SQLITE_STATIC);
+      ok = sqlite3_step(insert.handle) == SQLITE_DONE && ok;
+      insert.reset();
+    }
+  }
+  execute(database_, ok ? "COMMIT" : "ROLLBACK");
+}
+
+} // namespace eventkit

@@ -1,0 +1,91 @@
+#pragma once
+// The persistent index of one root folder: an SQLite file under
+// $XDG_CACHE_HOME/orvel/ (mode 0600) holding each item's parsed record, keyed
+// by the file's path below the root and its stamp (size, modification and
+// status-change times in nanoseconds, inode). At start a file whose stamp
+// matches its row is taken from the row and never parsed; any other is parsed
+// and its row replaced. The files stay the truth: an index that is damaged,
+// of another format, root, user time zone or build of the program is
+// discarded and rebuilt with one log line, and deleting it loses nothing. Rows are written by a worker
+// thread, one transaction per batch; every statement binds its values.
+
+#include "ItemRecord.h"
+
+#include <QHash>
+#include <QString>
+
+#include <condition_variable>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <thread>
+#include <vector>
+
+struct sqlite3;
+
+namespace eventkit {
+
+class DiskIndex {
+public:
+  // nullptr when no index file can be kept; the store then parses every file.
+  static std::unique_ptr<DiskIndex> open(const QString& root);
+  // Writes what is queued first.
+  ~DiskIndex();
+  DiskIndex(const DiskIndex&) = delete;
+  DiskIndex& operator=(const DiskIndex&) = delete;
+
+  // The index file of `root`.
+  static QString pathFor(const QString& root);
+
+  struct Row {
+    FileStamp stamp;
+    quint64 contentHash = 0;
+    bool recent = false;
+    std::shared_ptr<const ItemRecord> record;
+  };
+  struct NamedRow {
+    QString name;
+    Row row;
+  };
+  using CollectionRows = std::vector<NamedRow>; // by file name
+  using Rows = QHash<QString, CollectionRows>;  // by collection folder
+  // The rows read when the index was opened; rows that cannot be decoded are
+  // left out, and their files parsed again.
+  Rows takeRows() { return std::move(rows_); }
+
+  // Queued for the worker.
+  void write(const QString& relativePath, const Row& row);
+  void remove(const QString& relativePath);
+  // Every row of a collection.
+  void removeCollection(const QString& identifier);
+  // Waits until everything queued is in the file.
+  void flush();
+
+private:
+  DiskIndex(sqlite3* database, QString path) : database_(database), path_(std::move(path)) {}
+  struct Change {
+    QString path;
+    std::optional<Row> row; // none: removed
+    bool wholeCollection = false;
+  };
+  void enqueue(Change change);
+  void run();
+  void writeBatch(const std::vector<Change>& batch);
+
+  sqlite3* database_;
+  QString path_;
+  Rows rows_;
+  std::mutex mutex_;
+  std::condition_variable wake_;
+  std::condition_variable written_;
+  std::vector<Change> queue_;
+  bool writing_ = false;
+  bool stopping_ = false;
+  std::thread worker_;
+};
+
+// The stored form of a record, and back; nullptr from data that is not one.
+QByteArray encodeRecord(const ItemRecord& record);
+std::shared_ptr<const ItemRecord> decodeRecord(const char* data, qsizetype size);
+
+} // namespace eventkit

@@ -1,0 +1,87 @@
+#include "FoldedText.h"
+
+#include <cstring>
+
+namespace eventkit {
+namespace {
+
+enum Mode : char { patches = 'p', original = 'o' };
+
+void appendVarint(QByteArray& out, quint32 value) {
+  while (value >= 0x80) {
+    out += static_cast<char>((value & 0x7F) | 0x80);
+    value >>= 7;
+  }
+  out += static_cast<char>(value);
+}
+
+quint32 foldedLengthOf(const QByteArray& data) {
+  quint32 length = 0;
+  if (data.size() >= 4) std::memcpy(&length, data.constData() + data.size() - 4, 4);
+  return length;
+}
+
+} // namespace
+
+FoldedText::FoldedText(const QString& text) {
+  const QByteArray original = text.toUtf8();
+  data_ = text.toCaseFolded().toUtf8();
+  const quint32 length = static_cast<quint32>(data_.size());
+  if (original.size() != data_.size()) {
+    data_ += Mode::original;
+    data_ += original;
+  } else {
+    data_ += Mode::patches;
+    qsizetype last = 0;
+    for (qsizetype i = 0; i < original.size(); ++i) {
+      if (original[i] == data_[i]) continue;
+      appendVarint(data_, static_cast<quint32>(i - last));
+      data_ += original[i];
+      last = i;
+    }
+  }
+  data_.append(reinterpret_cast<const char*>(&length), 4);
+}
+
+FoldedText FoldedText::fromData(QByteArray data) {
+  FoldedText text;
+  const quint32 length = foldedLengthOf(data);
+  if (data.size() >= 5 && length <= static_cast<quint32>(data.size() - 5) &&
+      (data[length] == Mode::patches || data[length] == Mode::original))
+    text.data_ = std::move(data);
+  return text;
+}
+
+QByteArrayView FoldedText::folded() const {
+  return QByteArrayView(data_.constData(), foldedLengthOf(data_));
+}
+
+QString FoldedText::text() const {
+  if (data_.isEmpty()) return {};
+  const quint32 length = foldedLengthOf(data_);
+  const char* rest = data_.constData() + length + 1;
+  const char* end = data_.constData() + data_.size() - 4;
+  if (data_[length] == Mode::original) return QString::fromUtf8(rest, end - rest);
+  QByteArray restored(data_.constData(), length);
+  quint32 at = 0;
+  while (rest < end) {
+    quint32 distance = 0;
+    for (int shift = 0; rest < end; shift += 7) {
+      const auto byte = static_cast<unsigned char>(*rest++);
+      distance |= quint32(byte & 0x7F) << shift;
+      if (!(byte & 0x80)) break;
+    }
+    at += distance;
+    if (rest >= end || at >= length) break;
+    restored[at] = *rest++;
+  }
+  return QString::fromUtf8(restored);
+}
+
+bool FoldedText::contains(QByteArrayView foldedNeedle) const {
+  const QByteArrayView haystack = folded();
+  if (foldedNeedle.isEmpty()) return true;
+  return ::memmem(haystack.data(), haystack.size(), foldedNeedle.data(), foldedNeedle.size()) != nullptr;
+}
+
+} // namespace eventkit

@@ -1,0 +1,34 @@
+#pragma once
+// A text kept case-folded, as a search scans it, together with what restores
+// the original: the bytes folding changed (most letters fold to as many UTF-8
+// bytes as they had), or the whole original where folding changed the length.
+// One copy of a journal's text serves both reading and searching.
+
+#include <QByteArray>
+#include <QByteArrayView>
+#include <QString>
+
+namespace eventkit {
+
+class FoldedText {
+public:
+  FoldedText() = default;
+  explicit FoldedText(const QString& text);
+
+  QString text() const;
+  // Whether the folded text holds `foldedNeedle` (UTF-8 of QString::toCaseFolded()).
+  bool contains(QByteArrayView foldedNeedle) const;
+
+  // The stored form, for the persistent index.
+  const QByteArray& data() const { return data_; }
+  static FoldedText fromData(QByteArray data);
+
+private:
+  // The folded UTF-8 text, then the restoring part: a mode byte, then either
+  // the original UTF-8 or pairs of (distance from the last change, original
+  // byte), distances as 7-bit varints. The last four bytes hold the folded length.
+  QByteArray data_;
+  QByteArrayView folded() const;
+};
+
+} // namespace eventkit
