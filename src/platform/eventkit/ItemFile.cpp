@@ -172,9 +172,11 @@ void replace(icalcomponent* component, icalproperty_kind kind, icalproperty* pro
   icalcomponent_add_property(component, property);
 }
 
+// An empty text is written as no property: libical reads an empty text line as
+// an error, which would make the file one the layer refuses to rewrite.
 void setText(icalcomponent* component, icalproperty_kind kind, const std::optional<QString>& text) {
   removeAll(component, kind);
-  if (!text) return;
+  if (!text || text->isEmpty()) return;
   icalproperty* property = icalproperty_new(kind);
   icalproperty_set_value(property, icalvalue_new_text(text->toUtf8().constData()));
   icalcomponent_add_property(component, property);
@@ -239,8 +241,7 @@ void writeEventTimes(icalcomponent* component, const Event& event, const ical::Z
 }
 
 void writeCommonFields(icalcomponent* component, const CalendarItem& item) {
-  setText(component, ICAL_SUMMARY_PROPERTY,
-          item.title.isEmpty() ? std::nullopt : std::optional<QString>(item.title));
+  setText(component, ICAL_SUMMARY_PROPERTY, item.title);
   setText(component, ICAL_DESCRIPTION_PROPERTY, item.notes);
 }
 

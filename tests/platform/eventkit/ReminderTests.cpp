@@ -155,6 +155,34 @@ TEST_F(EventKitReminders, CompletionIsWrittenAndLeavesTheIncompleteQuery) {
   EXPECT_EQ(titlesOf(incomplete()), (QStringList{"Call back", "Still open"}));
 }
 
+// An item saved with empty notes or an empty title must stay rewritable:
+// libical reads an empty text line as an error, so none may be written.
+TEST_F(EventKitReminders, EmptyNotesAndTitleAreNotWrittenAndTheItemStaysEditable) {
+  ReminderPtr reminder = Reminder::reminderWithEventStore(*store);
+  reminder->title = QString();
+  reminder->notes = QString();
+  reminder->calendar = defaultList();
+  ASSERT_TRUE(store->saveReminder(reminder, true).ok());
+  const QString text = readText(fileOf(reminder->calendarItemIdentifier()));
+  EXPECT_FALSE(text.contains("\r\nDESCRIPTION")) << text.toStdString();
+  EXPECT_FALSE(text.contains("\r\nSUMMARY")) << text.toStdString();
+
+  const std::vector<ReminderPtr> read = all();
+  ASSERT_EQ(read.size(), 1u);
+  read[0]->isCompleted = true;
+  const auto completed = store->saveReminder(read[0], true);
+  ASSERT_TRUE(completed.ok()) << completed.error().message.toStdString();
+  EXPECT_TRUE(readText(fileOf(reminder->calendarItemIdentifier())).contains("STATUS:COMPLETED\r\n"));
+
+  EventPtr event = saveNewEvent(QStringLiteral("Walk"), Date::now(), Date::now().addingTimeInterval(3600));
+  event->notes = QString();
+  ASSERT_TRUE(store->saveEvent(event, Span::thisEvent).ok());
+  event->title = QStringLiteral("Long walk");
+  const auto retitled = store->saveEvent(event, Span::thisEvent);
+  ASSERT_TRUE(retitled.ok()) << retitled.error().message.toStdString();
+  EXPECT_FALSE(readText(fileOf(event->calendarItemIdentifier())).contains("\r\nDESCRIPTION"));
+}
+
 TEST_F(EventKitReminders, IncompleteQueryHonoursDueBoundsAndLists) {
   saveNewReminder(QStringLiteral("January"), dayAndTime(2026, 1, 20, 9, 0));
   clock.advance(1);
