@@ -2,7 +2,7 @@
 # Both install missing Debian packages first (scripts/install-deps).
 JOBS ?= $(shell nproc)
 
-.PHONY: deps configure build run test sanitize test-sanitize fuzz bench format clean
+.PHONY: deps configure build run test test-whole sanitize test-sanitize fuzz bench format clean
 
 deps:
 	@bash scripts/install-deps
@@ -18,6 +18,12 @@ run: build
 
 test: build
 	ctest --preset default -j $(JOBS)
+
+# Each test binary run whole, as a developer runs it, so that no case depends
+# on having a process of its own (CTest runs every case alone).
+test-whole: build
+	@find build/tests -type f -executable -name '*_tests' -print0 | sort -z | \
+		xargs -0 -n 1 -P $(JOBS) sh -c '"$$0" --gtest_brief=1 >"$$0.whole.log" 2>&1 || { cat "$$0.whole.log"; echo "FAILED: $$0"; exit 255; }'
 
 test-sanitize: deps
 	@cmake --preset sanitize >/dev/null

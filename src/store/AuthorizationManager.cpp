@@ -3,6 +3,7 @@
 #include "foundation/Calendar.h"
 #include "foundation/Log.h"
 #include "foundation/MainQueue.h"
+#include "foundation/SharedPerHome.h"
 #include "foundation/UUID.h"
 #include "photos/PhotoLibrary.h"
 #include "uikit/UIApplication.h"
@@ -51,8 +52,9 @@ std::optional<DiaryEntry> reminderEntry(const eventkit::Reminder& reminder) {
 } // namespace
 
 const std::shared_ptr<AuthorizationManager>& AuthorizationManager::shared() {
-  static const auto instance = std::make_shared<AuthorizationManager>();
-  return instance;
+  static foundation::SharedPerHome<AuthorizationManager> instances(
+      [] { return std::make_shared<AuthorizationManager>(); });
+  return instances.get();
 }
 
 AuthorizationManager::AuthorizationManager() : startDate(foundation::Date::now()), endDate(startDate) {}

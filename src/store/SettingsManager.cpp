@@ -3,14 +3,16 @@
 #include "foundation/Files.h"
 #include "foundation/Log.h"
 #include "foundation/Paths.h"
+#include "foundation/SharedPerHome.h"
 
 #include <QFileInfo>
 
 using foundation::logLine;
 
 const std::shared_ptr<SettingsManager>& SettingsManager::shared() {
-  static const auto instance = std::make_shared<SettingsManager>();
-  return instance;
+  static foundation::SharedPerHome<SettingsManager> instances(
+      [] { return std::make_shared<SettingsManager>(); });
+  return instances.get();
 }
 
 SettingsManager::SettingsManager()

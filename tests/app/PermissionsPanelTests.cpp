@@ -64,10 +64,14 @@ TEST(PermissionsPanelAlert, ExplainsTheThreeAccessesAndCanBeShownAgainAfterOK) {
     ASSERT_TRUE(host.tap(host.symbol("questionmark.circle")));
     ASSERT_EQ(host.presentations().size(), 1u);
     EXPECT_NE(host.text("Why Orvel Needs These Permissions"), nullptr);
-    EXPECT_NE(host.text(permissionsAlertMessage()), nullptr);
+    EXPECT_NE(
+        host.text("\u2022 Photos: To allow adding images to your Orvel entries.\n"
+                  "\u2022 Calendar: To organize and manage your journals and projects effectively using "
+                  "calendar integration.\n"
+                  "\u2022 Reminders: To integrate and manage tasks and project timelines essential for core "
+                  "functionality."),
+        nullptr);
     host.tap("OK");
     EXPECT_TRUE(host.presentations().empty());
   }
-  EXPECT_EQ(permissionsAlertMessage().split('\n').size(), 3);
-  EXPECT_TRUE(permissionsAlertMessage().startsWith("\u2022 Photos: "));
 }

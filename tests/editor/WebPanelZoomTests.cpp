@@ -7,7 +7,28 @@
 namespace {
 
 TEST(MiniBrowserZoomScript, WritesTheScaleAsTheZoomFactorText) {
-  EXPECT_TRUE(miniBrowserZoomScript(1.5).contains("    const scale = 1.5;\n    document.documentElement"));
+  EXPECT_EQ(miniBrowserZoomScript(1.5),
+            "(function() {
+"
+            "    document.documentElement.style.transform = \"\";
+"
+            "    document.documentElement.style.transformOrigin = \"\";
+"
+            "    document.documentElement.style.width = \"\";
+"
+            "    document.documentElement.style.height = \"\";
+"
+            "    const scale = 1.5;
+"
+            "    document.documentElement.style.transformOrigin = \"0 0\";
+"
+            "    document.documentElement.style.transform = \"scale(\" + scale + \")\";
+"
+            "    document.documentElement.style.width = (100 / scale) + \"%\";
+"
+            "    document.documentElement.style.height = (100 / scale) + \"%\";
+"
+            "})();");
 }
 
 class Finished : public webkit::WKNavigationDelegate {
@@ -62,7 +83,10 @@ TEST_F(WebPanelZoomTest, AFailingCheckSwitchesToThePhoneAgentAndReloads) {
     editor->validateMiniBrowserZoom();
     ASSERT_TRUE(logged("Mini-browser user agent switched to mobile. Reloading...")) << path;
     EXPECT_TRUE(log.contains("Mini-browser validation failed. Switching to mobile or resetting scale."));
-    EXPECT_EQ(webView->customUserAgent(), phoneUserAgent);
+    EXPECT_EQ(
+        webView->customUserAgent(),
+        "Mozilla/5.0 (iPhone; CPU iPhone OS 15_0 like Mac OS X) AppleWebKit/605.1.15 (KHTML, like Gecko) "
+        "Version/15.0 Mobile/15E148 Safari/604.1");
     EXPECT_TRUE(editor->miniBrowserIsMobile.get());
     EXPECT_EQ(editor->miniBrowserZoomScale.get(), 1.0);
     EXPECT_TRUE(clock.runUntil([&] { return server.requestsFor(path).size() > requests; }, 30));

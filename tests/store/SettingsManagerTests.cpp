@@ -13,6 +13,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
+
 namespace {
 
 class SettingsManagerTest : public testing::Test {
@@ -145,13 +147,14 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(SettingsManagerTest, AFileThatCannotBeMovedAsideIsNotOverwritten) {
   ASSERT_TRUE(foundation::writeFileAtomically(settingsPath(), "garbage"));
-  const QString folder = foundation::Paths::documentsDirectory();
-  QFile::setPermissions(folder, QFile::ReadOwner | QFile::ExeOwner);
-  if (QFileInfo(folder).isWritable()) GTEST_SKIP() << "running with rights that ignore folder permissions";
+  const foundation::ScopedMoveAsideFailure cannotMove(EACCES);
   SettingsManager manager;
-  QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
   EXPECT_EQ(foundation::readFile(settingsPath()).data, "garbage");
-  EXPECT_TRUE(log.lines().last().startsWith("Error saving settings: "));
+  EXPECT_TRUE(keptCopies().isEmpty());
+  EXPECT_EQ(log.lines().last(),
+            "Error saving settings: Error Domain=NSCocoaErrorDomain Code=13 \"Cannot move "
+            "aside " +
+                settingsPath() + ": Permission denied\"");
 }
 
 } // namespace

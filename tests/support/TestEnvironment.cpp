@@ -15,7 +15,12 @@ extern char** environ;
 namespace testsupport {
 namespace {
 
-std::unique_ptr<QTemporaryDir>& homeDir() {
+std::unique_ptr<QTemporaryDir>& processHome() {
+  static std::unique_ptr<QTemporaryDir> dir;
+  return dir;
+}
+
+std::unique_ptr<QTemporaryDir>& testHome() {
   static std::unique_ptr<QTemporaryDir> dir;
   return dir;
 }
@@ -34,14 +39,8 @@ void unsetOrvelSettings() {
   for (const auto& name : names) unsetenv(name.c_str());
 }
 
-} // namespace
-
-QString temporaryHome() { return homeDir() ? homeDir()->path() : QString(); }
-
-void prepareProcessEnvironment() {
-  unsetOrvelSettings();
-  homeDir() = std::make_unique<QTemporaryDir>(QDir::tempPath() + "/orvel-test-XXXXXX");
-  const QString home = homeDir()->path();
+// HOME and the XDG folders inside `home`; the runtime folder private.
+void pointHomeAt(const QString& home) {
   setPath("HOME", home);
   setPath("XDG_CONFIG_HOME", home + "/.config");
   setPath("XDG_DATA_HOME", home + "/.local/share");
@@ -49,12 +48,36 @@ void prepareProcessEnvironment() {
   setPath("XDG_STATE_HOME", home + "/.local/state");
   setPath("XDG_RUNTIME_DIR", home + "/runtime");
   QFile::setPermissions(home + "/runtime", QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+}
+
+} // namespace
+
+QString temporaryHome() {
+  if (testHome()) return testHome()->path();
+  return processHome() ? processHome()->path() : QString();
+}
+
+void prepareProcessEnvironment() {
+  unsetOrvelSettings();
+  processHome() = std::make_unique<QTemporaryDir>(QDir::tempPath() + "/orvel-test-XXXXXX");
+  pointHomeAt(processHome()->path());
   setenv("QT_QPA_PLATFORM", "offscreen", 1);
   setenv("LANG", "en_US.UTF-8", 1);
   setenv("TZ", "UTC", 1);
   if (geteuid() == 0 && getenv("QTWEBENGINE_CHROMIUM_FLAGS") == nullptr)
     setenv("QTWEBENGINE_CHROMIUM_FLAGS", "--no-sandbox --disable-gpu", 1);
   QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+}
+
+void startTestHome() {
+  unsetOrvelSettings();
+  testHome() = std::make_unique<QTemporaryDir>(processHome()->path() + "/test-XXXXXX");
+  pointHomeAt(testHome()->path());
+}
+
+void endTestHome() {
+  testHome().reset();
+  pointHomeAt(processHome()->path());
 }
 
 unsigned fileMode(const QString& path) {

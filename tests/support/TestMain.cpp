@@ -1,5 +1,5 @@
 // Test entry point: a QApplication on the offscreen platform, in a process
-// whose HOME and XDG folders are temporary.
+// whose HOME and XDG folders are temporary, and new for each test case.
 #include "TestEnvironment.h"
 
 #include <QApplication>
@@ -22,6 +22,13 @@ void failTestOnTestHostReports(QtMsgType type, const QMessageLogContext& context
   else
     std::fprintf(stderr, "%s\n", qPrintable(qFormatLogMessage(type, context, message)));
 }
+
+// A fresh home for every test case, so that a test binary run whole gives
+// each case the start it gets alone.
+class HomePerTest : public testing::EmptyTestEventListener {
+  void OnTestStart(const testing::TestInfo&) override { testsupport::startTestHome(); }
+  void OnTestEnd(const testing::TestInfo&) override { testsupport::endTestHome(); }
+};
 } // namespace
 
 int main(int argc, char** argv) {
@@ -30,5 +37,6 @@ int main(int argc, char** argv) {
   QApplication app(argc, argv);
   QCoreApplication::setApplicationName("orvel");
   testing::InitGoogleMock(&argc, argv);
+  testing::UnitTest::GetInstance()->listeners().Append(new HomePerTest);
   return RUN_ALL_TESTS();
 }

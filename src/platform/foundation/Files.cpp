@@ -7,6 +7,7 @@
 #include <QFileInfo>
 #include <QRandomGenerator>
 
+#include <atomic>
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
@@ -114,7 +115,15 @@ FileRead readFile(const QString& path) {
   return {FileRead::Status::ok, std::move(data), {}};
 }
 
+namespace {
+std::atomic<int> injectedMoveAsideError = 0;
+} // namespace
+
+ScopedMoveAsideFailure::ScopedMoveAsideFailure(int error) { injectedMoveAsideError = error; }
+ScopedMoveAsideFailure::~ScopedMoveAsideFailure() { injectedMoveAsideError = 0; }
+
 Result<QString> keepUnreadableCopy(const QString& path) {
+  if (const int injected = injectedMoveAsideError) return fileError(path, "Cannot move aside", injected);
   const QString stamp = Date::now().toQDateTime().toLocalTime().toString(QStringLiteral("yyyyMMdd-HHmmss"));
   QString target = path + ".unreadable-" + stamp;
   for (int n = 2; QFileInfo::exists(target); ++n)

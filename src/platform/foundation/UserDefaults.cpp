@@ -3,6 +3,7 @@
 #include "foundation/Files.h"
 #include "foundation/Log.h"
 #include "foundation/Paths.h"
+#include "foundation/SharedPerHome.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -35,8 +36,9 @@ std::optional<double> number(const QJsonValue& value) {
 UserDefaults::UserDefaults(QString filePath) : filePath_(std::move(filePath)) {}
 
 UserDefaults& UserDefaults::standard() {
-  static UserDefaults defaults(standardFilePath());
-  return defaults;
+  static SharedPerHome<UserDefaults> defaults(
+      [] { return std::make_shared<UserDefaults>(standardFilePath()); });
+  return *defaults.get();
 }
 
 QString UserDefaults::standardFilePath() { return Paths::configDirectory() + "/defaults.json"; }

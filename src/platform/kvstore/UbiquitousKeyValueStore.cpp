@@ -3,6 +3,7 @@
 #include "foundation/Files.h"
 #include "foundation/Log.h"
 #include "foundation/Paths.h"
+#include "foundation/SharedPerHome.h"
 
 #include <QDir>
 #include <QFile>
@@ -13,9 +14,11 @@
 namespace kvstore {
 
 UbiquitousKeyValueStore& UbiquitousKeyValueStore::defaultStore() {
-  static UbiquitousKeyValueStore store(foundation::Paths::dataDirectory() +
-                                       QStringLiteral("/cloud/kvstore.json"));
-  return store;
+  static foundation::SharedPerHome<UbiquitousKeyValueStore> stores([] {
+    return std::make_shared<UbiquitousKeyValueStore>(foundation::Paths::dataDirectory() +
+                                                     QStringLiteral("/cloud/kvstore.json"));
+  });
+  return *stores.get();
 }
 
 UbiquitousKeyValueStore::UbiquitousKeyValueStore(QString path) : path_(std::move(path)) {}

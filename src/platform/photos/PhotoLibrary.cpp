@@ -6,6 +6,7 @@
 #include "foundation/MainQueue.h"
 #include "foundation/Paths.h"
 #include "foundation/Settings.h"
+#include "foundation/SharedPerHome.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -165,14 +166,15 @@ AssetCreationRequest& PhotoLibraryChangeRequests::creationRequestForAsset(const 
 }
 
 PhotoLibrary& PhotoLibrary::shared() {
-  static PhotoLibrary library = [] {
+  static foundation::SharedPerHome<PhotoLibrary> libraries([] {
     const QString pictures = QStandardPaths::writableLocation(QStandardPaths::PicturesLocation);
-    return PhotoLibrary(foundation::Settings::value(QStringLiteral("picturesFolder"), pictures),
-                        foundation::Paths::dataDirectory() + QStringLiteral("/photos/index.sqlite"));
-  }();
-  static const bool refreshed = (library.refresh(), true);
-  (void)refreshed;
-  return library;
+    auto library = std::make_shared<PhotoLibrary>(
+        foundation::Settings::value(QStringLiteral("picturesFolder"), pictures),
+        foundation::Paths::dataDirectory() + QStringLiteral("/photos/index.sqlite"));
+    library->refresh();
+    return library;
+  });
+  return *libraries.get();
 }
 
 PhotoLibrary::PhotoLibrary(const QString& folder, const QString& indexPath) : d_(std::make_shared<Impl>()) {

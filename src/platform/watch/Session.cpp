@@ -2,6 +2,7 @@
 
 #include "foundation/Log.h"
 #include "foundation/MainQueue.h"
+#include "foundation/SharedPerHome.h"
 #include "watch/MessageFrame.h"
 
 #include <QCoreApplication>
@@ -92,18 +93,16 @@ bool Session::isSupported() {
 }
 
 Session& Session::defaultSession() {
-  static Session* session = nullptr;
-  if (session == nullptr) {
+  static foundation::SharedPerHome<Session> sessions([] {
+    // Closed with the application, while Qt is still there to close them.
+    static const bool closedWithQt = (qAddPostRoutine([] { sessions.clear(); }), true);
+    (void)closedWithQt;
     const auto path = defaultSocketPath();
-    session = new Session(path ? path.value() : QString());
+    auto session = std::make_shared<Session>(path ? path.value() : QString());
     if (!path) session->socketPathError_ = path.error();
-    // Closed with the application, while Qt is still there to close it.
-    qAddPostRoutine([] {
-      delete session;
-      session = nullptr;
-    });
-  }
-  return *session;
+    return session;
+  });
+  return *sessions.get();
 }
 
 std::optional<uid_t> Session::peerCredentialsUser(qintptr socketDescriptor) {

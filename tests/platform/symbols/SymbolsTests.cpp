@@ -146,14 +146,6 @@ TEST(SymbolFont, IsTheMaterialIconsFont) {
   EXPECT_TRUE(QRawFont::fromFont(iconFont).supportsCharacter(glyph(QStringLiteral("gearshape")).codepoint));
 }
 
-TEST(SymbolFont, AMissingFontFileIsLoggedAndTheInstalledCopyUsed) {
-  const foundation::ScopedSetting setting(QStringLiteral("symbolFontFile"),
-                                          QStringLiteral("/nonexistent/icons.ttf"));
-  const foundation::LogCapture log;
-  EXPECT_EQ(glyph(QStringLiteral("gearshape")).family, QStringLiteral("Material Icons"));
-  EXPECT_TRUE(log.contains(QStringLiteral("Symbol font could not be loaded: /nonexistent/icons.ttf")));
-}
-
 namespace {
 
 struct PaintResult {

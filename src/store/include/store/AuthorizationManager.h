@@ -34,7 +34,7 @@ public:
   using SearchCompletion = std::function<void(Entries)>;
   using AccessCompletion = std::function<void(bool granted, std::optional<foundation::Error> error)>;
 
-  static const std::shared_ptr<AuthorizationManager>& shared();
+  static const std::shared_ptr<AuthorizationManager>& shared(); // one per home (foundation/SharedPerHome.h)
   AuthorizationManager(); // asks the system nothing: every flag starts false
 
   eventkit::EventStore& eventStore() { return eventStore_; }

@@ -15,7 +15,7 @@
 
 class SettingsManager : public ui::ObservableObject {
 public:
-  static const std::shared_ptr<SettingsManager>& shared();
+  static const std::shared_ptr<SettingsManager>& shared(); // one per home (foundation/SharedPerHome.h)
   // Loads the file (or the defaults) and writes it back, so the file exists.
   SettingsManager();
 

@@ -37,4 +37,14 @@ FileRead readFile(const QString& path);
 // or an error when the file could not be moved (then it must not be replaced).
 Result<QString> keepUnreadableCopy(const QString& path);
 
+// Makes every `keepUnreadableCopy` fail with the errno value `error` while it
+// lives: tests see that failure whatever rights the user running them has.
+class ScopedMoveAsideFailure {
+public:
+  explicit ScopedMoveAsideFailure(int error);
+  ~ScopedMoveAsideFailure();
+  ScopedMoveAsideFailure(const ScopedMoveAsideFailure&) = delete;
+  ScopedMoveAsideFailure& operator=(const ScopedMoveAsideFailure&) = delete;
+};
+
 } // namespace foundation

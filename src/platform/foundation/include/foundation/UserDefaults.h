@@ -28,7 +28,7 @@ public:
   UserDefaults(const UserDefaults&) = delete;
   UserDefaults& operator=(const UserDefaults&) = delete;
 
-  static UserDefaults& standard();
+  static UserDefaults& standard(); // one per home folder (see SharedPerHome.h)
   static QString standardFilePath();
 
   bool contains(const QString& key) const;

@@ -17,7 +17,7 @@ namespace kvstore {
 
 class UbiquitousKeyValueStore {
 public:
-  static UbiquitousKeyValueStore& defaultStore();
+  static UbiquitousKeyValueStore& defaultStore(); // one per home folder (see SharedPerHome.h)
   explicit UbiquitousKeyValueStore(QString path);
 
   const QString& path() const { return path_; }

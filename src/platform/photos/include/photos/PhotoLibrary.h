@@ -75,7 +75,7 @@ private:
 class PhotoLibrary {
 public:
   // The library of the setting "picturesFolder", opened on first use.
-  static PhotoLibrary& shared();
+  static PhotoLibrary& shared(); // one per home folder (see SharedPerHome.h)
 
   PhotoLibrary(const QString& folder, const QString& indexPath);
   ~PhotoLibrary();

@@ -1,0 +1,43 @@
+#pragma once
+// The shared instance of a type that keeps the user's files: one for each home
+// folder ($HOME). The application lives in one home; a test process gives
+// every test case a home of its own, and so fresh shared instances. Earlier
+// instances live on (callers may still hold them) until the process ends.
+
+#include <QByteArray>
+
+#include <cstdlib>
+#include <functional>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <utility>
+
+namespace foundation {
+
+template <class T> class SharedPerHome {
+public:
+  explicit SharedPerHome(std::function<std::shared_ptr<T>()> make) : make_(std::move(make)) {}
+
+  const std::shared_ptr<T>& get() {
+    const char* home = std::getenv("HOME");
+    std::lock_guard lock(mutex_);
+    std::shared_ptr<T>& instance = instances_[home ? QByteArray(home) : QByteArray()];
+    if (!instance) instance = make_();
+    return instance;
+  }
+
+  // Drops every instance, for those that must go while the application's
+  // objects are still there.
+  void clear() {
+    std::lock_guard lock(mutex_);
+    instances_.clear();
+  }
+
+private:
+  std::function<std::shared_ptr<T>()> make_;
+  std::mutex mutex_;
+  std::map<QByteArray, std::shared_ptr<T>> instances_;
+};
+
+} // namespace foundation
