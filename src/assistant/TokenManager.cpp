@@ -6,6 +6,7 @@
 #include "foundation/DateFormatter.h"
 #include "foundation/Log.h"
 #include "foundation/MainQueue.h"
+#include "foundation/SharedPerHome.h"
 #include "foundation/UUID.h"
 
 using foundation::Date;
@@ -44,8 +45,8 @@ QString dateDescription(Date date) {
 } // namespace
 
 const std::shared_ptr<TokenManager>& TokenManager::shared() {
-  static const auto instance = std::make_shared<TokenManager>();
-  return instance;
+  static foundation::SharedPerHome<TokenManager> instances([] { return std::make_shared<TokenManager>(); });
+  return instances.get();
 }
 
 TokenManager::TokenManager(cloudkit::CKContainer container, kvstore::UbiquitousKeyValueStore& keyValueStore)

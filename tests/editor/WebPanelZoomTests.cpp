@@ -8,26 +8,16 @@ namespace {
 
 TEST(MiniBrowserZoomScript, WritesTheScaleAsTheZoomFactorText) {
   EXPECT_EQ(miniBrowserZoomScript(1.5),
-            "(function() {
-"
-            "    document.documentElement.style.transform = \"\";
-"
-            "    document.documentElement.style.transformOrigin = \"\";
-"
-            "    document.documentElement.style.width = \"\";
-"
-            "    document.documentElement.style.height = \"\";
-"
-            "    const scale = 1.5;
-"
-            "    document.documentElement.style.transformOrigin = \"0 0\";
-"
-            "    document.documentElement.style.transform = \"scale(\" + scale + \")\";
-"
-            "    document.documentElement.style.width = (100 / scale) + \"%\";
-"
-            "    document.documentElement.style.height = (100 / scale) + \"%\";
-"
+            "(function() {\n"
+            "    document.documentElement.style.transform = \"\";\n"
+            "    document.documentElement.style.transformOrigin = \"\";\n"
+            "    document.documentElement.style.width = \"\";\n"
+            "    document.documentElement.style.height = \"\";\n"
+            "    const scale = 1.5;\n"
+            "    document.documentElement.style.transformOrigin = \"0 0\";\n"
+            "    document.documentElement.style.transform = \"scale(\" + scale + \")\";\n"
+            "    document.documentElement.style.width = (100 / scale) + \"%\";\n"
+            "    document.documentElement.style.height = (100 / scale) + \"%\";\n"
             "})();");
 }
 

@@ -33,7 +33,7 @@ public:
 
   static constexpr qint64 monthlyAllowance = 100000;
 
-  static const std::shared_ptr<TokenManager>& shared();
+  static const std::shared_ptr<TokenManager>& shared(); // one per home (foundation/SharedPerHome.h)
   explicit TokenManager(
       cloudkit::CKContainer container = cloudkit::CKContainer::defaultContainer(),
       kvstore::UbiquitousKeyValueStore& keyValueStore = kvstore::UbiquitousKeyValueStore::defaultStore());
