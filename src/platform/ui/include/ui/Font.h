@@ -43,41 +43,22 @@ enum class ContentSizeCategory {
 
 struct Font {
   TextStyle style = TextStyle::body;
-  std::optional<double> fixedSize;
-  std::optional<FontWeight> fontWeight; // unset: the style's own weight
+  std::optional<double> fixedSize = std::nullopt;
+  std::optional<FontWeight> fontWeight = std::nullopt; // unset: the style's own weight
   FontDesign fontDesign = FontDesign::standard;
   bool isItalic = false;
 
   static constexpr Font system(TextStyle style, FontDesign design = FontDesign::standard) {
-    Font font;
-    font.style = style;
-    font.fontDesign = design;
-    return font;
+    return {.style = style, .fontDesign = design};
   }
   static constexpr Font system(double size, FontWeight weight = FontWeight::regular,
                                FontDesign design = FontDesign::standard) {
-    Font font;
-    font.fixedSize = size;
-    font.fontWeight = weight;
-    font.fontDesign = design;
-    return font;
+    return {.fixedSize = size, .fontWeight = weight, .fontDesign = design};
   }
-  constexpr Font weight(FontWeight w) const {
-    Font font = *this;
-    font.fontWeight = w;
-    return font;
-  }
+  constexpr Font weight(FontWeight w) const { return {style, fixedSize, w, fontDesign, isItalic}; }
   constexpr Font bold() const { return weight(FontWeight::bold); }
-  constexpr Font italic() const {
-    Font font = *this;
-    font.isItalic = true;
-    return font;
-  }
-  constexpr Font design(FontDesign d) const {
-    Font font = *this;
-    font.fontDesign = d;
-    return font;
-  }
+  constexpr Font italic() const { return {style, fixedSize, fontWeight, fontDesign, true}; }
+  constexpr Font design(FontDesign d) const { return {style, fixedSize, fontWeight, d, isItalic}; }
   constexpr Font monospaced() const { return design(FontDesign::monospaced); }
 
   double pointSize(ContentSizeCategory category = ContentSizeCategory::large) const;
