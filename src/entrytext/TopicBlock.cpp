@@ -9,6 +9,18 @@
 using foundation::logLine;
 using foundation::Private;
 
+const std::vector<EntryFlavor>& allFlavors() {
+  static const std::vector<EntryFlavor> flavors = {EntryFlavor::blankName, EntryFlavor::project,
+                                                   EntryFlavor::topic};
+  return flavors;
+}
+
+std::optional<EntryFlavor> flavorFromName(const QString& name) {
+  for (EntryFlavor flavor : allFlavors())
+    if (flavorName(flavor) == name) return flavor;
+  return std::nullopt;
+}
+
 QString flavorName(EntryFlavor flavor) {
   switch (flavor) {
   case EntryFlavor::blankName:

@@ -3,6 +3,7 @@
 #include "eventkit/EventStore.h"
 #include "foundation/Files.h"
 #include "foundation/MainQueue.h"
+#include "foundation/UUID.h"
 #include "store/AuthorizationManager.h"
 
 #include <QDirIterator>
@@ -39,22 +40,50 @@ DetailView EditorFixture::makeEditor() {
                   .showCategoryRow = ui::bind(c, &Creator::showCategoryRow),
                   .showCategoryRowSide = ui::bind(c, &Creator::showCategoryRowSide),
                   .showPhotoCol = ui::bind(c, &Creator::showPhotoCol),
+                  .isProjectListon = ui::bind(c, &Creator::isProjectListOn),
                   .selectedTab = ui::bind(c, &Creator::selectedTab),
                   .screenNumber = ui::bind(c, &Creator::screenNumber),
                   .done = ui::bind(c, &Creator::done),
-                  .newEntryAction = [this] { ++newEntries; },
+                  .newEntryAction =
+                      [this] {
+                        ++newEntries;
+                        if (startsNewEntries) creator->entry.set(freshEntry());
+                      },
                   .entry = ui::bind(c, &Creator::entry),
                   .photoChecker = photoChecker,
                   .onSave = [this] { ++saves; },
                   .text = ui::bind(c, &Creator::text),
                   .isAiOn = ui::bind(c, &Creator::isAiOn),
+                  .onSelectionComplete = [this] { ++selectionCompletes; },
                   .AiUsed = ui::bind(c, &Creator::AiUsed),
                   .onDelete = [this] { ++deletions; },
                   .onEditorAppear = [this](const DetailView& mounted) { editor = mounted; }};
 }
 
+namespace {
+// Builds the editor at every evaluation, as its creator does.
+struct EditorBuilder {
+  std::function<DetailView()> make;
+  std::shared_ptr<Creator> creator;
+  ui::Element body() const {
+    (void)creator->builds.get();
+    return make();
+  }
+};
+} // namespace
+
+void EditorFixture::rebuild() {
+  creator->builds.set(creator->builds.get() + 1);
+  host->settle();
+}
+
+DiaryEntry EditorFixture::freshEntry() {
+  return DiaryEntry{.id = foundation::uuidString(), .date = clock.now(), .eventName = "Robin's Orvel"};
+}
+
 void EditorFixture::mount(ui::Idiom idiom) {
-  host = std::make_unique<ui::TestHost>(ui::Element(makeEditor()).environmentObject(deleteTriggered),
+  host = std::make_unique<ui::TestHost>(ui::Element(EditorBuilder{[this] { return makeEditor(); }, creator})
+                                            .environmentObject(deleteTriggered),
                                         ui::TestHost::Options{.size = {1200, 800}, .idiom = idiom});
   host->settle();
   ASSERT_TRUE(editor);

@@ -5,6 +5,7 @@
 // temporary folder, and the manual clock at 2026-01-01 00:00 UTC.
 
 #include "editor/DetailView.h"
+#include "placeholders/Placeholders.h"
 
 #include "foundation/Calendar.h"
 #include "foundation/Clock.h"
@@ -28,6 +29,8 @@ struct Creator : ui::ObservableObject {
   ui::Published<bool> isAiOn{false};
   ui::Published<bool> AiUsed{false};
   ui::Published<bool> showPhotoCol{false};
+  ui::Published<bool> isProjectListOn{false};
+  ui::Published<int> builds{0}; // read by the view that builds the editor
 };
 
 class EditorFixture : public testing::Test {
@@ -35,7 +38,16 @@ protected:
   EditorFixture();
   ~EditorFixture() override;
 
+  // The editor value as the main screen builds it, anew at each of its
+  // evaluations; `rebuild()` makes the builder evaluate again.
   DetailView makeEditor();
+  void rebuild();
+  // A guided-journaling mode as the text editor's picker sets one.
+  static JournalItem mode(const QString& title, const QString& symbol = "book") {
+    return JournalItem(title, symbol, std::nullopt, SystemColor::blue, std::nullopt);
+  }
+  // A new entry, not yet stored, as the main screen makes one.
+  DiaryEntry freshEntry();
   void mount(ui::Idiom idiom = ui::Idiom::mac);
   // The editor shown by the Qt renderer at `size`, two seconds after
   // `prepare` (hosted widgets included); `editor` is the one shown.
@@ -64,4 +76,6 @@ protected:
   int saves = 0;
   int deletions = 0;
   int newEntries = 0;
+  int selectionCompletes = 0;
+  bool startsNewEntries = false; // the new-entry action shows a fresh entry
 };

@@ -7,10 +7,15 @@
 #include <QStringList>
 
 #include <optional>
+#include <vector>
 
 // What a new entry is about.
 enum class EntryFlavor { blankName, project, topic };
 QString flavorName(EntryFlavor flavor);
+// The flavour whose name is exactly `name`, else none.
+std::optional<EntryFlavor> flavorFromName(const QString& name);
+// The three flavours in declaration order.
+const std::vector<EntryFlavor>& allFlavors();
 
 struct TopicTags {
   QStringList topLevelTags;

@@ -1,0 +1,235 @@
+// The side column: its panel buttons, the reminders list's title, the photo
+// panel on real pictures and the web page panel's address.
+
+#include "EditorFixture.h"
+
+#include "LocalHttpServer.h"
+#include "PhotoFiles.h"
+
+#include "foundation/ISO8601DateFormatter.h"
+#include "foundation/MainQueue.h"
+#include "foundation/Settings.h"
+#include "photos/PhotoLibrary.h"
+
+namespace {
+
+class SideColumnTest : public EditorFixture {
+protected:
+  // A picture in the photo library whose EXIF date is `takenAt` (UTC).
+  void picture(const QString& name, const QString& takenAt) {
+    const auto date = foundation::ISO8601DateFormatter().date(takenAt);
+    ASSERT_TRUE(date);
+    phototest::writeJpeg(photos::PhotoLibrary::shared().folder() + "/" + name, {32, 24},
+                         phototest::Exif{phototest::exifDateText(*date), "+00:00", {}, 0});
+    ASSERT_TRUE(photos::PhotoLibrary::shared().refreshNow().ok());
+  }
+  void open(const QString& notes) {
+    show(savedEntry(notes));
+    advance(1.5);
+    foundation::Background::waitForIdle();
+    host->settle();
+  }
+  bool shows(const char* symbol) const { return host->symbol(symbol) != nullptr; }
+};
+
+const QString project = "Day\nOrvel Reference Project\nOrvelProject: Garden\nOrvelProjectTag: leaf";
+const QString attachments = "\nPhotoUID: IMG_1.jpg|2025-12-31T10:00:00.000Z\nURLID: http://127.0.0.1:9/page";
+
+TEST_F(SideColumnTest, EachPanelButtonOpensItsPanelAndClosesTheOthers) {
+  mount();
+  open(project + attachments);
+  struct Step {
+    const char* button;
+    bool reminders, photo, webPage;
+  };
+  creator->showPhotoCol.set(true);
+  creator->isProjectListOn.set(false);
+  editor->showWebPage.set(true);
+  host->settle();
+  for (const Step& s : {Step{"checklist", true, false, false}, Step{"photo", false, true, false},
+                        Step{"globe", false, false, true}, Step{"checklist", true, false, false}}) {
+    ASSERT_TRUE(host->tap(host->symbol(s.button))) << s.button;
+    EXPECT_EQ(creator->isProjectListOn.get(), s.reminders) << s.button;
+    EXPECT_EQ(creator->showPhotoCol.get(), s.photo) << s.button;
+    EXPECT_EQ(editor->showWebPage.get(), s.webPage) << s.button;
+  }
+  host->tap("Reminders"); // the panel's own header closes it
+  EXPECT_FALSE(creator->isProjectListOn.get());
+}
+
+TEST_F(SideColumnTest, NoProjectNoPhotoNoPageShowsAnEmptyColumn) {
+  mount();
+  creator->isProjectListOn.set(true);
+  open("Just words");
+  EXPECT_FALSE(shows("checklist"));
+  EXPECT_FALSE(shows("photo"));
+  EXPECT_FALSE(shows("globe"));
+  EXPECT_EQ(host->view<ProjectListView>(), nullptr);
+}
+
+// The titles show beside the symbols only while exactly one of the
+// reminders and photo panels is open.
+TEST_F(SideColumnTest, ThePanelButtonsTitlesFollowTheOpenPanels) {
+  mount();
+  open(project + attachments);
+  creator->isProjectListOn.set(false);
+  creator->showPhotoCol.set(false);
+  host->settle();
+  EXPECT_EQ(host->text("Reminders"), nullptr);
+  EXPECT_EQ(host->text("Photo"), nullptr);
+  creator->showPhotoCol.set(true);
+  host->settle();
+  EXPECT_NE(host->text("Reminders"), nullptr);
+}
+
+TEST_F(SideColumnTest, TheTaskListLooksForTheProjectPath) {
+  struct Case {
+    QString notes;
+    QString title;
+  };
+  const Case cases[] = {
+      {project, "Garden"},
+      {project + "\nOrvelSubproject: Seeds\nOrvelSubprojectTag: leaf", "Garden/Seeds"},
+      {project + "\nOrvelSubproject: Seeds\nOrvelSubprojectTag: leaf\nOrvelSubSubproject: Tomatoes\n"
+                 "OrvelSubSubprojectTag: leaf",
+       "Garden/Seeds/Tomatoes"},
+  };
+  for (const Case& c : cases) {
+    creator = std::make_shared<Creator>();
+    mount();
+    open(c.notes);
+    creator->isProjectListOn.set(true);
+    host->settle();
+    const ProjectListView* list = host->view<ProjectListView>();
+    ASSERT_NE(list, nullptr) << c.title.toStdString();
+    EXPECT_EQ(list->projectTitle.get(), c.title);
+    EXPECT_EQ(list->authorizationManager, AuthorizationManager::shared());
+  }
+}
+
+TEST_F(SideColumnTest, ATaskListAskingForRefreshComesBackOnTheNextTurn) {
+  mount();
+  open(project);
+  creator->isProjectListOn.set(true);
+  host->settle();
+  const ui::Node* before = host->identity("ProjectListView");
+  ASSERT_NE(before, nullptr);
+  const auto old = before->weak();
+  host->view<ProjectListView>()->refreshList.set(true);
+  host->runtime().update();
+  EXPECT_FALSE(creator->isProjectListOn.get());
+  EXPECT_FALSE(editor->refreshList.get());
+  host->settle();
+  EXPECT_TRUE(creator->isProjectListOn.get());
+  EXPECT_TRUE(old.expired());
+  EXPECT_NE(host->view<ProjectListView>(), nullptr);
+}
+
+TEST_F(SideColumnTest, ThePhotoPanelShowsThePictureItsLineNames) {
+  picture("IMG_1.jpg", "2025-12-31T10:00:00Z");
+  mount();
+  open("Beach" + attachments);
+  ASSERT_TRUE(creator->showPhotoCol.get());
+  ASSERT_TRUE(editor->selectedPhoto.get());
+  EXPECT_EQ(editor->selectedPhoto.get()->originalFilename, "IMG_1.jpg");
+  foundation::Background::waitForIdle();
+  host->settle();
+  EXPECT_TRUE(editor->fetchedCoverImage.get());
+  host->tap(host->symbol("plus.magnifyingglass"));
+  ASSERT_EQ(host->presentations().size(), 1u);
+  EXPECT_EQ(host->presentations().front()->frame().size(), QSizeF(500, 550));
+  host->tap("Close");
+  EXPECT_FALSE(editor->showLargePhoto.get());
+  host->tap(host->symbol("photo")); // the panel's close button
+  EXPECT_FALSE(creator->showPhotoCol.get());
+}
+
+TEST_F(SideColumnTest, ALookupForAnotherEntrysPhotosSelectsNothing) {
+  picture("IMG_1.jpg", "2025-12-31T10:00:00Z");
+  picture("IMG_2.jpg", "2025-12-31T11:00:00Z");
+  mount();
+  open("Beach\nPhotoUID: IMG_1.jpg|2025-12-31T10:00:00.000Z\nSongUID: 7|Song|Artist");
+  editor->selectedPhoto.set(std::nullopt);
+  host->settle();
+  // The photo button is on screen; a stale lookup answers meanwhile.
+  photoChecker->fetchPhotosByIdentifiers({"IMG_2.jpg|2025-12-31T11:00:00.000Z"});
+  host->settle();
+  EXPECT_EQ(editor->selectedPhoto.get(), std::nullopt);
+  host->tap(host->symbol("photo"));
+  EXPECT_TRUE(creator->showPhotoCol.get());
+  EXPECT_EQ(editor->selectedPhoto.get(), std::nullopt);
+}
+
+TEST_F(SideColumnTest, MalformedOrUnmatchedPhotoLinesLeaveThePanelEmpty) {
+  picture("IMG_1.jpg", "2025-12-31T10:00:00Z");
+  for (const char* line : {"PhotoUID: IMG_1.jpg", "PhotoUID: IMG_1.jpg|yesterday",
+                           "PhotoUID: IMG_9.jpg|2025-12-31T10:00:00.000Z"}) {
+    creator = std::make_shared<Creator>();
+    mount();
+    open(QString("Beach\n") + line);
+    EXPECT_TRUE(creator->showPhotoCol.get()) << line;
+    EXPECT_EQ(editor->selectedPhoto.get(), std::nullopt) << line;
+    EXPECT_EQ(host->role("progress"), nullptr) << line;
+  }
+}
+
+TEST_F(SideColumnTest, TheWebPageLineTable) {
+  struct Case {
+    QString text;
+    std::optional<QString> address; // none: no web page line
+  };
+  const Case cases[] = {
+      {"Day\nURLID: http://127.0.0.1:9/A", "http://127.0.0.1:9/A"},
+      {"Day\n \tURLID: http://127.0.0.1:9/indented", "http://127.0.0.1:9/indented"},
+      {"Day\nurlid: http://127.0.0.1:9/lower", "http://127.0.0.1:9/lower"},
+      {"URLID: http://127.0.0.1:9/first\nURLID: http://127.0.0.1:9/second", "http://127.0.0.1:9/first"},
+      {"URLID: http://127.0.0.1:9/page and more words", "http://127.0.0.1:9/page"},
+      {"Day\nURLID: https://", std::nullopt},
+      {"Day, see URLID: https://example.org/", std::nullopt},
+  };
+  foundation::ScopedSetting fallback("webPageFallbackURL", "http://127.0.0.1:9/fallback");
+  for (const Case& c : cases) {
+    creator = std::make_shared<Creator>();
+    creator->entry.set({.id = "first"});
+    mount();
+    show({.id = "shown", .text = c.text});
+    advance(2);
+    EXPECT_EQ(shows("globe"), c.address.has_value()) << c.text.toStdString();
+    editor->showWebPage.set(true);
+    host->settle();
+    EXPECT_EQ(editor->WebPageURL.get(), c.address.value_or("http://127.0.0.1:9/fallback")) << c.text.toStdString();
+    EXPECT_EQ(host->role("webView") != nullptr, c.address.has_value()) << c.text.toStdString();
+  }
+}
+
+TEST_F(SideColumnTest, TheWebPagePanelShowsThePageAndResizes) {
+  testsupport::LocalHttpServer server;
+  server.serve("/page", "<!DOCTYPE html><html><head><title>Walk</title></head><body>Walk</body></html>");
+  mount();
+  open("Day\nURLID: " + server.url("/page").toString());
+  ASSERT_TRUE(editor->showWebPage.get());
+  ASSERT_TRUE(clock.runUntil([&] { return server.requestsFor("/page").size() == 1; }, 30));
+  EXPECT_EQ(editor->WebPageURL.get(), server.url("/page").toString());
+  EXPECT_TRUE(log.contains("No valid WebPageURL found in entry.text.") == false);
+  ASSERT_NE(host->text("< >"), nullptr);
+  host->tap("< >");
+  EXPECT_EQ(editor->webpageDetailWidth.get(), ui::infinity);
+  EXPECT_NE(host->text("</>"), nullptr);
+  host->tap(host->symbol("plus.magnifyingglass"));
+  EXPECT_EQ(editor->webpageDetailHeight.get(), 400);
+  EXPECT_NE(host->symbol("minus.magnifyingglass"), nullptr);
+  host->tap(host->symbol("globe"));
+  EXPECT_FALSE(editor->showWebPage.get());
+}
+
+TEST_F(SideColumnTest, WithoutAnAddressOrSettingsThePanelShowsNoPageAndNamesTheSetting) {
+  mount();
+  open("Day\nURLID: https://");
+  editor->showWebPage.set(true);
+  host->settle();
+  EXPECT_TRUE(log.contains("No valid WebPageURL found in entry.text."));
+  EXPECT_TRUE(log.contains("The setting webPageFallbackURL holds no http or https address: no page is shown."));
+  EXPECT_EQ(host->role("webView"), nullptr);
+}
+
+} // namespace
