@@ -81,7 +81,8 @@ Element InteractiveViewsMini::chatArea() const {
   return ScrollViewReader([self, history, last](ScrollViewProxy proxy) {
     const Element header = VStack(
         {HStack({Spacer(), VStack({self.journalHierarchyView()}), Spacer()}),
-         Element(Color::clear).frame(FixedFrame{.height = 1})
+         Element(Color::clear)
+             .frame(FixedFrame{.height = 1})
              .onAppear([self] { self.appear(); })
              .popover(self.isUsernamePopoverPresented.binding(), [self] { return self.usernamePopover(); })});
     return ScrollView(VStack(HorizontalAlignment::trailing, 8,
@@ -181,6 +182,7 @@ Element InteractiveViewsMini::journalHierarchyView() const {
               "giving you a chat that you can then save to your Orvel. The mode chosen will replace this "
               "Orvel's journal label. To discard the chat press 'Sleep', to save it, press 'Exit and Add to "
               "Orvel' at the bottom.")
+             .multilineTextAlignment(TextAlignment::center)
              .font(Font::subheadline.design(FontDesign::rounded)),
          ButtonGrid{modeChosen, JournalData::topItems(),
                     [self](const JournalItem& item) { self.selectedTop.set(item); }}});

@@ -198,6 +198,11 @@ Element Element::tint(const Color& color) const {
 Element Element::lineLimit(std::optional<int> lines) const {
   return environmentModifier(*this, [lines](EnvironmentValues& e) { e.lineLimit = lines; });
 }
+
+Element Element::multilineTextAlignment(TextAlignment alignment) const {
+  return environmentModifier(*this,
+                             [alignment](EnvironmentValues& e) { e.multilineTextAlignment = alignment; });
+}
 Element Element::disabled(bool disabled) const {
   return Element(std::make_shared<DisabledModifier>(disabled), {*this});
 }

@@ -191,7 +191,7 @@ public:
         painter.drawText(QPointF(frame.left(), y + line.ascent()),
                          metrics.elidedText(rest, Qt::ElideRight, frame.width() + 0.5));
       } else {
-        line.draw(&painter, QPointF(frame.left(), y - line.y()));
+        line.draw(&painter, QPointF(frame.left() + lineOffset(node, frame.width(), line), y - line.y()));
       }
       y += line.height();
     }
@@ -206,6 +206,20 @@ public:
   }
 
 private:
+  // Where a line of a text of several lines starts, by the text alignment.
+  static double lineOffset(const Node& node, double width, const QTextLine& line) {
+    const double room = std::max(0.0, width - line.naturalTextWidth());
+    switch (node.environment().multilineTextAlignment) {
+    case TextAlignment::leading:
+      return 0;
+    case TextAlignment::center:
+      return room / 2;
+    case TextAlignment::trailing:
+      return room;
+    }
+    return 0;
+  }
+
   // Shaping dominates layout: the advance of a text in a font is measured
   // once (fonts are cached, so their address names them).
   static double cachedAdvance(const QFont& font, const QString& text) {

@@ -349,3 +349,46 @@ TEST_F(RendererTest, ScrollViewsPaintTheirVisibleRowsClipped) {
 }
 
 } // namespace
+
+namespace {
+
+// The horizontal extent of the dark pixels in the bottom line of a text.
+std::pair<int, int> lastLineInk(const QImage& image, const QRectF& frame, double lineHeight) {
+  int left = image.width(), right = -1;
+  for (int y = int(frame.bottom() - lineHeight); y < int(frame.bottom()); ++y)
+    for (int x = int(frame.left()); x < int(frame.right()); ++x)
+      if (qGray(image.pixel(x, y)) < 128) {
+        left = std::min(left, x);
+        right = std::max(right, x);
+      }
+  return {left, right};
+}
+
+TEST(MultilineTextAlignment, PlacesEachLineOfAWrappedTextWithinItsFrame) {
+  foundation::ManualClock clock;
+  const QString words = "one two three four five six seven eight nine ten eleven twelve end";
+  struct Case {
+    TextAlignment alignment;
+    double expectedFraction; // where the line's ink sits in the room the frame leaves
+  };
+  for (const Case& example : {Case{TextAlignment::leading, 0}, Case{TextAlignment::center, 0.5},
+                              Case{TextAlignment::trailing, 1}}) {
+    SCOPED_TRACE(int(example.alignment));
+    TestHost host(VStack({Text(words)
+                              .foregroundColor(Color::black)
+                              .multilineTextAlignment(example.alignment)
+                              .id("words")
+                              .frame(FixedFrame{.width = 180})}),
+                  TestHost::Options{{400, 300}});
+    const QRectF frame = host.frame(host.identity("words"));
+    const QImage image = host.render();
+    const double lineHeight = QFontMetricsF(host.font(host.identity("words"))).height();
+    ASSERT_GT(frame.height(), 2 * lineHeight - 1) << "the text wraps";
+    const auto [left, right] = lastLineInk(image, frame, lineHeight);
+    ASSERT_LT(left, right);
+    const double room = frame.width() - (right - left);
+    EXPECT_NEAR(left - frame.left(), example.expectedFraction * room, 4);
+  }
+}
+
+} // namespace

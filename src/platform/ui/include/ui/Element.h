@@ -221,6 +221,7 @@ public:
   Element fontWeight(FontWeight weight) const;
   Element bold() const { return fontWeight(FontWeight::bold); }
   Element lineLimit(std::optional<int> lines) const;
+  Element multilineTextAlignment(TextAlignment alignment) const;
   Element disabled(bool disabled) const;
   Element buttonStyle(const ButtonStyle& style) const;
   Element environmentIdiom(Idiom idiom) const;

@@ -27,12 +27,16 @@ struct DismissAction {
   }
 };
 
+// How the lines of a text of several lines sit within its frame.
+enum class TextAlignment { leading, center, trailing };
+
 struct EnvironmentValues {
   std::optional<Font> font;
   std::optional<Color> foregroundColor;
   std::optional<Color> tint;
   bool isEnabled = true;
   std::optional<int> lineLimit;
+  TextAlignment multilineTextAlignment = TextAlignment::leading;
   DismissAction dismiss;
   Idiom idiom = Idiom::mac;
   ContentSizeCategory sizeCategory = ContentSizeCategory::large;
