@@ -245,4 +245,44 @@ TEST_F(CompactChatTest, AReplyAfterTheWriteBackIsDropped) {
   EXPECT_TRUE(session->chatHistory->empty());
 }
 
+TEST_F(CompactChatTest, OnlyTheExactWelcomeMarkerHidesAQuestionAndRepliesTakeTheModesTint) {
+  auto host = mount();
+  const foundation::Date now = foundation::Date::now();
+  session->chatHistory = std::vector<ChatInteraction>{
+      {"Say Welcome to Orvel's hello", "Greeting reply", now, {}},
+      {"welcome to orvel's, lower case", "Second reply", now.addingTimeInterval(1), {}}};
+  host->settle();
+  EXPECT_EQ(host->text("Say Welcome to Orvel's hello"), nullptr);
+  EXPECT_NE(host->text("welcome to orvel's, lower case"), nullptr);
+
+  const auto tintOf = [&](const QString& reply) {
+    const QRectF text = host->frame(host->text(reply));
+    return QColor(host->render().pixel(int(text.left()) + 2, int(text.bottom()) + 5));
+  };
+  const auto near = [](QColor a, QColor b) {
+    return std::abs(a.red() - b.red()) <= 2 && std::abs(a.green() - b.green()) <= 2 &&
+           std::abs(a.blue() - b.blue()) <= 2;
+  };
+  // Yellow or blue at 0.1 over white.
+  EXPECT_TRUE(near(tintOf("Greeting reply"), QColor(255, 250, 230))) << "yellow without a mode";
+  model->selectedTop = JournalData::topItems()[4]; // Plan/Analyse, blue
+  host->settle();
+  EXPECT_TRUE(near(tintOf("Greeting reply"), QColor(230, 242, 255)));
+  EXPECT_TRUE(near(tintOf("Second reply"), QColor(230, 242, 255)));
+}
+
+TEST_F(CompactChatTest, ANewTurnIsScrolledIntoSight) {
+  auto host = mount();
+  std::vector<ChatInteraction> turns;
+  for (int i = 0; i < 12; ++i)
+    turns.push_back({"Question " + QString::number(i),
+                     "Reply " + QString::number(i),
+                     foundation::Date::now().addingTimeInterval(i),
+                     {}});
+  session->chatHistory = turns;
+  host->settle();
+  EXPECT_NE(host->text("Reply 11"), nullptr);
+  EXPECT_EQ(host->text("Reply 0"), nullptr) << "scrolled out of sight";
+}
+
 } // namespace
