@@ -10,6 +10,7 @@
 #include "foundation/Clock.h"
 
 #include <QCoreApplication>
+#include <QFile>
 #include <QProcess>
 
 #include <benchmark/benchmark.h>
@@ -69,6 +70,7 @@ void laterStarts(benchmark::State& state, bool peerChanges) {
   StoreOver(items, name)->calendarsFolder(); // the first start writes the index
   size_t found = 0;
   int round = 0;
+  const auto parsedBefore = EventStore::statistics().filesParsed;
   for (auto _ : state) {
     if (peerChanges) {
       state.PauseTiming();
@@ -81,10 +83,9 @@ void laterStarts(benchmark::State& state, bool peerChanges) {
     store.reset();
     state.ResumeTiming();
   }
-  const auto before = EventStore::statistics().filesParsed;
-  StoreOver(items, name)->calendarsFolder();
   state.counters["events"] = static_cast<double>(found);
-  state.counters["parsed"] = static_cast<double>(EventStore::statistics().filesParsed - before);
+  state.counters["parsed_per_start"] =
+      static_cast<double>(EventStore::statistics().filesParsed - parsedBefore) / state.iterations();
 }
 
 void BM_LaterStart(benchmark::State& state) { laterStarts(state, false); }
@@ -166,8 +167,30 @@ void BM_Save(benchmark::State& state) {
   }
 }
 
+// A month window of a store that holds one RRULE:FREQ=SECONDLY series
+// besides a few hundred single events, re-queried: the window's occurrences
+// come from the series' kept expansion.
+void BM_MonthWindowBesideASecondlySeries(benchmark::State& state) {
+  const QString root = benchdata::StoreOver::prepareLink(1000, QStringLiteral("secondly"));
+  const QString series = root + "/calendars/journal/secondly.ics";
+  QFile file(series);
+  if (!file.open(QIODevice::WriteOnly)) return state.SkipWithError("cannot write the series");
+  file.write("BEGIN:VCALENDAR\r\nVERSION:2.0\r\nPRODID:-//Other//EN\r\nBEGIN:VEVENT\r\nUID:secondly\r\n"
+             "DTSTAMP:20200101T000000Z\r\nDTSTART:20200101T000000Z\r\nRRULE:FREQ=SECONDLY\r\n"
+             "SUMMARY:Every second\r\nEND:VEVENT\r\nEND:VCALENDAR\r\n");
+  file.close();
+  {
+    StoreOver store(1000, QStringLiteral("secondly"));
+    size_t found = eventsIn(*store, 0, 30);
+    for (auto _ : state) benchmark::DoNotOptimize(found = eventsIn(*store, 0, 30));
+    state.counters["events"] = static_cast<double>(found);
+  }
+  QFile::remove(series);
+}
+
 } // namespace
 
+BENCHMARK(BM_MonthWindowBesideASecondlySeries)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LaterStart)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LaterStartProcess)->Arg(10000)->Arg(100000)->Iterations(3)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LaterStartOnePercentChanged)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);

@@ -9,6 +9,7 @@
 
 #include <sqlite3.h>
 
+#include <chrono>
 #include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -236,6 +237,14 @@ bool createSchema(sqlite3* database, const QString& root, const QString& zone, c
   return execute(database, created ? "COMMIT" : "ROLLBACK") && created;
 }
 
+// The index file of `root`, named after it.
+QString indexPathFor(const QString& root) {
+  const QByteArray name = QCryptographicHash::hash(root.toUtf8(), QCryptographicHash::Sha1).toHex().left(16);
+  return foundation::Paths::cacheDirectory() + "/calendar-index-" + QString::fromLatin1(name) + ".sqlite";
+}
+
+constexpr std::chrono::seconds firstWriteDelay{2};
+
 enum class Opened { usable, unusable };
 
 // Brings an open file to a usable index of `root`, reading its rows.
@@ -361,13 +370,8 @@ std::shared_ptr<const ItemRecord> decodeRecord(const char* data, qsizetype size)
   return record;
 }
 
-QString DiskIndex::pathFor(const QString& root) {
-  const QByteArray name = QCryptographicHash::hash(root.toUtf8(), QCryptographicHash::Sha1).toHex().left(16);
-  return foundation::Paths::cacheDirectory() + "/calendar-index-" + QString::fromLatin1(name) + ".sqlite";
-}
-
 std::unique_ptr<DiskIndex> DiskIndex::open(const QString& root) {
-  const QString path = pathFor(root);
+  const QString path = indexPathFor(root);
   for (int attempt = 0; attempt < 2; ++attempt) {
     sqlite3* database = openFile(path);
     if (!database) return nullptr;
@@ -408,24 +412,20 @@ void DiskIndex::write(const QString& relativePath, const Row& row) { enqueue({re
 void DiskIndex::remove(const QString& relativePath) { enqueue({relativePath, std::nullopt, false}); }
 void DiskIndex::removeCollection(const QString& identifier) { enqueue({identifier, std::nullopt, true}); }
 
-void DiskIndex::flush() {
-  std::unique_lock lock(mutex_);
-  written_.wait(lock, [this] { return queue_.empty() && !writing_; });
-}
-
 void DiskIndex::run() {
   std::unique_lock lock(mutex_);
+  // The rows of a first start wait until it has answered, so writing them
+  // takes no time from parsing.
+  wake_.wait(lock, [this] { return stopping_ || !queue_.empty(); });
+  wake_.wait_for(lock, firstWriteDelay, [this] { return stopping_; });
   while (true) {
     wake_.wait(lock, [this] { return stopping_ || !queue_.empty(); });
     if (queue_.empty()) return; // stopping, everything written
     std::vector<Change> batch;
     batch.swap(queue_);
-    writing_ = true;
     lock.unlock();
     writeBatch(batch);
     lock.lock();
-    writing_ = false;
-    written_.notify_all();
   }
 }
 

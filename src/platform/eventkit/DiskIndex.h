@@ -34,9 +34,6 @@ public:
   DiskIndex(const DiskIndex&) = delete;
   DiskIndex& operator=(const DiskIndex&) = delete;
 
-  // The index file of `root`.
-  static QString pathFor(const QString& root);
-
   struct Row {
     FileStamp stamp;
     quint64 contentHash = 0;
@@ -58,8 +55,6 @@ public:
   void remove(const QString& relativePath);
   // Every row of a collection.
   void removeCollection(const QString& identifier);
-  // Waits until everything queued is in the file.
-  void flush();
 
 private:
   DiskIndex(sqlite3* database, QString path) : database_(database), path_(std::move(path)) {}
@@ -77,9 +72,7 @@ private:
   Rows rows_;
   std::mutex mutex_;
   std::condition_variable wake_;
-  std::condition_variable written_;
   std::vector<Change> queue_;
-  bool writing_ = false;
   bool stopping_ = false;
   std::thread worker_;
 };
