@@ -234,7 +234,7 @@ private:
 
   // One run that fits on one line: measured without a text layout.
   std::optional<QSizeF> singleLine(const Node& node, std::optional<double> width) const {
-    if (runs_.size() != 1 || text_.contains(QLatin1Char('\n'))) return {};
+    if (runs_.size() != 1 || text_.contains(u'\n') || text_.contains(u'\r')) return {};
     const QFont& font = baseFont(node, runs_.front());
     double advance = cachedAdvance(font, text_);
     if (width && advance > *width) return {};
@@ -245,8 +245,21 @@ private:
     int count = 0;
     bool truncated = false;
   };
+  // A text layout breaks lines only at U+2028: line feeds and carriage returns
+  // become that, and the CR of a CRLF pair a zero-width character, so the
+  // text keeps its length and the runs their ranges.
+  static QString withLineSeparators(QString text) {
+    for (qsizetype i = 0; i < text.size(); ++i) {
+      if (text[i] == u'\n')
+        text[i] = QChar::LineSeparator;
+      else if (text[i] == u'\r')
+        text[i] = i + 1 < text.size() && text[i + 1] == u'\n' ? QChar(0x200B) : QChar::LineSeparator;
+    }
+    return text;
+  }
+
   Lines layOut(const Node& node, QTextLayout& layout, double width) const {
-    layout.setText(text_);
+    layout.setText(withLineSeparators(text_));
     layout.setFont(baseFont(node, runs_.front()));
     QList<QTextLayout::FormatRange> formats;
     int start = 0;

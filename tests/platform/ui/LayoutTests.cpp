@@ -140,6 +140,16 @@ TEST_F(LayoutTest, TextWrapsToTheOfferedWidthUnlessLimitedOrFixed) {
   EXPECT_DOUBLE_EQ(ideal.height(), single.height());
 }
 
+// A journal text keeps its line breaks, whichever convention wrote them.
+TEST_F(LayoutTest, TextBreaksLinesAtLineFeedsAndCarriageReturns) {
+  TestHost host(VStack({Text("one\ntwo\r\nthree\rfour").fixedSize().id("broken"),
+                        Text("one").fixedSize().id("line"), Text("three").fixedSize().id("widest")}),
+                {.size = {600, 400}});
+  const QRectF broken = frameOf(host, "broken"), line = frameOf(host, "line");
+  EXPECT_DOUBLE_EQ(broken.height(), 4 * line.height());
+  EXPECT_NEAR(broken.width(), frameOf(host, "widest").width(), 1);
+}
+
 struct FontCase {
   Font font;
   double pixelSize;
