@@ -94,9 +94,6 @@ bool Session::isSupported() {
 
 Session& Session::defaultSession() {
   static foundation::SharedPerHome<Session> sessions([] {
-    // Closed with the application, while Qt is still there to close them.
-    static const bool closedWithQt = (qAddPostRoutine([] { sessions.clear(); }), true);
-    (void)closedWithQt;
     const auto path = defaultSocketPath();
     auto session = std::make_shared<Session>(path ? path.value() : QString());
     if (!path) session->socketPathError_ = path.error();

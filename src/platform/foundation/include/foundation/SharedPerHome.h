@@ -2,9 +2,12 @@
 // The shared instance of a type that keeps the user's files: one for each home
 // folder ($HOME). The application lives in one home; a test process gives
 // every test case a home of its own, and so fresh shared instances. Earlier
-// instances live on (callers may still hold them) until the process ends.
+// instances live on (callers may still hold them) until the application
+// object goes: then all of them go, while Qt and the clock are still there.
+// One holder per type.
 
 #include <QByteArray>
+#include <QCoreApplication>
 
 #include <cstdlib>
 #include <functional>
@@ -17,7 +20,15 @@ namespace foundation {
 
 template <class T> class SharedPerHome {
 public:
-  explicit SharedPerHome(std::function<std::shared_ptr<T>()> make) : make_(std::move(make)) {}
+  explicit SharedPerHome(std::function<std::shared_ptr<T>()> make) : make_(std::move(make)) {
+    holder() = this;
+    qAddPostRoutine([] {
+      if (holder()) holder()->clear();
+    });
+  }
+  ~SharedPerHome() { holder() = nullptr; }
+  SharedPerHome(const SharedPerHome&) = delete;
+  SharedPerHome& operator=(const SharedPerHome&) = delete;
 
   const std::shared_ptr<T>& get() {
     const char* home = std::getenv("HOME");
@@ -27,14 +38,19 @@ public:
     return instance;
   }
 
-  // Drops every instance, for those that must go while the application's
-  // objects are still there.
+private:
+  static SharedPerHome*& holder() {
+    static SharedPerHome* current = nullptr;
+    return current;
+  }
   void clear() {
-    std::lock_guard lock(mutex_);
-    instances_.clear();
+    std::map<QByteArray, std::shared_ptr<T>> gone;
+    {
+      std::lock_guard lock(mutex_);
+      gone.swap(instances_);
+    }
   }
 
-private:
   std::function<std::shared_ptr<T>()> make_;
   std::mutex mutex_;
   std::map<QByteArray, std::shared_ptr<T>> instances_;
