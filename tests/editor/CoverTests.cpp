@@ -6,39 +6,8 @@
 #include "photos/PhotoLibrary.h"
 
 #include <QFile>
-#include <QThread>
-
-#include <condition_variable>
-#include <mutex>
 
 namespace {
-
-// Holds every worker of the background pool, so that an image request gets
-// no answer until released.
-class HeldWorkers {
-public:
-  HeldWorkers() {
-    for (int i = 0; i < std::max(2, QThread::idealThreadCount()); ++i)
-      foundation::Background::run([this] {
-        std::unique_lock lock(mutex_);
-        released_.wait(lock, [this] { return isReleased_; });
-      });
-  }
-  ~HeldWorkers() { release(); }
-  void release() {
-    {
-      std::lock_guard lock(mutex_);
-      isReleased_ = true;
-    }
-    released_.notify_all();
-    foundation::Background::waitForIdle();
-  }
-
-private:
-  std::mutex mutex_;
-  std::condition_variable released_;
-  bool isReleased_ = false;
-};
 
 class CoverTest : public EditorFixture {
 protected:

@@ -10,11 +10,44 @@
 #include "foundation/Calendar.h"
 #include "foundation/Clock.h"
 #include "foundation/Log.h"
+#include "foundation/MainQueue.h"
 #include "media/PhotoCheckerViewModel.h"
 #include "ui/HostingWidget.h"
 #include "ui/TestHost.h"
 
+#include <QThread>
+
 #include <gtest/gtest.h>
+
+#include <condition_variable>
+#include <mutex>
+
+// Holds every worker of the background pool, so that an image request gets
+// no answer until released.
+class HeldWorkers {
+public:
+  HeldWorkers() {
+    for (int i = 0; i < std::max(2, QThread::idealThreadCount()); ++i)
+      foundation::Background::run([this] {
+        std::unique_lock lock(mutex_);
+        released_.wait(lock, [this] { return isReleased_; });
+      });
+  }
+  ~HeldWorkers() { release(); }
+  void release() {
+    {
+      std::lock_guard lock(mutex_);
+      isReleased_ = true;
+    }
+    released_.notify_all();
+    foundation::Background::waitForIdle();
+  }
+
+private:
+  std::mutex mutex_;
+  std::condition_variable released_;
+  bool isReleased_ = false;
+};
 
 struct Creator : ui::ObservableObject {
   ui::Published<int> screenNumber{2};

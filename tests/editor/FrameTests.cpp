@@ -180,6 +180,7 @@ TEST_F(FrameTest, TheCoverShowsOnlyOnTheFirstScreenWithoutASongLine) {
     creator->entry.set({.id = "shown", .text = c.text, .associatedColor = Qt::darkMagenta});
     mount();
     editor->setCover.set(true);
+    HeldWorkers held; // no answer to the cover request before the spinner is checked
     if (c.photo) editor->selectedPhoto.set(photos::Asset{.localIdentifier = "asset"});
     host->settle();
     EXPECT_EQ(host->role("progress") != nullptr, c.cover) << c.screen << c.text.toStdString();
