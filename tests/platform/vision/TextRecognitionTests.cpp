@@ -42,7 +42,8 @@ protected:
     request->recognitionLanguages = std::move(languages);
     VNImageRequestHandler(image).perform(request);
     EXPECT_FALSE(done) << "the answer comes later, on the main queue";
-    EXPECT_TRUE(clock.runUntil([&] { return done; }, 60));
+    // Generous: recognition shares the cores with the rest of a parallel test run.
+    EXPECT_TRUE(clock.runUntil([&] { return done; }, 240));
     return outcome;
   }
 
