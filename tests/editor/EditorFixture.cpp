@@ -106,6 +106,13 @@ void EditorFixture::show(const DiaryEntry& shown) {
   host->settle();
 }
 
+DiaryEntry EditorFixture::open(const QString& notes) {
+  const DiaryEntry stored = savedEntry(notes);
+  show(stored);
+  advance(1.5);
+  return stored;
+}
+
 QString EditorFixture::storedNotes(const QString& identifier) {
   const eventkit::EventPtr event =
       AuthorizationManager::shared()->eventStore().eventWithIdentifier(identifier);

@@ -92,6 +92,8 @@ protected:
   DiaryEntry savedEntry(const QString& notes);
   // Shows `shown` as the main screen does: the editor follows the binding.
   void show(const DiaryEntry& shown);
+  // Shows a stored entry holding `notes` and lets its opening finish.
+  DiaryEntry open(const QString& notes);
   // The notes of the stored event.
   QString storedNotes(const QString& identifier);
   // The notes as written in the event's calendar file (its DESCRIPTION).

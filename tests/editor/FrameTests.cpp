@@ -7,12 +7,6 @@ namespace {
 
 class FrameTest : public EditorFixture {
 protected:
-  DiaryEntry open(const QString& notes) {
-    const DiaryEntry stored = savedEntry(notes);
-    show(stored);
-    advance(1.5);
-    return stored;
-  }
   QColor pixel(QPointF at) { return host->render().pixelColor(at.toPoint()); }
   static QColor over(const QColor& colour, double opacity) {
     const QColor white(Qt::white);
@@ -164,7 +158,7 @@ TEST_F(FrameTest, TheCoverShowsOnlyOnTheFirstScreenWithoutASongLine) {
     int screen;
     QString text;
     bool photo;
-    bool cover;      // the cover request's spinner
+    bool cover;      // the cover photo
     bool entryTint;  // the entry's calendar colour at 0.2
   };
   const QString photoLine = "Beach\nPhotoUID: IMG_1.jpg|2025-12-31T10:00:00.000Z";
@@ -176,6 +170,7 @@ TEST_F(FrameTest, TheCoverShowsOnlyOnTheFirstScreenWithoutASongLine) {
   };
   for (const Case& c : cases) {
     creator = std::make_shared<Creator>();
+    log.clear();
     creator->screenNumber.set(c.screen);
     creator->entry.set({.id = "shown", .text = c.text, .associatedColor = Qt::darkMagenta});
     mount();
@@ -183,7 +178,8 @@ TEST_F(FrameTest, TheCoverShowsOnlyOnTheFirstScreenWithoutASongLine) {
     HeldWorkers held; // no answer to the cover request before the spinner is checked
     if (c.photo) editor->selectedPhoto.set(photos::Asset{.localIdentifier = "asset"});
     host->settle();
-    EXPECT_EQ(host->role("progress") != nullptr, c.cover) << c.screen << c.text.toStdString();
+    // The cover asks for the photo as it comes on screen.
+    EXPECT_EQ(log.contains("Starting fetchCoverImage for asset: asset"), c.cover) << c.screen << c.text.toStdString();
     const QRectF card = host->frame(host->identity("TopDetailView"));
     const QColor tint = pixel({card.left() + 200, card.center().y()});
     EXPECT_EQ(near(tint, over(QColor(Qt::darkMagenta), 0.2)), c.entryTint) << c.screen << c.text.toStdString();

@@ -12,13 +12,6 @@ namespace {
 
 class SavingTest : public EditorFixture {
 protected:
-  // Shows a stored entry and lets its opening finish.
-  DiaryEntry open(const QString& notes) {
-    const DiaryEntry stored = savedEntry(notes);
-    show(stored);
-    advance(1.5);
-    return stored;
-  }
   ui::Node* saveButton() const { return host->text("Save"); }
   // A picture in the photo library, taken at `takenAt` (ISO 8601, UTC).
   photos::Asset photo(const QString& name, const QString& takenAt) {

@@ -23,9 +23,9 @@ protected:
                          phototest::Exif{phototest::exifDateText(*date), "+00:00", {}, 0});
     ASSERT_TRUE(photos::PhotoLibrary::shared().refreshNow().ok());
   }
-  void open(const QString& notes) {
-    show(savedEntry(notes));
-    advance(1.5);
+  // The opening and the photo lookup it starts, done.
+  void openAndLookUp(const QString& notes) {
+    open(notes);
     foundation::Background::waitForIdle();
     host->settle();
   }
@@ -37,7 +37,7 @@ const QString attachments = "\nPhotoUID: IMG_1.jpg|2025-12-31T10:00:00.000Z\nURL
 
 TEST_F(SideColumnTest, EachPanelButtonOpensItsPanelAndClosesTheOthers) {
   mount();
-  open(project + attachments);
+  openAndLookUp(project + attachments);
   struct Step {
     const char* button;
     bool reminders, photo, webPage;
@@ -60,7 +60,7 @@ TEST_F(SideColumnTest, EachPanelButtonOpensItsPanelAndClosesTheOthers) {
 TEST_F(SideColumnTest, NoProjectNoPhotoNoPageShowsAnEmptyColumn) {
   mount();
   creator->isProjectListOn.set(true);
-  open("Just words");
+  openAndLookUp("Just words");
   EXPECT_FALSE(shows("checklist"));
   EXPECT_FALSE(shows("photo"));
   EXPECT_FALSE(shows("globe"));
@@ -71,7 +71,7 @@ TEST_F(SideColumnTest, NoProjectNoPhotoNoPageShowsAnEmptyColumn) {
 // reminders and photo panels is open.
 TEST_F(SideColumnTest, ThePanelButtonsTitlesFollowTheOpenPanels) {
   mount();
-  open(project + attachments);
+  openAndLookUp(project + attachments);
   creator->isProjectListOn.set(false);
   creator->showPhotoCol.set(false);
   host->settle();
@@ -97,7 +97,7 @@ TEST_F(SideColumnTest, TheTaskListLooksForTheProjectPath) {
   for (const Case& c : cases) {
     creator = std::make_shared<Creator>();
     mount();
-    open(c.notes);
+    openAndLookUp(c.notes);
     creator->isProjectListOn.set(true);
     host->settle();
     const ProjectListView* list = host->view<ProjectListView>();
@@ -109,7 +109,7 @@ TEST_F(SideColumnTest, TheTaskListLooksForTheProjectPath) {
 
 TEST_F(SideColumnTest, ATaskListAskingForRefreshComesBackOnTheNextTurn) {
   mount();
-  open(project);
+  openAndLookUp(project);
   creator->isProjectListOn.set(true);
   host->settle();
   const ui::Node* before = host->identity("ProjectListView");
@@ -128,7 +128,7 @@ TEST_F(SideColumnTest, ATaskListAskingForRefreshComesBackOnTheNextTurn) {
 TEST_F(SideColumnTest, ThePhotoPanelShowsThePictureItsLineNames) {
   picture("IMG_1.jpg", "2025-12-31T10:00:00Z");
   mount();
-  open("Beach" + attachments);
+  openAndLookUp("Beach" + attachments);
   ASSERT_TRUE(creator->showPhotoCol.get());
   ASSERT_TRUE(editor->selectedPhoto.get());
   EXPECT_EQ(editor->selectedPhoto.get()->originalFilename, "IMG_1.jpg");
@@ -148,7 +148,7 @@ TEST_F(SideColumnTest, ALookupForAnotherEntrysPhotosSelectsNothing) {
   picture("IMG_1.jpg", "2025-12-31T10:00:00Z");
   picture("IMG_2.jpg", "2025-12-31T11:00:00Z");
   mount();
-  open("Beach\nPhotoUID: IMG_1.jpg|2025-12-31T10:00:00.000Z\nSongUID: 7|Song|Artist");
+  openAndLookUp("Beach\nPhotoUID: IMG_1.jpg|2025-12-31T10:00:00.000Z\nSongUID: 7|Song|Artist");
   editor->selectedPhoto.set(std::nullopt);
   host->settle();
   // The photo button is on screen; a stale lookup answers meanwhile.
@@ -166,7 +166,7 @@ TEST_F(SideColumnTest, MalformedOrUnmatchedPhotoLinesLeaveThePanelEmpty) {
                            "PhotoUID: IMG_9.jpg|2025-12-31T10:00:00.000Z"}) {
     creator = std::make_shared<Creator>();
     mount();
-    open(QString("Beach\n") + line);
+    openAndLookUp(QString("Beach\n") + line);
     EXPECT_TRUE(creator->showPhotoCol.get()) << line;
     EXPECT_EQ(editor->selectedPhoto.get(), std::nullopt) << line;
     EXPECT_EQ(host->role("progress"), nullptr) << line;
@@ -206,7 +206,7 @@ TEST_F(SideColumnTest, TheWebPagePanelShowsThePageAndResizes) {
   testsupport::LocalHttpServer server;
   server.serve("/page", "<!DOCTYPE html><html><head><title>Walk</title></head><body>Walk</body></html>");
   mount();
-  open("Day\nURLID: " + server.url("/page").toString());
+  openAndLookUp("Day\nURLID: " + server.url("/page").toString());
   ASSERT_TRUE(editor->showWebPage.get());
   ASSERT_TRUE(clock.runUntil([&] { return server.requestsFor("/page").size() == 1; }, 30));
   EXPECT_EQ(editor->WebPageURL.get(), server.url("/page").toString());
@@ -224,7 +224,7 @@ TEST_F(SideColumnTest, TheWebPagePanelShowsThePageAndResizes) {
 
 TEST_F(SideColumnTest, WithoutAnAddressOrSettingsThePanelShowsNoPageAndNamesTheSetting) {
   mount();
-  open("Day\nURLID: https://");
+  openAndLookUp("Day\nURLID: https://");
   editor->showWebPage.set(true);
   host->settle();
   EXPECT_TRUE(log.contains("No valid WebPageURL found in entry.text."));

@@ -102,7 +102,7 @@ struct HelpView {
   ui::Binding<QString> userEmail;
   ui::Binding<QString> suggestionMail;
   ui::Binding<bool> isShowingMailView;
-  ui::Element body() const { return placeholderBody("HelpView"); }
+  ui::Element body() const { return placeholderBody("HelpView", 44); }
 };
 
 // The feedback card beside the help panel.
