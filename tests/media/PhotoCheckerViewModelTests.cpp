@@ -36,7 +36,7 @@ protected:
   }
   QStringList lookUp(const QStringList& identifiers) {
     auto opened = library();
-    PhotoCheckerViewModel model(*opened);
+    PhotoCheckerViewModel model(std::make_shared<AuthorizationManager>(), *opened);
     model.photoAssets.set({photos::Asset{}});
     model.lookedUpIdentifiers.set({"IMG_0.jpg|2024-05-01T08:47:33.120Z"});
     model.fetchPhotosByIdentifiers(identifiers);
@@ -89,7 +89,7 @@ TEST_F(PhotoCheckerTest, AnEmptyListPublishesNoAssets) { EXPECT_TRUE(lookUp({}).
 TEST_F(PhotoCheckerTest, EachLookupHearsItsOwnAnswer) {
   write("IMG_1.jpg", taken);
   auto opened = library();
-  PhotoCheckerViewModel model(*opened);
+  PhotoCheckerViewModel model(std::make_shared<AuthorizationManager>(), *opened);
   std::vector<QStringList> answers(2);
   auto names = [&](int lookup) {
     return [&answers, lookup](const std::vector<photos::Asset>& assets) {
@@ -103,6 +103,84 @@ TEST_F(PhotoCheckerTest, EachLookupHearsItsOwnAnswer) {
   EXPECT_EQ(answers[0], (QStringList{"IMG_1.jpg", "answered"}));
   EXPECT_EQ(answers[1], (QStringList{"answered"}));
   EXPECT_TRUE(model.photoAssets.get().empty()); // the later lookup's answer
+}
+
+// The date lookup of an entry dated `taken`, with photo access granted to its store.
+class PhotoDateLookupTest : public PhotoCheckerTest {
+protected:
+  void SetUp() override {
+    PhotoCheckerTest::SetUp();
+    store->isPhotoLibraryAuthorized.set(true);
+  }
+  std::unique_ptr<PhotoCheckerViewModel> model(photos::PhotoLibrary& opened) {
+    return std::make_unique<PhotoCheckerViewModel>(store, opened);
+  }
+  // Runs the lookup's decoding and main-queue answers to their end.
+  void settle(const PhotoCheckerViewModel& checker, bool thumbnailExpected = true) {
+    if (thumbnailExpected) clock.runUntil([&] { return checker.hasThumbnail(entry.id); }, 5);
+    foundation::Background::waitForIdle();
+    clock.runUntilIdle();
+  }
+  std::shared_ptr<AuthorizationManager> store = std::make_shared<AuthorizationManager>();
+  const Date at = Date::since1970(1714553253); // a whole second, as EXIF dates without sub-seconds are
+  DiaryEntry entry{.id = "entry-1", .date = at};
+};
+
+TEST_F(PhotoDateLookupTest, TheEarliestImageWithinASecondGivesTheThumbnail) {
+  phototest::writeJpeg(folder + "/IMG_late.jpg", {300, 200},
+                       Exif{phototest::exifDateText(at.addingTimeInterval(1)), "+00:00", {}, 0});
+  phototest::writeJpeg(folder + "/IMG_early.jpg", {200, 300},
+                       Exif{phototest::exifDateText(at.addingTimeInterval(-1)), "+00:00", {}, 0});
+  auto opened = library();
+  auto checker = model(*opened);
+  checker->refreshPhotos(entry);
+  settle(*checker);
+
+  ASSERT_TRUE(checker->hasThumbnail("entry-1"));
+  const QImage thumbnail = checker->thumbnails.get().at("entry-1");
+  EXPECT_LT(thumbnail.width(), thumbnail.height()) << "the earliest, portrait image";
+  EXPECT_TRUE(checker->hasPhotosInRange.get());
+  EXPECT_EQ(checker->startDate.get(), at.addingTimeInterval(-1));
+  EXPECT_EQ(checker->endDate.get(), at.addingTimeInterval(1));
+  EXPECT_TRUE(log.contains("Photos found: 2")) << log.lines().join("\n").toStdString();
+
+  // Without forcing, an entry that has its thumbnail is only logged.
+  log.clear();
+  checker->hasPhotosInRange.set(false);
+  checker->refreshPhotos(entry);
+  settle(*checker);
+  EXPECT_EQ(log.lines().size(), 1);
+  EXPECT_TRUE(log.lines().value(0).startsWith("Refreshing photos for entry date: "));
+  EXPECT_FALSE(checker->hasPhotosInRange.get());
+
+  checker->refreshPhotos(entry, true);
+  settle(*checker);
+  EXPECT_TRUE(checker->hasPhotosInRange.get());
+}
+
+TEST_F(PhotoDateLookupTest, AnImageOneAndAHalfSecondsAwayIsIgnored) {
+  phototest::writeJpeg(folder + "/IMG_1.jpg", {8, 8},
+                       Exif{phototest::exifDateText(at.addingTimeInterval(1)), "+00:00", "500", 0});
+  auto opened = library();
+  auto checker = model(*opened);
+  checker->refreshPhotos(entry);
+  settle(*checker, false);
+  EXPECT_FALSE(checker->hasThumbnail("entry-1"));
+  EXPECT_FALSE(checker->hasPhotosInRange.get());
+  EXPECT_TRUE(log.contains("Photos found: 0"));
+}
+
+TEST_F(PhotoDateLookupTest, WithoutPhotoAccessTheStoreIsAsked) {
+  write("IMG_1.jpg", taken);
+  store->isPhotoLibraryAuthorized.set(false);
+  auto opened = library();
+  auto checker = model(*opened);
+  checker->refreshPhotos(entry);
+  settle(*checker, false);
+  EXPECT_TRUE(log.contains("Photo library authorization not granted 2."));
+  EXPECT_FALSE(checker->hasThumbnail("entry-1"));
+  EXPECT_FALSE(checker->hasPhotosInRange.get());
+  EXPECT_EQ(checker->startDate.get(), std::nullopt);
 }
 
 } // namespace

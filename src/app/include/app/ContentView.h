@@ -66,8 +66,10 @@ struct ContentView {
   ui::ObservedObject<AuthorizationManager> authManager{AuthorizationManager::shared()};
   ui::ObservedObject<AuthorizationManager> authorizationManager{AuthorizationManager::shared()};
   ui::StateObject<PhotoCheckerViewModel> photoCheckerForDetailView;
-  // For the Today sidebar, the journal browser and the project manager.
-  ui::StateObject<PhotoCheckerViewModel> photoChecker;
+  // For the Today sidebar, the journal browser and the project manager, over
+  // a journal store of its own.
+  ui::StateObject<PhotoCheckerViewModel> photoChecker{
+      [] { return std::make_shared<PhotoCheckerViewModel>(std::make_shared<AuthorizationManager>()); }};
   ui::StateObject<SharedViewModel> sharedViewModel;
   ui::StateObject<MusicViewModel> musicViewModel;
   ui::StateObject<InteractiveSessionData> sessionData;
