@@ -10,6 +10,7 @@
 #include "foundation/UUID.h"
 #include "mediaplayer/MPMusicPlayerController.h"
 #include "placeholders/Placeholders.h"
+#include "lists/SidebarToday.h"
 #include "store/SettingsManager.h"
 #include "uikit/UIColor.h"
 
@@ -212,7 +213,7 @@ Element ContentView::leftcolumn() const {
                                    Spacer()});
   const auto search = appStateSearch.shared();
   const Element sidebarCard =
-      VStack({SidebarToday{.isNoteIcon = isNoteIcon.binding(),
+      VStack({Element(SidebarToday{.isNoteIcon = isNoteIcon.binding(),
                            .isSheetLoading = bind(search, &AppStateSidebars::isSheetLoading),
                            .selectedTab = selectedTab,
                            .screenNumber = screenNumber,
@@ -244,7 +245,8 @@ Element ContentView::leftcolumn() const {
                            .showingSearchResults = bind(search, &AppStateSidebars::showingSearchResults),
                            .showSearchPopover = bind(search, &AppStateSidebars::showSearchPopover),
                            .pickerSelection = pickerSelection.binding(),
-                           .searchText = bind(search, &AppStateSidebars::searchText)}})
+                           .searchText = bind(search, &AppStateSidebars::searchText)})
+                  .id("SidebarToday")})
           .onAppear([authorization = authManager.shared()] { authorization->checkAndRequestAccess(); })
           .padding(5)
           .padding(Edge::leading, 5)

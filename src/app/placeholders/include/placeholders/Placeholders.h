@@ -31,40 +31,6 @@
 // the width offered at a fixed height (a header or a bar).
 ui::Element placeholderBody(const QString& identity, std::optional<double> height = std::nullopt);
 
-// The Today sidebar.
-struct SidebarToday {
-  ui::Binding<bool> isNoteIcon;
-  ui::Binding<bool> isSheetLoading;
-  ui::Binding<int> selectedTab;
-  ui::Binding<int> screenNumber;
-  ui::Binding<bool> done;
-  std::function<void()> newEntryAction;
-  ui::Binding<bool> showCategoryRow;
-  ui::Binding<bool> showCategoryRowSide;
-  ui::Binding<bool> isAiOn;
-  ui::Binding<std::vector<eventkit::Calendar>> selectedCalendars;
-  ui::Binding<bool> showingCalendarChooser;
-  std::shared_ptr<SharedViewModel> sharedViewModel;
-  ui::Binding<std::optional<DiaryEntry>> selectedEntry;
-  std::vector<DiaryEntry> entries;
-  ui::Binding<bool> showMiddleColumn;
-  ui::Binding<bool> showLeftColumn;
-  std::shared_ptr<PhotoCheckerViewModel> photoChecker;
-  std::function<void()> toggleMiddleColumn;
-  std::shared_ptr<eventkit::EventStore> eventStore;
-  ui::Binding<bool> isReminderOn;
-  ui::Binding<bool> isPhotoOn;
-  ui::Binding<bool> isFolderOn;
-  ui::Binding<bool> isCalendarOn;
-  ui::Binding<bool> isTextOn;
-  ui::Binding<bool> showReminder;
-  ui::Binding<bool> showingSearchResults;
-  ui::Binding<bool> showSearchPopover;
-  ui::Binding<PickerSelection> pickerSelection;
-  ui::Binding<QString> searchText;
-  ui::Element body() const { return placeholderBody("SidebarToday"); }
-};
-
 // The right sidebar with the Discuss panel.
 struct RightSidebar {
   std::shared_ptr<TokenManager> tokenManager = TokenManager::shared();

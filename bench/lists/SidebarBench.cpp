@@ -1,0 +1,165 @@
+// The Today sidebar over a journal of 10,000 and 100,000 entries in the
+// headless host: finding the displayed day, a redraw of the sidebar value as
+// the main screen makes one at each of its redraws (a day of 20 cards), a day
+// step, and the sidebar's share of a refresh (sort, store, redraw).
+#include "lists/SidebarToday.h"
+
+#include "appstate/DeleteTriggered.h"
+#include "foundation/Calendar.h"
+#include "foundation/Clock.h"
+#include "foundation/Log.h"
+#include "media/AppStatePhoto.h"
+#include "ui/TestHost.h"
+
+#include <benchmark/benchmark.h>
+
+#include <memory>
+
+namespace {
+
+constexpr foundation::Date today = foundation::Date::since1970(1772697600); // 2026-03-05 08:00 UTC
+
+// One entry every `step` seconds over the year around today, with 20 on today.
+std::vector<DiaryEntry> journal(int count) {
+  std::vector<DiaryEntry> entries;
+  entries.reserve(size_t(count));
+  const double span = 365.0 * 86400;
+  const double step = span / (count - 20);
+  const foundation::Date start = today.addingTimeInterval(-span / 2);
+  for (int i = 0; i < count - 20; ++i) {
+    const foundation::Date date = start.addingTimeInterval(i * step);
+    if (foundation::Calendar::current().isDateInSameDayAs(date, today)) continue;
+    entries.push_back(DiaryEntry{.id = QString::number(i), .date = date, .text = "A day by the river.",
+                                 .eventName = "Entry " + QString::number(i),
+                                 .associatedColor = QColor(0, 122, 255)});
+  }
+  for (int i = 0; i < 20; ++i)
+    entries.push_back(DiaryEntry{.id = "today-" + QString::number(i), .date = today.addingTimeInterval(i * 600),
+                                 .text = "Walked along the river.", .eventName = "Today " + QString::number(i),
+                                 .associatedColor = QColor(0, 122, 255)});
+  std::stable_sort(entries.begin(), entries.end(), [](const auto& a, const auto& b) { return a.date < b.date; });
+  return entries;
+}
+
+struct Creator : ui::ObservableObject {
+  ui::Published<int> redraws{0};
+  ui::Published<std::optional<DiaryEntry>> selectedEntry;
+  ui::Published<bool> flag{true};
+  ui::Published<int> number{0};
+  ui::Published<std::vector<eventkit::Calendar>> calendars;
+};
+
+struct Root {
+  std::shared_ptr<Creator> creator;
+  std::shared_ptr<AppStateSidebars> search;
+  std::shared_ptr<PhotoCheckerViewModel> photoChecker;
+  std::shared_ptr<const std::vector<DiaryEntry>> entries;
+  ui::Element body() const {
+    (void)creator->redraws.get();
+    const auto flag = ui::bind(creator, &Creator::flag);
+    const auto number = ui::bind(creator, &Creator::number);
+    return SidebarToday{.isNoteIcon = flag,
+                        .isSheetLoading = ui::bind(search, &AppStateSidebars::isSheetLoading),
+                        .selectedTab = number,
+                        .screenNumber = number,
+                        .done = flag,
+                        .newEntryAction = [] {},
+                        .showCategoryRow = flag,
+                        .showCategoryRowSide = flag,
+                        .isAiOn = flag,
+                        .selectedCalendars = ui::bind(creator, &Creator::calendars),
+                        .showingCalendarChooser = ui::Binding<bool>::constant(false),
+                        .sharedViewModel = nullptr,
+                        .selectedEntry = ui::bind(creator, &Creator::selectedEntry),
+                        .entries = *entries,
+                        .showMiddleColumn = flag,
+                        .showLeftColumn = flag,
+                        .photoChecker = photoChecker,
+                        .toggleMiddleColumn = [] {},
+                        .eventStore = nullptr,
+                        .isReminderOn = flag,
+                        .isPhotoOn = flag,
+                        .isFolderOn = flag,
+                        .isCalendarOn = flag,
+                        .isTextOn = flag,
+                        .showReminder = flag,
+                        .showingSearchResults = ui::bind(search, &AppStateSidebars::showingSearchResults),
+                        .showSearchPopover = ui::bind(search, &AppStateSidebars::showSearchPopover),
+                        .pickerSelection = ui::Binding<PickerSelection>::constant(PickerSelection::todayView),
+                        .searchText = ui::bind(search, &AppStateSidebars::searchText)};
+  }
+};
+
+struct Mounted {
+  explicit Mounted(int count)
+      : entries(std::make_shared<const std::vector<DiaryEntry>>(journal(count))),
+        host(ui::Element(Root{creator, search, std::make_shared<PhotoCheckerViewModel>(), entries})
+                 .environmentObject(search)
+                 .environmentObject(std::make_shared<AppStatePhoto>())
+                 .environmentObject(std::make_shared<DeleteTriggered>()),
+             ui::TestHost::Options{.size = {420, 900}}) {
+    host.settle();
+  }
+  const SidebarToday& sidebar() const { return *host.view<SidebarToday>(); }
+  foundation::LogCapture quiet;
+  std::shared_ptr<Creator> creator = std::make_shared<Creator>();
+  std::shared_ptr<AppStateSidebars> search = std::make_shared<AppStateSidebars>();
+  std::shared_ptr<const std::vector<DiaryEntry>> entries;
+  ui::TestHost host;
+};
+
+foundation::ManualClock& clock() {
+  static foundation::ManualClock manual(today);
+  return manual;
+}
+
+void BM_TodaysDayGroup(benchmark::State& state) {
+  clock();
+  const SidebarToday sidebar{.entries = journal(int(state.range(0))), .displayedDate = today};
+  size_t found = 0;
+  for (auto _ : state) found = sidebar.todaysDayGroup().entries.size();
+  state.counters["cards"] = double(found);
+}
+BENCHMARK(BM_TodaysDayGroup)->Arg(10000)->Arg(100000)->Unit(benchmark::kMicrosecond);
+
+void BM_SidebarRedraw(benchmark::State& state) {
+  clock();
+  Mounted mounted(int(state.range(0)));
+  for (auto _ : state) {
+    mounted.creator->redraws.set(*mounted.creator->redraws + 1);
+    mounted.host.settle();
+    mounted.quiet.clear();
+  }
+}
+BENCHMARK(BM_SidebarRedraw)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+
+void BM_DayStep(benchmark::State& state) {
+  clock();
+  Mounted mounted(int(state.range(0)));
+  bool forward = true;
+  for (auto _ : state) {
+    forward ? mounted.sidebar().nextDay() : mounted.sidebar().previousDay();
+    forward = !forward;
+    mounted.host.settle();
+    mounted.quiet.clear();
+  }
+}
+BENCHMARK(BM_DayStep)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+
+// Sorting the list again, storing it and redrawing: what the sidebar does
+// with each refetched list.
+void BM_RefreshShare(benchmark::State& state) {
+  clock();
+  Mounted mounted(int(state.range(0)));
+  bool descending = true;
+  for (auto _ : state) {
+    mounted.sidebar().sortOrderChanged(descending ? SidebarToday::SortOrder::descending
+                                                  : SidebarToday::SortOrder::ascending);
+    descending = !descending;
+    mounted.host.settle();
+    mounted.quiet.clear();
+  }
+}
+BENCHMARK(BM_RefreshShare)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+
+} // namespace

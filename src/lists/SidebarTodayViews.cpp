@@ -1,0 +1,323 @@
+// The Today sidebar's views: the wide layout (Mac and tablet), the phone
+// layout, the search row and results sheet, the date blocks and popovers,
+// the add popover and the calendar row.
+#include "lists/SidebarToday.h"
+
+#include "lists/SearchResultsSidebarView.h"
+
+#include "controls/Logo.h"
+#include "foundation/Calendar.h"
+
+using namespace ui;
+
+namespace {
+
+// The results sheet's content as a view of its own, so that it follows the
+// search state it reads.
+struct SearchSheetContent {
+  SidebarToday sidebar;
+  Element body() const { return sidebar.searchResultsSheet(); }
+};
+
+const Font rounded(const Font& font) { return font.design(FontDesign::rounded); }
+
+// The pill: a plain button, 5 points of padding on the grouped background,
+// corners of radius 15.
+Element box(Element label, std::function<void()> action, Color background = Color::systemGroupedBackground) {
+  return Button(std::move(action), std::move(label))
+      .buttonStyle(ButtonStyle::plain())
+      .padding(5)
+      .background(background)
+      .cornerRadius(15);
+}
+
+Element blueSymbol(const QString& name, const Font& font) {
+  return SymbolImage(name).foregroundColor(Color::blue).font(font);
+}
+
+Element symbolAndText(const QString& symbol, const QString& text) {
+  return HStack({SymbolImage(symbol).foregroundColor(Color::blue),
+                 Text(text).foregroundColor(Color::blue).font(rounded(Font::body))});
+}
+
+Element logo(double side, double radius) {
+  return Image(logoImage())
+      .resizable()
+      .scaledToFit()
+      .clipShape(Shape{ShapeKind::roundedRectangle, radius})
+      .frame(FixedFrame{.width = side, .height = side});
+}
+
+Element dividerLine() {
+  return Rectangle().fill(Color::gray.opacity(0.3)).frame(FixedFrame{.height = 1});
+}
+
+// Buttons of the results sheet: blue label on the grouped background over white.
+Element sheetButton(const QString& title, std::function<void()> action) {
+  return Button(std::move(action), Text(title).foregroundColor(Color::blue))
+      .buttonStyle(ButtonStyle::plain())
+      .padding(5)
+      .background(Color::systemGroupedBackground)
+      .background(Color::white)
+      .cornerRadius(15);
+}
+
+} // namespace
+
+Element SidebarToday::body() const {
+  const auto view = *this;
+  return VStack({If(isPhone(), VStack({iPhoneView()}), wideLayout())})
+      .onChange<DisplayMode>(*displayMode, [view](const DisplayMode& mode) { view.displayModeChanged(mode); })
+      .onChange<SortOrder>(*sortOrder, [view](const SortOrder& order) { view.sortOrderChanged(order); });
+}
+
+Element SidebarToday::wideLayout() const {
+  const auto view = *this;
+  const Element dateRow =
+      HStack({Button([view] { view.previousDay(); }, blueSymbol("chevron.left", Font::title2))
+                  .buttonStyle(ButtonStyle::plain()),
+              DateView(dayOfWeek(), dayNumber(), month()),
+              Button([view] { view.nextDay(); }, blueSymbol("chevron.right", Font::title2))
+                  .buttonStyle(ButtonStyle::plain())})
+          .padding(Edge::top, 5);
+  const bool beforeToday =
+      *displayedDate < foundation::Calendar::current().startOfDay(foundation::Date::now());
+  const Element dateButton = box(symbolAndText("calendar", "Date"), [view] { view.showCalendar.set(true); })
+                                 .popover(showCalendar.binding(), [view] { return view.datePopover(); });
+  const Element todayButton =
+      box(symbolAndText(beforeToday ? "arrow.uturn.forward" : "arrow.uturn.backward", "Today"),
+          [view] { view.displayedDate.set(foundation::Date::now()); });
+  const Element buttonRow = HStack({dateButton, If(!isShowingToday(), todayButton), addButton()});
+  const Element header =
+      VStack({searchPopoverView().sheet(searchSheetPresented(), [view] { return SearchSheetContent{view}; }),
+              dateRow, If(!isPhone(), buttonRow), dividerLine()});
+  return VStack({calendarChooserSheet(header), ScrollView(dayList()),
+                 calendarRow().padding(Edge::top, 10).padding(Edge::bottom, 10)});
+}
+
+Element SidebarToday::iPhoneView() const {
+  const auto view = *this;
+  const Element headerRow =
+      HStack({box(blueSymbol("plus.circle", Font::title3), [view] { view.add(AddKind::newOrvel); }), Spacer(),
+              box(blueSymbol("chevron.left", Font::subheadline), [view] { view.previousDay(); },
+                  Color::systemGroupedBackground)
+                  .background(Color::white),
+              VStack({HStack({DateViewPhone(dayOfWeek(), dayNumber(), month())})}),
+              box(blueSymbol("chevron.right", Font::subheadline), [view] { view.nextDay(); })
+                  .background(Color::white),
+              Spacer(), box(SymbolImage("calendar").foregroundColor(Color::blue), [view] { view.showCalendar.set(true); })});
+  const Element header = VStack(
+      {headerRow,
+       searchPopoverView()
+           .padding(Edge::top, -10)
+           .sheet(searchSheetPresented(), [view] { return SearchSheetContent{view}; }),
+       dividerLine()});
+  return VStack({calendarChooserSheet(header), ScrollView(dayList())});
+}
+
+Binding<bool> SidebarToday::searchSheetPresented() const {
+  const auto view = *this;
+  return Binding<bool>([view] { return view.showingSearchResults.get(); },
+                       [view](const bool& shown) {
+                         // Every way of closing the sheet starts the next search afresh.
+                         if (shown) view.showingSearchResults.set(true);
+                         else view.resetSearch();
+                       });
+}
+
+Element SidebarToday::calendarChooserSheet(Element header) const {
+  const auto view = *this;
+  const Binding<bool> presented([view] { return view.showingCalendarChooser.get(); },
+                                [view](const bool& shown) {
+                                  if (!shown) view.chooserPresentation.set(nullptr);
+                                  view.showingCalendarChooser.set(shown);
+                                });
+  return header.sheet(presented, [view] {
+    auto presentation = *view.chooserPresentation;
+    if (!presentation) {
+      presentation = std::make_shared<CalendarChooserView::Presentation>();
+      view.chooserPresentation.set(presentation);
+    }
+    return CalendarChooserView{.selectedCalendars = view.selectedCalendars,
+                               .onSelectionChange = [view] { view.fetchAllCalendarsAndSelectThem(); },
+                               .presentation = presentation};
+  });
+}
+
+Element SidebarToday::searchPopoverView() const {
+  const auto view = *this;
+  const auto submit = [view] { view.submitSearch(); };
+  return HStack({HStack({TextField("Search Orvels", searchText)
+                             .foregroundColor(Color::black)
+                             .font(rounded(Font::subheadline))
+                             .onSubmit(submit),
+                         Button(submit, SymbolImage("magnifyingglass").foregroundColor(Color::blue))
+                             .buttonStyle(ButtonStyle::plain())})
+                     .padding(5)
+                     .background(Color::white)
+                     .cornerRadius(15)})
+      .padding(1)
+      .background(Color::systemGroupedBackground)
+      .cornerRadius(15);
+}
+
+Element SidebarToday::searchResultsSheet() const {
+  const auto view = *this;
+  Element content;
+  switch (sheetState()) {
+  case SheetState::loading:
+    content = HStack({logo(25, 9), Text("Searching...").font(Font::headline).foregroundColor(Color::gray),
+                      ProgressView()})
+                  .padding();
+    break;
+  case SheetState::empty:
+    content = VStack(
+        {HStack({logo(25, 9), Text("No search results found. Try restarting your Orvel app if this persists")
+                                  .font(Font::headline)
+                                  .foregroundColor(Color::gray)})
+             .padding(),
+         HStack(VerticalAlignment::center, 20,
+                {sheetButton("Try Again?", [view] { view.performSearch(); }), sheetButton("New Search", [view] {
+                   view.showSearchPopover.set(true);
+                   view.searchText.set(QString());
+                 })})});
+    break;
+  case SheetState::newSearch:
+    content = VStack({Spacer(), logo(25, 9), Text("New Search").font(Font::headline).foregroundColor(Color::gray),
+                      searchPopoverView().padding(), Spacer()});
+    break;
+  case SheetState::results:
+    content = SearchResultsSidebarView{.searchResults = searchResults.binding(),
+                                       .searchText = searchText,
+                                       .selectedEntry = selectedEntry,
+                                       .onSelect = [view](const DiaryEntry&) { view.resultChosen(); },
+                                       .onClose = [view] { view.resetSearch(); }};
+    break;
+  }
+  const bool offersNewSearch = !searchResults->empty() && !showSearchPopover.get();
+  const Element bottomRow =
+      HStack({Spacer(), If(offersNewSearch, sheetButton("New Search", [view] { view.startNewSearch(); })),
+              box(Text("Close").foregroundColor(Color::blue).font(rounded(Font::body)), [view] { view.resetSearch(); })})
+          .padding();
+  return VStack({content, bottomRow})
+      .frame(FixedFrame{.height = 800})
+      .onAppear([view] { view.isSheetLoading.set(true); })
+      .onChange<std::vector<DiaryEntry>>(*searchResults,
+                                         [view](const std::vector<DiaryEntry>&) { view.isSheetLoading.set(false); })
+      .environmentObject(appStateSearch.shared());
+}
+
+Element SidebarToday::dayList() const {
+  const auto view = *this;
+  const auto showMiddle = showMiddleColumn;
+  return Element(DayDisclosureGroupToday{.selectedTab = selectedTab,
+                                         .screenNumber = screenNumber,
+                                         .done = done,
+                                         .day = todaysDayGroup(),
+                                         .selectedEntry = selectedEntry,
+                                         .dayExpansionStates = dayExpansionStates.binding(),
+                                         .photoChecker = photoChecker,
+                                         .toggleMiddleColumn = [showMiddle] { showMiddle.set(true); },
+                                         .showLeftColumn = showLeftColumn,
+                                         .eventStore = eventStore,
+                                         .authManager = authManager.shared(),
+                                         .isNoteIcon = isNoteIcon,
+                                         .isReminderOn = isReminderOn,
+                                         .isPhotoOn = isPhotoOn,
+                                         .isCalendarOn = isCalendarOn,
+                                         .isFolderOn = isFolderOn,
+                                         .isTextOn = isTextOn,
+                                         .showReminder = showReminder,
+                                         .isAiOn = isAiOn})
+      .padding(Edge::trailing, 5)
+      .onAppear([view] { view.isPhone() ? view.onPhoneDayListAppear() : view.onDayListAppear(); })
+      .onDisappear([view] { view.onDayListDisappear(); })
+      .onChange<std::optional<DiaryEntry>>(selectedEntry.get(), [view](const std::optional<DiaryEntry>& entry) {
+        view.selectedEntryChanged(entry);
+      });
+}
+
+Element SidebarToday::addButton() const {
+  const auto view = *this;
+  const auto addRow = [view](const QString& symbol, const QString& text, AddKind kind) {
+    return box(symbolAndText(symbol, text), [view, kind] { view.add(kind); }).background(Color::white);
+  };
+  return box(symbolAndText("plus.circle", "Add"), [view] { view.showAddButtons.set(true); })
+      .popover(showAddButtons.binding(), [addRow] {
+        return VStack({addRow("plus.circle", "New Orvel", AddKind::newOrvel),
+                       addRow("checkmark.circle", "Reminder", AddKind::reminder),
+                       addRow("calendar.badge.checkmark", "Event", AddKind::event)})
+            .padding(5)
+            .background(Color::white)
+            .cornerRadius(15);
+      });
+}
+
+Element SidebarToday::calendarRow() const {
+  const auto chooser = showingCalendarChooser;
+  return VStack({dividerLine(),
+                 HStack({Button([chooser] { chooser.set(true); },
+                                HStack({SymbolImage("calendar").foregroundColor(Color::blue),
+                                        Text("Select Calendars").foregroundColor(Color::blue)}))
+                             .buttonStyle(ButtonStyle::plain())})
+                     .padding(5)
+                     .background(chooser.get() ? Color::blue.opacity(0.2) : Color::systemGroupedBackground)
+                     .cornerRadius(15)
+                     .padding(Edge::bottom)});
+}
+
+namespace {
+
+Element closeRow(const Binding<bool>& showCalendar) {
+  return box(Text("Close").foregroundColor(Color::blue), [showCalendar] { showCalendar.set(false); });
+}
+
+// A pick stores the date and closes the popover.
+Binding<foundation::Date> pickedDate(const State<foundation::Date>& displayedDate, const State<bool>& showCalendar) {
+  return Binding<foundation::Date>([displayedDate] { return displayedDate.get(); },
+                                   [displayedDate, showCalendar](const foundation::Date& date) {
+                                     displayedDate.set(date);
+                                     showCalendar.set(false);
+                                   });
+}
+
+} // namespace
+
+Element SidebarToday::datePopover() const {
+  return VStack({HStack({logo(40, 12), Text("Select Date").font(rounded(Font::headline)),
+                         closeRow(showCalendar.binding())}),
+                 HStack({DatePicker("", pickedDate(displayedDate, showCalendar), DatePickerComponents::date,
+                                    DatePickerStyle::graphical)})})
+      .padding()
+      .frame(FlexibleFrame{.minWidth = 300});
+}
+
+Element SidebarToday::DateView(const QString& dayOfWeek, const QString& dayNumber, const QString& month) const {
+  return VStack({HStack({Text(dayOfWeek).font(rounded(Font::title3)).bold().foregroundColor(Color::red).offset(-5, 0),
+                         Text(month).font(rounded(Font::title3)).foregroundColor(Color::gray).offset(-5, 0)}),
+                 VStack({Text(dayNumber).font(Font::system(60).design(FontDesign::rounded)).foregroundColor(Color::black)})
+                     .frame(FlexibleFrame{.maxHeight = 60})
+                     .offset(0, -15)});
+}
+
+Element SidebarToday::DateViewPhone(const QString& dayOfWeek, const QString& dayNumber, const QString& month) const {
+  const auto view = *this;
+  return HStack({Text(dayOfWeek).font(rounded(Font::title2)).bold().foregroundColor(Color::red),
+                 Text(month).font(rounded(Font::title2)).foregroundColor(Color::gray),
+                 Text(dayNumber)
+                     .font(rounded(Font::title2))
+                     .bold()
+                     .foregroundColor(Color::black)
+                     .popover(showCalendar.binding(), [view] {
+                       return VStack({Text("Select Date")
+                                          .font(rounded(Font::title3))
+                                          .fontWeight(FontWeight::semibold)
+                                          .padding(Edge::top)
+                                          .padding(Edge::bottom, -15),
+                                      DatePicker("", pickedDate(view.displayedDate, view.showCalendar),
+                                                 DatePickerComponents::date, DatePickerStyle::graphical)
+                                          .padding(),
+                                      closeRow(view.showCalendar.binding())})
+                           .padding();
+                     })});
+}

@@ -1,0 +1,56 @@
+#pragma once
+// One day's entry cards in the Today sidebar. A tap on a card acts 1.0 s
+// later: the editor goes to its editing screen on the Home tab and, unless
+// the open entry was tapped, the open entry is saved through the shared
+// journal store before the tapped one opens. The list's first tap opens
+// without saving. A refused save keeps the open entry, with its edits, and
+// shows the store's message.
+
+#include "lists/EntryView.h"
+
+#include "eventkit/EventStore.h"
+#include "media/PhotoCheckerViewModel.h"
+#include "store/AuthorizationManager.h"
+#include "store/DateGroups.h"
+#include "store/DiaryEntry.h"
+#include "ui/Views.h"
+
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+
+struct DayDisclosureGroupToday {
+  ui::Binding<int> selectedTab;
+  ui::Binding<int> screenNumber;
+  ui::Binding<bool> done;
+  DayGroup day;
+  ui::Binding<std::optional<DiaryEntry>> selectedEntry;
+  ui::Binding<std::map<QString, bool>> dayExpansionStates;
+  std::shared_ptr<PhotoCheckerViewModel> photoChecker;
+  std::function<void()> toggleMiddleColumn;
+  ui::Binding<bool> showLeftColumn;
+  std::shared_ptr<eventkit::EventStore> eventStore;
+  std::shared_ptr<AuthorizationManager> authManager;
+  ui::Binding<bool> isNoteIcon;
+  ui::Binding<bool> isReminderOn;
+  ui::Binding<bool> isPhotoOn;
+  ui::Binding<bool> isCalendarOn;
+  ui::Binding<bool> isFolderOn;
+  ui::Binding<bool> isTextOn;
+  ui::Binding<bool> showReminder;
+  ui::Binding<bool> isAiOn;
+
+  ui::Environment<&ui::EnvironmentValues::idiom> idiom{};
+  ui::State<bool> isLoading{false};
+  ui::State<bool> isFirstTap{true};
+  ui::State<bool> showSaveError{false};
+  ui::State<QString> saveErrorMessage{};
+
+  ui::Element body() const;
+  ui::Element entryViewWithTapGesture(const DiaryEntry& entry) const;
+  void handleEntryTap(const DiaryEntry& entry) const;
+  void switchToEntry(const DiaryEntry& entry) const;
+  // Saves through the shared store; the completion hears whether it was saved.
+  void SaveorUpdate(const DiaryEntry& entry, std::function<void(bool saved)> completion) const;
+};

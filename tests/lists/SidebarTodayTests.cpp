@@ -1,0 +1,539 @@
+// The Today sidebar: its day model and steps, the refresh chain over real
+// calendar files on the manual clock, the day list's taps, the search sheet,
+// the add popover and the calendar chooser, on the three idioms.
+#include "SidebarFixture.h"
+
+#include "CalendarFiles.h"
+#include "ReadOnlyFolder.h"
+
+#include "lists/CalendarChooserView.h"
+
+#include "appstate/NotificationNames.h"
+#include "foundation/Paths.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+using foundation::Date;
+using namespace ui;
+
+namespace {
+
+DiaryEntry entryAt(const QString& title, Date date) {
+  return DiaryEntry{.id = title, .date = date, .text = title + " text", .eventName = title};
+}
+
+QStringList titlesOf(const std::vector<DiaryEntry>& entries) {
+  QStringList titles;
+  for (const DiaryEntry& entry : entries) titles << entry.eventName;
+  return titles;
+}
+
+class SidebarTest : public SidebarFixture {};
+
+// --- the day model -------------------------------------------------------------
+
+TEST_F(SidebarTest, TheDayHoldsTheEntriesOfItsCalendarDayInTheListsOrder) {
+  const std::vector<DiaryEntry> ascending = {
+      entryAt("before", berlin(2026, 3, 4, 23, 59, 59)), entryAt("midnight", berlin(2026, 3, 5, 0, 0)),
+      entryAt("noon A", berlin(2026, 3, 5, 12, 0)),       entryAt("noon B", berlin(2026, 3, 5, 12, 0)),
+      entryAt("late", berlin(2026, 3, 5, 23, 59, 59)),    entryAt("next midnight", berlin(2026, 3, 6, 0, 0))};
+  const std::vector<DiaryEntry> descending(ascending.rbegin(), ascending.rend());
+  std::vector<DiaryEntry> unsorted = ascending;
+  std::swap(unsorted[0], unsorted[3]);
+  struct Case {
+    const char* name;
+    std::vector<DiaryEntry> list;
+    QStringList day;
+  };
+  const Case cases[] = {
+      {"ascending", ascending, {"midnight", "noon A", "noon B", "late"}},
+      {"descending", descending, {"late", "noon B", "noon A", "midnight"}},
+      {"unsorted", unsorted, {"noon B", "midnight", "noon A", "late"}},
+      {"empty", {}, {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const SidebarToday sidebar{.entries = c.list, .displayedDate = berlin(2026, 3, 5, 10)};
+    const DayGroup day = sidebar.todaysDayGroup();
+    EXPECT_EQ(day.id, "Mar 5, 2026");
+    EXPECT_EQ(titlesOf(day.entries), c.day);
+  }
+}
+
+TEST_F(SidebarTest, TheDateTextsFollowTheLocale) {
+  const SidebarToday sidebar{.displayedDate = berlin(2026, 3, 5, 10)};
+  EXPECT_EQ(sidebar.dayOfWeek(), "Thu");
+  EXPECT_EQ(sidebar.dayNumber(), "5");
+  EXPECT_EQ(sidebar.month(), "Mar");
+  foundation::ScopedCalendarPreferences german{foundation::Locale("de_DE"), foundation::TimeZone("Europe/Berlin")};
+  EXPECT_EQ(sidebar.dayOfWeek(), "Do.");
+  EXPECT_EQ(sidebar.month(), "März");
+}
+
+TEST_F(SidebarTest, DayStepsCarryOverMonthsYearsAndDaylightSaving) {
+  struct Case {
+    Date from;
+    const char* symbol;
+    Date to;
+  };
+  const Case cases[] = {
+      {berlin(2026, 12, 31, 10), "chevron.right", berlin(2027, 1, 1, 10)},
+      {berlin(2024, 3, 1, 10), "chevron.left", berlin(2024, 2, 29, 10)},
+      {berlin(2026, 3, 1, 10), "chevron.left", berlin(2026, 2, 28, 10)},
+      {berlin(2026, 3, 28, 10), "chevron.right", berlin(2026, 3, 29, 10)}, // into summer time
+      {berlin(2026, 10, 25, 10), "chevron.left", berlin(2026, 10, 24, 10)}, // out of it
+  };
+  mount();
+  for (const Case& c : cases) {
+    sidebar().displayedDate.set(c.from);
+    host->settle();
+    ASSERT_TRUE(host->tap(host->symbol(c.symbol)));
+    EXPECT_EQ(*sidebar().displayedDate, c.to) << c.symbol;
+  }
+  sidebar().displayedDate.set(berlin(2026, 12, 31, 10));
+  host->settle();
+  ASSERT_TRUE(host->tap(host->symbol("chevron.right")));
+  EXPECT_NE(host->text("Fri"), nullptr);
+  EXPECT_NE(host->text("Jan"), nullptr);
+  EXPECT_NE(host->text("1"), nullptr);
+}
+
+TEST_F(SidebarTest, TheBackToTodayArrowGoesByCalendarDay) {
+  mount();
+  EXPECT_EQ(host->text("Today"), nullptr) << "not offered on today";
+  sidebar().displayedDate.set(berlin(2026, 3, 4, 23, 59));
+  host->settle();
+  EXPECT_NE(host->symbol("arrow.uturn.forward"), nullptr);
+  sidebar().displayedDate.set(berlin(2026, 3, 6, 0, 0));
+  host->settle();
+  EXPECT_NE(host->symbol("arrow.uturn.backward"), nullptr);
+  ASSERT_TRUE(host->tap("Today"));
+  EXPECT_EQ(*sidebar().displayedDate, berlin(2026, 3, 5, 10));
+  EXPECT_EQ(host->text("Today"), nullptr);
+}
+
+// --- loading and refreshing ------------------------------------------------------
+
+TEST_F(SidebarTest, TheAppearChainShowsTheSharedStoresEntriesOfTheDay) {
+  addEvent("Later walk", berlin(2026, 3, 5, 18), 3600);
+  addEvent("Morning", berlin(2026, 3, 5, 8), 3600);
+  addEvent("Yesterday", berlin(2026, 3, 4, 8), 3600);
+  initialEntries = {entryAt("handed in", berlin(2026, 3, 5, 9))};
+  mount();
+  advance(0.2);
+  EXPECT_EQ(cardTitles(), QStringList({"Morning", "Later walk"})) << "the shared store's list, oldest first";
+  EXPECT_EQ(creator->selectedCalendars.get().size(), 1u) << "all event calendars";
+  EXPECT_TRUE(log.contains("Failed to fetch events and reminders: Calendar access not granted."))
+      << "the month fetch of a store whose access is not known yet; " << log.lines().join("\n").toStdString();
+}
+
+TEST_F(SidebarTest, TheTimerTicksEveryThirtySecondsAndStopsOnDisappear) {
+  mount();
+  advance(0.2);
+  log.clear();
+  addEvent("Added", berlin(2026, 3, 5, 11), 600);
+  advance(30);
+  EXPECT_EQ(cardTitles(), QStringList({"Added"}));
+  EXPECT_EQ(log.lines().filter("Successfully fetched ").size(), 1) << "the logged year fetch";
+  advance(30);
+  EXPECT_EQ(log.lines().filter("Successfully fetched ").size(), 2);
+
+  log.clear();
+  creator->shown.set(false); // the day list leaves the screen
+  advance(90);
+  EXPECT_TRUE(log.lines().filter("Successfully fetched ").isEmpty());
+
+  creator->shown.set(true); // and comes back with one new timer
+  advance(0.2);
+  log.clear();
+  advance(30);
+  EXPECT_EQ(log.lines().filter("Successfully fetched ").size(), 1);
+}
+
+TEST_F(SidebarTest, ThePhoneTicksEverySixtySecondsWithoutWindowFetches) {
+  mount(Idiom::phone);
+  advance(0.2);
+  log.clear();
+  addEvent("Added", berlin(2026, 3, 5, 11), 600);
+  advance(30);
+  EXPECT_TRUE(cardTitles().isEmpty());
+  advance(30);
+  EXPECT_EQ(cardTitles(), QStringList({"Added"}));
+  EXPECT_TRUE(log.lines().filter("diary entries (events and reminders)").isEmpty());
+  EXPECT_TRUE(log.lines().filter("Failed to fetch events and reminders").isEmpty());
+}
+
+TEST_F(SidebarTest, WithoutAccessEachStepLogsTheRefusedCalendarFetch) {
+  eventkit::EventStore::injectAuthorizationStatus(eventkit::EntityType::event, eventkit::AuthorizationStatus::denied);
+  initialEntries = {entryAt("handed in", berlin(2026, 3, 5, 9))};
+  const QString line = "Failed to fetch calendars: Calendar access not granted.";
+  mount();
+  EXPECT_EQ(log.lines().filter(line).size(), 1) << "on appear";
+  advance(0.1);
+  EXPECT_EQ(log.lines().filter(line).size(), 2) << "0.1 s later";
+  advance(30);
+  EXPECT_EQ(log.lines().filter(line).size(), 3) << "at the tick";
+  EXPECT_EQ(cardTitles(), QStringList({"handed in"}));
+}
+
+TEST_F(SidebarTest, AnUnreadableFileIsSkippedAndTheDayStillShows) {
+  addEvent("Readable", berlin(2026, 3, 5, 12), 600);
+  const QString folder = QDir(writer.calendarsFolder()).entryList(QDir::Dirs | QDir::NoDotAndDotDot).value(0);
+  QFile broken(writer.calendarsFolder() + "/" + folder + "/broken.ics");
+  ASSERT_TRUE(broken.open(QIODevice::WriteOnly));
+  broken.write("BEGIN:VCALENDAR\nthis is no calendar\n");
+  broken.close();
+  mount();
+  advance(0.2);
+  EXPECT_EQ(cardTitles(), QStringList({"Readable"}));
+  EXPECT_FALSE(log.lines().filter("Skipping a calendar file that cannot be read: ").isEmpty())
+      << log.lines().join("\n").toStdString();
+}
+
+TEST_F(SidebarTest, TheModeAndSortHandlersActOnANewValueOnly) {
+  addEvent("late", berlin(2026, 3, 5, 20), 600);
+  addEvent("early", berlin(2026, 3, 5, 7), 600);
+  mount();
+  advance(0.2);
+  sidebar().sortOrder.set(SidebarToday::SortOrder::descending);
+  host->settle();
+  EXPECT_EQ(cardTitles(), QStringList({"late", "early"}));
+  EXPECT_EQ(*sidebar().previousSortOrder, SidebarToday::SortOrder::descending);
+  sidebar().sortOrder.set(SidebarToday::SortOrder::ascending);
+  host->settle();
+  EXPECT_EQ(cardTitles(), QStringList({"early", "late"}));
+
+  // The guard: a value already acted on does nothing.
+  sidebar().sortOrderChanged(SidebarToday::SortOrder::ascending);
+  host->settle();
+  EXPECT_EQ(cardTitles(), QStringList({"early", "late"}));
+
+  addEvent("Fetched", berlin(2026, 3, 5, 12), 600);
+  sidebar().displayMode.set(SidebarToday::DisplayMode::displayAll);
+  advance(0);
+  EXPECT_EQ(cardTitles(), QStringList({"early", "Fetched", "late"}));
+  EXPECT_EQ(*sidebar().previousDisplayMode, SidebarToday::DisplayMode::displayAll);
+}
+
+TEST_F(SidebarTest, SelectingAnEntryRefreshesItsPhotosAfterASecondAndRefetchesASecondLater) {
+  mount();
+  advance(0.2);
+  const DiaryEntry a = entryAt("A", berlin(2026, 3, 5, 9));
+  const DiaryEntry b = entryAt("B", berlin(2026, 3, 5, 10));
+  auto refreshes = [this] { return log.lines().filter("Refreshing photos for entry date: ").size(); };
+  creator->selectedEntry.set(a);
+  host->settle();
+  advance(0.9);
+  EXPECT_EQ(refreshes(), 0);
+  advance(0.1);
+  EXPECT_EQ(refreshes(), 1);
+  EXPECT_EQ(sidebar().previousSelectedEntry->value().id, "A");
+  addEvent("Refetched", berlin(2026, 3, 5, 12), 600);
+  advance(1.0);
+  EXPECT_EQ(cardTitles(), QStringList({"Refetched"}));
+
+  creator->selectedEntry.set(a); // unchanged: nothing
+  creator->selectedEntry.set(std::nullopt);
+  host->settle();
+  advance(2);
+  EXPECT_EQ(refreshes(), 1);
+  creator->selectedEntry.set(a); // the same entry again
+  host->settle();
+  advance(2);
+  EXPECT_EQ(refreshes(), 1);
+  creator->selectedEntry.set(b);
+  host->settle();
+  advance(2);
+  creator->selectedEntry.set(a);
+  host->settle();
+  advance(2);
+  EXPECT_EQ(refreshes(), 3);
+}
+
+// --- the add popover -------------------------------------------------------------
+
+TEST_F(SidebarTest, TheAddButtonsSwitchAtOnceAndPostTheirNotificationLater) {
+  struct Case {
+    QString button;
+    QString notification;
+    bool reminder;
+  };
+  const Case cases[] = {{"New Orvel", NotificationName::triggerNewOrvel, false},
+                        {"Reminder", NotificationName::triggerNewReminder, true},
+                        {"Event", NotificationName::triggerNewEvent, false}};
+  mount();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.button.toStdString());
+    creator->selectedTab.set(1);
+    creator->screenNumber.set(2);
+    creator->showReminder.set(false);
+    posted.clear();
+    ASSERT_TRUE(host->tap("Add"));
+    ASSERT_EQ(host->presentations().size(), 1u);
+    ASSERT_TRUE(host->tap(c.button));
+    EXPECT_TRUE(host->presentations().empty());
+    EXPECT_EQ(creator->selectedTab.get(), 0);
+    EXPECT_EQ(creator->screenNumber.get(), 1);
+    EXPECT_EQ(creator->showReminder.get(), c.reminder);
+    EXPECT_TRUE(creator->showLeftColumn.get()) << "the wide layout leaves the columns";
+    EXPECT_TRUE(posted.isEmpty());
+    advance(0.1);
+    EXPECT_EQ(posted, QStringList({c.notification}));
+  }
+}
+
+TEST_F(SidebarTest, ThePhonesNewEntryButtonHidesTheSidebar) {
+  mount(Idiom::phone);
+  EXPECT_EQ(host->text("Add"), nullptr);
+  ASSERT_TRUE(host->tap(host->symbol("plus.circle")));
+  EXPECT_FALSE(creator->showLeftColumn.get());
+  EXPECT_TRUE(creator->showMiddleColumn.get());
+  EXPECT_EQ(creator->screenNumber.get(), 1);
+  advance(0.1);
+  EXPECT_EQ(posted, QStringList({NotificationName::triggerNewOrvel}));
+}
+
+// --- the calendar chooser ----------------------------------------------------------
+
+TEST_F(SidebarTest, TheChooserTicksTheSelectionAndEachChangeRefetchesAllCalendars) {
+  addEvent("Today", berlin(2026, 3, 5, 12), 600);
+  eventkit::Calendar second = eventkit::Calendar::calendarForEntityType(eventkit::EntityType::event, writer);
+  second.title = "Work";
+  ASSERT_TRUE(writer.saveCalendar(second, true).ok());
+  mount();
+  advance(0.2);
+  ASSERT_EQ(creator->selectedCalendars.get().size(), 2u);
+
+  ASSERT_TRUE(host->tap("Select Calendars"));
+  ASSERT_EQ(host->presentations().size(), 1u);
+  EXPECT_EQ(host->all([](const Node& n) { return n.primitive().role() == "image" && n.primitive().label() == "checkmark"; })
+                .size(),
+            2u);
+  const auto* before = host->tree().view<eventkitui::CalendarChooserView>()->chooser.get();
+  ASSERT_TRUE(host->tap("Work"));
+  EXPECT_EQ(before, host->tree().view<eventkitui::CalendarChooserView>()->chooser.get());
+  EXPECT_EQ(creator->selectedCalendars.get().size(), 2u) << "the calendar step selects all again";
+  EXPECT_EQ(host->tree().view<eventkitui::CalendarChooserView>()->chooser->selectedCalendars().size(), 1u);
+  EXPECT_EQ(host->all([](const Node& n) { return n.primitive().role() == "image" && n.primitive().label() == "checkmark"; })
+                .size(),
+            1u)
+      << "the chooser on screen keeps the user's ticks";
+
+  ASSERT_TRUE(host->tap("Cancel"));
+  EXPECT_TRUE(host->presentations().empty());
+  EXPECT_FALSE(creator->showingCalendarChooser.get());
+  ASSERT_TRUE(host->tap("Select Calendars"));
+  EXPECT_EQ(host->presentations().size(), 1u) << "opens again";
+  ASSERT_TRUE(host->tap("Done"));
+  EXPECT_TRUE(host->presentations().empty());
+}
+
+TEST_F(SidebarTest, TheChooserWritesEachChangeBeforeCallingItsHandler) {
+  auto chosen = std::make_shared<std::vector<eventkit::Calendar>>(AuthorizationManager::shared()->eventStore().calendarsForEntityType(eventkit::EntityType::event));
+  QList<size_t> seenByHandler;
+  CalendarChooserView view{
+      .selectedCalendars = Binding<std::vector<eventkit::Calendar>>([chosen] { return *chosen; },
+                                                                    [chosen](const auto& value) { *chosen = value; }),
+      .onSelectionChange = [&] { seenByHandler << chosen->size(); }};
+  ui::TestHost chooser(view, {.size = {400, 600}});
+  ASSERT_TRUE(chooser.tap("Calendar"));
+  ASSERT_TRUE(chooser.tap("Calendar"));
+  EXPECT_EQ(seenByHandler, QList<size_t>({0, 1})) << "one call per tick, after the write";
+}
+
+// --- the search sheet ---------------------------------------------------------------
+
+TEST_F(SidebarTest, ASearchShowsItsResultsNewestFirstAndAChosenOneOpensTheEditor) {
+  addEvent("Walk by the river", berlin(2026, 2, 1, 9), 600, "river");
+  addEvent("River again", berlin(2026, 3, 1, 9), 600);
+  addEvent("Unrelated", berlin(2026, 3, 2, 9), 600);
+  mount();
+  advance(0.2);
+  search->searchText.set("river");
+  host->settle();
+  ASSERT_TRUE(host->tap(host->symbol("magnifyingglass")));
+  EXPECT_TRUE(search->isSheetLoading.get());
+  EXPECT_TRUE(search->showingSearchResults.get());
+  EXPECT_FALSE(search->showSearchPopover.get());
+  EXPECT_NE(host->text("Searching..."), nullptr);
+  advance(0.2);
+  EXPECT_FALSE(search->isSheetLoading.get());
+  EXPECT_EQ(titlesOf(sidebar().searchResults.get()), QStringList({"River again", "Walk by the river"}));
+  EXPECT_TRUE(log.contains("Search button pressed. Query: <private: 5 chars>")) << log.lines().join("\n").toStdString();
+
+  ASSERT_TRUE(host->tap(host->textContaining("River again")));
+  advance(0.6);
+  EXPECT_EQ(creator->selectedEntry.get()->eventName, "River again");
+  EXPECT_FALSE(search->showingSearchResults.get());
+  EXPECT_EQ(creator->selectedTab.get(), 0);
+  EXPECT_EQ(creator->screenNumber.get(), 2);
+  EXPECT_EQ(search->searchText.get(), "");
+  EXPECT_TRUE(sidebar().searchResults->empty());
+}
+
+TEST_F(SidebarTest, TheSheetsStatesAndButtons) {
+  mount();
+  advance(0.2);
+  search->searchText.set("nothing");
+  host->settle();
+  ASSERT_TRUE(host->tap(host->symbol("magnifyingglass")));
+  advance(0.2);
+  EXPECT_NE(host->textContaining("No search results found."), nullptr) << "the empty state";
+  EXPECT_EQ(host->text("New Search") == nullptr, false);
+  ASSERT_TRUE(host->tap("Try Again?"));
+  EXPECT_TRUE(search->isSheetLoading.get());
+  EXPECT_NE(host->text("Searching..."), nullptr);
+  advance(0.1);
+  EXPECT_FALSE(search->isSheetLoading.get());
+  ASSERT_TRUE(host->tap("New Search"));
+  EXPECT_TRUE(search->showSearchPopover.get());
+  EXPECT_EQ(search->searchText.get(), "");
+  EXPECT_NE(host->text("New Search"), nullptr);
+  EXPECT_EQ(host->textContaining("No search results found."), nullptr) << "the new-search state";
+
+  // Closing by the system runs the full reset.
+  search->searchText.set("kept?");
+  host->dismissTop();
+  EXPECT_FALSE(search->showingSearchResults.get());
+  EXPECT_FALSE(search->showSearchPopover.get());
+  EXPECT_FALSE(search->isSheetLoading.get());
+  EXPECT_EQ(search->searchText.get(), "");
+}
+
+TEST_F(SidebarTest, OnlyTheLatestSearchAnswersEvenThroughARebuild) {
+  addEvent("First match", berlin(2026, 3, 1, 9), 600);
+  addEvent("Second match", berlin(2026, 3, 2, 9), 600);
+  mount();
+  advance(0.2);
+  search->searchText.set("First");
+  host->settle();
+  sidebar().performSearch();
+  search->searchText.set("Second");
+  creator->rebuilds.set(1); // the main screen redraws: a new sidebar value and store
+  host->settle();
+  sidebar().performSearch();
+  host->settle();
+  advance(0.1);
+  EXPECT_EQ(titlesOf(sidebar().searchResults.get()), QStringList({"Second match"}));
+  EXPECT_FALSE(search->isSheetLoading.get());
+  EXPECT_EQ(host->text("Searching..."), nullptr);
+}
+
+TEST_F(SidebarTest, SearchTextIsTakenLiterally) {
+  addEvent("Star *", berlin(2026, 3, 1, 9), 600);
+  addEvent("Paren (", berlin(2026, 3, 2, 9), 600);
+  mount();
+  advance(0.2);
+  for (const QString query : {"*", "(", ""}) {
+    search->searchText.set(query);
+    host->settle();
+    sidebar().performSearch();
+    advance(0.1);
+    const QStringList found = titlesOf(sidebar().searchResults.get());
+    if (query.isEmpty()) EXPECT_EQ(found.size(), 2);
+    else EXPECT_EQ(found, QStringList({query == "*" ? "Star *" : "Paren ("}));
+  }
+}
+
+// --- the day list ---------------------------------------------------------------------
+
+TEST_F(SidebarTest, TapsOpenEntriesOneAtATimeSavingTheOpenOne) {
+  addEvent("Alpha", berlin(2026, 3, 5, 8), 600);
+  addEvent("Beta", berlin(2026, 3, 5, 9), 600);
+  mount();
+  advance(0.2);
+  ASSERT_EQ(cardTitles(), QStringList({"Alpha", "Beta"}));
+
+  // The first tap opens without saving.
+  ASSERT_TRUE(host->tap("Alpha"));
+  advance(1.0);
+  EXPECT_EQ(creator->selectedEntry.get()->eventName, "Alpha");
+  EXPECT_EQ(creator->screenNumber.get(), 2);
+  EXPECT_FALSE(creator->done.get());
+  EXPECT_EQ(creator->selectedTab.get(), 0);
+  EXPECT_TRUE(log.lines().filter("Saving entry: ").isEmpty());
+
+  // The open entry: nothing saved, the screen writes still run.
+  creator->screenNumber.set(1);
+  ASSERT_TRUE(host->tap("Alpha"));
+  advance(1.0);
+  EXPECT_EQ(creator->screenNumber.get(), 2);
+  EXPECT_TRUE(log.lines().filter("Saving entry: ").isEmpty());
+
+  // Another entry, with the AI switch on: off first, then saved and opened;
+  // a second tap meanwhile is ignored.
+  creator->isAiOn.set(true);
+  ASSERT_TRUE(host->tap("Beta"));
+  ASSERT_TRUE(host->tap("Alpha"));
+  advance(1.0);
+  EXPECT_FALSE(creator->isAiOn.get());
+  advance(0.1);
+  EXPECT_EQ(creator->selectedEntry.get()->eventName, "Beta");
+  EXPECT_EQ(log.lines().filter("Saving entry: ").size(), 1);
+  EXPECT_EQ(log.lines().filter("Entry saved successfully: ").size(), 1);
+}
+
+TEST_F(SidebarTest, ARefusedSaveKeepsTheOpenEntryAndSaysWhy) {
+  addEvent("Alpha", berlin(2026, 3, 5, 8), 600);
+  addEvent("Beta", berlin(2026, 3, 5, 9), 600);
+  mount();
+  advance(0.2);
+  ASSERT_TRUE(host->tap("Alpha"));
+  advance(1.0);
+  DiaryEntry edited = *creator->selectedEntry.get();
+  edited.text = "my edits";
+  creator->selectedEntry.set(edited);
+  ReadOnlyFolder refusing(QFileInfo(icsFileOf(writer, "Alpha")).absolutePath());
+  if (!refusing.works()) GTEST_SKIP() << "the file system keeps no folder from being written";
+  host->settle();
+  ASSERT_TRUE(host->tap("Beta"));
+  advance(1.1);
+  EXPECT_EQ(creator->selectedEntry.get()->text, "my edits") << "the open entry stays, with its edits";
+  EXPECT_FALSE(log.lines().filter("Error saving entry: ").isEmpty()) << log.lines().join("\n").toStdString();
+  EXPECT_NE(host->text("Could not save the entry"), nullptr);
+  EXPECT_FALSE(host->tree().view<DayDisclosureGroupToday>()->isLoading.get()) << "the tap guard is released";
+}
+
+TEST_F(SidebarTest, OnThePhoneASwitchTogglesTheColumns) {
+  addEvent("Alpha", berlin(2026, 3, 5, 8), 600);
+  mount(Idiom::phone);
+  advance(0.2);
+  ASSERT_TRUE(host->tap("Alpha"));
+  advance(1.0);
+  EXPECT_FALSE(creator->showLeftColumn.get());
+  EXPECT_TRUE(creator->showMiddleColumn.get());
+}
+
+// --- layouts ----------------------------------------------------------------------------
+
+TEST_F(SidebarTest, EachIdiomHasItsLayout) {
+  addEvent("Alpha", berlin(2026, 3, 5, 8), 600);
+  for (const Idiom idiom : {Idiom::mac, Idiom::pad, Idiom::phone}) {
+    SCOPED_TRACE(int(idiom));
+    mount(idiom);
+    advance(0.2);
+    EXPECT_NE(host->text("Alpha"), nullptr);
+    EXPECT_NE(host->role("textField"), nullptr) << "the search field";
+    const bool phone = idiom == Idiom::phone;
+    EXPECT_EQ(host->text("Add") != nullptr, !phone);
+    EXPECT_EQ(host->text("Select Calendars") != nullptr, !phone);
+    EXPECT_EQ(host->text("Date") != nullptr, !phone);
+    EXPECT_NE(host->text("Thu"), nullptr);
+    host.reset();
+  }
+}
+
+TEST_F(SidebarTest, AScreenshotOfADayOfCards) {
+  for (int hour = 8; hour < 12; ++hour)
+    addEvent(QString("Entry at %1").arg(hour), berlin(2026, 3, 5, hour), 600,
+             "Walked along the river and thought about the #garden.");
+  mount(Idiom::mac, {420, 900});
+  advance(0.2);
+  const QImage image = host->render(2);
+  EXPECT_FALSE(image.isNull());
+  EXPECT_TRUE(image.save(QString(LISTS_TEST_OUTPUT_DIR) + "/today-sidebar.png"));
+}
+
+} // namespace
