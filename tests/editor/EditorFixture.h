@@ -5,6 +5,7 @@
 // temporary folder, and the manual clock at 2026-01-01 00:00 UTC.
 
 #include "editor/DetailView.h"
+#include "editor/TopDetailView.h"
 #include "placeholders/Placeholders.h"
 
 #include "foundation/Calendar.h"

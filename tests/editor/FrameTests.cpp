@@ -180,8 +180,9 @@ TEST_F(FrameTest, TheCoverShowsOnlyOnTheFirstScreenWithoutASongLine) {
     host->settle();
     // The cover asks for the photo as it comes on screen.
     EXPECT_EQ(log.contains("Starting fetchCoverImage for asset: asset"), c.cover) << c.screen << c.text.toStdString();
+    // Beside the header's cover card, which is at most 220 wide.
     const QRectF card = host->frame(host->identity("TopDetailView"));
-    const QColor tint = pixel({card.left() + 200, card.center().y()});
+    const QColor tint = pixel({card.right() - 20, card.center().y()});
     EXPECT_EQ(near(tint, over(QColor(Qt::darkMagenta), 0.2)), c.entryTint) << c.screen << c.text.toStdString();
   }
 }
@@ -194,7 +195,9 @@ TEST_F(FrameTest, ATapOnTheFirstScreensContentStartsANewEntryAndOnTheSecondDoesN
     mount();
     editor->selectedCategory.set("Work");
     editor->selectedProject.set("Garden");
-    host->tap(host->identity("TopDetailView"));
+    // The header's empty corner, beside its date and above its title field.
+    const QRectF header = host->frame(host->identity("TopDetailView"));
+    host->tapAt({header.right() - 20, header.top() + 4});
     EXPECT_EQ(newEntries, screen == 1 ? 1 : 0);
     EXPECT_EQ(creator->showCategoryRowSide.get(), screen == 1);
     EXPECT_EQ(editor->selectedCategory.get().has_value(), screen != 1);

@@ -301,6 +301,11 @@ public:
                                        : QStringLiteral("textEditor");
   }
   QString label() const override { return placeholder_; }
+  // A tap focuses the field and goes on to the tap actions around it.
+  bool tap(Node& node, int) const override {
+    node.runtime().setFocus(&node);
+    return false;
+  }
 
   std::vector<Element> evaluate(Node& node, const std::vector<Element>&) const override {
     auto& local = node.local<HostedLocal>();

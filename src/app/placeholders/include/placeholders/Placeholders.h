@@ -201,25 +201,6 @@ struct Screen1View {
   ui::Element body() const { return placeholderBody("Screen1View", 60); }
 };
 
-// The entry header: date and time, title, the text box toggle.
-struct TopDetailView {
-  ui::Binding<int> screenNumber;
-  ui::Binding<bool> setCover;
-  ui::Binding<bool> showDatePicker;
-  ui::Binding<bool> showTextBox;
-  ui::Binding<bool> isProjectListOn;
-  ui::Binding<bool> showPhotoCol;
-  ui::Binding<DiaryEntry> entry;
-  std::shared_ptr<const foundation::DateFormatter> dateFormatter;
-  QString projectTitle;
-  QStringList categoryTags;
-  QStringList projectTags;
-  std::function<void()> loadUserSettings;
-  std::function<bool(const QString&)> containsPhotoIdentifiers;
-  std::function<ui::Element()> LiveDateTimeView;
-  ui::Element body() const { return placeholderBody("TopDetailView", 60); }
-};
-
 // The entry's text editor, with the AI switch.
 struct TextEditorView {
   ui::Binding<bool> showTextBox;
