@@ -12,6 +12,7 @@
 #include "placeholders/Placeholders.h"
 #include "lists/SidebarToday.h"
 #include "store/SettingsManager.h"
+#include "topics/StatisticsView.h"
 #include "uikit/UIColor.h"
 
 #include <algorithm>
@@ -305,7 +306,7 @@ Element ContentView::journalsPage() const {
                                : VStack({headerRow("leaf", "Journals", showTopics.binding())});
   const Element statistics = showStatsRow.get()
                                  ? VStack({headerRow("chart.pie", "Statistics", showStatsRow.binding()),
-                                           VStack({VStack({StatisticsView{}}), Spacer()})})
+                                           VStack({VStack({Element(StatisticsView{}).id("StatisticsView")}), Spacer()})})
                                  : headerRow("chart.pie", "Statistics", showStatsRow.binding());
   return VStack({card(journals), card(statistics)}).background(Color::white);
 }

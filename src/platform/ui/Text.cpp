@@ -306,6 +306,7 @@ public:
   bool paintsContent() const override { return true; }
   const QString& name() const { return name_; }
   QSizeF sizeThatFits(Node& node, Proposal p) const override {
+    if (name_.isEmpty()) return {0, 0};
     const auto& environment = node.environment();
     QSizeF natural = symbols::size(name_, environment.resolvedFont().pointSize(environment.sizeCategory));
     if (!resizable_) return natural;
@@ -313,6 +314,7 @@ public:
             p.height && !std::isinf(*p.height) ? *p.height : natural.height()};
   }
   void paint(Node& node, QPainter& painter) const override {
+    if (name_.isEmpty()) return;
     symbols::paint(painter, node.frame(), name_, foreground(node));
   }
 

@@ -147,11 +147,6 @@ struct TopicsView {
   ui::Element body() const { return placeholderBody("TopicsView"); }
 };
 
-// The statistics of the Statistics card.
-struct StatisticsView {
-  ui::Element body() const { return placeholderBody("StatisticsView"); }
-};
-
 // The project manager of the Projects page.
 struct ProjectsView {
   ui::Binding<bool> isProjectSelected;

@@ -26,7 +26,8 @@ namespace ui {
 Element Text(const QString& text);
 inline Element Text(const char* text) { return Text(QString::fromUtf8(text)); }
 // A symbol image by the system's name, sized by the font, tinted by the
-// foreground colour.
+// foreground colour. The empty name draws nothing and takes no space; a name
+// the symbol table lacks draws the fallback glyph.
 Element SymbolImage(const QString& systemName);
 // A bitmap at its natural size (in points at its device pixel ratio).
 Element Image(const QImage& image);
@@ -251,12 +252,16 @@ Element Hosted(HostedWidget hosted);
 // The hosted widget of a node (null for other nodes).
 QWidget* hostedWidget(const Node& node);
 
-// Donut and pie charts: sectors clockwise from 12 o'clock in order.
+// Donut and pie charts: sectors clockwise from 12 o'clock in order. Marks
+// without a colour take one palette colour per distinct label; the legend
+// lists each label once, in rows that wrap within the chart's width.
 struct SectorMark {
   QString label = {};
   double value = 0;
   std::optional<Color> color = std::nullopt; // unset: the next colour of the palette
   QString annotation = {};                   // drawn at the sector's mid-angle
+  // A view centred at the sector's mid-angle (a node the test host finds).
+  Element annotationView = {};
 };
 const std::vector<Color>& chartPalette();
 Element SectorChart(std::vector<SectorMark> marks, double innerRadiusRatio = 0.6, bool showsLegend = true);
