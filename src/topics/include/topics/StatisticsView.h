@@ -23,13 +23,13 @@ struct StatisticsView {
 
   std::shared_ptr<AuthorizationManager> store = AuthorizationManager::shared();
 
-  ui::State<std::vector<DiaryEntry>> entries;
+  ui::State<std::vector<DiaryEntry>> entries = {};
   ui::State<DateRange> selectedDateRange{DateRange::pastWeek};
-  ui::State<TopicCounts> categoryCounts;
-  ui::State<std::optional<QString>> currentCategory;
-  ui::State<std::optional<QString>> currentSubcategory;
+  ui::State<TopicCounts> categoryCounts = {};
+  ui::State<std::optional<QString>> currentCategory = {};
+  ui::State<std::optional<QString>> currentSubcategory = {};
   const IconProvider& iconProvider = IconProvider::shared();
-  ui::Environment<&ui::EnvironmentValues::idiom> idiom;
+  ui::Environment<&ui::EnvironmentValues::idiom> idiom = {};
 
   ui::Element body() const;
 
