@@ -88,32 +88,42 @@ std::optional<Axis> enclosingStackAxis(const Node& node) {
   return {};
 }
 
-// A row of a lazy container: a child node (built or held back), or a row a
-// row source has not made yet.
+// Rows of a lazy container in runs: one child node (built or held back), one
+// row a row source made, or `count` rows from `index` on that a row source has
+// not made (so a long source costs what its made rows cost).
 struct LazyRow {
   Node* node = nullptr;
   Node* source = nullptr;
   int index = 0;
+  int count = 1;
   bool isBuilt() const { return node && node->isBuilt(); }
 };
 
-// The rows of a lazy container in order, a row source's rows in its place.
-std::vector<LazyRow> lazyRows(const Node& container) {
-  std::vector<LazyRow> rows;
+std::vector<LazyRow> lazyRuns(const Node& container) {
+  std::vector<LazyRow> runs;
   for (Node* entry : container.layoutChildren()) {
     const RowSourcePrimitive* source = lazyRowSource(*entry);
     if (!source) {
-      rows.push_back({entry});
+      runs.push_back({entry});
       continue;
     }
     const auto& made = entry->local<MadeRows>().indices;
-    rows.reserve(rows.size() + size_t(source->count()));
-    size_t next = 0;
-    for (int i = 0; i < source->count(); ++i) {
-      bool isMade = next < made.size() && made[next] == i;
-      rows.push_back({isMade ? entry->children()[next++].get() : nullptr, entry, i});
+    int next = 0;
+    for (size_t j = 0; j < made.size(); ++j) {
+      if (made[j] > next) runs.push_back({nullptr, entry, next, made[j] - next});
+      runs.push_back({entry->children()[j].get(), entry, made[j]});
+      next = made[j] + 1;
     }
+    if (source->count() > next) runs.push_back({nullptr, entry, next, source->count() - next});
   }
+  return runs;
+}
+
+// The same rows one by one.
+std::vector<LazyRow> lazyRows(const Node& container) {
+  std::vector<LazyRow> rows;
+  for (const LazyRow& run : lazyRuns(container))
+    for (int i = 0; i < run.count; ++i) rows.push_back({run.node, run.source, run.index + i});
   return rows;
 }
 
@@ -137,22 +147,23 @@ bool inSight(const QRectF& frame, const QRectF& visible) {
 }
 
 // Rows of a lazy container appear once they come into the visible part, and
-// disappear when they leave it.
-void revealRowsInSight(Node& container, const std::vector<LazyRow>& rows) {
-  QRectF visible = visibleRect(container);
-  for (const LazyRow& row : rows) {
-    if (!row.isBuilt()) continue;
-    if (inSight(row.node->frame(), visible))
-      container.runtime().reveal(*row.node);
-    else
-      container.runtime().conceal(*row.node);
-  }
+// disappear when they leave it. A built row far from sight is placed only
+// when something in it changed; it keeps its last frames and counts as out of
+// sight (painting, hit testing and queries pass it by), so scrolling places
+// only the rows near the visible part.
+bool placesRow(const LazyRow& row, bool isNear) { return row.node && (isNear || row.node->needsPlacement()); }
+void updateSight(Node& container, const LazyRow& row, bool placed, const QRectF& visible) {
+  if (!row.isBuilt()) return;
+  if (placed && inSight(row.node->frame(), visible))
+    container.runtime().reveal(*row.node);
+  else
+    container.runtime().conceal(*row.node);
 }
 
 // Builds the rows of a lazy container up to and including `last` (all of
 // them without one).
 void buildRows(Node& container, const Node* last = nullptr) {
-  auto rows = lazyRows(container);
+  auto rows = lazyRows(container); // every row up to `last` is made
   for (LazyRow& row : rows)
     if (&build(row) == last) return;
 }
@@ -178,7 +189,7 @@ void paintRowsInSight(Node& container, QPainter& painter) {
   if (!painter.hasClipping()) return paintChildren(container, painter);
   QRectF visible = painter.clipBoundingRect().adjusted(-50, -50, 50, 50);
   auto paintIfVisible = [&](Node& row) {
-    if (row.frame().intersects(visible)) row.paint(painter);
+    if (row.isInSight() && row.frame().intersects(visible)) row.paint(painter);
   };
   for (Node* entry : container.layoutChildren()) {
     if (!lazyRowSource(*entry)) {
@@ -203,8 +214,8 @@ public:
   }
 
   QSizeF sizeThatFits(Node& node, Proposal p) const override {
-    std::vector<QSizeF> sizes =
-        lazy_ ? lazySizes(lazyRows(node), p.along(other(axis_))) : distribute(node.layoutChildren(), p);
+    if (lazy_) return lazySize(lazyRuns(node), p.along(other(axis_)));
+    auto sizes = distribute(node.layoutChildren(), p);
     if (sizes.empty()) return {0, 0};
     double main = spacing_ * double(sizes.size() - 1), cross = 0;
     for (auto& s : sizes) {
@@ -240,38 +251,76 @@ private:
   }
 
   // Rows of a lazy stack take their ideal length; rows not built yet are
-  // assumed as long as the mean of the built ones.
-  std::vector<QSizeF> lazySizes(const std::vector<LazyRow>& rows, std::optional<double> cross) const {
-    std::vector<QSizeF> sizes(rows.size());
+  // assumed as long as the mean of the built ones. One size per run: a row's.
+  struct RunSizes {
+    std::vector<QSizeF> sizes;
+    double estimate;
+  };
+  RunSizes lazySizes(const std::vector<LazyRow>& runs, std::optional<double> cross) const {
+    std::vector<QSizeF> sizes(runs.size());
     double measured = 0;
     size_t built = 0;
-    for (size_t i = 0; i < rows.size(); ++i)
-      if (rows[i].isBuilt()) {
-        sizes[i] = rows[i].node->sizeThatFits(proposal(axis_, std::nullopt, cross));
+    for (size_t i = 0; i < runs.size(); ++i)
+      if (runs[i].isBuilt()) {
+        sizes[i] = runs[i].node->sizeThatFits(proposal(axis_, std::nullopt, cross));
         measured += along(sizes[i], axis_);
         ++built;
       }
     double estimate = built ? measured / double(built) : unmeasuredRowLength;
-    for (size_t i = 0; i < rows.size(); ++i)
-      if (!rows[i].isBuilt()) sizes[i] = sized(axis_, estimate, 0);
-    return sizes;
+    for (size_t i = 0; i < runs.size(); ++i)
+      if (!runs[i].isBuilt()) sizes[i] = sized(axis_, estimate, 0);
+    return {std::move(sizes), estimate};
+  }
+  QSizeF lazySize(const std::vector<LazyRow>& runs, std::optional<double> cross) const {
+    auto [sizes, estimate] = lazySizes(runs, cross);
+    double main = 0, widest = 0;
+    long rows = 0;
+    for (size_t i = 0; i < runs.size(); ++i) {
+      main += along(sizes[i], axis_) * runs[i].count;
+      widest = std::max(widest, across(sizes[i], axis_));
+      rows += runs[i].count;
+    }
+    if (rows == 0) return {0, 0};
+    return sized(axis_, main + spacing_ * double(rows - 1), widest);
   }
 
   // Builds the rows that come within half a viewport of the visible part,
-  // then places every row (those not built at their assumed length).
+  // then places the rows near it and those that changed (those not built at
+  // their assumed length); rows not made are skipped over by arithmetic.
   void placeLazily(Node& node, const QRectF& frame) const {
-    auto rows = lazyRows(node);
+    auto runs = lazyRuns(node);
     double cross = across(frame.size(), axis_);
-    auto sizes = lazySizes(rows, cross);
+    auto [sizes, estimate] = lazySizes(runs, cross);
     NearRange near = nearRange(node, axis_);
+    QRectF visible = visibleRect(node);
     double position = axis_ == Axis::horizontal ? frame.left() : frame.top();
-    for (size_t i = 0; i < rows.size(); ++i) {
-      if (!rows[i].isBuilt() && near.overlaps(position, along(sizes[i], axis_)))
-        sizes[i] = build(rows[i]).sizeThatFits(proposal(axis_, std::nullopt, cross));
-      if (rows[i].node) placeChild(*rows[i].node, sizes[i], position, frame);
-      position += along(sizes[i], axis_) + spacing_;
+    auto placeRow = [&](LazyRow& row, QSizeF size) {
+      bool isNear = near.overlaps(position, along(size, axis_));
+      if (!row.isBuilt() && isNear) size = build(row).sizeThatFits(proposal(axis_, std::nullopt, cross));
+      bool placed = placesRow(row, isNear);
+      if (placed) placeChild(*row.node, size, position, frame);
+      updateSight(node, row, placed, visible);
+      position += along(size, axis_) + spacing_;
+    };
+    const double step = estimate + spacing_;
+    for (size_t i = 0; i < runs.size(); ++i) {
+      LazyRow& run = runs[i];
+      if (run.node) {
+        placeRow(run, sizes[i]);
+        continue;
+      }
+      // The rows before the near range, those in it (made and placed one by
+      // one), and those after it.
+      int skipped = std::clamp(int(std::floor((near.start - estimate - position) / step)), 0, run.count);
+      if (near.start >= near.end) skipped = run.count;
+      position += skipped * step;
+      int index = run.index + skipped, end = run.index + run.count;
+      for (; index < end && position < near.end; ++index) {
+        LazyRow row{nullptr, run.source, index};
+        placeRow(row, sizes[i]);
+      }
+      position += (end - index) * step;
     }
-    revealRowsInSight(node, rows);
   }
 
   // Offers the remaining space to the least flexible child first, evenly.
@@ -733,6 +782,7 @@ public:
     auto widths = columnWidths(frame.width());
     auto heights = rowHeights(cells, widths);
     NearRange near = nearRange(node, Axis::vertical);
+    QRectF visible = visibleRect(node);
     double y = frame.top();
     for (size_t row = 0; row < heights.size(); ++row) {
       auto [first, last] = cellsOfRow(cells, widths, row);
@@ -744,19 +794,21 @@ public:
         std::for_each(first, last, [](LazyRow& cell) { build(cell); });
         heights[row] = measuredHeight(cells, widths, row).value_or(0);
       }
+      bool isNear = near.overlaps(y, heights[row]);
       double x = frame.left();
       for (auto cell = first; cell != last; ++cell) {
         double width = widths[size_t(cell - first)];
         QRectF slot(x, y, width, heights[row]);
-        if (cell->isBuilt())
+        bool placed = placesRow(*cell, isNear);
+        if (placed && cell->isBuilt())
           cell->node->place(aligned(cell->node->sizeThatFits({width, std::nullopt}), slot, {}));
-        else if (cell->node)
+        else if (placed)
           cell->node->place(slot);
+        updateSight(node, *cell, placed, visible);
         x += width + spacing_;
       }
       y += heights[row] + spacing_;
     }
-    revealRowsInSight(node, cells);
   }
   void paint(Node& node, QPainter& painter) const override { paintRowsInSight(node, painter); }
 
@@ -1067,6 +1119,8 @@ QRectF visibleRect(const Node& node) {
 }
 
 bool isShown(const Node& node) {
+  for (const Node* n = &node; n; n = n->parent())
+    if (!n->isInSight()) return false;
   for (const Node* n = &node; n; n = n->parent())
     if (auto* opacity = dynamic_cast<const OpacityPrimitive*>(&n->primitive()); opacity && opacity->isClear())
       return false;

@@ -445,7 +445,7 @@ Surface* Runtime::surfacePresentedBy(const Node& presenter, Surface::Kind kind) 
 namespace {
 Node* hitTestNode(Node& node, QPointF point) {
   const Primitive& primitive = node.primitive();
-  if (primitive.blocksHitTesting()) return nullptr;
+  if (primitive.blocksHitTesting() || !node.isInSight()) return nullptr;
   if (dynamic_cast<const detail::ClippingPrimitive*>(&primitive) && !node.frame().contains(point))
     return nullptr;
   QPointF inner = primitive.contentPoint(node, point);
@@ -457,7 +457,7 @@ Node* hitTestNode(Node& node, QPointF point) {
 }
 
 Node* deepestScrollView(Node& node, QPointF point) {
-  if (!node.frame().contains(point) && detail::isScrollView(node)) return nullptr;
+  if (!node.isInSight() || (!node.frame().contains(point) && detail::isScrollView(node))) return nullptr;
   for (auto& child : node.children())
     if (Node* found = deepestScrollView(*child, point)) return found;
   return detail::isScrollView(node) && node.frame().contains(point) ? &node : nullptr;

@@ -79,6 +79,8 @@ public:
   // False for a row of a lazy stack or grid while it is out of sight (its
   // views have not appeared, or have disappeared); true for every other node.
   bool isInSight() const { return inSight_; }
+  // Whether something in the subtree changed since it was last placed.
+  bool needsPlacement() const { return needsPlace_; }
 
 private:
   friend class Runtime;
