@@ -45,10 +45,14 @@ Element HStack(VerticalAlignment alignment, std::vector<Element> children);
 Element HStack(VerticalAlignment alignment, std::optional<double> spacing, std::vector<Element> children);
 Element ZStack(std::vector<Element> children);
 Element ZStack(Alignment alignment, std::vector<Element> children);
-// Lazy stacks build, lay out and paint only the rows in or near sight of
-// their scroll view, each at its ideal length along the axis; rows not built
-// yet count at the mean length of the built ones. Scrolling, `scrollTo` and
-// test host queries build more; a built row keeps its node and state.
+// Lazy stacks build, lay out and paint only the rows in or near sight, each
+// at its ideal length along the axis; rows not built yet count at the mean
+// length of the built ones. Sight is what every enclosing clip, scroll view
+// and tab page leaves visible: a stack below the fold or on a page not shown
+// builds nothing. A row's views appear when it comes into sight and disappear
+// when it leaves. Scrolling, `scrollTo` and test host tree queries build
+// more; a built row keeps its node and state. With `ForEach` over a count,
+// rows not built cost nothing at all.
 Element LazyVStack(HorizontalAlignment alignment, std::optional<double> spacing,
                    std::vector<Element> children);
 Element LazyHStack(VerticalAlignment alignment, std::optional<double> spacing, std::vector<Element> children);
