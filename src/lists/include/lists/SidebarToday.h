@@ -118,6 +118,7 @@ struct SidebarToday {
   void fetchAllCalendarsAndSelectThem() const;
   void fetchEntriesAndUpdate() const;
   void startupStep() const;
+  SidebarToday withoutTimer() const;
   void onDayListAppear() const;
   void onPhoneDayListAppear() const;
   void onDayListDisappear() const;
