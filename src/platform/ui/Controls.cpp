@@ -5,6 +5,7 @@
 #include <QCalendarWidget>
 #include <QDateTimeEdit>
 #include <QLineEdit>
+#include <QPalette>
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QSlider>
@@ -291,6 +292,22 @@ private:
 
 enum class TextKind { field, secure, editor };
 
+// Typed text takes the environment's foreground colour while the widget is
+// active or inactive; without one, the widget keeps its own palette. The
+// palette is set only when the colour changes, since a text input is
+// re-evaluated at every keystroke.
+void applyForegroundColor(QWidget* widget, const std::optional<Color>& color) {
+  if (!color) return;
+  const QPalette current = widget->palette();
+  if (current.isBrushSet(QPalette::Active, QPalette::Text) &&
+      current.color(QPalette::Active, QPalette::Text) == color->value)
+    return;
+  QPalette palette;
+  for (const QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive})
+    palette.setColor(group, QPalette::Text, color->value);
+  widget->setPalette(palette);
+}
+
 class TextInputPrimitive final : public HostedPrimitiveBase {
 public:
   TextInputPrimitive(TextKind kind, QString placeholder, Binding<QString> text)
@@ -322,6 +339,7 @@ public:
     local.applying = false;
     local.widget->setEnabled(node.environment().isEnabled);
     local.widget->setFont(drawnFont(node));
+    applyForegroundColor(local.widget, node.environment().foregroundColor);
     return {};
   }
 

@@ -8,6 +8,7 @@
 #include <QDateTimeEdit>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QPalette>
 #include <QPlainTextEdit>
 #include <QSlider>
 #include <gmock/gmock.h>
@@ -142,6 +143,38 @@ TEST_F(InputTest, HostedTextControlsFlowBothWaysThroughTheirBindings) {
   QCoreApplication::sendEvent(line, &enter);
   host.settle();
   EXPECT_EQ(*submits, 1);
+}
+
+// Typed text is drawn in the environment's foreground colour: the colour
+// set around a field, follows when it changes, and none for a field outside it.
+struct TintedFields {
+  State<QString> text{};
+  State<bool> red{false};
+  Element body() const {
+    auto red = this->red;
+    return VStack({VStack({TextField("Tinted", text.binding()), TextEditor(text.binding())})
+                       .foregroundColor(*red ? Color::red : Color::black.opacity(0.8)),
+                   TextField("Plain", text.binding()), Button("Red", [red] { red.set(true); })});
+  }
+};
+
+TEST_F(InputTest, HostedTextControlsTakeTheForegroundColour) {
+  TestHost host(TintedFields{});
+  const QRgb blackAt80 = QColor::fromRgbF(0, 0, 0, 0.8).rgba();
+  const auto textColour = [&](Node* node, QPalette::ColorGroup group = QPalette::Active) {
+    return hostedWidget(*node)->palette().color(group, QPalette::Text).rgba();
+  };
+  for (Node* node : {host.role("textField", "Tinted"), host.role("textEditor")}) {
+    EXPECT_EQ(textColour(node), blackAt80);
+    EXPECT_EQ(textColour(node, QPalette::Inactive), blackAt80);
+  }
+  EXPECT_EQ(textColour(host.role("textField", "Plain")), QPalette().color(QPalette::Active, QPalette::Text).rgba());
+
+  host.type(host.role("textField", "Tinted"), "a");
+  EXPECT_EQ(textColour(host.role("textEditor")), blackAt80);
+  host.tap("Red");
+  EXPECT_EQ(textColour(host.role("textField", "Tinted")), qRgb(255, 59, 48));
+  EXPECT_EQ(textColour(host.role("textEditor")), qRgb(255, 59, 48));
 }
 
 TEST_F(InputTest, FocusStateAndTheTabKeyMoveFocusBetweenControls) {
