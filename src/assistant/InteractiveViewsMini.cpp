@@ -55,6 +55,13 @@ Element tintedButton(std::function<void()> action, Element label) {
       .cornerRadius(15);
 }
 
+// The name popover's content as a view of its own, so that it follows the
+// state it reads (the refusal of a name that could not be saved).
+struct UsernamePopoverContent {
+  InteractiveViewsMini chat;
+  Element body() const { return chat.usernamePopover(); }
+};
+
 } // namespace
 
 Element InteractiveViewsMini::body() const {
@@ -79,12 +86,12 @@ Element InteractiveViewsMini::chatArea() const {
   const std::vector<ChatInteraction>& history = sessionData->chatHistory.get();
   const QString last = history.empty() ? QString() : turnIdentity(history.back());
   return ScrollViewReader([self, history, last](ScrollViewProxy proxy) {
-    const Element header = VStack(
-        {HStack({Spacer(), VStack({self.journalHierarchyView()}), Spacer()}),
-         Element(Color::clear)
-             .frame(FixedFrame{.height = 1})
-             .onAppear([self] { self.appear(); })
-             .popover(self.isUsernamePopoverPresented.binding(), [self] { return self.usernamePopover(); })});
+    const Element header = VStack({HStack({Spacer(), VStack({self.journalHierarchyView()}), Spacer()}),
+                                   Element(Color::clear)
+                                       .frame(FixedFrame{.height = 1})
+                                       .onAppear([self] { self.appear(); })
+                                       .popover(self.isUsernamePopoverPresented.binding(),
+                                                [self] { return UsernamePopoverContent{self}; })});
     return ScrollView(VStack(HorizontalAlignment::trailing, 8,
                              {header,
                               ForEach(history, turnIdentity,

@@ -2,7 +2,7 @@
 #include "assistant/TokenManager.h"
 
 #include "AllowanceFixture.h"
-#include "LocalHttpServer.h"
+#include "LocalServices.h"
 
 #include "foundation/Clock.h"
 #include "foundation/Log.h"
@@ -22,20 +22,6 @@ namespace {
 using testsupport::HttpAnswer;
 
 const QString limitText = "You have reached your monthly limit for Orvel Discuss.";
-
-QByteArray reply(std::initializer_list<const char*> contents, const char* usage = nullptr) {
-  QJsonArray choices;
-  for (const char* content : contents)
-    choices.append(QJsonObject{{"index", choices.size()},
-                               {"message", QJsonObject{{"role", "assistant"}, {"content", content}}}});
-  QJsonObject body{{"id", "chatcmpl-1"},
-                   {"object", "chat.completion"},
-                   {"created", 1767225600},
-                   {"model", "gpt-4o-mini"},
-                   {"choices", choices}};
-  if (usage) body["usage"] = QJsonDocument::fromJson(usage).object();
-  return QJsonDocument(body).toJson();
-}
 
 struct Outcome {
   bool success = false;
@@ -69,20 +55,11 @@ protected:
     // The second charge, if any, finishes before the balance is read.
     for (int i = 0; i < 10; ++i) clock.runUntil([] { return false; }, 0.01);
   }
-  QList<testsupport::HttpRequest> chatRequests() const { return chat.requestsFor("/v1/chat/completions"); }
 
   qint64 startBalance = 5000;
   foundation::ManualClock clock;
-  testsupport::LocalHttpServer chat;
-  testsupport::LocalHttpServer search;
-  foundation::ScopedSetting chatURL{"chatCompletionsURL", chat.url("/v1/chat/completions").toString()};
-  foundation::ScopedSetting searchURL{"webSearchURL", search.url("/v7.0/search").toString()};
-  foundation::ScopedSetting encrypted{"encryptedAPIKey", "oM1vjLL6xBMTOPT+7WKiqcgQLp+zKTh7R6NyPqe0Sj0="};
-  foundation::ScopedSetting secret{"secretKey", "0123456789abcdef0123456789abcdef"};
-  foundation::ScopedSetting iv{"iv", "fedcba9876543210"};
+  LocalServices services;
   foundation::ScopedSetting marker{"webSearchMarker", "SearchNowXyz"};
-  foundation::ScopedSetting generatorKey{"queryGeneratorAPIKey", "gen-key"};
-  foundation::ScopedSetting subscription{"searchSubscriptionKey", "sub-key"};
   std::shared_ptr<TokenManager> tokens = TokenManager::shared();
   foundation::LogCapture log;
   std::vector<ChatInteraction> history;
@@ -92,11 +69,8 @@ protected:
 };
 
 TEST_F(ChatRequestTest, AnAnswerCostsTheAdvanceAndTheReportedTokens) {
-  chat.serve("/v1/chat/completions",
-             HttpAnswer{200,
-                        reply({"What made today long?", "second"},
-                              R"({"prompt_tokens":800,"completion_tokens":21,"total_tokens":821})"),
-                        "application/json"});
+  services.answerChat(chatReply({"What made today long?", "second"},
+                                R"({"prompt_tokens":800,"completion_tokens":21,"total_tokens":821})"));
   history = {{"Earlier?", "Yes.", foundation::Date::now(), {}}};
   ask("How was my day?");
   ASSERT_EQ(outcomes.size(), 1u);
@@ -106,8 +80,8 @@ TEST_F(ChatRequestTest, AnAnswerCostsTheAdvanceAndTheReportedTokens) {
   EXPECT_TRUE(searchResults.empty());
   EXPECT_EQ(tokens->tokenBalance.get(), 5000 - 100 - 821);
 
-  ASSERT_EQ(chatRequests().size(), 1);
-  const testsupport::HttpRequest sent = chatRequests().front();
+  ASSERT_EQ(services.chatRequests().size(), 1);
+  const testsupport::HttpRequest sent = services.chatRequests().front();
   EXPECT_EQ(sent.header("Authorization"), "Bearer sk-orvel-test-key");
   const QJsonObject body = QJsonDocument::fromJson(sent.body).object();
   EXPECT_EQ(body.keys(), (QStringList{"messages", "model", "temperature"}));
@@ -125,7 +99,7 @@ TEST_F(ChatRequestTest, AnAnswerCostsTheAdvanceAndTheReportedTokens) {
   // Another personality sends the same request.
   outcomes.clear();
   ask("How was my day?", "Stoic");
-  EXPECT_EQ(chatRequests().back().body, sent.body);
+  EXPECT_EQ(services.chatRequests().back().body, sent.body);
 }
 
 TEST_F(ChatRequestTest, ARefusedAdvanceOnlyAlerts) {
@@ -133,23 +107,20 @@ TEST_F(ChatRequestTest, ARefusedAdvanceOnlyAlerts) {
   ask("Hello?");
   EXPECT_EQ(alerts, QStringList{limitText});
   EXPECT_TRUE(outcomes.empty());
-  EXPECT_TRUE(chatRequests().isEmpty());
+  EXPECT_TRUE(services.chatRequests().isEmpty());
   EXPECT_TRUE(tokens->showAlert.get());
 }
 
 TEST_F(ChatRequestTest, WithoutAKeyTheRequestGoesOutUnauthenticatedAndStillCostsTheAdvance) {
   foundation::ScopedSetting noSecret("secretKey", "");
-  chat.serve(
-      "/v1/chat/completions",
-      HttpAnswer{401,
-                 R"({"error":{"message":"You didn't provide an API key.","type":"invalid_request_error"}})",
-                 "application/json"});
+  services.answerChat(
+      R"({"error":{"message":"You didn't provide an API key.","type":"invalid_request_error"}})", 401);
   ask("Hello?");
   ASSERT_EQ(outcomes.size(), 1u);
   EXPECT_FALSE(outcomes[0].success);
   EXPECT_TRUE(outcomes[0].response->startsWith("OpenAI API request failed: "))
       << outcomes[0].response->toStdString();
-  EXPECT_EQ(chatRequests().front().header("Authorization"), "");
+  EXPECT_EQ(services.chatRequests().front().header("Authorization"), "");
   EXPECT_EQ(tokens->tokenBalance.get(), 4900);
   EXPECT_TRUE(log.contains("Failed to decrypt the API key"));
   EXPECT_TRUE(log.contains("Invalid key or IV"));
@@ -163,7 +134,7 @@ TEST_F(ChatRequestTest, FailedRepliesKeepTheAdvanceSpent) {
   };
   for (const Case& example : {
            Case{"no choices",
-                {200, reply({}, R"({"prompt_tokens":1,"completion_tokens":1,"total_tokens":2})"),
+                {200, chatReply({}, R"({"prompt_tokens":1,"completion_tokens":1,"total_tokens":2})"),
                  "application/json"},
                 "No message content found."},
            Case{"an error object under 200",
@@ -176,7 +147,7 @@ TEST_F(ChatRequestTest, FailedRepliesKeepTheAdvanceSpent) {
        }) {
     SCOPED_TRACE(example.name);
     const qint64 before = tokens->tokenBalance.get();
-    chat.serve("/v1/chat/completions", example.answer);
+    services.chat.serve(chatPath, example.answer);
     outcomes.clear();
     ask("Q");
     ASSERT_EQ(outcomes.size(), 1u);
@@ -189,18 +160,15 @@ TEST_F(ChatRequestTest, FailedRepliesKeepTheAdvanceSpent) {
 }
 
 TEST_F(ChatRequestTest, AnAnswerWithoutUsageCostsOnlyTheAdvance) {
-  chat.serve("/v1/chat/completions", HttpAnswer{200, reply({"Fine."}), "application/json"});
+  services.answerChat(chatReply({"Fine."}));
   ask("Q");
   EXPECT_TRUE(outcomes.at(0).success);
   EXPECT_EQ(tokens->tokenBalance.get(), 4900);
 }
 
 TEST_F(ChatRequestTest, ASecondChargeBelowOneIsRefusedAndTheAnswerStillArrives) {
-  chat.serve(
-      "/v1/chat/completions",
-      HttpAnswer{200,
-                 reply({"Fine."}, R"({"prompt_tokens":4000,"completion_tokens":950,"total_tokens":4950})"),
-                 "application/json"});
+  services.answerChat(
+      chatReply({"Fine."}, R"({"prompt_tokens":4000,"completion_tokens":950,"total_tokens":4950})"));
   ask("Q");
   EXPECT_TRUE(outcomes.at(0).success);
   EXPECT_EQ(outcomes.at(0).response, "Fine.");
@@ -211,10 +179,9 @@ TEST_F(ChatRequestTest, ASecondChargeBelowOneIsRefusedAndTheAnswerStillArrives) 
 
 TEST_F(ChatRequestTest, AReplyWithTheMarkerIsAnsweredWithTheSearchHits) {
   // The chat answer is the first choice; the query generator reads the last.
-  chat.serve("/v1/chat/completions",
-             HttpAnswer{200, reply({"Let me searchnowxyz that.", "\"rain Berlin\""}), "application/json"});
-  search.serve(
-      "/v7.0/search",
+  services.answerChat(chatReply({"Let me searchnowxyz that.", "\"rain Berlin\""}));
+  services.search.serve(
+      searchPath,
       R"({"webPages":{"value":[{"name":"Rain","snippet":"Wet","url":"https://a.example/"},{"name":"Sun","snippet":"Dry","url":"https://b.example/"}]}})",
       "application/json");
   ask("Will it rain?");
@@ -227,15 +194,15 @@ TEST_F(ChatRequestTest, AReplyWithTheMarkerIsAnsweredWithTheSearchHits) {
   EXPECT_EQ(outcomes[0].generatedQuery, "\"rain Berlin\"");
   ASSERT_EQ(searchResults.size(), 1u);
   EXPECT_EQ(searchResults[0].size(), 2u);
-  EXPECT_EQ(search.requests().at(0).target.left(21), "/v7.0/search?q=rain%2");
-  EXPECT_EQ(chatRequests().size(), 2);
-  EXPECT_EQ(chatRequests()[1].header("Authorization"), "Bearer gen-key");
+  EXPECT_EQ(services.search.requests().at(0).target.left(21), "/v7.0/search?q=rain%2");
+  EXPECT_EQ(services.chatRequests().size(), 2);
+  EXPECT_EQ(services.chatRequests()[1].header("Authorization"), "Bearer gen-key");
   EXPECT_EQ(tokens->tokenBalance.get(), 4900) << "the query is not charged";
 }
 
 TEST_F(ChatRequestTest, ASearchWithoutHitsAnswersTheSentenceAndTheQuery) {
-  chat.serve("/v1/chat/completions", HttpAnswer{200, reply({"SEARCHNOWXYZ", "rain"}), "application/json"});
-  search.serve("/v7.0/search", HttpAnswer{401, R"({"error":{"code":"401"}})", "application/json"});
+  services.answerChat(chatReply({"SEARCHNOWXYZ", "rain"}));
+  services.search.serve(searchPath, HttpAnswer{401, R"({"error":{"code":"401"}})", "application/json"});
   ask("Will it rain?");
   EXPECT_TRUE(outcomes.at(0).success);
   EXPECT_EQ(outcomes.at(0).response,
@@ -245,13 +212,13 @@ TEST_F(ChatRequestTest, ASearchWithoutHitsAnswersTheSentenceAndTheQuery) {
 }
 
 TEST_F(ChatRequestTest, AFailedQueryFailsTheTurn) {
-  chat.serve("/v1/chat/completions", HttpAnswer{200, reply({"SearchNowXyz", ""}), "application/json"});
+  services.answerChat(chatReply({"SearchNowXyz", ""}));
   ask("Will it rain?");
   EXPECT_FALSE(outcomes.at(0).success);
   EXPECT_EQ(outcomes.at(0).response,
             "Error: OpenAI response did not contain a valid search query or was empty.");
   EXPECT_TRUE(searchResults.empty());
-  EXPECT_TRUE(search.requests().isEmpty());
+  EXPECT_TRUE(services.search.requests().isEmpty());
 }
 
 TEST_F(ChatRequestTest, AStoreErrorOnTheAdvanceFailsTheTurnUnsent) {
@@ -268,7 +235,7 @@ TEST_F(ChatRequestTest, AStoreErrorOnTheAdvanceFailsTheTurnUnsent) {
   EXPECT_EQ(outcomes[0].response,
             "Failed to decrease token balance: Cannot save the record: database is locked");
   EXPECT_TRUE(alerts.isEmpty());
-  EXPECT_TRUE(chatRequests().isEmpty());
+  EXPECT_TRUE(services.chatRequests().isEmpty());
   EXPECT_EQ(tokens->tokenBalance.get(), 5000);
 }
 

@@ -1,24 +1,29 @@
 #include "assistant/InteractiveViewsMini.h"
 
 #include "AllowanceFixture.h"
-#include "LocalHttpServer.h"
+#include "LocalServices.h"
 
 #include "store/SettingsManager.h"
 
 #include "foundation/Clock.h"
 #include "foundation/Log.h"
+#include "foundation/Paths.h"
 #include "foundation/Settings.h"
 #include "ui/TestHost.h"
 
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QImage>
-#include <QJsonArray>
-#include <QJsonDocument>
+#include <QPlainTextEdit>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
+#include <sqlite3.h>
+
 namespace {
 
-using testsupport::HttpAnswer;
 using ui::Surface;
 
 // What the text editor keeps for the chat.
@@ -48,17 +53,6 @@ struct EditorStandIn {
   }
 };
 
-QByteArray reply(const QString& content) {
-  return QJsonDocument(QJsonObject{{"id", "c1"},
-                                   {"object", "chat.completion"},
-                                   {"created", 1767225600},
-                                   {"model", "gpt-4o-mini"},
-                                   {"choices",
-                                    QJsonArray{QJsonObject{{"message", QJsonObject{{"role", "assistant"},
-                                                                                   {"content", content}}}}}}})
-      .toJson();
-}
-
 class CompactChatTest : public testing::Test {
 protected:
   void SetUp() override {
@@ -66,8 +60,7 @@ protected:
     profile.username = "Mara";
     SettingsManager::shared()->save(profile);
     loadAllowance(clock, currentTestName(), 5000);
-    chat.serve("/v1/chat/completions",
-               HttpAnswer{200, reply("Hello Mara, what is your goal?"), "application/json"});
+    services.answerChat(chatReply({"Hello Mara, what is your goal?"}));
   }
 
   std::unique_ptr<ui::TestHost> mount() {
@@ -86,16 +79,9 @@ protected:
       if (surface->kind() == Surface::Kind::alert && host.text(title)) return true;
     return false;
   }
-  QString lastUserMessage(qsizetype request) {
-    const QJsonArray messages =
-        QJsonDocument::fromJson(chat.requestsFor("/v1/chat/completions").at(request).body)["messages"]
-            .toArray();
-    return messages.last()["content"].toString();
-  }
 
   foundation::ManualClock clock;
-  testsupport::LocalHttpServer chat;
-  foundation::ScopedSetting chatURL{"chatCompletionsURL", chat.url("/v1/chat/completions").toString()};
+  LocalServices services;
   std::shared_ptr<EditorModel> model = std::make_shared<EditorModel>();
   std::shared_ptr<InteractiveSessionData> session = std::make_shared<InteractiveSessionData>();
 };
@@ -107,7 +93,7 @@ TEST_F(CompactChatTest, AGuidedConversationIsWrittenBackByteExact) {
   ASSERT_TRUE(host->tap("Goal Setting"));
   waitFor(*host, [&] { return session->chatHistory->size() == 1; });
   EXPECT_EQ(
-      lastUserMessage(0),
+      services.lastUserMessage(0),
       "Change your personality to be more serious, not so excited, do not describe your personality in the "
       "response, do it quietly.\nStart by greeting the user by name, referencing Mara.\nConduct guided "
       "journaling in 5 responses, each building on the user\u2019s replies.\nIncorporate Goal Setting into "
@@ -117,12 +103,11 @@ TEST_F(CompactChatTest, AGuidedConversationIsWrittenBackByteExact) {
   EXPECT_EQ(host->text("Welcome to Orvel's AI Journal."), nullptr) << "the greeting shows only its reply";
   EXPECT_NE(host->text("Hello Mara, what is your goal?"), nullptr);
 
-  chat.serve("/v1/chat/completions",
-             HttpAnswer{200, reply("Run five kilometres.\nThen rest."), "application/json"});
+  services.answerChat(chatReply({"Run five kilometres.\nThen rest."}));
   ASSERT_TRUE(host->type(host->role("textEditor"), "What next?"));
   ASSERT_TRUE(host->tap(host->symbol("chevron.forward")));
   waitFor(*host, [&] { return session->chatHistory->size() == 2; });
-  EXPECT_EQ(lastUserMessage(1), "What next?");
+  EXPECT_EQ(services.lastUserMessage(1), "What next?");
   EXPECT_EQ(*model->newQuestion, "");
   EXPECT_NE(host->text("Mara"), nullptr) << "the user tag";
   // For a person to look at: the greeting and one turn.
@@ -166,7 +151,7 @@ TEST_F(CompactChatTest, BackReturnsToTheModesAndATrailingLineFeedSends) {
   model->newQuestion = "Line one\nline two\n"; // pasted
   host->settle();
   waitFor(*host, [&] { return session->chatHistory->size() == 1; });
-  EXPECT_EQ(lastUserMessage(0), "Line one\nline two");
+  EXPECT_EQ(services.lastUserMessage(0), "Line one\nline two");
   EXPECT_EQ(session->chatHistory->front().question, "Line one\nline two");
   EXPECT_EQ(*model->newQuestion, "");
 }
@@ -200,7 +185,7 @@ TEST_F(CompactChatTest, EachAppearanceStartsAFreshConversationAndAsksForAMissing
 }
 
 TEST_F(CompactChatTest, AFailedTurnAlertsAndKeepsTheQuestion) {
-  chat.serve("/v1/chat/completions", HttpAnswer{500, R"({"error":{"message":"down"}})", "application/json"});
+  services.answerChat(R"({"error":{"message":"down"}})", 500);
   auto host = mount();
   model->newQuestion = "Are you there?";
   host->settle();
@@ -223,7 +208,7 @@ TEST_F(CompactChatTest, ARefusedTurnShowsTheAllowanceAlertAlsoWithoutARecord) {
   host->tap(host->symbol("chevron.forward"));
   waitFor(*host, [&] { return TokenManager::shared()->showAlert.get(); });
   EXPECT_TRUE(alertShown(*host, "Sign-In/Token Limit Reached"));
-  EXPECT_TRUE(chat.requests().isEmpty());
+  EXPECT_TRUE(services.chat.requests().isEmpty());
   host->tap("OK");
   EXPECT_FALSE(TokenManager::shared()->showAlert.get());
   EXPECT_NE(host->symbol("chevron.forward"), nullptr);
@@ -231,12 +216,12 @@ TEST_F(CompactChatTest, ARefusedTurnShowsTheAllowanceAlertAlsoWithoutARecord) {
 }
 
 TEST_F(CompactChatTest, AReplyAfterTheWriteBackIsDropped) {
-  chat.hang("/v1/chat/completions");
+  services.chat.hang(chatPath);
   auto host = mount();
   model->newQuestion = "Slow?";
   host->settle();
   host->tap(host->symbol("chevron.forward"));
-  ASSERT_TRUE(clock.runUntil([&] { return !chat.requests().isEmpty(); }));
+  ASSERT_TRUE(clock.runUntil([&] { return !services.chat.requests().isEmpty(); }));
   host->tap("Exit and Add to Orvel");
   foundation::LogCapture log;
   clock.advance(60); // the request times out
@@ -283,6 +268,122 @@ TEST_F(CompactChatTest, ANewTurnIsScrolledIntoSight) {
   host->settle();
   EXPECT_NE(host->text("Reply 11"), nullptr);
   EXPECT_EQ(host->text("Reply 0"), nullptr) << "scrolled out of sight";
+}
+
+TEST_F(CompactChatTest, ANameThatCannotBeWrittenKeepsThePopoverOpenWithTheError) {
+  UserSettings profile = SettingsManager::shared()->load();
+  profile.username.clear();
+  SettingsManager::shared()->save(profile);
+  auto host = mount();
+  ASSERT_NE(host->text("Enter Username"), nullptr);
+  // The documents folder becomes a file, so the settings file cannot be written.
+  const QString documents = QFileInfo(SettingsManager::shared()->fileURL).path();
+  ASSERT_TRUE(QDir(documents).removeRecursively());
+  QFile blocker(documents);
+  ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+  blocker.close();
+  ASSERT_TRUE(host->type(host->role("textField", "Username"), "Ada"));
+  host->tap("Save");
+  EXPECT_EQ(host->presentations().size(), 1u);
+  EXPECT_NE(host->text("Your name could not be saved. Please try again."), nullptr);
+
+  ASSERT_TRUE(blocker.remove());
+  host->tap("Save");
+  EXPECT_TRUE(host->presentations().empty());
+  EXPECT_EQ(SettingsManager::shared()->load().username, "Ada");
+}
+
+TEST_F(CompactChatTest, AReturnTypedAtTheEndSendsWhatWasTypedAndAPastedTextKeepsItsInnerLineFeeds) {
+  auto host = mount();
+  const ui::Node* field = host->role("textEditor");
+  ASSERT_NE(field, nullptr);
+  const auto typeKeys = [&](const QString& keys, std::initializer_list<Qt::Key> then) {
+    host->setHostedValue(field, [&](QWidget* editor) {
+      QTest::keyClicks(editor, keys);
+      for (Qt::Key key : then) QTest::keyClick(editor, key);
+    });
+  };
+  const auto sending = [&] { return host->symbol("chevron.forward") == nullptr; };
+  foundation::LogCapture log;
+
+  typeKeys("", {Qt::Key_Return});
+  EXPECT_TRUE(log.contains("New question is empty, returning."));
+  EXPECT_FALSE(sending());
+  EXPECT_EQ(*model->newQuestion, "");
+
+  typeKeys("How was it?", {Qt::Key_Return});
+  EXPECT_TRUE(sending());
+  waitFor(*host, [&] { return session->chatHistory->size() == 1; });
+  EXPECT_EQ(services.lastUserMessage(0), "How was it?");
+  EXPECT_EQ(*model->newQuestion, "");
+
+  // A Return anywhere but at the end is part of the question.
+  typeKeys("Hello world", {Qt::Key_Home, Qt::Key_Return});
+  EXPECT_FALSE(sending());
+  EXPECT_EQ(*model->newQuestion, "\nHello world");
+  host->setHostedValue(field, [](QWidget* editor) { static_cast<QPlainTextEdit*>(editor)->clear(); });
+
+  ASSERT_TRUE(host->type(field, "Line one\nline two\n")); // pasted at once
+  waitFor(*host, [&] { return session->chatHistory->size() == 2; });
+  EXPECT_EQ(services.lastUserMessage(1), "Line one\nline two");
+  EXPECT_EQ(session->chatHistory->back().question, "Line one\nline two");
+  EXPECT_EQ(services.chatRequests().size(), 2);
+}
+
+// The balance as the container's SQLite file holds it, read without the app's own layers.
+std::optional<qint64> storedBalance(const QString& record) {
+  const QByteArray path = QFile::encodeName(foundation::Paths::dataDirectory() + "/cloud/orvel.sqlite");
+  sqlite3* db = nullptr;
+  std::optional<qint64> balance;
+  if (sqlite3_open_v2(path.constData(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
+    sqlite3_stmt* select = nullptr;
+    sqlite3_prepare_v2(db,
+                       "SELECT f.value FROM fields f JOIN records r ON f.record = r.sequence "
+                       "WHERE r.name = ? AND f.key = 'tokenBalance'",
+                       -1, &select, nullptr);
+    const QByteArray name = record.toUtf8();
+    sqlite3_bind_text(select, 1, name.constData(), int(name.size()), SQLITE_TRANSIENT);
+    if (sqlite3_step(select) == SQLITE_ROW) balance = sqlite3_column_int64(select, 0);
+    sqlite3_finalize(select);
+  }
+  sqlite3_close(db);
+  return balance;
+}
+
+TEST_F(CompactChatTest, AWholeConversationLeavesEachChargeInTheDatabase) {
+  const QString record = currentTestName();
+  ASSERT_EQ(storedBalance(record), 5000);
+  struct Turn {
+    const char* question; // empty: the guided greeting
+    const char* reply;
+    const char* usage;
+    qint64 balanceAfter; // the advance of 100 and the tokens the service reports
+  };
+  const Turn turns[] = {
+      {"", "Hello Mara, what is your goal?",
+       R"({"prompt_tokens":280,"completion_tokens":20,"total_tokens":300})", 4600},
+      {"To run.", "How far?", R"({"prompt_tokens":230,"completion_tokens":20,"total_tokens":250})", 4250},
+      {"Five kilometres.", "Well done.", R"({"prompt_tokens":100,"completion_tokens":20,"total_tokens":120})",
+       4030},
+  };
+  auto host = mount();
+  for (size_t i = 0; i < std::size(turns); ++i) {
+    const Turn& turn = turns[i];
+    SCOPED_TRACE(turn.reply);
+    services.answerChat(chatReply({turn.reply}, turn.usage));
+    if (i == 0) {
+      host->tap("General Journaling");
+      host->tap("Goal Setting");
+    } else {
+      ASSERT_TRUE(host->type(host->role("textEditor"), turn.question));
+      host->tap(host->symbol("chevron.forward"));
+    }
+    waitFor(*host, [&] {
+      return session->chatHistory->size() == i + 1 && storedBalance(record) == turn.balanceAfter;
+    });
+    EXPECT_EQ(session->chatHistory->back().response, turn.reply);
+    EXPECT_EQ(TokenManager::shared()->tokenBalance.get(), turn.balanceAfter);
+  }
 }
 
 } // namespace

@@ -1,6 +1,6 @@
 #include "assistant/WebSearch.h"
 
-#include "LocalHttpServer.h"
+#include "LocalServices.h"
 
 #include "foundation/Clock.h"
 #include "foundation/Log.h"
@@ -80,24 +80,20 @@ protected:
   }
 
   foundation::ManualClock clock;
-  testsupport::LocalHttpServer server;
-  foundation::ScopedSetting searchURL{"webSearchURL", server.url("/v7.0/search").toString()};
-  foundation::ScopedSetting chatURL{"chatCompletionsURL", server.url("/v1/chat/completions").toString()};
-  foundation::ScopedSetting subscription{"searchSubscriptionKey", "sub-key-1"};
-  foundation::ScopedSetting generatorKey{"queryGeneratorAPIKey", "gen-key-2"};
+  LocalServices services;
   foundation::LogCapture log;
 };
 
 TEST_F(WebSearchTest, SearchesWithTheFixedParametersAndAnswersTheHits) {
-  server.serve("/v7.0/search",
-               R"({"webPages":{"value":[{"name":"Rain","snippet":"Wet","url":"https://w.example/"}]}})",
-               "application/json");
+  services.search.serve(
+      searchPath, R"({"webPages":{"value":[{"name":"Rain","snippet":"Wet","url":"https://w.example/"}]}})",
+      "application/json");
   EXPECT_EQ(search(" \"rain + wind in Berlin\" "),
             (std::vector<SearchResultItem>{{"Rain", "Wet", "https://w.example/"}}));
-  const testsupport::HttpRequest& sent = server.requests().back();
+  const testsupport::HttpRequest& sent = services.search.requests().back();
   EXPECT_EQ(sent.target,
             "/v7.0/search?q=rain%20%2B%20wind%20in%20Berlin&count=10&offset=0&mkt=en-US&safesearch=Moderate");
-  EXPECT_EQ(sent.header("Ocp-Apim-Subscription-Key"), "sub-key-1");
+  EXPECT_EQ(sent.header("Ocp-Apim-Subscription-Key"), "sub-key");
   EXPECT_TRUE(log.contains("SearchManager: Search initiated for query: <private: 21 chars>"));
   EXPECT_TRUE(log.contains("SearchManager: Search successful, 1 items found. Items: <private: 60 chars>"));
 }
@@ -123,7 +119,7 @@ TEST_F(WebSearchTest, AnyFailedSearchAnswersNoHits) {
              {204, "", "text/plain"},
              "SearchManager: Error performing search: No data received"}}) {
     SCOPED_TRACE(example.name);
-    server.serve("/v7.0/search", example.answer);
+    services.search.serve(searchPath, example.answer);
     log.clear();
     EXPECT_TRUE(search("q").empty());
     EXPECT_TRUE(std::any_of(log.lines().begin(), log.lines().end(), [&](const QString& line) {
@@ -138,13 +134,13 @@ TEST_F(WebSearchTest, AnyFailedSearchAnswersNoHits) {
 }
 
 TEST_F(WebSearchTest, TheQueryGeneratorSendsItsOwnRequestAndReadsTheLastChoice) {
-  server.serve(
-      "/v1/chat/completions",
+  services.chat.serve(
+      chatPath,
       R"({"choices":[{"message":{"role":"assistant","content":"first"}},{"message":{"role":"assistant","content":"rain Berlin today"}}]})",
       "application/json");
   EXPECT_EQ(generate("Will it rain?"), "rain Berlin today");
-  const testsupport::HttpRequest& sent = server.requests().back();
-  EXPECT_EQ(sent.header("Authorization"), "Bearer gen-key-2");
+  const testsupport::HttpRequest sent = services.chatRequests().back();
+  EXPECT_EQ(sent.header("Authorization"), "Bearer gen-key");
   EXPECT_EQ(sent.header("Content-Type"), "application/json");
   const QJsonObject body = QJsonDocument::fromJson(sent.body).object();
   EXPECT_EQ(body.keys(), (QStringList{"messages", "model"}));
@@ -179,7 +175,7 @@ TEST_F(WebSearchTest, TheQueryGeneratorAnswersAnErrorTextOnEveryFailure) {
              "Error: ",
              "Raw response data: <private: 41 chars>"}}) {
     SCOPED_TRACE(example.name);
-    server.serve("/v1/chat/completions", example.answer);
+    services.chat.serve(chatPath, example.answer);
     log.clear();
     const QString text = generate("q");
     EXPECT_TRUE(text.startsWith(example.expected)) << text.toStdString();

@@ -55,13 +55,14 @@ struct InteractiveViewsMini {
   void startGenericPrompt(const JournalItem& parent, const JournalItem& child) const;
   // The editing text's addition: one block per set mode flag, then the label lines.
   QString conversationText() const;
+  // The name popover's content: the field, "Save" and a refusal under it.
+  ui::Element usernamePopover() const;
 
 private:
   ui::Element chatArea() const;
   ui::Element turnView(const ChatInteraction& turn) const;
   ui::Element chatTextEditorView() const;
   ui::Element journalHierarchyView() const;
-  ui::Element usernamePopover() const;
   void endConversation() const;
   void appendTurn(ChatInteraction turn) const;
   void refused() const;
