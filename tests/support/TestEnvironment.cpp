@@ -86,6 +86,12 @@ unsigned fileMode(const QString& path) {
   return info.st_mode & 07777;
 }
 
+void replaceFolderWithFile(const QString& path) {
+  QDir(path).removeRecursively();
+  QFile file(path);
+  if (!file.open(QIODevice::WriteOnly)) qFatal("Cannot put a file at %s", qPrintable(path));
+}
+
 ScopedUmask::ScopedUmask(unsigned mask) : previous_(::umask(static_cast<mode_t>(mask))) {}
 ScopedUmask::~ScopedUmask() { ::umask(static_cast<mode_t>(previous_)); }
 

@@ -22,6 +22,10 @@ void endTestHome();
 // The permission bits of the file at `path` (0 when there is none).
 unsigned fileMode(const QString& path);
 
+// Puts a plain file where the folder `path` was (its contents removed), so
+// that no file can be written inside it, whatever rights the user has.
+void replaceFolderWithFile(const QString& path);
+
 // Sets the process's umask while it lives.
 class ScopedUmask {
 public:
