@@ -5,6 +5,7 @@
 #include <QHash>
 
 #include <cmath>
+#include <cstring>
 #include <mutex>
 #include <optional>
 #include <vector>
@@ -52,18 +53,21 @@ std::optional<icalproperty_kind> listKind(const QByteArray& name) {
 
 // A CATEGORIES or RESOURCES line of the file. libical's parser splits a line
 // of several values into one property per value; written back as several
-// lines, peers that read only the first one lose the others.
+// lines, peers that read only the first one lose the others. Its writer
+// leaves a comma inside a value unescaped, which splits that value for every
+// reader. So each line is kept as one property holding the line's escaped
+// value text, which serialize() writes back as it was.
 struct ListLine {
   int component; // the component's place among the file's BEGIN lines
   icalproperty_kind kind;
   int values;
+  QByteArray escaped; // the value as the file writes it
 };
 
 // What the file's text says that libical's parse loses.
 struct LineFacts {
   std::vector<BlankEdgedValue> blankEdged;
   std::vector<ListLine> lists;
-  bool anyList = false; // some list line holds more than one value
 };
 
 int valueCount(const QByteArray& value) {
@@ -97,8 +101,7 @@ LineFacts lineFacts(const QByteArray& bytes) {
       if (line[colon] == '"') quoted = !quoted;
     const QByteArray value = line.mid(colon + 1);
     if (list) {
-      facts.lists.push_back({component, *list, valueCount(value)});
-      facts.anyList = facts.anyList || facts.lists.back().values > 1;
+      facts.lists.push_back({component, *list, valueCount(value), value});
       continue;
     }
     if (value.isEmpty() || (!isBlank(value.front()) && !isBlank(value.back()))) continue;
@@ -130,30 +133,51 @@ void restoreBlanks(icalcomponent* component, std::vector<BlankEdgedValue>& value
     restoreBlanks(child, values);
 }
 
-// Joins the properties libical made of one list line back into one property,
-// where the component's properties of that kind match its lines in the file.
+// A value's text in the escaped form of a list line.
+QByteArray escapedListValue(const char* text) {
+  QByteArray escaped;
+  for (const char* c = text; c && *c; ++c) {
+    if (*c == '\n') {
+      escaped += "\\n";
+      continue;
+    }
+    if (*c == '\\' || *c == ',' || *c == ';') escaped += '\\';
+    escaped += *c;
+  }
+  return escaped;
+}
+
+// Joins the properties libical made of one list line back into one property
+// holding the line's escaped text, where the component's properties of that
+// kind match its lines in the file; otherwise each keeps its own value, escaped.
 void joinListLines(icalcomponent* component, const std::vector<ListLine>& lines, int index,
                    icalproperty_kind kind) {
-  std::vector<int> counts;
+  std::vector<const ListLine*> own;
   int expected = 0;
   for (const ListLine& line : lines)
-    if (line.component == index && line.kind == kind) expected += counts.emplace_back(line.values);
+    if (line.component == index && line.kind == kind) {
+      own.push_back(&line);
+      expected += line.values;
+    }
   std::vector<icalproperty*> properties;
   for (icalproperty* p = icalcomponent_get_first_property(component, kind); p;
        p = icalcomponent_get_next_property(component, kind))
     properties.push_back(p);
-  if (static_cast<int>(properties.size()) != expected) return;
+  if (static_cast<int>(properties.size()) != expected) {
+    for (icalproperty* p : properties)
+      icalproperty_set_value(
+          p, icalvalue_new_text(escapedListValue(icalvalue_get_text(icalproperty_get_value(p))).constData()));
+    return;
+  }
   size_t at = 0;
-  for (int count : counts) {
-    QByteArray joined = icalvalue_get_text(icalproperty_get_value(properties[at]));
-    for (int i = 1; i < count; ++i) {
+  for (const ListLine* line : own) {
+    for (int i = 1; i < line->values; ++i) {
       icalproperty* part = properties[at + i];
-      joined += ',' + QByteArray(icalvalue_get_text(icalproperty_get_value(part)));
       icalcomponent_remove_property(component, part);
       icalproperty_free(part);
     }
-    if (count > 1) icalproperty_set_value(properties[at], icalvalue_new_text(joined.constData()));
-    at += count;
+    icalproperty_set_value(properties[at], icalvalue_new_text(line->escaped.constData()));
+    at += line->values;
   }
 }
 
@@ -178,16 +202,78 @@ ComponentPtr parse(const QByteArray& bytes) {
     LineFacts facts = lineFacts(bytes);
     if (!facts.blankEdged.empty()) restoreBlanks(root.get(), facts.blankEdged);
     int index = 0;
-    if (facts.anyList) joinLists(root.get(), facts.lists, index);
+    if (!facts.lists.empty()) joinLists(root.get(), facts.lists, index);
   }
   return root;
 }
+
+namespace {
+
+bool isListLine(QByteArrayView line) {
+  for (const char* name : {"CATEGORIES", "RESOURCES"}) {
+    const qsizetype size = qsizetype(std::strlen(name));
+    if (line.size() > size && (line[size] == ':' || line[size] == ';') &&
+        line.first(size).compare(QByteArrayView(name), Qt::CaseInsensitive) == 0)
+      return true;
+  }
+  return false;
+}
+
+// A content line folded at 75 octets, never inside a UTF-8 sequence.
+QByteArray foldedLine(QByteArrayView line) {
+  QByteArray out;
+  qsizetype width = 75;
+  while (line.size() > width) {
+    qsizetype cut = width;
+    while (cut > 1 && (static_cast<unsigned char>(line[cut]) & 0xC0) == 0x80) --cut;
+    out += line.first(cut);
+    out += "\r\n ";
+    line = line.sliced(cut);
+    width = 74;
+  }
+  out += line;
+  return out + "\r\n";
+}
+
+// A list line as parse() keeps it: libical wrote its escaped value with every
+// backslash doubled and nothing else changed.
+QByteArray restoredListLine(const QByteArray& unfolded) {
+  bool quoted = false;
+  qsizetype colon = 0;
+  for (; colon < unfolded.size() && (quoted || unfolded[colon] != ':'); ++colon)
+    if (unfolded[colon] == '"') quoted = !quoted;
+  QByteArray line = unfolded.left(colon + 1);
+  for (qsizetype i = colon + 1; i < unfolded.size(); ++i) {
+    line += unfolded[i];
+    if (unfolded[i] == '\\' && i + 1 < unfolded.size() && unfolded[i + 1] == '\\') ++i;
+  }
+  return foldedLine(line);
+}
+
+} // namespace
 
 QByteArray serialize(icalcomponent* component) {
   char* text = icalcomponent_as_ical_string_r(component);
   QByteArray bytes(text);
   icalmemory_free_buffer(text);
-  return bytes;
+  if (!bytes.contains("CATEGORIES") && !bytes.contains("RESOURCES")) return bytes;
+  QByteArray restored;
+  restored.reserve(bytes.size());
+  qsizetype at = 0;
+  while (at < bytes.size()) {
+    // One content line with its continuation lines.
+    qsizetype end = bytes.indexOf("\r\n", at);
+    while (end >= 0 && end + 2 < bytes.size() && (bytes[end + 2] == ' ' || bytes[end + 2] == '\t'))
+      end = bytes.indexOf("\r\n", end + 2);
+    if (end < 0) end = bytes.size();
+    const QByteArrayView line = QByteArrayView(bytes).sliced(at, end - at);
+    if (isListLine(line))
+      restored += restoredListLine(line.toByteArray().replace("\r\n ", "").replace("\r\n\t", ""));
+    else
+      restored += bytes.mid(at, std::min(end + 2, bytes.size()) - at);
+    at = end + 2;
+  }
+  return restored;
 }
 
 QString text(const char* utf8) { return utf8 ? QString::fromUtf8(utf8) : QString(); }

@@ -79,6 +79,35 @@ TEST_F(EventKitStoreFiles, WhatTheLayerDoesNotUnderstandSurvivesASave) {
   EXPECT_EQ(store->eventWithIdentifier("rich")->notes, QStringLiteral("Agenda"));
 }
 
+TEST_F(EventKitStoreFiles, ListValuesKeepTheirEscapesThroughARewrite) {
+  const QString path = calendarFolder() + "/lists.ics";
+  const QString longLine = "CATEGORIES:Gardening\\, vegetables,Gardening\\, flowers,Kitchen\\; pantry,"
+                           "Reading\\, evenings,Cafés";
+  const QStringList lines = {"CATEGORIES:Work\\,Home,Family", "CATEGORIES:Solo\\, really",
+                             "CATEGORIES:C:\\\\Temp,Other", "RESOURCES:Projector\\;HD,Room 4", longLine};
+  QString folded;
+  for (const QString& line : lines) {
+    const QByteArray utf8 = line.toUtf8();
+    for (qsizetype at = 0; at < utf8.size(); at += at == 0 ? 75 : 74)
+      folded += QString::fromUtf8((at == 0 ? "" : " ") + utf8.mid(at, at == 0 ? 75 : 74)) + "\r\n";
+  }
+  writeText(path, "BEGIN:VCALENDAR\r\nVERSION:2.0\r\nPRODID:-//Other//EN\r\nBEGIN:VEVENT\r\nUID:lists\r\n"
+                  "DTSTAMP:20251201T000000Z\r\nDTSTART:20260105T080000Z\r\nSUMMARY:Team\r\n" +
+                      folded + "END:VEVENT\r\nEND:VCALENDAR\r\n");
+  const EventPtr event = store->eventWithIdentifier("lists");
+  ASSERT_TRUE(event);
+  event->title = QStringLiteral("Team, renamed");
+  ASSERT_TRUE(store->saveEvent(event, Span::thisEvent).ok());
+  const QString text = readText(path);
+  const QString unfolded = QString(text).remove("\r\n ");
+  for (const QString& line : lines)
+    EXPECT_TRUE(unfolded.contains(line + "\r\n")) << line.toStdString() << "\n" << text.toStdString();
+  EXPECT_EQ(text.count("CATEGORIES"), 4) << text.toStdString();
+  for (const QString& physical : text.split("\r\n"))
+    EXPECT_LE(physical.toUtf8().size(), 75) << physical.toStdString();
+  EXPECT_TRUE(strictProblems(text.toUtf8()).isEmpty()) << text.toStdString();
+}
+
 TEST_F(EventKitStoreFiles, AFileWithAComponentLibicalWouldDropIsNotRewritten) {
   const QString path = calendarFolder() + "/xcomp.ics";
   const QString original =
