@@ -22,7 +22,7 @@ using foundation::Date;
 
 // Raise when the tables change. What a record holds depends on the parser as
 // well, so an index written by another build of the program is rebuilt too.
-constexpr int formatVersion = 1;
+constexpr int formatVersion = 2;
 
 // The running program's build: its size and modification time.
 QString buildOfProgram() {
@@ -330,6 +330,7 @@ QByteArray encodeRecord(const ItemRecord& record) {
   if (record.due) encodeComponents(out, *record.due);
   out.flag(record.completed);
   out.date(record.completionDate);
+  out.flag(record.otherItems);
   return out.take();
 }
 
@@ -366,6 +367,7 @@ std::shared_ptr<const ItemRecord> decodeRecord(const char* data, qsizetype size)
   if (in.flag()) record->due = decodeComponents(in);
   record->completed = in.flag();
   record->completionDate = in.optionalDate();
+  record->otherItems = in.flag();
   if (!in.complete() || record->uid.isEmpty()) return nullptr;
   return record;
 }

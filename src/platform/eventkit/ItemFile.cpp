@@ -397,7 +397,7 @@ std::optional<Date> dateOfOccurrenceKey(const QString& key) {
   return Date::fromQDateTime(time);
 }
 
-std::shared_ptr<const ItemRecord> parseItemFile(const QByteArray& bytes, bool* otherItems) {
+std::shared_ptr<const ItemRecord> parseItemFile(const QByteArray& bytes) {
   ical::ComponentPtr root = ical::parse(bytes);
   if (!root) return nullptr;
   icalcomponent* vcalendar = calendarOf(root.get());
@@ -406,7 +406,7 @@ std::shared_ptr<const ItemRecord> parseItemFile(const QByteArray& bytes, bool* o
   auto record = std::make_shared<ItemRecord>();
   record->uid = ical::text(icalcomponent_get_uid(component));
   if (record->uid.isEmpty()) return nullptr;
-  if (otherItems) *otherItems = holdsOtherUid(vcalendar, record->uid);
+  record->otherItems = holdsOtherUid(vcalendar, record->uid);
   const ical::Zones zones(vcalendar);
   record->title = unescapedText(component, ICAL_SUMMARY_PROPERTY);
   if (const auto notes = optionalText(component, ICAL_DESCRIPTION_PROPERTY)) record->notes = FoldedText(*notes);

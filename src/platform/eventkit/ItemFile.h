@@ -20,9 +20,8 @@ quint64 contentHash(const QByteArray& bytes);
 
 // The record of a file holding one event or reminder; nullptr when it holds
 // none that can be read (no calendar, no UID, an event without a start, a
-// time that names no real date). `otherItems`, when given, tells whether the
-// file also holds items of another UID, which are left out.
-std::shared_ptr<const ItemRecord> parseItemFile(const QByteArray& bytes, bool* otherItems = nullptr);
+// time that names no real date).
+std::shared_ptr<const ItemRecord> parseItemFile(const QByteArray& bytes);
 
 // How an occurrence is named after its series: yyyyMMddTHHmmssZ in UTC, or the
 // local day yyyyMMdd for all-day series.

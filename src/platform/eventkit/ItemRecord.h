@@ -57,6 +57,8 @@ struct Series {
 struct ItemRecord {
   ItemKind kind = ItemKind::event;
   QString uid;
+  // The file also holds items of another UID, which are left out.
+  bool otherItems = false;
   QString title;
   std::optional<FoldedText> notes;
   std::optional<foundation::Date> creationDate;

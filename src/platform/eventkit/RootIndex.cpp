@@ -34,7 +34,6 @@ struct ParseJob {
   bool unchanged = false;
   quint64 hash = 0;
   std::shared_ptr<const ItemRecord> record;
-  bool otherItems = false; // the file also holds items of another UID
 };
 
 namespace {
@@ -174,7 +173,7 @@ void runJob(ParseJob& job) {
     return;
   }
   if (!ok) return;
-  job.record = parseItemFile(bytes, &job.otherItems);
+  job.record = parseItemFile(bytes);
   ++counters().filesParsed;
 }
 
@@ -400,15 +399,27 @@ void RootIndex::collectNamedChanges(const FolderWatch::Changes& changes, std::ve
       if (entry.recent && !queued.count(&entry)) addJobIfChanged(collection, name, entry, jobs);
 }
 
-void RootIndex::logSkips(const ParseJob& job) const {
-  const foundation::Private path(job.path);
-  if (!job.record)
+bool RootIndex::serves(const ItemRecord& record) const {
+  return served_.contains(record.kind == ItemKind::event ? EntityType::event : EntityType::reminder);
+}
+
+void RootIndex::logSkips(const QString& file, const ItemRecord* record) const {
+  const foundation::Private path(file);
+  if (!record)
     foundation::logLine("Skipping a calendar file that cannot be read: ", path);
-  else if (job.record->kind == ItemKind::reminder && !served_.reminder)
-    foundation::logLine("Skipping a reminder in a folder of calendars: ", path);
-  else if (job.record->kind == ItemKind::event && !served_.event)
-    foundation::logLine("Skipping an event in a folder of reminder lists: ", path);
-  if (job.otherItems) foundation::logLine("Skipping the items of a second UID in a calendar file: ", path);
+  else if (!serves(*record))
+    foundation::logLine(record->kind == ItemKind::reminder ? "Skipping a reminder in a folder of calendars: "
+                                                           : "Skipping an event in a folder of reminder lists: ",
+                        path);
+  if (record && record->otherItems)
+    foundation::logLine("Skipping the items of a second UID in a calendar file: ", path);
+}
+
+void RootIndex::logAllSkips() const {
+  for (const auto& [identifier, collection] : collections_)
+    for (const auto& [name, entry] : collection.files)
+      if (!entry.record || entry.record->otherItems || !serves(*entry.record))
+        logSkips(collection.path + '/' + name, entry.record.get());
 }
 
 void RootIndex::serve(EntityType type) {
@@ -418,7 +429,8 @@ void RootIndex::serve(EntityType type) {
 
 void RootIndex::refresh() {
   std::vector<ParseJob> jobs;
-  if (!watching_) {
+  const bool first = !watching_;
+  if (first) {
     // Watched before it is read, so no change falls between the two.
     watch_.watch(folder_, QString());
     watching_ = true;
@@ -431,7 +443,10 @@ void RootIndex::refresh() {
   } else {
     collectNamedChanges(changes, jobs);
   }
-  if (jobs.empty()) return;
+  if (jobs.empty()) {
+    if (first) logAllSkips();
+    return;
+  }
   const qint64 now = wallClockNs();
   runJobs(jobs);
   for (auto& job : jobs) {
@@ -440,7 +455,7 @@ void RootIndex::refresh() {
     entry.recent = job.stamp.modifiedNs > now - recentNs;
     anyRecent_ = anyRecent_ || entry.recent;
     if (!job.unchanged) {
-      logSkips(job);
+      if (!first) logSkips(job.path, job.record.get());
       entry.contentHash = job.hash;
       entry.record = std::move(job.record);
       job.collection->spans.reset();
@@ -448,6 +463,7 @@ void RootIndex::refresh() {
     }
     keepOnDisk(*job.collection, job.path.mid(job.collection->path.size() + 1), entry);
   }
+  if (first) logAllSkips();
 }
 
 void RootIndex::refreshCollection(CollectionState& collection) {

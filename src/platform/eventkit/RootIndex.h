@@ -111,7 +111,12 @@ private:
   void addJobIfChanged(CollectionState& collection, const QString& name, FileEntry& entry,
                        std::vector<ParseJob>& jobs, int folder = -1);
   void rebuildUids();
-  void logSkips(const ParseJob& job) const;
+  bool serves(const ItemRecord& record) const;
+  // Names a file that gives no item, or items that are left out, in log lines.
+  void logSkips(const QString& path, const ItemRecord* record) const;
+  // The same for every file: a start logs the skips of files taken from the
+  // persistent index as it does those of files it parses.
+  void logAllSkips() const;
   void keepOnDisk(const CollectionState& collection, const QString& name, const FileEntry& entry);
 
   QString folder_;

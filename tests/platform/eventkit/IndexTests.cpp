@@ -148,6 +148,51 @@ TEST_F(EventKitIndex, FilesChangedAddedOrRemovedByAnotherProgramBetweenStartsAre
   EXPECT_EQ(parses(), parsedAgain);
 }
 
+TEST_F(EventKitIndex, EveryStartNamesTheSameSkippedFilesOnce) {
+  const auto item = [](const char* kind, const QString& uid, const char* start) {
+    return QStringLiteral("BEGIN:%1\r\nUID:%2\r\nDTSTAMP:20251201T000000Z\r\nDTSTART:%3\r\nSUMMARY:%2\r\nEND:%1\r\n")
+        .arg(QString::fromUtf8(kind), uid, QString::fromUtf8(start));
+  };
+  const auto file = [](const QString& items) {
+    return "BEGIN:VCALENDAR\r\nVERSION:2.0\r\nPRODID:-//Other//EN\r\n" + items + "END:VCALENDAR\r\n";
+  };
+  const struct {
+    QString path;
+    QString text;
+    QString line;
+  } cases[] = {
+      {calendar + "/two.ics",
+       file(item("VEVENT", "first", "20260105T080000Z") + item("VEVENT", "second", "20260106T080000Z")),
+       "Skipping the items of a second UID in a calendar file: "},
+      {calendar + "/todo.ics", file(item("VTODO", "todo", "20260105T080000Z")),
+       "Skipping a reminder in a folder of calendars: "},
+      {list + "/meeting.ics", file(item("VEVENT", "meeting", "20260105T080000Z")),
+       "Skipping an event in a folder of reminder lists: "},
+      {calendar + "/never.ics", file(item("VEVENT", "never", "20261345T256161Z")),
+       "Skipping a calendar file that cannot be read: "},
+  };
+  QStringList expected;
+  for (const auto& c : cases) {
+    writeText(c.path, c.text);
+    expected << c.line + QStringLiteral("<private: %1 chars>").arg(c.path.size());
+  }
+  expected.sort();
+  for (int start = 0; start < 3; ++start) {
+    foundation::LogCapture log;
+    const auto parsed = parses();
+    restart();
+    QStringList titles;
+    for (const QString& line : shown()) titles << line.section(" | ", 1, 1);
+    EXPECT_TRUE(titles.contains("first") && !titles.contains("second")) << start;
+    QStringList logged = log.lines();
+    logged.sort();
+    EXPECT_EQ(logged, expected) << "start " << start;
+    // Only the file that gives no item is parsed again; the others come from the index.
+    EXPECT_EQ(parses(), parsed + (start == 0 ? 4 : 1)) << "start " << start;
+  }
+  for (const auto& c : cases) QFile::remove(c.path); // not for the strict check of what is left
+}
+
 TEST_F(EventKitIndex, ADamagedOrForeignIndexIsDiscardedAndRebuilt) {
   const QStringList before = shown();
   QStringList files = indexFiles();
