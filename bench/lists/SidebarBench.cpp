@@ -1,8 +1,13 @@
 // The Today sidebar over a journal of 10,000 and 100,000 entries in the
 // headless host: finding the displayed day, a redraw of the sidebar value as
 // the main screen makes one at each of its redraws (a day of 20 cards), a day
-// step, and the sidebar's share of a refresh (sort, store, redraw).
+// step, and the sidebar's share of a refresh (sort, store, redraw); and a
+// whole tick of the refresh timer over the calendar benchmark's generated
+// stores of 10,000 and 100,000 items.
 #include "lists/SidebarToday.h"
+
+#include "GeneratedStore.h"
+#include "TestEnvironment.h"
 
 #include "appstate/DeleteTriggered.h"
 #include "foundation/Calendar.h"
@@ -54,6 +59,8 @@ struct Root {
   std::shared_ptr<AppStateSidebars> search;
   std::shared_ptr<PhotoCheckerViewModel> photoChecker;
   std::shared_ptr<const std::vector<DiaryEntry>> entries;
+  std::shared_ptr<eventkit::EventStore> eventStore = std::make_shared<eventkit::EventStore>();
+  std::shared_ptr<SharedViewModel> sharedViewModel = std::make_shared<SharedViewModel>();
   ui::Element body() const {
     (void)creator->redraws.get();
     const auto flag = ui::bind(creator, &Creator::flag);
@@ -69,14 +76,14 @@ struct Root {
                         .isAiOn = flag,
                         .selectedCalendars = ui::bind(creator, &Creator::calendars),
                         .showingCalendarChooser = ui::Binding<bool>::constant(false),
-                        .sharedViewModel = nullptr,
+                        .sharedViewModel = sharedViewModel,
                         .selectedEntry = ui::bind(creator, &Creator::selectedEntry),
                         .entries = *entries,
                         .showMiddleColumn = flag,
                         .showLeftColumn = flag,
                         .photoChecker = photoChecker,
                         .toggleMiddleColumn = [] {},
-                        .eventStore = nullptr,
+                        .eventStore = eventStore,
                         .isReminderOn = flag,
                         .isPhotoOn = flag,
                         .isFolderOn = flag,
@@ -90,9 +97,19 @@ struct Root {
   }
 };
 
+void setCalendarAccess(eventkit::AuthorizationStatus status) {
+  for (const auto type : {eventkit::EntityType::event, eventkit::EntityType::reminder})
+    eventkit::EventStore::injectAuthorizationStatus(type, status);
+  AuthorizationManager::shared()->checkAndRequestAccess();
+}
+
+// The sidebar as the main screen mounts it, handed `list`. Without calendar
+// access its refreshes fail and it keeps that list; with access they replace
+// it with the shared store's.
 struct Mounted {
-  explicit Mounted(int count)
-      : entries(std::make_shared<const std::vector<DiaryEntry>>(journal(count))),
+  explicit Mounted(std::vector<DiaryEntry> list,
+                   eventkit::AuthorizationStatus access = eventkit::AuthorizationStatus::denied)
+      : entries((setCalendarAccess(access), std::make_shared<const std::vector<DiaryEntry>>(std::move(list)))),
         host(ui::Element(Root{creator, search, std::make_shared<PhotoCheckerViewModel>(), entries})
                  .environmentObject(search)
                  .environmentObject(std::make_shared<AppStatePhoto>())
@@ -124,7 +141,7 @@ BENCHMARK(BM_TodaysDayGroup)->Arg(10000)->Arg(100000)->Unit(benchmark::kMicrosec
 
 void BM_SidebarRedraw(benchmark::State& state) {
   clock();
-  Mounted mounted(int(state.range(0)));
+  Mounted mounted(journal(int(state.range(0))));
   for (auto _ : state) {
     mounted.creator->redraws.set(*mounted.creator->redraws + 1);
     mounted.host.settle();
@@ -135,7 +152,7 @@ BENCHMARK(BM_SidebarRedraw)->Arg(10000)->Arg(100000)->Unit(benchmark::kMilliseco
 
 void BM_DayStep(benchmark::State& state) {
   clock();
-  Mounted mounted(int(state.range(0)));
+  Mounted mounted(journal(int(state.range(0))));
   bool forward = true;
   for (auto _ : state) {
     forward ? mounted.sidebar().nextDay() : mounted.sidebar().previousDay();
@@ -150,7 +167,7 @@ BENCHMARK(BM_DayStep)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 // with each refetched list.
 void BM_RefreshShare(benchmark::State& state) {
   clock();
-  Mounted mounted(int(state.range(0)));
+  Mounted mounted(journal(int(state.range(0))));
   bool descending = true;
   for (auto _ : state) {
     mounted.sidebar().sortOrderChanged(descending ? SidebarToday::SortOrder::descending
@@ -161,5 +178,28 @@ void BM_RefreshShare(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_RefreshShare)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+
+// A whole tick of the refresh timer, 30 s on: the access check and the
+// calendar step with the shared store's year fetch, the sidebar's own logged
+// year fetch, then sorting, storing and redrawing what came back.
+void BM_RefreshTick(benchmark::State& state) {
+  const int items = int(state.range(0));
+  benchdata::storeData(items); // written once, in the process's home
+  testsupport::startTestHome(); // a shared journal store of its own
+  {
+    clock();
+    benchdata::StoreOver data(items, QStringLiteral("tick-%1").arg(items));
+    Mounted mounted({}, eventkit::AuthorizationStatus::fullAccess);
+    mounted.host.advance(0.2); // the appear chain (and the calendar index) done
+    for (auto _ : state) {
+      mounted.host.advance(30);
+      mounted.quiet.clear();
+    }
+    state.counters["entries"] = double(mounted.sidebar().entries->size());
+    state.counters["cards"] = double(mounted.sidebar().todaysDayGroup().entries.size());
+  }
+  testsupport::endTestHome();
+}
+BENCHMARK(BM_RefreshTick)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 
 } // namespace

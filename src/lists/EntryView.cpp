@@ -24,6 +24,10 @@ namespace {
 
 bool onPhone() { return environment().idiom == Idiom::phone; }
 
+// The photo line the photo strip writes; the photo column and the photo
+// button show for it.
+constexpr QStringView photoMarker = u"PhotoUID:";
+
 Element placeholderImage() { return Image(blueImage()).resizable().scaledToFill(); }
 
 // A plain-style button with 5 points around its label on white, corners of 15.
@@ -315,7 +319,7 @@ Element EntryView::belowmiddleRowEntry() const {
   const auto photo = selectedPhoto.get();
   const EntryView self = *this;
   Element photoColumn =
-      If(text.contains(u"PhotoID:"),
+      If(text.contains(photoMarker),
          VStack(HorizontalAlignment::leading,
                 {photo ? fetchMediumSmallLargeThumbnail(*photo).padding(horizontalEdges, 2.5) : EmptyView()})
              .padding(Edge::top, shownText.isEmpty() ? 10 : 0));
@@ -372,7 +376,7 @@ Element EntryView::bottomRowEntry() const {
                        self.performSearch(tag);
                      }).sheet(showingSearchResults.binding(), [self] { return self.searchResultsSheet(); });
   const bool hasWebPage = shown.text.contains(u"URLID:");
-  const bool hasPhotoMark = shown.text.contains(u"PhotoID:");
+  const bool hasPhotoMark = shown.text.contains(photoMarker);
   const bool open = isNoteIconEntry.get();
   Element switches = If(
       !displayFilteredText.get().isEmpty() || hasPhotoMark || hasWebPage,

@@ -64,6 +64,52 @@ TEST_P(LaunchedEditor, ShowsTheTopLabelsOfTheDeviceIdiomSetting) {
 INSTANTIATE_TEST_SUITE_P(Idioms, LaunchedEditor, testing::Values("mac", "pad", "phone"),
                          [](const auto& info) { return std::string(info.param); });
 
+// The toolbar's Search, as the Today sidebar shows it: the results sheet opens
+// at 0.1 s on its loading row, the query is emptied at 0.2 s, and at 0.3 s the
+// sheet offers a new search with its own search field. (The title-bar
+// toolbar is the Mac's.)
+TEST(LaunchedSearch, TheToolbarsSearchOpensTheSidebarsSheetOnANewSearch) {
+  storeName("Ada");
+  LaunchedApp app;
+  app.clock.advance(2.0);
+  app.delegate.appState()->searchText = "old query";
+  ui::HostingWidget& hosting = hostingWidget(app);
+  auto sheet = [&]() -> const ui::Node* {
+    hostingWidget(app);
+    for (const auto& surface : hosting.runtime().surfaces())
+      if (surface->kind() == ui::Surface::Kind::sheet) return &surface->root();
+    return nullptr;
+  };
+  auto searchFields = [](const ui::Node& root) {
+    int fields = 0;
+    std::function<void(const ui::Node&)> count = [&](const ui::Node& node) {
+      if (node.primitive().role() == QLatin1String("textField")) ++fields;
+      for (const auto& child : node.children()) count(*child);
+    };
+    count(root);
+    return fields;
+  };
+
+  const auto* search = app.item(ToolbarIdentifier::searchButton);
+  ASSERT_NE(search, nullptr);
+  search->action()();
+  app.clock.advance(0.09);
+  EXPECT_EQ(sheet(), nullptr);
+  app.clock.advance(0.02);
+  ASSERT_NE(sheet(), nullptr);
+  EXPECT_NE(textNode(*sheet(), "Searching..."), nullptr);
+  app.clock.advance(0.1);
+  ASSERT_NE(sheet(), nullptr);
+  EXPECT_NE(textNode(*sheet(), "Searching..."), nullptr) << "still loading at 0.2 s";
+  EXPECT_EQ(app.delegate.appState()->searchText.get(), "");
+  app.clock.advance(0.1);
+  ASSERT_NE(sheet(), nullptr);
+  EXPECT_EQ(textNode(*sheet(), "Searching..."), nullptr);
+  EXPECT_NE(textNode(*sheet(), "New Search"), nullptr);
+  EXPECT_NE(textNode(*sheet(), "Close"), nullptr);
+  EXPECT_EQ(searchFields(*sheet()), 1) << "the new search's field";
+}
+
 // The grouped background at 60 % over white.
 void expectGroupedTint(const QImage& image, QPointF point, const char* where) {
   const QColor pixel = image.pixelColor(point.toPoint());

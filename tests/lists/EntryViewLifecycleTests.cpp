@@ -50,6 +50,9 @@ TEST_F(CardPhotoTest, APhotoFoundByFileNameAndDateBecomesTheCover) {
   ASSERT_TRUE(card().fetchedCoverImage.get());
   EXPECT_FALSE(card().isFetchingCoverImage.get());
   EXPECT_EQ(host->role("progress"), nullptr);
+  // With the switch on, the photo row shows it too.
+  finishWork();
+  EXPECT_TRUE(card().thumbnailImage.get());
 }
 
 TEST_F(CardPhotoTest, ANewPhotoLineLoadsItsCoverAndNoLineClearsIt) {
@@ -282,12 +285,19 @@ TEST_F(CardSearchTest, ASearchWithoutResultsOpensNoSheetAndOnlyTheLatestSearchAp
   EXPECT_TRUE(host->presentations().empty());
   EXPECT_EQ(card().searchText.get(), "nowhere");
   EXPECT_TRUE(card().searchResults.get().empty());
-  // Two searches under way: the earlier one's answer is dropped.
+  // Two searches under way, answered out of order: the first reads the
+  // store's files and answers after the second, which is refused at once for
+  // want of access. The earlier one's answer is dropped.
   card().performSearch("Run");
-  card().performSearch("nowhere");
+  eventkit::EventStore::injectAuthorizationStatus(eventkit::EntityType::event,
+                                                  eventkit::AuthorizationStatus::denied);
+  card().performSearch("Walk");
   settle();
+  EXPECT_TRUE(log.contains("Failed to fetch entries: Calendar access not granted."));
+  EXPECT_TRUE(log.contains("Match found: <private: 3 chars>")) << "the first search found its entry";
   EXPECT_TRUE(host->presentations().empty());
   EXPECT_TRUE(card().searchResults.get().empty());
+  EXPECT_EQ(card().searchText.get(), "Walk");
 }
 
 } // namespace

@@ -134,25 +134,26 @@ TEST_F(CardTest, TheContextMenuAsksBeforeDeletingAndNoKeepsTheEntry) {
 }
 
 TEST_F(CardTest, LockAndPhotoButtonsSwitchThePhotoRow) {
-  creator->entry.set(savedEvent("Walk\nPhotoID: typed"));
+  creator->entry.set(savedEvent("Walk by the river\nPhotoUID: a.jpg|2026-01-01T00:00:00.000Z"));
   mount();
   ASSERT_NE(host->symbol("photo"), nullptr);
   EXPECT_EQ(host->symbol("globe"), nullptr);
-  ASSERT_NE(host->text("Walk\nPhotoID: typed"), nullptr);
+  ASSERT_NE(host->text("Walk by the river"), nullptr) << "the text without its photo line";
   ASSERT_TRUE(host->tap(host->symbol("lock.open")));
   ASSERT_NE(host->symbol("lock"), nullptr);
   EXPECT_EQ(host->color(host->symbol("lock")), ui::Color::gray.value);
-  EXPECT_EQ(host->text("Walk\nPhotoID: typed"), nullptr);
+  EXPECT_EQ(host->text("Walk by the river"), nullptr);
   ASSERT_TRUE(host->tap(host->symbol("photo")));
   EXPECT_NE(host->symbol("lock.open"), nullptr);
+  EXPECT_NE(host->text("Walk by the river"), nullptr);
   // The binding's change resets every card's switch.
   creator->isNoteIcon.set(false);
   settle();
   EXPECT_NE(host->symbol("lock"), nullptr);
 }
 
-TEST_F(CardTest, APhotoUidLineGivesNoPhotoButtonAndPlainTextOnlyTheLock) {
-  creator->entry.set(savedEvent("Walk\nPhotoUID: a.jpg|2026-01-01T00:00:00.000Z"));
+TEST_F(CardTest, OnlyThePhotoLineOfThePhotoStripGivesThePhotoButton) {
+  creator->entry.set(savedEvent("Walk\nPhotoID: typed"));
   mount();
   EXPECT_EQ(host->symbol("photo"), nullptr);
   EXPECT_NE(host->symbol("lock.open"), nullptr);

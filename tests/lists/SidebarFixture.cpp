@@ -21,7 +21,7 @@ SidebarFixture::~SidebarFixture() {
 SidebarToday SidebarFixture::sidebarValue() const {
   const auto c = creator;
   const auto flag = bind(c, &SidebarCreator::flag);
-  return SidebarToday{.isNoteIcon = flag,
+  return SidebarToday{.isNoteIcon = bind(c, &SidebarCreator::isNoteIcon),
                       .isSheetLoading = bind(search, &AppStateSidebars::isSheetLoading),
                       .selectedTab = bind(c, &SidebarCreator::selectedTab),
                       .screenNumber = bind(c, &SidebarCreator::screenNumber),

@@ -17,6 +17,7 @@
 
 struct SidebarCreator : ui::ObservableObject {
   ui::Published<bool> flag{true}; // the display flags the sidebar only passes on
+  ui::Published<bool> isNoteIcon{true}; // the cards' text switch (the main screen starts it off)
   ui::Published<int> selectedTab{1};
   ui::Published<int> screenNumber{1};
   ui::Published<bool> done{true};

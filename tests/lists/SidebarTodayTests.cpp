@@ -30,6 +30,14 @@ QStringList titlesOf(const std::vector<DiaryEntry>& entries) {
   return titles;
 }
 
+// The texts in the subtree of `node`.
+QStringList textsUnder(const Node& node) {
+  QStringList texts;
+  if (node.primitive().role() == QLatin1String("text")) texts << node.primitive().label();
+  for (const auto& child : node.children()) texts << textsUnder(*child);
+  return texts;
+}
+
 class SidebarTest : public SidebarFixture {};
 
 // --- the day model -------------------------------------------------------------
@@ -421,6 +429,31 @@ TEST_F(SidebarTest, OnlyTheLatestSearchAnswersEvenThroughARebuild) {
   EXPECT_EQ(host->text("Searching..."), nullptr);
 }
 
+// Each search reads the query when it asks the store, 0.1 s after it starts;
+// the store's contents change between the two asks, so the two answers differ.
+TEST_F(SidebarTest, AStaleAnswerArrivingBeforeTheLatestWritesNothing) {
+  addEvent("First match", berlin(2026, 3, 1, 9), 600);
+  mount();
+  advance(0.2);
+  search->searchText.set("match");
+  host->settle();
+  sidebar().performSearch(); // asks the store 0.1 s from now
+  advance(0.05);
+  sidebar().performSearch(); // the latest: asks 0.05 s after the first
+  advance(0.07);
+  // The first search has answered; the sheet still waits for the latest.
+  EXPECT_TRUE(log.contains("Searching for: <private: 5 chars>"));
+  EXPECT_TRUE(sidebar().searchResults->empty());
+  EXPECT_TRUE(search->isSheetLoading.get());
+  EXPECT_NE(host->text("Searching..."), nullptr);
+  EXPECT_TRUE(log.lines().filter("Search results received: ").isEmpty());
+  addEvent("Second match", berlin(2026, 3, 2, 9), 600);
+  advance(0.05);
+  EXPECT_EQ(titlesOf(sidebar().searchResults.get()), QStringList({"Second match", "First match"}));
+  EXPECT_FALSE(search->isSheetLoading.get());
+  EXPECT_EQ(log.lines().filter("Search results received: ").size(), 1);
+}
+
 TEST_F(SidebarTest, SearchTextIsTakenLiterally) {
   addEvent("Star *", berlin(2026, 3, 1, 9), 600);
   addEvent("Paren (", berlin(2026, 3, 2, 9), 600);
@@ -494,6 +527,52 @@ TEST_F(SidebarTest, ARefusedSaveKeepsTheOpenEntryAndSaysWhy) {
   EXPECT_FALSE(log.lines().filter("Error saving entry: ").isEmpty()) << log.lines().join("\n").toStdString();
   EXPECT_NE(host->text("Could not save the entry"), nullptr);
   EXPECT_FALSE(host->tree().view<DayDisclosureGroupToday>()->isLoading.get()) << "the tap guard is released";
+}
+
+TEST_F(SidebarTest, ACardsLockShowsTheEntrysTextLines) {
+  addEvent("Morning walk", berlin(2026, 3, 5, 8), 1800,
+           "First line of the walk\nSecond line about the #garden\n\nOrvel Reference Topic Tags:   \n >>>> #Journal");
+  creator->isNoteIcon.set(false); // as the main screen starts
+  for (const Idiom idiom : {Idiom::mac, Idiom::pad, Idiom::phone}) {
+    SCOPED_TRACE(int(idiom));
+    mount(idiom);
+    advance(0.2);
+    ASSERT_NE(host->text("Morning walk"), nullptr);
+    EXPECT_NE(host->text("8:00 AM"), nullptr);
+    EXPECT_EQ(host->textContaining("First line of the walk"), nullptr) << "the text waits behind the lock";
+    ASSERT_TRUE(host->tap(host->symbol("lock")));
+    const Node* text = host->text("First line of the walk\nSecond line about the #garden\n");
+    ASSERT_NE(text, nullptr) << host->tree().texts().join(" | ").toStdString();
+    EXPECT_GT(host->frame(text).height(), 20) << "both lines have room";
+    host.reset();
+  }
+  // The switch of the creator opens every card.
+  creator->isNoteIcon.set(true);
+  mount();
+  advance(0.2);
+  EXPECT_NE(host->textContaining("First line of the walk"), nullptr);
+}
+
+TEST_F(SidebarTest, ADayWithoutEntriesShowsItsDateAndNoCards) {
+  addEvent("Yesterday", berlin(2026, 3, 4, 8), 600);
+  addEvent("Tomorrow", berlin(2026, 3, 6, 8), 600);
+  for (const Idiom idiom : {Idiom::mac, Idiom::phone}) {
+    SCOPED_TRACE(int(idiom));
+    mount(idiom);
+    advance(0.2);
+    EXPECT_TRUE(cardTitles().isEmpty());
+    EXPECT_EQ(sidebar().todaysDayGroup().id, "Mar 5, 2026");
+    EXPECT_NE(host->text("Thu"), nullptr);
+    EXPECT_NE(host->text("Mar"), nullptr);
+    EXPECT_NE(host->text("5"), nullptr);
+    // No placeholder text: the day list holds nothing at all.
+    const Node* day = host->tree().all([](const Node& n) { return n.primitive().type() == typeid(DayDisclosureGroupToday); })
+                          .front();
+    EXPECT_TRUE(textsUnder(*day).isEmpty());
+    ASSERT_TRUE(host->tap(host->symbol("chevron.right")));
+    EXPECT_EQ(cardTitles(), QStringList({"Tomorrow"}));
+    host.reset();
+  }
 }
 
 TEST_F(SidebarTest, OnThePhoneASwitchTogglesTheColumns) {
