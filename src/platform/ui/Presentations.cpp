@@ -75,6 +75,8 @@ public:
   std::vector<Element> evaluate(Node& node, const std::vector<Element>& children) const override {
     Runtime& runtime = node.runtime();
     if (spec_.isPresented.get()) {
+      // Read here, so a write of the selection reaches the open surface.
+      if (const auto& selection = detentSelection()) (void)selection->get();
       runtime.defer([weak = node.weak(), self = shared(node)] {
         if (auto token = weak.lock(); token && token->node) self->show(*token->node);
       });
@@ -97,28 +99,53 @@ private:
   void show(Node& node) const {
     Runtime& runtime = node.runtime();
     if (&node.element().primitive() != this) return; // a newer evaluation shows its own content
-    Element content = decorated(spec_.content());
-    if (Surface* surface = runtime.surfacePresentedBy(node, spec_.kind)) {
+    Element content = decorated(spec_.content(), node);
+    Surface* surface = runtime.surfacePresentedBy(node, spec_.kind);
+    if (surface) {
       runtime.updateSurfaceContent(*surface, content);
-      return;
+    } else {
+      auto isPresented = spec_.isPresented;
+      surface = &runtime.openSurface(node, spec_.kind, content, [isPresented] { isPresented.set(false); });
     }
-    auto isPresented = spec_.isPresented;
-    Surface& surface =
-        runtime.openSurface(node, spec_.kind, content, [isPresented] { isPresented.set(false); });
-    runtime.configureSurface(surface, spec_.sheet, spec_.popover, {}, spec_.cancel);
+    runtime.configureSurface(*surface, spec_.sheet, spec_.popover, {}, spec_.cancel);
   }
-  Element decorated(Element content) const {
-    switch (spec_.kind) {
-    case Surface::Kind::sheet: {
-      Element sheet =
-          content.frame(FlexibleFrame{.maxWidth = infinity, .maxHeight = infinity}).background(Color::white);
-      if (spec_.sheet.dragIndicator)
-        sheet =
-            sheet.overlay(Capsule().fill(Color::gray.opacity(0.5)).frame(FixedFrame{36, 5}).padding(top, 6),
-                          Alignment::top);
-      return sheet.cornerRadius(10);
+  const std::optional<Binding<PresentationDetent>>& detentSelection() const {
+    return spec_.kind == Surface::Kind::popover ? spec_.popover.selection : spec_.sheet.selection;
+  }
+  // The drag indicator: shown when asked for or when there are detents to
+  // move between; a tap moves the presenter's surface to its next detent.
+  Element withDragIndicator(Element content, Node& presenter) const {
+    const auto& detents = spec_.kind == Surface::Kind::popover ? spec_.popover.detents : spec_.sheet.detents;
+    const bool shown = detents.size() > 1 || (spec_.kind == Surface::Kind::sheet && spec_.sheet.dragIndicator);
+    Element indicator = Capsule().fill(Color::gray.opacity(0.5)).frame(FixedFrame{36, 5});
+    if (detents.size() > 1) {
+      auto step = [weak = presenter.weak(), kind = spec_.kind] {
+        auto token = weak.lock();
+        if (!token || !token->node) return;
+        Runtime& runtime = token->node->runtime();
+        if (Surface* surface = runtime.surfacePresentedBy(*token->node, kind))
+          if (auto current = surface->detent()) runtime.selectDetent(*surface, nextDetent(surface->detents(), *current));
+      };
+      indicator = Button(step, indicator.padding(verticalEdges, 6).padding(horizontalEdges, 12).contentShape())
+                      .buttonStyle(ButtonStyle::plain())
+                      .id(QStringLiteral("dragIndicator"));
+    } else {
+      indicator = indicator.padding(top, 6);
     }
-    case Surface::Kind::popover:
+    return content.overlay(If(shown, indicator), Alignment::top);
+  }
+  Element decorated(Element content, Node& presenter) const {
+    switch (spec_.kind) {
+    case Surface::Kind::sheet:
+      return withDragIndicator(
+                 content.frame(FlexibleFrame{.maxWidth = infinity, .maxHeight = infinity}).background(Color::white),
+                 presenter)
+          .cornerRadius(10);
+    case Surface::Kind::popover: {
+      // At a detent the popover is as high as the detent says.
+      Element popover = spec_.popover.detents.empty() ? content : content.frame(FlexibleFrame{.maxHeight = infinity});
+      return withDragIndicator(popover.background(Color::white), presenter).cornerRadius(8);
+    }
     case Surface::Kind::menu:
       return content.background(Color::white).cornerRadius(8);
     default:

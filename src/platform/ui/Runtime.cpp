@@ -15,6 +15,37 @@
 
 namespace ui {
 
+PresentationDetent nextDetent(const std::vector<PresentationDetent>& detents, const PresentationDetent& current) {
+  if (detents.empty()) return current;
+  std::vector<PresentationDetent> byHeight = detents;
+  std::stable_sort(byHeight.begin(), byHeight.end(),
+                   [](const auto& a, const auto& b) { return a.heightFraction() < b.heightFraction(); });
+  auto at = std::find(byHeight.begin(), byHeight.end(), current);
+  if (at == byHeight.end() || ++at == byHeight.end()) return byHeight.front();
+  return *at;
+}
+
+const std::vector<PresentationDetent>& Surface::detents() const {
+  return kind_ == Kind::popover ? popover_.detents : sheet_.detents;
+}
+
+std::optional<PresentationDetent> Surface::detent() const {
+  const auto& detents = this->detents();
+  if (detents.empty()) return std::nullopt;
+  auto listed = [&](const PresentationDetent& detent) {
+    return std::find(detents.begin(), detents.end(), detent) != detents.end();
+  };
+  const auto& selection = kind_ == Kind::popover ? popover_.selection : sheet_.selection;
+  if (selection) {
+    const PresentationDetent selected = selection->get();
+    if (listed(selected)) return selected;
+  }
+  if (chosenDetent_ && listed(*chosenDetent_)) return chosenDetent_;
+  return *std::max_element(detents.begin(), detents.end(), [](const auto& a, const auto& b) {
+    return a.heightFraction() < b.heightFraction();
+  });
+}
+
 Runtime::Runtime(Element root, QSizeF windowSize, EnvironmentValues environment) : windowSize_(windowSize) {
   surfaces_.push_back(makeSurface(Surface::Kind::window, std::move(root), environment, 0));
   Node& mounted = window().root();
@@ -328,10 +359,9 @@ void Runtime::layoutSurface(Surface& surface) {
     break;
   case Surface::Kind::sheet: {
     double width = std::min(w, 600.0);
-    auto& detents = surface.sheet_.detents;
-    double height = detents.empty() ? std::max(0.0, h - 40)
-                                    : std::min(h, *std::max_element(detents.begin(), detents.end()) * h);
-    frame = QRectF((w - width) / 2, detents.empty() ? 20 : h - height, width, height);
+    const std::optional<PresentationDetent> detent = surface.detent();
+    double height = detent ? std::min(h, detent->heightFraction() * h) : std::max(0.0, h - 40);
+    frame = QRectF((w - width) / 2, detent ? h - height : 20, width, height);
     break;
   }
   case Surface::Kind::alert:
@@ -343,7 +373,14 @@ void Runtime::layoutSurface(Surface& surface) {
   }
   case Surface::Kind::popover:
   case Surface::Kind::menu: {
-    QSizeF size = root.sizeThatFits({});
+    const std::optional<PresentationDetent> detent = surface.detent();
+    QSizeF size;
+    if (detent) {
+      const double height = std::min(h, detent->heightFraction() * h);
+      size = QSizeF(root.sizeThatFits({std::nullopt, height}).width(), height);
+    } else {
+      size = root.sizeThatFits({});
+    }
     size = size.boundedTo(windowSize_);
     QRectF anchor = surface.presenter_ ? surface.presenter_->frame() : QRectF();
     QPointF origin;
@@ -400,9 +437,18 @@ Surface& Runtime::openSurface(Node& presenter, Surface::Kind kind, Element conte
 void Runtime::configureSurface(Surface& surface, SheetOptions sheet, PopoverOptions popover, QPointF anchor,
                                std::function<void()> cancel) {
   surface.sheet_ = std::move(sheet);
-  surface.popover_ = popover;
+  surface.popover_ = std::move(popover);
   if (!anchor.isNull()) surface.anchorPoint_ = anchor;
   surface.cancel_ = std::move(cancel);
+  setNeedsLayout();
+}
+
+void Runtime::selectDetent(Surface& surface, const PresentationDetent& detent) {
+  surface.chosenDetent_ = detent;
+  const auto& selection = surface.kind_ == Surface::Kind::popover ? surface.popover_.selection
+                                                                  : surface.sheet_.selection;
+  if (selection) selection->set(detent);
+  setNeedsLayout();
 }
 
 // Presentations wrap their content in the same decoration every time, so the

@@ -121,6 +121,97 @@ TEST_F(PresentationTest, APopoverSitsOnTheSideOfItsAnchorThatItsArrowNames) {
   }
 }
 
+// A sheet or a popover between two detents whose selection is the screen's
+// own state.
+struct DetentScreen {
+  Surface::Kind kind;
+  std::vector<PresentationDetent> detents;
+  State<bool> showing{true};
+  State<PresentationDetent> selected{PresentationDetent::fraction(0.25)};
+  Element body() const {
+    auto selected = this->selected;
+    Element anchor = VStack({Text(selected->kind() == PresentationDetent::Kind::medium
+                                      ? QStringLiteral("at medium")
+                                      : QStringLiteral("at %1").arg(selected->heightFraction())),
+                             Spacer()});
+    auto content = [] { return Text("Detent content").padding(); };
+    if (kind == Surface::Kind::sheet)
+      return anchor.sheet(showing.binding(), content, {.detents = detents, .selection = selected.binding()});
+    return anchor.popover(showing.binding(), content, {.detents = detents, .selection = selected.binding()});
+  }
+};
+
+TEST_F(PresentationTest, SheetsAndPopoversRestAtTheSelectedDetentAndTheDragIndicatorMovesIt) {
+  const struct {
+    Surface::Kind kind;
+    PresentationDetent low;
+  } cases[] = {{Surface::Kind::sheet, PresentationDetent::fraction(0.25)},
+               {Surface::Kind::popover, PresentationDetent::fraction(0.6)}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.kind == Surface::Kind::sheet ? "sheet" : "popover");
+    TestHost host(DetentScreen{.kind = c.kind, .detents = {c.low, PresentationDetent::medium}, .selected = {c.low}},
+                  {.size = {800, 600}});
+    ASSERT_EQ(host.presentations().size(), 1u);
+    Surface& surface = *host.presentations().front();
+    EXPECT_EQ(surface.kind(), c.kind);
+    EXPECT_EQ(surface.detent(), c.low);
+    EXPECT_DOUBLE_EQ(surface.frame().height(), c.low.heightFraction() * 600);
+
+    // The user pulls the indicator: the surface moves and the selection follows.
+    ASSERT_NE(host.identity("dragIndicator"), nullptr);
+    host.tap(host.identity("dragIndicator"));
+    EXPECT_EQ(surface.detent(), PresentationDetent::medium);
+    EXPECT_DOUBLE_EQ(surface.frame().height(), 300);
+    EXPECT_NE(host.tree().text("at medium"), nullptr);
+    host.tap(host.identity("dragIndicator"));
+    EXPECT_NE(host.tree().text(QStringLiteral("at %1").arg(c.low.heightFraction())), nullptr)
+        << "from the highest detent the indicator moves to the lowest";
+    EXPECT_DOUBLE_EQ(surface.frame().height(), c.low.heightFraction() * 600);
+
+    // The program writes the selection: the surface follows.
+    const State<PresentationDetent> selected = host.tree().view<DetentScreen>()->selected;
+    selected.set(PresentationDetent::medium);
+    host.settle();
+    EXPECT_DOUBLE_EQ(surface.frame().height(), 300);
+    // A selection that is not among the detents leaves the last choice shown.
+    selected.set(PresentationDetent::large);
+    host.settle();
+    EXPECT_EQ(surface.detent(), c.low);
+  }
+}
+
+TEST_F(PresentationTest, AMediumDetentIsNotTheFractionOneHalf) {
+  EXPECT_NE(PresentationDetent::medium, PresentationDetent::fraction(0.5));
+  EXPECT_DOUBLE_EQ(PresentationDetent::medium.heightFraction(), 0.5);
+  EXPECT_EQ(nextDetent({PresentationDetent::medium, 0.25}, 0.25), PresentationDetent::medium);
+  EXPECT_EQ(nextDetent({PresentationDetent::medium, 0.25}, PresentationDetent::large), PresentationDetent::fraction(0.25))
+      << "a detent not listed moves to the lowest";
+}
+
+TEST_F(PresentationTest, WithoutASelectionASheetRestsAtTheUsersChoiceElseTheHighestDetent) {
+  auto log = std::make_shared<QStringList>();
+  TestHost host(SheetScreen{.options = {.detents = {0.25, PresentationDetent::medium}}, .log = log},
+                {.size = {800, 600}});
+  host.tap("Open");
+  Surface& sheet = *host.presentations().front();
+  EXPECT_DOUBLE_EQ(sheet.frame().height(), 300);
+  host.runtime().selectDetent(sheet, 0.25);
+  host.settle();
+  EXPECT_DOUBLE_EQ(sheet.frame().height(), 150);
+  EXPECT_DOUBLE_EQ(sheet.frame().bottom(), 600);
+}
+
+TEST_F(PresentationTest, APresentationWithOneDetentShowsNoDragIndicatorUnlessAskedFor) {
+  for (bool asked : {false, true}) {
+    TestHost host(SheetScreen{.options = {.detents = {0.5}, .dragIndicator = asked},
+                              .log = std::make_shared<QStringList>()});
+    host.tap("Open");
+    const auto capsules = host.all([](const Node& node) { return node.primitive().role() == "shape"; });
+    EXPECT_EQ(capsules.size(), asked ? 1u : 0u);
+    EXPECT_EQ(host.identity("dragIndicator"), nullptr) << "with one detent there is nothing to move to";
+  }
+}
+
 struct AlertScreen {
   State<bool> showing{false};
   std::shared_ptr<QStringList> log;

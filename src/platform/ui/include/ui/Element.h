@@ -65,14 +65,48 @@ struct AlertButton {
   bool isDefault = false; // Return activates it
 };
 
+// A height a sheet or popover rests at: a fraction of the window height, or
+// the medium (half) or large (whole) one. A medium detent and the fraction
+// 0.5 have one height but are different detents.
+class PresentationDetent {
+public:
+  enum class Kind { fraction, medium, large };
+  constexpr PresentationDetent(double fraction) : kind_(Kind::fraction), fraction_(fraction) {}
+  static constexpr PresentationDetent fraction(double value) { return PresentationDetent(value); }
+  static const PresentationDetent medium;
+  static const PresentationDetent large;
+  Kind kind() const { return kind_; }
+  double heightFraction() const { return fraction_; }
+  bool operator==(const PresentationDetent&) const = default;
+
+private:
+  constexpr PresentationDetent(Kind kind, double fraction) : kind_(kind), fraction_(fraction) {}
+  Kind kind_;
+  double fraction_;
+};
+inline constexpr PresentationDetent PresentationDetent::medium{Kind::medium, 0.5};
+inline constexpr PresentationDetent PresentationDetent::large{Kind::large, 1.0};
+
+// The detent after `current` in order of height, the lowest after the
+// highest: what a pull on the drag indicator moves to.
+PresentationDetent nextDetent(const std::vector<PresentationDetent>& detents, const PresentationDetent& current);
+
+// With two or more detents a presentation shows a drag indicator; a tap on it
+// moves to the next detent. `selection` is the detent shown: the surface
+// follows its writes, and the user's choice writes it. Without a selection
+// (or with one that is not among the detents) the surface rests at the
+// user's last choice, else the highest detent.
 struct SheetOptions {
-  std::vector<double> detents = {}; // fractions of the window height; empty: large
+  std::vector<PresentationDetent> detents = {}; // empty: large
+  std::optional<Binding<PresentationDetent>> selection = std::nullopt;
   bool dragIndicator = false;
   bool interactiveDismissDisabled = false;
 };
 
 struct PopoverOptions {
   Edge arrowEdge = Edge::top; // the side of the anchor the arrow points from
+  std::vector<PresentationDetent> detents = {}; // empty: the content's height
+  std::optional<Binding<PresentationDetent>> selection = std::nullopt;
 };
 
 template <class V>

@@ -37,6 +37,10 @@ public:
     return kind_ == Kind::sheet || kind_ == Kind::alert || kind_ == Kind::confirmationDialog;
   }
   const SheetOptions& sheetOptions() const { return sheet_; }
+  // The detents of a sheet or popover, and the one it rests at (none without
+  // detents).
+  const std::vector<PresentationDetent>& detents() const;
+  std::optional<PresentationDetent> detent() const;
   // The node whose modifier presented this surface (null for the window).
   Node* presenter() const { return presenter_; }
   // Closes the presentation the way the user would (writes false).
@@ -55,6 +59,7 @@ private:
   SheetOptions sheet_;
   PopoverOptions popover_;
   QPointF anchorPoint_;
+  std::optional<PresentationDetent> chosenDetent_; // the user's last choice
   std::function<void()> dismiss_;
   std::function<void()> cancel_; // Escape on alerts and dialogs
   EnvironmentValues environment_;
@@ -82,6 +87,8 @@ public:
   // view under the point on the topmost surface that takes it.
   bool tap(QPointF point, int count = 1);
   bool secondaryClick(QPointF point);
+  // The user moves a sheet or popover to one of its detents.
+  void selectDetent(Surface& surface, const PresentationDetent& detent);
   void hover(QPointF point);
   // Presses and releases keys (Qt::Key); `text` is typed into a focused field.
   bool key(int qtKey);
