@@ -264,8 +264,11 @@ Element ContentView::leftcolumn() const {
 }
 
 Element ContentView::middlecolumn() const {
-  const Element home =
-      VStack({HomeMiddle(), Spacer()}).frame(FlexibleFrame{.maxHeight = infinity}).background(Color::white);
+  // The Home tab at the top of its page; its scrolling area takes all the
+  // height the page has left, so a spacer below it would halve that area.
+  const Element home = VStack({HomeMiddle()})
+                           .frame(FlexibleFrame{.maxHeight = infinity, .alignment = Alignment::top})
+                           .background(Color::white);
   const Element projects =
       VStack({Projects()})
           .background(Color::white)

@@ -1,5 +1,6 @@
 // The launched application's window as drawn: the device idiom reaching the
-// editor, and the grouped tint behind the side column and the cards.
+// editor, the Home tab's room for it, and the grouped tint behind the side
+// column and the cards.
 #include "LaunchedApp.h"
 
 #include "editor/DetailView.h"
@@ -109,6 +110,51 @@ TEST(LaunchedSearch, TheToolbarsSearchOpensTheSidebarsSheetOnANewSearch) {
   EXPECT_NE(textNode(*sheet(), "Close"), nullptr);
   EXPECT_EQ(searchFields(*sheet()), 1) << "the new search's field";
 }
+
+const ui::Node* enclosingScrollView(const ui::Node& node) {
+  for (const ui::Node* up = node.parent(); up; up = up->parent())
+    if (up->primitive().role() == QLatin1String("scrollView")) return up;
+  return nullptr;
+}
+
+struct WindowOfIdiom {
+  const char* idiom;
+  QRect frame;
+  friend void PrintTo(const WindowOfIdiom& window, std::ostream* out) { *out << window.idiom; }
+};
+
+class LaunchedHomeTab : public testing::TestWithParam<WindowOfIdiom> {};
+
+// In a window of its idiom's usual size the Home tab's scrolling area takes
+// the height its page has left, so the editor's card shows whole on the first
+// screen and down to its buttons on the editing screen.
+TEST_P(LaunchedHomeTab, ShowsTheEditorCardWholeInAWindowOfNormalSize) {
+  storeName("Ada");
+  foundation::ScopedSetting idiom("deviceIdiom", GetParam().idiom);
+  LaunchedApp app;
+  app.delegate.window()->setFrame(GetParam().frame);
+  app.clock.advance(2.0);
+  const ui::Node* editor = firstView<DetailView>(hostingWidget(app));
+  ASSERT_NE(editor, nullptr);
+  const ui::Node* scrolling = enclosingScrollView(*editor);
+  ASSERT_NE(scrolling, nullptr);
+  EXPECT_GE(editor->frame().height(), 400);
+  EXPECT_TRUE(scrolling->frame().contains(editor->frame()))
+      << "editor " << editor->frame().height() << " high in an area " << scrolling->frame().height() << " high";
+
+  app.delegate.appState()->screenNumber = 2;
+  app.clock.advance(1.0);
+  const ui::Node* save = textNode(*firstView<DetailView>(hostingWidget(app)), "Save");
+  ASSERT_NE(save, nullptr);
+  EXPECT_TRUE(scrolling->frame().contains(save->frame()))
+      << "Save ends at " << save->frame().bottom() << ", the area at " << scrolling->frame().bottom();
+}
+
+INSTANTIATE_TEST_SUITE_P(Idioms, LaunchedHomeTab,
+                         testing::Values(WindowOfIdiom{"mac", {0, 0, 1280, 800}},
+                                         WindowOfIdiom{"pad", {0, 0, 1366, 1024}},
+                                         WindowOfIdiom{"phone", {0, 0, 430, 932}}),
+                         [](const auto& info) { return std::string(info.param.idiom); });
 
 // The grouped background at 60 % over white.
 void expectGroupedTint(const QImage& image, QPointF point, const char* where) {

@@ -262,8 +262,10 @@ TEST(HomeTab, TheMusicRowOpensClosesAndExplainsItself) {
   RootView root;
   root.host.settle();
   const auto header = [&] { return root.host.text("Music"); };
+  // Counted among every mounted node: an open row can push a lower row's
+  // help button out of sight without removing it.
   const auto helpButtons = [&] {
-    return root.host
+    return root.host.tree()
         .all([](const ui::Node& node) { return node.primitive().label() == "questionmark.circle"; })
         .size();
   };
