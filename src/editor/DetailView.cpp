@@ -12,6 +12,8 @@
 #include "store/AuthorizationManager.h"
 #include "store/SettingsManager.h"
 
+#include <algorithm>
+
 using foundation::logLine;
 using foundation::Private;
 using foundation::MainQueue::async;
@@ -155,22 +157,24 @@ void DetailView::initializeEntry(const DiaryEntry& shown) const {
     self.extractedReferences.set({});
     self.editingText.set({});
   });
-  asyncAfter(0.6, [self, stillOpen] {
+  asyncAfter(0.6, [self, stillOpen, shown] {
     if (!stillOpen()) return;
-    // The entry as the binding holds it now: the editor's own saves since the
-    // opening (a page line written for a new entry) are part of it.
-    const DiaryEntry shown = self.entry.get();
+    // The entry as opened, or as the editor's own saves since the opening
+    // have written it (a page line for a new entry); never an entry the
+    // binding took before the editor has seen the change.
+    const DiaryEntry current = self.entry.get();
+    const DiaryEntry read = self.isOwnEntry(EntryKey::of(current)) ? current : shown;
     self.extractedReferences.set({});
-    self.updateEditingText(shown.text);
-    self.readTags(shown);
+    self.updateEditingText(read.text);
+    self.readTags(read);
     self.isOpeningPending.set(false);
     if (self.photoChecker)
-      self.photoChecker->fetchPhotosByIdentifiers(self.parsePhotoIdentifiers(shown.text));
-    async([self, stillOpen, shown] {
+      self.photoChecker->fetchPhotosByIdentifiers(self.parsePhotoIdentifiers(read.text));
+    async([self, stillOpen, read] {
       if (!stillOpen()) return;
       self.done.set(!self.categoryTags.get().isEmpty() || !self.projectTags.get().isEmpty());
-      self.text.set(shown.text);
-      self.colorBack.set(shown.associatedColor);
+      self.text.set(read.text);
+      self.colorBack.set(read.associatedColor);
     });
     if (self.screenNumber.get() != 2) return;
     asyncAfter(0.1, [self, stillOpen] {
@@ -207,6 +211,11 @@ QString DetailView::composedText() const {
     return composeEntryText(own.editingText, own.extractedReferences);
   }
   return composeEntryText(editingText.get(), extractedReferences.get());
+}
+
+bool DetailView::isOwnEntry(const EntryKey& key) const {
+  const std::vector<EntryKey>& own = ownEntries.get();
+  return std::find(own.begin(), own.end(), key) != own.end();
 }
 
 void DetailView::rememberOwnEntry(const DiaryEntry& written) const {

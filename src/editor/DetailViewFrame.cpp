@@ -11,8 +11,6 @@
 #include "foundation/Settings.h"
 #include "placeholders/Placeholders.h"
 
-#include <algorithm>
-
 using namespace ui;
 using foundation::logLine;
 using foundation::Private;
@@ -48,9 +46,7 @@ Element DetailView::mainContent() const {
       .onChange<int>(selectedTab.get(), [self](const int&) { self.mainTabChanged(); })
       .onChange<EntryKey>(EntryKey::of(entry.get()),
                           [self](const EntryKey& key) {
-                            const std::vector<EntryKey> own = self.ownEntries.get();
-                            if (std::find(own.begin(), own.end(), key) != own.end()) return;
-                            self.entryChanged(self.entry.get());
+                            if (!self.isOwnEntry(key)) self.entryChanged(self.entry.get());
                           })
       .onChange<bool>(deleteTriggered->deleteTriggered.get(),
                       [self](const bool& raised) {
@@ -114,9 +110,12 @@ void DetailView::entryChanged(const DiaryEntry& shown) const {
   const DetailView self = *this;
   asyncAfter(0.1, [self] {
     self.isProjectSelected.set(false);
-    if (!self.projectTitle.get().isEmpty()) self.isProjectListon.set(true);
     asyncAfter(0.1, [self] {
       self.readTags(self.entry.get());
+      // The opening emptied the project titles: only now that the entry's
+      // project lines are read again does an entry of a project open its
+      // reminders.
+      if (!self.projectTitle.get().isEmpty()) self.isProjectListon.set(true);
       asyncAfter(0.1, [self] { self.hasPhotos(); });
     });
   });

@@ -82,6 +82,43 @@ TEST_F(SideColumnTest, ThePanelButtonsTitlesFollowTheOpenPanels) {
   EXPECT_NE(host->text("Reminders"), nullptr);
 }
 
+// Opening an entry of a project opens its reminders once the opening has read
+// the project lines again; an entry without one leaves the panel as it was,
+// and the editor's own save reopens nothing the user closed.
+TEST_F(SideColumnTest, AnOpenedEntryOfAProjectOpensItsReminders) {
+  struct Case {
+    QString notes;
+    bool wasOpen;
+    bool opens;
+  };
+  const Case cases[] = {
+      {project, false, true},
+      {project + "\nOrvelSubproject: Seeds\nOrvelSubprojectTag: leaf", false, true},
+      {"Just words", false, false},
+      {"Just words", true, true},
+  };
+  for (const Case& c : cases) {
+    creator = std::make_shared<Creator>();
+    creator->entry.set({.id = "first"});
+    creator->isProjectListOn.set(c.wasOpen);
+    mount();
+    show({.id = "shown", .text = c.notes});
+    advance(0.3);
+    EXPECT_EQ(creator->isProjectListOn.get(), c.opens) << c.notes.toStdString();
+  }
+
+  creator = std::make_shared<Creator>();
+  mount();
+  openAndLookUp(project);
+  EXPECT_NE(host->view<ProjectListView>(), nullptr);
+  host->tap("Reminders");
+  ASSERT_FALSE(creator->isProjectListOn.get());
+  ASSERT_TRUE(host->tap("Save"));
+  advance(2.0);
+  EXPECT_FALSE(creator->isProjectListOn.get());
+  EXPECT_EQ(saves, 1);
+}
+
 TEST_F(SideColumnTest, TheTaskListLooksForTheProjectPath) {
   struct Case {
     QString notes;

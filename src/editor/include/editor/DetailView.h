@@ -300,6 +300,7 @@ private:
   void save(std::function<void()> afterSuccess, std::optional<QString> composed = std::nullopt) const;
   QString composedText() const;
   void rememberOwnEntry(const DiaryEntry& written) const;
+  bool isOwnEntry(const EntryKey& key) const;
   void entryChanged(const DiaryEntry& shown) const;
   void mainTabChanged() const;
   ui::Element contentBackground() const;
