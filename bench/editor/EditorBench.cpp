@@ -2,6 +2,8 @@
 // 20,000 characters with the reminders, photo and web page panels open, and
 // the update pass after one character is written into the text and one into
 // the entry's title.
+#include "EditorCreator.h"
+
 #include "editor/DetailView.h"
 
 #include "foundation/Clock.h"
@@ -11,19 +13,6 @@
 #include <benchmark/benchmark.h>
 
 namespace {
-
-struct Creator : ui::ObservableObject {
-  ui::Published<int> screenNumber{2};
-  ui::Published<int> selectedTab{0};
-  ui::Published<DiaryEntry> entry;
-  ui::Published<QString> text;
-  ui::Published<QString> editingText;
-  ui::Published<QString> extractedReferences;
-  ui::Published<bool> done{false};
-  ui::Published<bool> flag{false};
-  ui::Published<bool> isProjectListOn{true};
-  ui::Published<bool> showPhotoCol{true};
-};
 
 QString longEntry() {
   QString words;
@@ -43,19 +32,10 @@ void BM_OneCharacterInTheTextAndTheTitle(benchmark::State& state) {
   const qsizetype split = notes.indexOf(QStringLiteral("\nOrvel Reference Project"));
   c->editingText.set(notes.left(split));
   c->extractedReferences.set(notes.mid(split + 1));
-  auto photoChecker = std::make_shared<PhotoCheckerViewModel>();
-  DetailView editor{.editingText = ui::bind(c, &Creator::editingText),
-                    .extractedReferences = ui::bind(c, &Creator::extractedReferences),
-                    .showCategoryRow = ui::bind(c, &Creator::flag),
-                    .showCategoryRowSide = ui::bind(c, &Creator::flag),
-                    .showPhotoCol = ui::bind(c, &Creator::showPhotoCol),
-                    .isProjectListon = ui::bind(c, &Creator::isProjectListOn),
-                    .selectedTab = ui::bind(c, &Creator::selectedTab),
-                    .screenNumber = ui::bind(c, &Creator::screenNumber),
-                    .done = ui::bind(c, &Creator::done),
-                    .entry = ui::bind(c, &Creator::entry),
-                    .photoChecker = photoChecker,
-                    .text = ui::bind(c, &Creator::text)};
+  c->isProjectListOn.set(true);
+  c->showPhotoCol.set(true);
+  DetailView editor = editorBoundTo(c);
+  editor.photoChecker = std::make_shared<PhotoCheckerViewModel>();
   ui::TestHost host(ui::Element(editor).environmentObject(std::make_shared<DeleteTriggered>()),
                     ui::TestHost::Options{.size = {1400, 900}, .idiom = ui::Idiom::mac});
   // The panels as an opened entry leaves them: the reminders panel reads

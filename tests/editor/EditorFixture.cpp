@@ -34,30 +34,17 @@ void EditorFixture::denyCalendarAccess() {
 }
 
 DetailView EditorFixture::makeEditor() {
-  auto c = creator;
-  return DetailView{.editingText = ui::bind(c, &Creator::editingText),
-                  .extractedReferences = ui::bind(c, &Creator::extractedReferences),
-                  .showCategoryRow = ui::bind(c, &Creator::showCategoryRow),
-                  .showCategoryRowSide = ui::bind(c, &Creator::showCategoryRowSide),
-                  .showPhotoCol = ui::bind(c, &Creator::showPhotoCol),
-                  .isProjectListon = ui::bind(c, &Creator::isProjectListOn),
-                  .selectedTab = ui::bind(c, &Creator::selectedTab),
-                  .screenNumber = ui::bind(c, &Creator::screenNumber),
-                  .done = ui::bind(c, &Creator::done),
-                  .newEntryAction =
-                      [this] {
-                        ++newEntries;
-                        if (startsNewEntries) creator->entry.set(freshEntry());
-                      },
-                  .entry = ui::bind(c, &Creator::entry),
-                  .photoChecker = photoChecker,
-                  .onSave = [this] { ++saves; },
-                  .text = ui::bind(c, &Creator::text),
-                  .isAiOn = ui::bind(c, &Creator::isAiOn),
-                  .onSelectionComplete = [this] { ++selectionCompletes; },
-                  .AiUsed = ui::bind(c, &Creator::AiUsed),
-                  .onDelete = [this] { ++deletions; },
-                  .onEditorAppear = [this](const DetailView& mounted) { editor = mounted; }};
+  DetailView made = editorBoundTo(creator);
+  made.newEntryAction = [this] {
+    ++newEntries;
+    if (startsNewEntries) creator->entry.set(freshEntry());
+  };
+  made.photoChecker = photoChecker;
+  made.onSave = [this] { ++saves; };
+  made.onSelectionComplete = [this] { ++selectionCompletes; };
+  made.onDelete = [this] { ++deletions; };
+  made.onEditorAppear = [this](const DetailView& mounted) { editor = mounted; };
+  return made;
 }
 
 namespace {

@@ -4,6 +4,8 @@
 // shared photo library, a journal store over calendar files in the test's
 // temporary folder, and the manual clock at 2026-01-01 00:00 UTC.
 
+#include "EditorCreator.h"
+
 #include "editor/DetailView.h"
 #include "editor/TopDetailView.h"
 #include "placeholders/Placeholders.h"
@@ -48,23 +50,6 @@ private:
   std::mutex mutex_;
   std::condition_variable released_;
   bool isReleased_ = false;
-};
-
-struct Creator : ui::ObservableObject {
-  ui::Published<int> screenNumber{2};
-  ui::Published<int> selectedTab{0};
-  ui::Published<DiaryEntry> entry;
-  ui::Published<QString> text;
-  ui::Published<QString> editingText;
-  ui::Published<QString> extractedReferences;
-  ui::Published<bool> done{false};
-  ui::Published<bool> showCategoryRow{false};
-  ui::Published<bool> showCategoryRowSide{false};
-  ui::Published<bool> isAiOn{false};
-  ui::Published<bool> AiUsed{false};
-  ui::Published<bool> showPhotoCol{false};
-  ui::Published<bool> isProjectListOn{false};
-  ui::Published<int> builds{0}; // read by the view that builds the editor
 };
 
 class EditorFixture : public testing::Test {

@@ -176,7 +176,9 @@ TEST_F(FrameTest, TheCoverShowsOnlyOnTheFirstScreenWithoutASongLine) {
     mount();
     editor->setCover.set(true);
     HeldWorkers held; // no answer to the cover request before the spinner is checked
-    if (c.photo) editor->selectedPhoto.set(photos::Asset{.localIdentifier = "asset"});
+    photos::Asset asset;
+    asset.localIdentifier = "asset";
+    if (c.photo) editor->selectedPhoto.set(asset);
     host->settle();
     // The cover asks for the photo as it comes on screen.
     EXPECT_EQ(log.contains("Starting fetchCoverImage for asset: asset"), c.cover) << c.screen << c.text.toStdString();
@@ -230,7 +232,7 @@ TEST_F(FrameTest, TheBrowsersSaveCallbackSavesTheOpenEntry) {
 // open before; without an address nothing is written or saved.
 TEST_F(FrameTest, TheBrowsersNewEntryGetsOnePageLineAndNothingOfTheEntryBefore) {
   startsNewEntries = true;
-  for (const QString address : {QString("http://127.0.0.1:9/page"), QString()}) {
+  for (const QString& address : {QString("http://127.0.0.1:9/page"), QString()}) {
     creator = std::make_shared<Creator>();
     saves = 0;
     mount();

@@ -24,20 +24,20 @@ foundation::Date defaultEventEnd(foundation::Date start);
 QString entryDateText(const DiaryEntry& entry, const foundation::DateFormatter& journalFormatter);
 
 struct TopDetailView {
-  ui::Binding<int> screenNumber;
-  ui::Binding<bool> setCover;
-  ui::Binding<bool> showDatePicker;
-  ui::Binding<bool> showTextBox;
-  ui::Binding<bool> isProjectListOn;
-  ui::Binding<bool> showPhotoCol;
-  ui::Binding<DiaryEntry> entry;
-  std::shared_ptr<const foundation::DateFormatter> dateFormatter;
-  QString projectTitle;
-  QStringList categoryTags;
-  QStringList projectTags;
-  std::function<void()> loadUserSettings;
-  std::function<bool(const QString&)> containsPhotoIdentifiers;
-  std::function<ui::Element()> LiveDateTimeView;
+  ui::Binding<int> screenNumber{};
+  ui::Binding<bool> setCover{};
+  ui::Binding<bool> showDatePicker{};
+  ui::Binding<bool> showTextBox{};
+  ui::Binding<bool> isProjectListOn{};
+  ui::Binding<bool> showPhotoCol{};
+  ui::Binding<DiaryEntry> entry{};
+  std::shared_ptr<const foundation::DateFormatter> dateFormatter{};
+  QString projectTitle{};
+  QStringList categoryTags{};
+  QStringList projectTags{};
+  std::function<void()> loadUserSettings{};
+  std::function<bool(const QString&)> containsPhotoIdentifiers{};
+  std::function<ui::Element()> LiveDateTimeView{};
 
   ui::Element body() const;
 
