@@ -169,16 +169,20 @@ Element ContentView::body() const {
                                     .width = view.showMiddleColumn.get() ? geometry.size.width() : 0.0})
                               : view.middlecolumn();
            return HStack(VerticalAlignment::center, 0,
-                         {If(view.showLeftColumn.get(), sideColumnFrame(view.leftcolumn(), view.isPhone())),
-                          middle,
+                         {If(view.showLeftColumn.get(),
+                             sideColumnFrame(view.leftcolumn(), view.isPhone()).id("leftcolumn")),
+                          middle.id("middlecolumn"),
                           If(view.showRightColumn.get(),
-                             sideColumnFrame(VStack({view.rightcolumn()}), view.isPhone()))});
+                             sideColumnFrame(VStack({view.rightcolumn()}), view.isPhone()).id("rightcolumn"))});
          })})
       .environmentObject(appState.shared())
       .onAppear([view = *this] {
-        // A phone asks for access and fetches calendars and entries shortly after
-        // showing; the Mac and tablets refresh when the tab changes.
         if (!view.isPhone()) return;
+        // A phone's columns take turns on the whole width: shown with the left
+        // column, the screen starts on it. The phone then asks for access and
+        // fetches calendars and entries shortly after showing; the Mac and
+        // tablets refresh when the tab changes.
+        if (view.showLeftColumn.get()) view.showMiddleColumn.set(false);
         foundation::MainQueue::asyncAfter(0.1, [view] {
           view.authManager->checkAndRequestAccess();
           view.fetchAllCalendarsAndSelectThem();
@@ -277,8 +281,11 @@ Element ContentView::middlecolumn() const {
           .cornerRadius(15)
           .onChange<int>(selectedTab.get(), [view = *this](const int& tab) { view.onTabChange(tab); });
   const Element pages = TabView(selectedTab, {home, journalsPage(), projects});
+  // With its bar the tab view still takes the width offered, however narrow.
   const Element tabs =
-      (isPhone() || isPad() ? VStack(HorizontalAlignment::center, 0, {pages, tabBar(selectedTab)}) : pages)
+      (isPhone() || isPad() ? VStack(HorizontalAlignment::center, 0, {pages, tabBar(selectedTab)})
+                                  .frame(FlexibleFrame{.minWidth = 0, .maxWidth = infinity})
+                            : pages)
           .padding(horizontalEdges, -5)
           .background(Color::white)
           .cornerRadius(15);

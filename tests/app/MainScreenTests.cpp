@@ -63,6 +63,7 @@ TEST(MainScreenOperations, SavingHidesTheMiddleColumnOnlyOnAPhoneWithTheLeftColu
   for (const auto& c : cases) {
     MainScreen main(c.idiom);
     main.root->showLeftColumn.set(c.showLeft);
+    main.screen().showMiddleColumn.set(true);
     main.host->settle();
     main.screen().onSaveAction();
     EXPECT_EQ(main.screen().showMiddleColumn.get(), c.middleAfterSave)
@@ -207,13 +208,12 @@ TEST(MainScreenAlerts, TheWakeAiAlertShowsWhileAskedForAndOkDismissesIt) {
 TEST(MainScreenTabs, APhoneOrTabletPicksPagesFromItsTabBarAndTheMacHasNone) {
   for (const ui::Idiom idiom : {ui::Idiom::phone, ui::Idiom::pad, ui::Idiom::mac}) {
     MainScreen main(idiom);
+    // A phone's middle column takes the whole width once its title bar hides the left column.
+    ASSERT_TRUE(main.host->tap("Calendar"));
     const bool hasTabBar = idiom != ui::Idiom::mac;
     EXPECT_EQ(main.host->symbol("house.lodge.fill") != nullptr, hasTabBar)
         << MainScreen::idiomName(idiom).toStdString();
     if (!hasTabBar) continue;
-    // A phone's middle column takes the whole width once the left column is hidden.
-    main.root->showLeftColumn.set(false);
-    main.host->settle();
     EXPECT_EQ(main.host->color(main.host->symbol("house.lodge.fill")), ui::Color::blue.value);
     EXPECT_EQ(main.host->color(main.host->symbol("list.bullet.clipboard")), ui::Color::gray.value);
     // The tab bar comes after the pages, whose Journals header has the same title.
@@ -228,6 +228,67 @@ TEST(MainScreenTabs, APhoneOrTabletPicksPagesFromItsTabBarAndTheMacHasNone) {
       EXPECT_EQ(main.screen().previousTab.get(), tab);
     }
   }
+}
+
+// A column's laid-out width; 0 while it is not there.
+double columnWidth(const MainScreen& main, const char* column) {
+  const ui::Node* node = main.host->tree().identity(column);
+  return node ? node->frame().width() : 0;
+}
+
+TEST(MainScreenColumns, OnAMacOrTabletSideColumnsTake220To280PointsAndTheMiddleTheRest) {
+  const struct {
+    ui::Idiom idiom;
+    double windowWidth;
+    bool left, right;
+    double leftWidth, middleWidth, rightWidth;
+  } cases[] = {{ui::Idiom::mac, 1280, true, true, 280, 720, 280},
+               {ui::Idiom::mac, 600, true, true, 220, 160, 220},
+               {ui::Idiom::mac, 1280, false, false, 0, 1280, 0},
+               {ui::Idiom::pad, 1280, true, false, 280, 1000, 0},
+               {ui::Idiom::pad, 1280, false, true, 0, 1000, 280}};
+  for (const auto& c : cases) {
+    MainScreen main(c.idiom);
+    main.root->showLeftColumn.set(c.left);
+    main.root->showRightColumn.set(c.right);
+    main.host->resize({c.windowWidth, 800});
+    const std::string where = MainScreen::idiomName(c.idiom).toStdString() + " " +
+                              std::to_string(int(c.windowWidth)) + (c.left ? " left" : "") +
+                              (c.right ? " right" : "");
+    EXPECT_DOUBLE_EQ(columnWidth(main, "leftcolumn"), c.leftWidth) << where;
+    EXPECT_DOUBLE_EQ(columnWidth(main, "middlecolumn"), c.middleWidth) << where;
+    EXPECT_DOUBLE_EQ(columnWidth(main, "rightcolumn"), c.rightWidth) << where;
+    // Every column spans the window's height, the Today sidebar too with no entry to list.
+    for (const char* column : {"leftcolumn", "middlecolumn", "rightcolumn"}) {
+      if (const ui::Node* node = main.host->tree().identity(column)) {
+        EXPECT_DOUBLE_EQ(node->frame().height(), 800) << where << " " << column;
+      }
+    }
+  }
+}
+
+// The columns of a phone take turns on the whole width: the screen starts on
+// the Today sidebar, whose title bar hides it for the middle column; the Home
+// tab's Calendar tile brings it back.
+TEST(MainScreenColumns, APhoneShowsOneColumnAtATimeOnTheWholeWidth) {
+  MainScreen main(ui::Idiom::phone);
+  main.host->resize({390, 800});
+  const auto expectColumns = [&](double left, double middle, const char* when) {
+    EXPECT_DOUBLE_EQ(columnWidth(main, "leftcolumn"), left) << when;
+    EXPECT_DOUBLE_EQ(columnWidth(main, "middlecolumn"), middle) << when;
+    // Nothing of a collapsed middle column shows, not even its tab bar.
+    EXPECT_EQ(main.host->role("tabView") != nullptr, middle > 0) << when;
+    EXPECT_EQ(main.host->text("Music") != nullptr, middle > 0) << when;
+  };
+  expectColumns(390, 0, "at start");
+  ASSERT_TRUE(main.host->tap("Calendar"));
+  EXPECT_FALSE(main.root->showLeftColumn.get());
+  expectColumns(0, 390, "left column hidden");
+  main.root->showRightColumn.set(true);
+  main.host->settle();
+  ASSERT_TRUE(main.host->tap("Calendar"));
+  EXPECT_FALSE(main.root->showRightColumn.get());
+  expectColumns(390, 0, "left column shown by the Calendar tile");
 }
 
 TEST(MainScreenColumns, TheTodaySidebarsToggleAlwaysEndsWithTheMiddleColumnShown) {

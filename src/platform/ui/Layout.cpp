@@ -699,12 +699,14 @@ public:
   explicit ScrollViewPrimitive(Axis axis) : axis_(axis) {}
   QString role() const override { return QStringLiteral("scrollView"); }
   Axis axis() const { return axis_; }
+  // Along its axis it takes any length offered, an unbounded one too, so a
+  // stack counts it among its most flexible children whatever its content.
   QSizeF sizeThatFits(Node& node, Proposal p) const override {
     QSizeF content =
         node.children().front()->sizeThatFits(proposal(axis_, std::nullopt, p.along(other(axis_))));
     auto main = p.along(axis_);
     auto cross = p.along(other(axis_));
-    return sized(axis_, main && !std::isinf(*main) ? *main : along(content, axis_),
+    return sized(axis_, main ? *main : along(content, axis_),
                  cross && !std::isinf(*cross) ? *cross : across(content, axis_));
   }
   void place(Node& node, const QRectF& frame) const override {

@@ -241,6 +241,22 @@ TEST_F(LayoutTest, AScrollViewIsUnboundedAlongItsAxisClippedAndScrolls) {
   EXPECT_NEAR(host.text("row 29")->frame().bottom(), host.identity("scroll")->frame().bottom(), 20);
 }
 
+// A scroll view fills what the rigid views of its stack leave along its axis,
+// however short its content: an empty list between a header and a footer.
+TEST_F(LayoutTest, AScrollViewWithShortOrNoContentTakesAllTheRigidViewsLeave) {
+  for (const bool empty : {true, false}) {
+    TestHost host(VStack(HorizontalAlignment::center, 0,
+                         {Text("Header").padding(10).id("header"),
+                          ScrollView(VStack({If(!empty, Text("One row"))})).id("scroll"),
+                          Element(Color::blue).frame(FixedFrame{.height = 40}).id("footer")}),
+                  {.size = {300, 400}});
+    const QRectF header = frameOf(host, "header"), scroll = frameOf(host, "scroll");
+    EXPECT_DOUBLE_EQ(scroll.top(), header.bottom()) << empty;
+    EXPECT_DOUBLE_EQ(scroll.height(), 400 - header.height() - 40) << empty;
+    EXPECT_DOUBLE_EQ(frameOf(host, "footer").bottom(), 400) << empty;
+  }
+}
+
 TEST_F(LayoutTest, RowsOfALazyStackAppearWhenTheyComeIntoSightAndDisappearWhenTheyLeave) {
   std::vector<int> rows(50);
   std::iota(rows.begin(), rows.end(), 0);
