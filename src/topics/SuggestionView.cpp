@@ -68,6 +68,7 @@ Element SuggestionView::categoryScrollView() const {
 Element SuggestionView::suggestionDisplay() const {
   return Text(suggestion.get())
       .font(Font::headline.design(FontDesign::rounded))
+      .multilineTextAlignment(TextAlignment::center)
       .padding(10)
       .background(Color::white)
       .cornerRadius(15);

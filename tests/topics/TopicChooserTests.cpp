@@ -6,12 +6,14 @@
 #include "topics/allCategories.h"
 
 #include "LocalHttpServer.h"
+#include "TextInk.h"
 
 #include "foundation/Clock.h"
 #include "foundation/Settings.h"
 #include "ui/TestHost.h"
 
 #include <QBuffer>
+#include <QFontMetricsF>
 #include <QImage>
 
 #include <gmock/gmock.h>
@@ -27,6 +29,12 @@ using ui::TestHost;
 namespace {
 
 // A parent's value that redraws the views reading it.
+// Colours as painted, within rounding.
+bool near(QColor a, QColor b) {
+  return std::abs(a.red() - b.red()) <= 1 && std::abs(a.green() - b.green()) <= 1 &&
+         std::abs(a.blue() - b.blue()) <= 1;
+}
+
 template <class T> struct Held {
   struct Model : ui::ObservableObject {
     ui::Published<T> value;
@@ -76,6 +84,41 @@ TEST_F(TopicChooserTest, HiddenListsShowTheHeaderTheWebsiteButtonAndStartWriting
   EXPECT_EQ(host->text("Clear"), nullptr);
   host->tap("Start Writing");
   EXPECT_EQ(completions, 1);
+}
+
+TEST_F(TopicChooserTest, TheHeaderAndTheTopicBlockTakeTheirBackgroundsFromTheLists) {
+  // Over a purple parent, so that a clear background shows it.
+  const QColor parent(128, 0, 128);
+  auto host =
+      std::make_unique<TestHost>(ui::Element(allCategories{.selectedCategory = category.binding(),
+                                                           .selectedSubcategory = subcategory.binding(),
+                                                           .selectedSubSubcategory = subSubcategory.binding(),
+                                                           .selectedTopLevel = topLevel.binding(),
+                                                           .showJournalChoices = showJournalChoices.binding(),
+                                                           .onSelectionComplete = [] {},
+                                                           .onBookmarkSelected = [](const Website&) {},
+                                                           .newBookmarkURL = newBookmarkURL.binding(),
+                                                           .bookmarks = bookmarks.binding()})
+                                     .background(ui::Color::rgb(128, 0, 128)),
+                                 TestHost::Options{{1400, 900}});
+  host->settle();
+  // The header button's label has 5 points of padding, and the topic block 5 more around the button.
+  const auto backgrounds = [&] {
+    const QRectF title = host->frame(host->text("Select Journal Categories"));
+    const QImage image = host->render();
+    const int x = int(title.center().x());
+    return std::pair{image.pixelColor(x, int(title.top() - 2.5)),
+                     image.pixelColor(x, int(title.top() - 7.5))};
+  };
+  const auto [hiddenButton, hiddenBlock] = backgrounds();
+  EXPECT_TRUE(near(hiddenButton, Qt::white)) << hiddenButton.name().toStdString();
+  EXPECT_TRUE(near(hiddenBlock, parent)) << hiddenBlock.name().toStdString();
+
+  host->tap("Select Journal Categories");
+  // The grouped background (242, 242, 247) at opacity 0.8 over white.
+  const auto [shownButton, shownBlock] = backgrounds();
+  EXPECT_TRUE(near(shownButton, QColor(245, 245, 249))) << shownButton.name().toStdString();
+  EXPECT_TRUE(near(shownBlock, Qt::white)) << shownBlock.name().toStdString();
 }
 
 TEST_F(TopicChooserTest, ShownListsOfferSortedStripsWithoutJournal) {
@@ -176,7 +219,8 @@ TEST_F(BookmarkSectionTest, SelectAddsThePageStoresTheListAndPicksItOnce) {
   EXPECT_NE(host->text("Bookmarks"), nullptr);
   type(*host, "  news.site.org ");
   host->tap("Select");
-  EXPECT_THAT(*bookmarks, ElementsAre(Website{"example", "https://example.com"}, Website{"site", "https://news.site.org"}));
+  EXPECT_THAT(*bookmarks, ElementsAre(Website{"example", "https://example.com"},
+                                      Website{"site", "https://news.site.org"}));
   EXPECT_EQ(*newBookmarkURL, "");
   EXPECT_THAT(picks, ElementsAre(Website{"site", "https://news.site.org"}));
   EXPECT_EQ(host->color(host->text("site")), Color::black.value);
@@ -222,7 +266,11 @@ TEST_F(BookmarkSectionTest, ChipsShowTheFaviconOrTheGlobe) {
   auto host = open();
   ASSERT_TRUE(clock.runUntil([&] {
     host->settle();
-    return host->tree().all([](const Node& node) { return node.primitive().role() == "image" && node.primitive().label().isEmpty(); }).size() == 1;
+    return host->tree()
+               .all([](const Node& node) {
+                 return node.primitive().role() == "image" && node.primitive().label().isEmpty();
+               })
+               .size() == 1;
   }));
   EXPECT_EQ(server.requests().size(), 1);
   EXPECT_EQ(server.requests()[0].target, "/s2/favicons?domain=example.com");
@@ -240,15 +288,17 @@ TEST(SuggestionPanel, ChipsShowARandomPromptOfTheirCategory) {
                                                      .suggestion = suggestion.binding(),
                                                      .selectedCategory = selected.binding(),
                                                      .showRightColumn = rightColumn.binding(),
-                                                     .randomIndex = [&](int count) {
-                                                       EXPECT_EQ(count, 20);
-                                                       return asked++ == 0 ? 3 : 19;
-                                                     }},
+                                                     .randomIndex =
+                                                         [&](int count) {
+                                                           EXPECT_EQ(count, 20);
+                                                           return asked++ == 0 ? 3 : 19;
+                                                         }},
                                       TestHost::Options{{1400, 300}, idiom});
   };
   auto host = panel(Idiom::mac);
   host->settle();
-  for (const char* name : {"Goals", "Work", "Learn", "People", "Pets", "Wellness", "Plans", "Health", "Leisure", "Photos"})
+  for (const char* name :
+       {"Goals", "Work", "Learn", "People", "Pets", "Wellness", "Plans", "Health", "Leisure", "Photos"})
     EXPECT_NE(host->text(name), nullptr) << name;
   EXPECT_EQ(host->text("Journal"), nullptr);
   EXPECT_EQ(host->text("General"), nullptr);
@@ -269,13 +319,54 @@ TEST(SuggestionPanel, ChipsShowARandomPromptOfTheirCategory) {
   EXPECT_TRUE(*show);
 }
 
+TEST(SuggestionPanel, ThePromptIsCentredLineByLineAndOnlyItsCategoryIsMarked) {
+  foundation::ManualClock clock;
+  Held<bool> show{true};
+  Held<QString> suggestion, selected;
+  Held<bool> rightColumn{false};
+  TestHost host(SuggestionView{.showSuggestions = show.binding(),
+                               .suggestion = suggestion.binding(),
+                               .selectedCategory = selected.binding(),
+                               .showRightColumn = rightColumn.binding(),
+                               .randomIndex = [](int) { return 0; }},
+                TestHost::Options{{320, 400}});
+  host.settle();
+  host.tap("Work");
+  const QString prompt = "What are your career goals for the next year?";
+  ASSERT_EQ(*suggestion, prompt);
+  const Node* text = host.text(prompt);
+  ASSERT_NE(text, nullptr);
+  const QRectF frame = host.frame(text);
+  const double lineHeight = QFontMetricsF(host.font(text)).height();
+  ASSERT_GT(frame.height(), 2 * lineHeight - 1) << "the prompt wraps";
+  const auto [left, right] = lastLineInk(host.render(), frame, lineHeight);
+  ASSERT_LT(left, right);
+  EXPECT_GT(frame.width() - (right - left), 20) << "the last line is the shorter";
+  EXPECT_NEAR(left - frame.left(), frame.right() - right, 4);
+
+  // The chip of the category shown is marked: blue at opacity 0.2 over the panel's white row.
+  const auto chipColor = [&](const QString& name) {
+    const QRectF label = host.frame(host.text(name));
+    return host.render().pixelColor(int(label.center().x()), int(label.top() - 2.5));
+  };
+  EXPECT_TRUE(near(chipColor("Work"), QColor(204, 228, 255))) << chipColor("Work").name().toStdString();
+  EXPECT_TRUE(near(chipColor("Goals"), QColor(242, 242, 247)));
+  for (const char* noChip : {"Journal", "General", ""}) {
+    SCOPED_TRACE(noChip);
+    selected.binding().set(noChip);
+    host.settle();
+    EXPECT_TRUE(near(chipColor("Work"), QColor(242, 242, 247)));
+  }
+}
+
 TEST(SuggestionPanel, KeepsFifteenPointsFromTheTrailingEdgeWhileTheRightColumnShows) {
   foundation::ManualClock clock;
   for (bool rightColumn : {true, false}) {
     Held<bool> show{false};
     Held<QString> suggestion, selected;
     Held<bool> right{rightColumn};
-    TestHost host(ui::HStack({SuggestionView{show.binding(), suggestion.binding(), selected.binding(), right.binding()}})
+    TestHost host(ui::HStack({SuggestionView{show.binding(), suggestion.binding(), selected.binding(),
+                                             right.binding()}})
                       .frame(ui::FixedFrame{500, 100}),
                   {.size = {500, 100}});
     host.settle();
@@ -293,12 +384,14 @@ TEST(CatalogueLists, CategoryIconsListTwelveSectionsAndNineHundredNinetyOneRows)
     const char* title;
     size_t sections;
     size_t rows;
-  } cases[] = {{CategoryIconHierarchyView{}, "Category Icons", 12, 991}, {IconHierarchyView{}, "Project Icons", 4, 440}};
+  } cases[] = {{CategoryIconHierarchyView{}, "Category Icons", 12, 991},
+               {IconHierarchyView{}, "Project Icons", 4, 440}};
   for (const auto& row : cases) {
     TestHost host(row.view, {.size = {800, 600}});
     host.settle();
     EXPECT_NE(host.text(row.title), nullptr);
-    const auto sections = host.tree().all([](const Node& node) { return node.primitive().identity().startsWith("section:"); });
+    const auto sections =
+        host.tree().all([](const Node& node) { return node.primitive().identity().startsWith("section:"); });
     const auto symbols = host.tree().all([](const Node& node) { return node.primitive().role() == "image"; });
     EXPECT_EQ(sections.size(), row.sections) << row.title;
     EXPECT_EQ(symbols.size(), row.rows) << row.title;

@@ -1,4 +1,6 @@
 // The Qt renderer under the offscreen platform, and the gallery screenshot.
+#include "TextInk.h"
+
 #include "ui/HostingWidget.h"
 #include "ui/TestHost.h"
 #include "ui/Views.h"
@@ -346,22 +348,6 @@ TEST_F(RendererTest, ScrollViewsPaintTheirVisibleRowsClipped) {
     EXPECT_GT(inkIn(0, 60), 50) << lazy;
     EXPECT_EQ(inkIn(61, 200), 0) << lazy;
   }
-}
-
-} // namespace
-
-namespace {
-
-// The horizontal extent of the dark pixels in the bottom line of a text.
-std::pair<int, int> lastLineInk(const QImage& image, const QRectF& frame, double lineHeight) {
-  int left = image.width(), right = -1;
-  for (int y = int(frame.bottom() - lineHeight); y < int(frame.bottom()); ++y)
-    for (int x = int(frame.left()); x < int(frame.right()); ++x)
-      if (qGray(image.pixel(x, y)) < 128) {
-        left = std::min(left, x);
-        right = std::max(right, x);
-      }
-  return {left, right};
 }
 
 TEST(MultilineTextAlignment, PlacesEachLineOfAWrappedTextWithinItsFrame) {
