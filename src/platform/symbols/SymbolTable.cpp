@@ -66,6 +66,7 @@ constexpr SymbolEntry entries[] = {
     {"chart.pie", "pie_chart_outline", 0xf044},
     {"chart.pie.fill", "pie_chart", 0xe6c4},
     {"checklist", "checklist", 0xe6b1},
+    {"checkmark", "check", 0xe5ca},
     {"checkmark.circle", "check_circle_outline", 0xe92d},
     {"checkmark.circle.fill", "check_circle", 0xe86c},
     {"chevron.down", "expand_more", 0xe5cf},

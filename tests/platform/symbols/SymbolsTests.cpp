@@ -99,6 +99,7 @@ TEST(SymbolLookup, NamesUsedByTheScreensAreKnown) {
       "questionmark.text.page",
       "tag.fill",
       "wake",
+      "checkmark", // the marked option of a menu picker
   };
   const QStringList known = knownNames();
   for (const char* name : names) {
