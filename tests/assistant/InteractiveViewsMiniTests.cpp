@@ -378,11 +378,13 @@ TEST_F(CompactChatTest, AWholeConversationLeavesEachChargeInTheDatabase) {
       ASSERT_TRUE(host->type(host->role("textEditor"), turn.question));
       host->tap(host->symbol("chevron.forward"));
     }
+    // The manager publishes a balance once its database has it.
     waitFor(*host, [&] {
-      return session->chatHistory->size() == i + 1 && storedBalance(record) == turn.balanceAfter;
+      return session->chatHistory->size() == i + 1 &&
+             TokenManager::shared()->tokenBalance.get() == turn.balanceAfter;
     });
     EXPECT_EQ(session->chatHistory->back().response, turn.reply);
-    EXPECT_EQ(TokenManager::shared()->tokenBalance.get(), turn.balanceAfter);
+    EXPECT_EQ(storedBalance(record), turn.balanceAfter);
   }
 }
 
