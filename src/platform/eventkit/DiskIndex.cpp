@@ -22,7 +22,7 @@ using foundation::Date;
 
 // Raise when the tables change. What a record holds depends on the parser as
 // well, so an index written by another build of the program is rebuilt too.
-constexpr int formatVersion = 2;
+constexpr int formatVersion = 3;
 
 // The running program's build: its size and modification time.
 QString buildOfProgram() {
@@ -44,7 +44,8 @@ CREATE TABLE items(
   inode INTEGER NOT NULL,
   hash INTEGER NOT NULL,
   recent INTEGER NOT NULL,
-  record BLOB NOT NULL);
+  record BLOB NOT NULL,
+  notes BLOB);
 )";
 
 // Appends the parts of a record in a fixed order; lengths and counts as
@@ -188,6 +189,14 @@ struct Statement {
   sqlite3_stmt* handle = nullptr;
 };
 
+// The notes of a row's column; none when they cannot be decoded.
+std::optional<FoldedText> notesFrom(sqlite3_stmt* statement, int column) {
+  const auto* data = static_cast<const char*>(sqlite3_column_blob(statement, column));
+  FoldedText notes = FoldedText::fromData(QByteArray(data, sqlite3_column_bytes(statement, column)));
+  if (!data || notes.data().isEmpty()) return std::nullopt;
+  return notes;
+}
+
 // The file, created private to the user before SQLite opens it (its journal
 // files take the same mode).
 sqlite3* openFile(const QString& path) {
@@ -263,8 +272,8 @@ Opened prepare(sqlite3* database, const QString& root, DiskIndex::Rows& rows) {
     bool ok = false;
     if (metaValue(database, key, &ok) != expected || !ok) return Opened::unusable;
   }
-  Statement select(database,
-                   "SELECT path, size, modified, changed, inode, hash, recent, record FROM items ORDER BY path");
+  Statement select(database, "SELECT path, size, modified, changed, inode, hash, recent, record, rowid "
+                            "FROM items ORDER BY path");
   if (!select.handle) return Opened::unusable;
   int step = SQLITE_ROW;
   QByteArray collection;                     // the last row's, as stored
@@ -281,6 +290,7 @@ Opened prepare(sqlite3* database, const QString& root, DiskIndex::Rows& rows) {
     auto record = decodeRecord(static_cast<const char*>(sqlite3_column_blob(select.handle, 7)),
                                sqlite3_column_bytes(select.handle, 7));
     if (!record) continue; // parsed again from its file
+    if (record->notesRow) record->notesRow = sqlite3_column_int64(select.handle, 8);
     DiskIndex::Row row;
     row.stamp.size = sqlite3_column_int64(select.handle, 1);
     row.stamp.modifiedNs = sqlite3_column_int64(select.handle, 2);
@@ -305,8 +315,7 @@ QByteArray encodeRecord(const ItemRecord& record) {
   out.flag(record.kind == ItemKind::reminder);
   out.text(record.uid);
   out.text(record.title);
-  out.flag(record.notes.has_value());
-  if (record.notes) out.bytes(record.notes->data());
+  out.flag(record.notes.has_value()); // the notes themselves have a column of their own
   out.date(record.creationDate);
   out.date(record.lastModifiedDate);
   out.date(record.start);
@@ -334,14 +343,14 @@ QByteArray encodeRecord(const ItemRecord& record) {
   return out.take();
 }
 
-std::shared_ptr<const ItemRecord> decodeRecord(const char* data, qsizetype size) {
+std::shared_ptr<ItemRecord> decodeRecord(const char* data, qsizetype size) {
   if (!data) return nullptr;
   Decoder in(data, size);
   auto record = std::make_shared<ItemRecord>();
   record->kind = in.flag() ? ItemKind::reminder : ItemKind::event;
   record->uid = in.text();
   record->title = in.text();
-  if (in.flag()) record->notes = FoldedText::fromData(in.bytes());
+  if (in.flag()) record->notesRow = -1; // in the row, read when needed
   record->creationDate = in.optionalDate();
   record->lastModifiedDate = in.optionalDate();
   record->start = in.date();
@@ -390,6 +399,30 @@ std::unique_ptr<DiskIndex> DiskIndex::open(const QString& root) {
   return nullptr;
 }
 
+std::optional<FoldedText> DiskIndex::notes(qint64 row, quint64 contentHash) {
+  std::lock_guard connection(connectionMutex_);
+  if (!notesOfRow_)
+    sqlite3_prepare_v2(database_, "SELECT hash, notes FROM items WHERE rowid = ?1", -1, &notesOfRow_, nullptr);
+  sqlite3_stmt* select = notesOfRow_;
+  if (!select) return std::nullopt;
+  sqlite3_bind_int64(select, 1, row);
+  std::optional<FoldedText> notes;
+  if (sqlite3_step(select) == SQLITE_ROW &&
+      static_cast<quint64>(sqlite3_column_int64(select, 0)) == contentHash)
+    notes = notesFrom(select, 1);
+  sqlite3_reset(select);
+  return notes;
+}
+
+void DiskIndex::eachNotes(const std::function<void(qint64 row, quint64 contentHash, FoldedText notes)>& take) {
+  std::lock_guard connection(connectionMutex_);
+  Statement select(database_, "SELECT rowid, hash, notes FROM items WHERE notes IS NOT NULL");
+  while (select.handle && sqlite3_step(select.handle) == SQLITE_ROW)
+    if (auto notes = notesFrom(select.handle, 2))
+      take(sqlite3_column_int64(select.handle, 0), static_cast<quint64>(sqlite3_column_int64(select.handle, 1)),
+           std::move(*notes));
+}
+
 DiskIndex::~DiskIndex() {
   if (worker_.joinable()) {
     {
@@ -399,6 +432,7 @@ DiskIndex::~DiskIndex() {
     wake_.notify_one();
     worker_.join();
   }
+  sqlite3_finalize(notesOfRow_);
   sqlite3_close(database_);
 }
 
@@ -432,8 +466,9 @@ void DiskIndex::run() {
 }
 
 void DiskIndex::writeBatch(const std::vector<Change>& batch) {
+  std::lock_guard connection(connectionMutex_);
   Statement insert(database_, "INSERT OR REPLACE INTO items(path, size, modified, changed, inode, hash, recent, "
-                              "record) VALUES(?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8)");
+                              "record, notes) VALUES(?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9)");
   Statement erase(database_, "DELETE FROM items WHERE path = ?1");
   Statement eraseCollection(database_, "DELETE FROM items WHERE path >= ?1 AND path < ?2");
   if (!insert.handle || !erase.handle || !eraseCollection.handle || !execute(database_, "BEGIN IMMEDIATE"))
@@ -461,6 +496,8 @@ void DiskIndex::writeBatch(const std::vector<Change>& batch) {
       sqlite3_bind_int64(insert.handle, 6, static_cast<sqlite3_int64>(row.contentHash));
       sqlite3_bind_int(insert.handle, 7, row.recent ? 1 : 0);
       sqlite3_bind_blob(insert.handle, 8, record.constData(), int(record.size()), SQLITE_STATIC);
+      if (const auto& notes = row.record->notes)
+        sqlite3_bind_blob(insert.handle, 9, notes->data().constData(), int(notes->data().size()), SQLITE_STATIC);
       ok = sqlite3_step(insert.handle) == SQLITE_DONE && ok;
       insert.reset();
     }

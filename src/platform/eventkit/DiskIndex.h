@@ -15,6 +15,7 @@
 #include <QString>
 
 #include <condition_variable>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -22,6 +23,7 @@
 #include <vector>
 
 struct sqlite3;
+struct sqlite3_stmt;
 
 namespace eventkit {
 
@@ -56,6 +58,12 @@ public:
   // Every row of a collection.
   void removeCollection(const QString& identifier);
 
+  // The notes of a record taken from row `row`, while the row still holds the
+  // file version of `contentHash`; none otherwise.
+  std::optional<FoldedText> notes(qint64 row, quint64 contentHash);
+  // The notes of every row, in one pass.
+  void eachNotes(const std::function<void(qint64 row, quint64 contentHash, FoldedText notes)>& take);
+
 private:
   DiskIndex(sqlite3* database, QString path) : database_(database), path_(std::move(path)) {}
   struct Change {
@@ -68,6 +76,8 @@ private:
   void writeBatch(const std::vector<Change>& batch);
 
   sqlite3* database_;
+  std::mutex connectionMutex_; // the worker's writes and the reads of notes
+  sqlite3_stmt* notesOfRow_ = nullptr; // prepared on first use
   QString path_;
   Rows rows_;
   std::mutex mutex_;
@@ -79,6 +89,8 @@ private:
 
 // The stored form of a record, and back; nullptr from data that is not one.
 QByteArray encodeRecord(const ItemRecord& record);
-std::shared_ptr<const ItemRecord> decodeRecord(const char* data, qsizetype size);
+// The record's notes are not part of it: a decoded record with notes has a
+// non-zero `notesRow`.
+std::shared_ptr<ItemRecord> decodeRecord(const char* data, qsizetype size);
 
 } // namespace eventkit

@@ -99,21 +99,22 @@ void forget(CalendarItem& item) {
   ItemAccess::uid(item).clear();
 }
 
-void fillCommon(CalendarItem& item, const ItemRecord& record, const Calendar& calendar, const QString& path,
-                const FileEntry& entry) {
+void fillCommon(RootIndex& root, CalendarItem& item, const ItemRecord& record, const Calendar& calendar,
+                const QString& path, const FileEntry& entry) {
   item.calendar = calendar;
   item.title = record.title;
-  item.notes = record.notes ? std::optional<QString>(record.notes->text()) : std::nullopt;
+  const auto& notes = root.notesOf(record, path, entry);
+  item.notes = notes ? std::optional<QString>(notes->text()) : std::nullopt;
   ItemAccess::uid(item) = record.uid;
   ItemAccess::creationDate(item) = record.creationDate;
   ItemAccess::lastModifiedDate(item) = record.lastModifiedDate;
   ItemAccess::version(item) = {path, entry.contentHash, entry.stamp.size};
 }
 
-EventPtr makeEvent(const ItemRecord& record, const Calendar& calendar, const QString& path,
+EventPtr makeEvent(RootIndex& root, const ItemRecord& record, const Calendar& calendar, const QString& path,
                    const FileEntry& entry, const Occurrence* occurrence) {
   EventPtr event = ItemAccess::newEvent();
-  fillCommon(*event, record, calendar, path, entry);
+  fillCommon(root, *event, record, calendar, path, entry);
   event->startDate = record.start;
   event->endDate = record.end;
   event->allDay = record.allDay;
@@ -134,10 +135,10 @@ EventPtr makeEvent(const ItemRecord& record, const Calendar& calendar, const QSt
   return event;
 }
 
-ReminderPtr makeReminder(const ItemRecord& record, const Calendar& calendar, const QString& path,
-                         const FileEntry& entry) {
+ReminderPtr makeReminder(RootIndex& root, const ItemRecord& record, const Calendar& calendar,
+                         const QString& path, const FileEntry& entry) {
   ReminderPtr reminder = ItemAccess::newReminder();
-  fillCommon(*reminder, record, calendar, path, entry);
+  fillCommon(root, *reminder, record, calendar, path, entry);
   reminder->dueDateComponents = record.due;
   reminder->isCompleted = record.completed;
   reminder->completionDate = record.completionDate;
@@ -415,14 +416,14 @@ std::vector<EventPtr> EventStore::eventsMatchingPredicate(const Predicate& predi
                                  [](const EventSpan& s, Date date) { return s.start < date; });
     for (; span != spans.singles.end() && span->start < windowEnd; ++span) {
       if (overlapsWindow(span->start, span->end, windowStart, windowEnd))
-        events.push_back(makeEvent(*span->entry->record, calendar, collection.path + '/' + *span->fileName,
-                                   *span->entry, nullptr));
+        events.push_back(makeEvent(*impl_->events, *span->entry->record, calendar,
+                                   collection.path + '/' + *span->fileName, *span->entry, nullptr));
     }
     for (const EventSpan& series : spans.series) {
       const ItemRecord& record = *series.entry->record;
       const QString path = collection.path + '/' + *series.fileName;
       for (const auto& occurrence : occurrencesBetween(record, windowStart, windowEnd, path))
-        events.push_back(makeEvent(record, calendar, path, *series.entry, &occurrence));
+        events.push_back(makeEvent(*impl_->events, record, calendar, path, *series.entry, &occurrence));
     }
   }
   std::sort(events.begin(), events.end(), eventOrder);
@@ -436,6 +437,7 @@ std::vector<EventPtr> EventStore::eventsMatchingText(const QString& text,
   const QByteArray folded = text.toCaseFolded().toUtf8();
   const auto wanted = identifiersOf(calendars);
   LockedIndexes lock(*impl_);
+  impl_->events->readAllNotes();
   for (const auto& [identifier, collection] : impl_->events->collections()) {
     if (wanted && !wanted->contains(identifier)) continue;
     std::optional<Calendar> calendar;
@@ -445,7 +447,7 @@ std::vector<EventPtr> EventStore::eventsMatchingText(const QString& text,
       if (!record->title.contains(text, Qt::CaseInsensitive) && !(record->notes && record->notes->contains(folded)))
         continue;
       if (!calendar) calendar = impl_->calendarOf(collection, *impl_->events);
-      events.push_back(makeEvent(*record, *calendar, collection.path + '/' + name, entry, nullptr));
+      events.push_back(makeEvent(*impl_->events, *record, *calendar, collection.path + '/' + name, entry, nullptr));
     }
   }
   std::sort(events.begin(), events.end(), eventOrder);
@@ -459,8 +461,8 @@ CalendarItemPtr findItem(EventStore::Impl& impl, RootIndex& root, ItemKind kind,
   auto make = [&](const ItemLocation& place, const Occurrence* occurrence) -> CalendarItemPtr {
     const Calendar calendar = impl.calendarOf(*place.collection, root);
     const QString path = place.collection->path + '/' + place.fileName;
-    if (kind == ItemKind::reminder) return makeReminder(*place.entry->record, calendar, path, *place.entry);
-    return makeEvent(*place.entry->record, calendar, path, *place.entry, occurrence);
+    if (kind == ItemKind::reminder) return makeReminder(root, *place.entry->record, calendar, path, *place.entry);
+    return makeEvent(root, *place.entry->record, calendar, path, *place.entry, occurrence);
   };
   if (auto place = root.itemWithUid(identifier); place && place->entry->record->kind == kind)
     return make(*place, nullptr);
@@ -624,7 +626,7 @@ std::optional<std::vector<ReminderPtr>> matchingReminders(EventStore::Impl& impl
     return std::nullopt;
   const auto wanted = identifiersOf(predicate.calendars());
   LockedIndexes lock(impl);
-  const RootIndex& root = *impl.reminders;
+  RootIndex& root = *impl.reminders;
   std::vector<const CollectionState*> collections;
   for (const auto& [identifier, collection] : root.collections())
     if (!wanted || wanted->contains(identifier)) collections.push_back(&collection);
@@ -641,7 +643,7 @@ std::optional<std::vector<ReminderPtr>> matchingReminders(EventStore::Impl& impl
       const ItemRecord* record = entry.record.get();
       if (!record || record->kind != ItemKind::reminder || !matchesReminderPredicate(*record, predicate))
         continue;
-      inList.push_back(makeReminder(*record, calendars[i], collections[i]->path + '/' + name, entry));
+      inList.push_back(makeReminder(root, *record, calendars[i], collections[i]->path + '/' + name, entry));
     }
     std::sort(inList.begin(), inList.end(), [](const ReminderPtr& a, const ReminderPtr& b) {
       if (a->creationDate() != b->creationDate()) return a->creationDate() < b->creationDate();

@@ -60,7 +60,11 @@ struct ItemRecord {
   // The file also holds items of another UID, which are left out.
   bool otherItems = false;
   QString title;
-  std::optional<FoldedText> notes;
+  // A record taken from the persistent index leaves its notes there until
+  // they are first needed (RootIndex::notesOf), so a start reads and holds
+  // none of the journal's text; `notesRow` names their row until then.
+  mutable std::optional<FoldedText> notes;
+  mutable qint64 notesRow = 0;
   std::optional<foundation::Date> creationDate;
   std::optional<foundation::Date> lastModifiedDate;
 

@@ -357,6 +357,7 @@ void RootIndex::takeKeptRows(CollectionState& collection, DiskIndex::CollectionR
 void RootIndex::keepOnDisk(const CollectionState& collection, const QString& name, const FileEntry& entry) {
   if (!disk_) return;
   const QString path = collection.identifier + '/' + name;
+  if (entry.record && entry.record->notesRow) notesOf(*entry.record, collection.path + '/' + name, entry);
   if (entry.record)
     disk_->write(path, {entry.stamp, entry.contentHash, entry.recent, entry.record});
   else
@@ -420,6 +421,40 @@ void RootIndex::logAllSkips() const {
     for (const auto& [name, entry] : collection.files)
       if (!entry.record || entry.record->otherItems || !serves(*entry.record))
         logSkips(collection.path + '/' + name, entry.record.get());
+}
+
+const std::optional<FoldedText>& RootIndex::notesOf(const ItemRecord& record, const QString& path,
+                                                    const FileEntry& entry) {
+  if (!record.notesRow) return record.notes;
+  record.notes = disk_ ? disk_->notes(record.notesRow, entry.contentHash) : std::nullopt;
+  if (!record.notes) {
+    // The row was replaced or cannot be read: the file is the truth.
+    bool ok = false;
+    const QByteArray bytes = readAll(path, &ok);
+    const auto parsed = ok ? parseItemFile(bytes) : nullptr;
+    if (parsed) record.notes = parsed->notes;
+  }
+  record.notesRow = 0;
+  return record.notes;
+}
+
+void RootIndex::readAllNotes() {
+  QHash<qint64, std::pair<const ItemRecord*, quint64>> waiting; // row -> (record, content hash)
+  for (const auto& [identifier, collection] : collections_)
+    for (const auto& [name, entry] : collection.files)
+      if (entry.record && entry.record->notesRow) waiting.insert(entry.record->notesRow, {entry.record.get(), entry.contentHash});
+  if (waiting.isEmpty()) return;
+  if (disk_)
+    disk_->eachNotes([&](qint64 row, quint64 contentHash, FoldedText notes) {
+      const auto found = waiting.constFind(row);
+      if (found == waiting.constEnd() || found->second != contentHash) return;
+      found->first->notes = std::move(notes);
+      found->first->notesRow = 0;
+    });
+  // What the index no longer holds.
+  for (const auto& [identifier, collection] : collections_)
+    for (const auto& [name, entry] : collection.files)
+      if (entry.record && entry.record->notesRow) notesOf(*entry.record, collection.path + '/' + name, entry);
 }
 
 void RootIndex::serve(EntityType type) {

@@ -88,6 +88,12 @@ public:
   const CollectionState* collection(const QString& identifier) const;
   std::optional<ItemLocation> itemWithUid(const QString& uid);
 
+  // The notes of the record of the file at `path`, read on first use from the
+  // persistent index, or from the file when its row no longer holds that version.
+  const std::optional<FoldedText>& notesOf(const ItemRecord& record, const QString& path, const FileEntry& entry);
+  // Reads the notes of every record that left them in the index, in one pass.
+  void readAllNotes();
+
   // Our own writes, recorded without reading the files back from disk.
   void recordWrite(const QString& collection, const QString& fileName, const QByteArray& bytes,
                    std::shared_ptr<const ItemRecord> record);

@@ -193,6 +193,43 @@ TEST_F(EventKitIndex, EveryStartNamesTheSameSkippedFilesOnce) {
   for (const auto& c : cases) QFile::remove(c.path); // not for the strict check of what is left
 }
 
+// A start leaves the notes in the index until they are needed; a row that no
+// longer holds them for the file version it was taken for gives way to the file.
+TEST_F(EventKitIndex, NotesTheIndexNoLongerHoldsComeFromTheFile) {
+  // Files changed just now are read again at each start; these are older.
+  for (const QString& path : icsFiles(calendar) + icsFiles(list)) {
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+    ASSERT_TRUE(file.setFileTime(QDateTime::currentDateTime().addSecs(-3600), QFileDevice::FileModificationTime));
+  }
+  restart();
+  const QStringList before = shown();
+  const char* const changes[] = {
+      "DELETE FROM items WHERE path LIKE '%/notes.ics'",
+      "UPDATE items SET hash = hash + 1 WHERE path LIKE '%/notes.ics'",
+      "UPDATE items SET notes = x'00' WHERE path LIKE '%/notes.ics'",
+  };
+  for (const char* change : changes) {
+    for (bool search : {false, true}) {
+      restart();
+      store->calendarsFolder();
+      for (const QString& path : indexFiles()) {
+        sqlite3* database = nullptr;
+        ASSERT_EQ(sqlite3_open(QFile::encodeName(path).constData(), &database), SQLITE_OK);
+        EXPECT_EQ(sqlite3_exec(database, change, nullptr, nullptr, nullptr), SQLITE_OK) << change;
+        sqlite3_close(database);
+      }
+      if (search) {
+        QStringList found;
+        for (const auto& event : store->eventsMatchingText("ärger ÜBER", std::nullopt))
+          found << event->calendarItemIdentifier();
+        EXPECT_EQ(found, QStringList{"notes"}) << change;
+      }
+      EXPECT_EQ(shown(), before) << change << " search " << search;
+    }
+  }
+}
+
 TEST_F(EventKitIndex, ADamagedOrForeignIndexIsDiscardedAndRebuilt) {
   const QStringList before = shown();
   QStringList files = indexFiles();
