@@ -22,7 +22,7 @@ using foundation::Date;
 
 // Raise when the tables change. What a record holds depends on the parser as
 // well, so an index written by another build of the program is rebuilt too.
-constexpr int formatVersion = 3;
+constexpr int formatVersion = 4;
 
 // The running program's build: its size and modification time.
 QString buildOfProgram() {
@@ -44,8 +44,10 @@ CREATE TABLE items(
   inode INTEGER NOT NULL,
   hash INTEGER NOT NULL,
   recent INTEGER NOT NULL,
-  record BLOB NOT NULL,
-  notes BLOB);
+  record BLOB NOT NULL);
+-- Apart from the records, so a start reads none of them.
+CREATE TABLE notes(item INTEGER PRIMARY KEY, notes BLOB NOT NULL);
+CREATE TRIGGER forget_notes AFTER DELETE ON items BEGIN DELETE FROM notes WHERE item = old.rowid; END;
 )";
 
 // Appends the parts of a record in a fixed order; lengths and counts as
@@ -402,7 +404,10 @@ std::unique_ptr<DiskIndex> DiskIndex::open(const QString& root) {
 std::optional<FoldedText> DiskIndex::notes(qint64 row, quint64 contentHash) {
   std::lock_guard connection(connectionMutex_);
   if (!notesOfRow_)
-    sqlite3_prepare_v2(database_, "SELECT hash, notes FROM items WHERE rowid = ?1", -1, &notesOfRow_, nullptr);
+    sqlite3_prepare_v2(database_,
+                       "SELECT items.hash, notes.notes FROM items JOIN notes ON notes.item = items.rowid "
+                       "WHERE items.rowid = ?1",
+                       -1, &notesOfRow_, nullptr);
   sqlite3_stmt* select = notesOfRow_;
   if (!select) return std::nullopt;
   sqlite3_bind_int64(select, 1, row);
@@ -416,7 +421,8 @@ std::optional<FoldedText> DiskIndex::notes(qint64 row, quint64 contentHash) {
 
 void DiskIndex::eachNotes(const std::function<void(qint64 row, quint64 contentHash, FoldedText notes)>& take) {
   std::lock_guard connection(connectionMutex_);
-  Statement select(database_, "SELECT rowid, hash, notes FROM items WHERE notes IS NOT NULL");
+  Statement select(database_, "SELECT items.rowid, items.hash, notes.notes FROM notes JOIN items ON "
+                             "items.rowid = notes.item");
   while (select.handle && sqlite3_step(select.handle) == SQLITE_ROW)
     if (auto notes = notesFrom(select.handle, 2))
       take(sqlite3_column_int64(select.handle, 0), static_cast<quint64>(sqlite3_column_int64(select.handle, 1)),
@@ -467,11 +473,14 @@ void DiskIndex::run() {
 
 void DiskIndex::writeBatch(const std::vector<Change>& batch) {
   std::lock_guard connection(connectionMutex_);
-  Statement insert(database_, "INSERT OR REPLACE INTO items(path, size, modified, changed, inode, hash, recent, "
-                              "record, notes) VALUES(?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9)");
+  // A row is replaced by deleting it first, so its notes go with it.
+  Statement insert(database_, "INSERT INTO items(path, size, modified, changed, inode, hash, recent, record) "
+                              "VALUES(?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8)");
+  Statement insertNotes(database_, "INSERT INTO notes(item, notes) VALUES(?1, ?2)");
   Statement erase(database_, "DELETE FROM items WHERE path = ?1");
   Statement eraseCollection(database_, "DELETE FROM items WHERE path >= ?1 AND path < ?2");
-  if (!insert.handle || !erase.handle || !eraseCollection.handle || !execute(database_, "BEGIN IMMEDIATE"))
+  if (!insert.handle || !insertNotes.handle || !erase.handle || !eraseCollection.handle ||
+      !execute(database_, "BEGIN IMMEDIATE"))
     return; // the next start finds these files changed and parses them
   bool ok = true;
   for (const Change& change : batch) {
@@ -481,11 +490,12 @@ void DiskIndex::writeBatch(const std::vector<Change>& batch) {
       bindText(eraseCollection.handle, 2, change.path + '0');
       ok = sqlite3_step(eraseCollection.handle) == SQLITE_DONE && ok;
       eraseCollection.reset();
-    } else if (!change.row) {
+    } else {
       bindText(erase.handle, 1, change.path);
       ok = sqlite3_step(erase.handle) == SQLITE_DONE && ok;
       erase.reset();
-    } else {
+    }
+    if (change.row) {
       const Row& row = *change.row;
       const QByteArray record = encodeRecord(*row.record);
       bindText(insert.handle, 1, change.path);
@@ -496,10 +506,15 @@ void DiskIndex::writeBatch(const std::vector<Change>& batch) {
       sqlite3_bind_int64(insert.handle, 6, static_cast<sqlite3_int64>(row.contentHash));
       sqlite3_bind_int(insert.handle, 7, row.recent ? 1 : 0);
       sqlite3_bind_blob(insert.handle, 8, record.constData(), int(record.size()), SQLITE_STATIC);
-      if (const auto& notes = row.record->notes)
-        sqlite3_bind_blob(insert.handle, 9, notes->data().constData(), int(notes->data().size()), SQLITE_STATIC);
       ok = sqlite3_step(insert.handle) == SQLITE_DONE && ok;
       insert.reset();
+      if (const auto& notes = row.record->notes) {
+        sqlite3_bind_int64(insertNotes.handle, 1, sqlite3_last_insert_rowid(database_));
+        const QByteArray& data = notes->data();
+        sqlite3_bind_blob(insertNotes.handle, 2, data.constData(), int(data.size()), SQLITE_STATIC);
+        ok = sqlite3_step(insertNotes.handle) == SQLITE_DONE && ok;
+        insertNotes.reset();
+      }
     }
   }
   execute(database_, ok ? "COMMIT" : "ROLLBACK");

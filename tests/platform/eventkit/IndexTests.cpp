@@ -207,7 +207,7 @@ TEST_F(EventKitIndex, NotesTheIndexNoLongerHoldsComeFromTheFile) {
   const char* const changes[] = {
       "DELETE FROM items WHERE path LIKE '%/notes.ics'",
       "UPDATE items SET hash = hash + 1 WHERE path LIKE '%/notes.ics'",
-      "UPDATE items SET notes = x'00' WHERE path LIKE '%/notes.ics'",
+      "UPDATE notes SET notes = x'00' WHERE item IN (SELECT rowid FROM items WHERE path LIKE '%/notes.ics')",
   };
   for (const char* change : changes) {
     for (bool search : {false, true}) {
