@@ -442,17 +442,17 @@ DiskIndex::~DiskIndex() {
   sqlite3_close(database_);
 }
 
-void DiskIndex::enqueue(Change change) {
+void DiskIndex::apply(std::vector<Change> changes) {
+  if (changes.empty()) return;
   {
     std::lock_guard lock(mutex_);
-    queue_.push_back(std::move(change));
+    if (queue_.empty())
+      queue_ = std::move(changes);
+    else
+      std::move(changes.begin(), changes.end(), std::back_inserter(queue_));
   }
   wake_.notify_one();
 }
-
-void DiskIndex::write(const QString& relativePath, const Row& row) { enqueue({relativePath, row, false}); }
-void DiskIndex::remove(const QString& relativePath) { enqueue({relativePath, std::nullopt, false}); }
-void DiskIndex::removeCollection(const QString& identifier) { enqueue({identifier, std::nullopt, true}); }
 
 void DiskIndex::run() {
   std::unique_lock lock(mutex_);

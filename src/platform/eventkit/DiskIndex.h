@@ -52,11 +52,18 @@ public:
   // left out, and their files parsed again.
   Rows takeRows() { return std::move(rows_); }
 
-  // Queued for the worker.
-  void write(const QString& relativePath, const Row& row);
-  void remove(const QString& relativePath);
+  struct Change {
+    QString path;
+    std::optional<Row> row; // none: removed
+    bool wholeCollection = false;
+  };
+  static Change writing(const QString& relativePath, const Row& row) { return {relativePath, row}; }
+  static Change removal(const QString& relativePath) { return {relativePath, std::nullopt}; }
   // Every row of a collection.
-  void removeCollection(const QString& identifier);
+  static Change collectionRemoval(const QString& identifier) { return {identifier, std::nullopt, true}; }
+  // Queued for the worker, which is woken once.
+  void apply(std::vector<Change> changes);
+  void apply(Change change) { apply(std::vector<Change>{std::move(change)}); }
 
   // The notes of a record taken from row `row`, while the row still holds the
   // file version of `contentHash`; none otherwise.
@@ -66,12 +73,6 @@ public:
 
 private:
   DiskIndex(sqlite3* database, QString path) : database_(database), path_(std::move(path)) {}
-  struct Change {
-    QString path;
-    std::optional<Row> row; // none: removed
-    bool wholeCollection = false;
-  };
-  void enqueue(Change change);
   void run();
   void writeBatch(const std::vector<Change>& batch);
 

@@ -329,14 +329,14 @@ void RootIndex::collectAllChanges(std::vector<ParseJob>& jobs, DiskIndex::Rows* 
   }
   // Rows of collections that are gone.
   if (rows && disk_)
-    for (auto kept = rows->cbegin(); kept != rows->cend(); ++kept) disk_->removeCollection(kept.key());
+    for (auto kept = rows->cbegin(); kept != rows->cend(); ++kept) disk_->apply(DiskIndex::collectionRemoval(kept.key()));
 }
 
 void RootIndex::takeKeptRows(CollectionState& collection, DiskIndex::CollectionRows& rows) {
   // Both in name order: one walk pairs each file with its row.
   auto row = rows.begin();
   const auto forgetRow = [&] {
-    if (disk_) disk_->remove(collection.identifier + '/' + row->name);
+    if (disk_) disk_->apply(DiskIndex::removal(collection.identifier + '/' + row->name));
     ++row;
   };
   for (auto& [name, entry] : collection.files) {
@@ -354,14 +354,12 @@ void RootIndex::takeKeptRows(CollectionState& collection, DiskIndex::CollectionR
   while (row != rows.end()) forgetRow();
 }
 
-void RootIndex::keepOnDisk(const CollectionState& collection, const QString& name, const FileEntry& entry) {
-  if (!disk_) return;
+DiskIndex::Change RootIndex::diskChange(const CollectionState& collection, const QString& name,
+                                       const FileEntry& entry) {
   const QString path = collection.identifier + '/' + name;
-  if (entry.record && entry.record->notesRow) notesOf(*entry.record, collection.path + '/' + name, entry);
-  if (entry.record)
-    disk_->write(path, {entry.stamp, entry.contentHash, entry.recent, entry.record});
-  else
-    disk_->remove(path);
+  if (!entry.record) return DiskIndex::removal(path);
+  if (entry.record->notesRow) notesOf(*entry.record, collection.path + '/' + name, entry);
+  return DiskIndex::writing(path, {entry.stamp, entry.contentHash, entry.recent, entry.record});
 }
 
 void RootIndex::collectNamedChanges(const FolderWatch::Changes& changes, std::vector<ParseJob>& jobs) {
@@ -484,6 +482,8 @@ void RootIndex::refresh() {
   }
   const qint64 now = wallClockNs();
   runJobs(jobs);
+  std::vector<DiskIndex::Change> changes;
+  if (disk_) changes.reserve(jobs.size());
   for (auto& job : jobs) {
     FileEntry& entry = *job.entry;
     entry.stamp = job.stamp;
@@ -496,8 +496,9 @@ void RootIndex::refresh() {
       job.collection->spans.reset();
       uidsStale_ = true;
     }
-    keepOnDisk(*job.collection, job.path.mid(job.collection->path.size() + 1), entry);
+    if (disk_) changes.push_back(diskChange(*job.collection, job.path.mid(job.collection->path.size() + 1), entry));
   }
+  if (disk_) disk_->apply(std::move(changes));
   if (first) logAllSkips();
 }
 
@@ -584,7 +585,7 @@ void RootIndex::recordWrite(const QString& collection, const QString& fileName, 
   state->second.spans.reset();
   if (!uidsStale_ && record) uids_.insert(record->uid, {collection, fileName});
   entry.record = std::move(record);
-  keepOnDisk(state->second, fileName, entry);
+  if (disk_) disk_->apply(diskChange(state->second, fileName, entry));
 }
 
 void RootIndex::recordRemoval(const QString& collection, const QString& fileName) {
@@ -593,7 +594,7 @@ void RootIndex::recordRemoval(const QString& collection, const QString& fileName
   state->second.files.erase(fileName);
   state->second.spans.reset();
   uidsStale_ = true;
-  if (disk_) disk_->remove(collection + '/' + fileName);
+  if (disk_) disk_->apply(DiskIndex::removal(collection + '/' + fileName));
 }
 
 void RootIndex::recordCollection(const QString& identifier, const QString& title, const QColor& color) {
@@ -609,7 +610,7 @@ void RootIndex::recordCollection(const QString& identifier, const QString& title
 void RootIndex::forgetCollection(const QString& identifier) {
   collections_.erase(identifier);
   uidsStale_ = true;
-  if (disk_) disk_->removeCollection(identifier);
+  if (disk_) disk_->apply(DiskIndex::collectionRemoval(identifier));
 }
 
 } // namespace eventkit

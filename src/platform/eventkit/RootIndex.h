@@ -123,7 +123,8 @@ private:
   // The same for every file: a start logs the skips of files taken from the
   // persistent index as it does those of files it parses.
   void logAllSkips() const;
-  void keepOnDisk(const CollectionState& collection, const QString& name, const FileEntry& entry);
+  // The row that keeps `entry` in the persistent index.
+  DiskIndex::Change diskChange(const CollectionState& collection, const QString& name, const FileEntry& entry);
 
   QString folder_;
   std::mutex mutex_;
