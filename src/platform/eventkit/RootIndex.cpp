@@ -536,9 +536,9 @@ void RootIndex::refreshCollectionFiles(CollectionState& collection) {
             [](const FolderEntry& a, const FolderEntry& b) { return a.name < b.name; });
   std::map<QString, FileEntry> present;
   for (FolderEntry& entry : listing.visible) {
-    if (!entry.name.endsWith(QLatin1String(".ics")) ||
-        !isItemFile(collection.path + '/' + entry.name, entry.type))
-      continue;
+    if (!entry.name.endsWith(QLatin1String(".ics"))) continue;
+    // The path only for the log line of an entry that is not a file.
+    if (entry.type != EntryType::file && !isItemFile(collection.path + '/' + entry.name, entry.type)) continue;
     auto found = collection.files.find(entry.name);
     present.emplace_hint(present.end(), std::move(entry.name),
                          found != collection.files.end() ? std::move(found->second) : FileEntry{});
