@@ -160,6 +160,8 @@ void BM_DayStep(benchmark::State& state) {
     mounted.host.settle();
     mounted.quiet.clear();
   }
+  mounted.sidebar().nextDay();
+  state.counters["cards of the next day"] = double(mounted.sidebar().todaysDayGroup().entries.size());
 }
 BENCHMARK(BM_DayStep)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 

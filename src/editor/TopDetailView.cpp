@@ -4,35 +4,9 @@
 #include "controls/RoundedCornerShape.h"
 #include "foundation/Calendar.h"
 
-#include <map>
-#include <tuple>
-
 using namespace ui;
 
 namespace {
-
-// Every keystroke redraws the header, so its formatters are made once per
-// pattern, locale and time zone (per thread, as a formatter is for one thread).
-const foundation::DateFormatter& cachedFormatter(const QString& pattern, bool lowercaseDayPeriods) {
-  const auto locale = foundation::Locale::current();
-  const auto zone = foundation::TimeZone::current();
-  using Key = std::tuple<QString, QString, QString, bool>;
-  thread_local std::map<Key, foundation::DateFormatter> formatters;
-  const Key key{pattern, locale.identifier(), zone.identifier(), lowercaseDayPeriods};
-  auto found = formatters.find(key);
-  if (found == formatters.end()) {
-    foundation::DateFormatter formatter;
-    formatter.setLocale(locale);
-    formatter.setTimeZone(zone);
-    formatter.setDateFormat(pattern);
-    if (lowercaseDayPeriods) {
-      formatter.setAMSymbol(QStringLiteral("am"));
-      formatter.setPMSymbol(QStringLiteral("pm"));
-    }
-    found = formatters.emplace(key, std::move(formatter)).first;
-  }
-  return found->second;
-}
 
 Font headerFont(TextStyle phone, TextStyle other) {
   return Font::system(environment().idiom == Idiom::phone ? phone : other);
@@ -56,8 +30,8 @@ foundation::Date defaultEventEnd(foundation::Date start) {
 
 QString entryDateText(const DiaryEntry& entry, const foundation::DateFormatter& journalFormatter) {
   if (isJournalOrProjectText(entry.text)) return journalFormatter.string(entry.date);
-  const auto& time = cachedFormatter(QStringLiteral("h:mma"), true);
-  const auto& day = cachedFormatter(QStringLiteral("EEEE d MMMM"), false);
+  const auto& time = foundation::cachedDateFormatter(QStringLiteral("h:mma"), true);
+  const auto& day = foundation::cachedDateFormatter(QStringLiteral("EEEE d MMMM"));
   const foundation::Date end = entry.eventEndDate.value_or(defaultEventEnd(entry.date));
   return time.string(entry.date).toLower() + QStringLiteral(" - ") + time.string(end).toLower() +
          QStringLiteral(", ") + day.string(entry.date);

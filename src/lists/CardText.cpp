@@ -62,14 +62,9 @@ CardBlock topRowBlock(const TopicTags& topics, const QStringList& projectTags, c
 }
 
 QString dateText(const DiaryEntry& entry) {
-  foundation::DateFormatter formatter;
-  if (entry.text.contains(u"#Journal") || entry.text.contains(u"Orvel Reference Project")) {
-    formatter.setDateFormat(QStringLiteral("h:mm a"));
-    return formatter.string(entry.date);
-  }
-  formatter.setDateFormat(QStringLiteral("h:mma"));
-  formatter.setAMSymbol(QStringLiteral("am"));
-  formatter.setPMSymbol(QStringLiteral("pm"));
+  if (entry.text.contains(u"#Journal") || entry.text.contains(u"Orvel Reference Project"))
+    return foundation::cachedDateFormatter(QStringLiteral("h:mm a")).string(entry.date);
+  const auto& formatter = foundation::cachedDateFormatter(QStringLiteral("h:mma"), true);
   const foundation::Date end = entry.eventEndDate.value_or(entry.date.addingTimeInterval(15 * 60));
   return formatter.string(entry.date).toLower() + QStringLiteral(" - ") + formatter.string(end).toLower();
 }

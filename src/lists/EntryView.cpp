@@ -28,6 +28,11 @@ bool onPhone() { return environment().idiom == Idiom::phone; }
 // button show for it.
 constexpr QStringView photoMarker = u"PhotoUID:";
 
+// `If` whose view is built only when it shows: a card is one kind or the other.
+template <class Build> Element builtIf(bool condition, Build build) {
+  return If(condition, condition ? build() : EmptyView());
+}
+
 Element placeholderImage() { return Image(blueImage()).resizable().scaledToFill(); }
 
 // A plain-style button with 5 points around its label on white, corners of 15.
@@ -60,15 +65,15 @@ Element EntryView::body() const {
   const DiaryEntry shown = entry.get();
   const bool reminder = shown.eventType == EntryType::reminder;
   const EntryView self = *this;
-  Element reminderBlock =
-      If(reminder && isReminderOn.get() && !isReminderCompleted.get(),
-         VStack(HorizontalAlignment::leading, {reminderCard()})
-             .padding(Edge::bottom, 5)
-             .background(HStack(VerticalAlignment::center, 0, {sideBackground()}).background(Color::white))
-             .cornerRadius(onPhone() ? 20 : 15)
-             .onTapGesture([self] { self.showReminder.set(true); }));
+  Element reminderBlock = builtIf(reminder && isReminderOn.get() && !isReminderCompleted.get(), [&] {
+    return VStack(HorizontalAlignment::leading, {reminderCard()})
+        .padding(Edge::bottom, 5)
+        .background(HStack(VerticalAlignment::center, 0, {sideBackground()}).background(Color::white))
+        .cornerRadius(onPhone() ? 20 : 15)
+        .onTapGesture([self] { self.showReminder.set(true); });
+  });
   Element card =
-      VStack(HorizontalAlignment::leading, {If(!reminder, eventCard()), reminderBlock,
+      VStack(HorizontalAlignment::leading, {builtIf(!reminder, [&] { return eventCard(); }), reminderBlock,
                                             If(!isReminderOn.get(), Text("").font(Font::caption2))})
           .frame(FlexibleFrame{.minWidth = 160, .maxWidth = infinity})
           .padding(horizontalEdges, 10)
@@ -461,8 +466,7 @@ Element EntryView::completionCircle() const {
 Element EntryView::reminderCard() const {
   const DiaryEntry shown = entry.get();
   const EntryView self = *this;
-  foundation::DateFormatter formatter;
-  formatter.setDateFormat(QStringLiteral("h:mm a"));
+  const auto& formatter = foundation::cachedDateFormatter(QStringLiteral("h:mm a"));
   Element top =
       VStack(HorizontalAlignment::leading,
              {HStack({Spacer(), topRowEntry().frame(FixedFrame{.width = 180}).padding(Edge::top, -60)}),

@@ -18,9 +18,7 @@ using foundation::Private;
 namespace {
 
 QString formatted(foundation::Date date, const QString& pattern) {
-  foundation::DateFormatter formatter;
-  formatter.setDateFormat(pattern);
-  return formatter.string(date);
+  return foundation::cachedDateFormatter(pattern).string(date);
 }
 
 using Order = SidebarToday::EntriesOrder::Kind;
@@ -45,7 +43,7 @@ DayGroup SidebarToday::todaysDayGroup() const {
   DayGroup group{.id = heading.string(shown), .entries = {}};
 
   const Calendar calendar = Calendar::current();
-  const std::vector<DiaryEntry>& list = *entries;
+  const std::vector<DiaryEntry>& list = **entries;
   const auto& order = *entriesOrder;
   if (order->kind == Order::unknown) order->kind = orderOf(list);
   const auto day = calendar.dateInterval(Calendar::Component::day, shown);
@@ -191,7 +189,7 @@ void SidebarToday::displayModeChanged(DisplayMode mode) const {
 
 void SidebarToday::sortOrderChanged(SortOrder order) const {
   if (*previousSortOrder == order) return;
-  storeEntries(sortedByDate(*entries));
+  storeEntries(sortedByDate(**entries));
   previousSortOrder.set(order);
 }
 

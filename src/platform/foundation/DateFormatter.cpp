@@ -6,6 +6,9 @@
 #include <unicode/dtfmtsym.h>
 #include <unicode/smpdtfmt.h>
 
+#include <map>
+#include <tuple>
+
 namespace foundation {
 
 using icusupport::fromUnicode;
@@ -195,6 +198,27 @@ QStringList DateFormatter::shortWeekdaySymbols() const {
   const auto* names = impl_->format->getDateFormatSymbols()->getWeekdays(
       count, icu::DateFormatSymbols::FORMAT, icu::DateFormatSymbols::ABBREVIATED);
   return symbols(names, count, 1);
+}
+
+const DateFormatter& cachedDateFormatter(const QString& pattern, bool lowercaseDayPeriods) {
+  const Locale locale = Locale::current();
+  const TimeZone zone = TimeZone::current();
+  using Key = std::tuple<QString, QString, QString, bool>;
+  thread_local std::map<Key, DateFormatter> formatters;
+  const Key key{pattern, locale.identifier(), zone.identifier(), lowercaseDayPeriods};
+  auto found = formatters.find(key);
+  if (found == formatters.end()) {
+    DateFormatter formatter;
+    formatter.setLocale(locale);
+    formatter.setTimeZone(zone);
+    formatter.setDateFormat(pattern);
+    if (lowercaseDayPeriods) {
+      formatter.setAMSymbol(QStringLiteral("am"));
+      formatter.setPMSymbol(QStringLiteral("pm"));
+    }
+    found = formatters.emplace(key, std::move(formatter)).first;
+  }
+  return found->second;
 }
 
 } // namespace foundation

@@ -58,4 +58,10 @@ private:
   std::unique_ptr<Impl> impl_;
 };
 
+// A formatter of `pattern` in the current locale and time zone, made once per
+// pattern, locale and zone on each thread (a formatter serves one thread):
+// making one costs far more than formatting with it. With
+// `lowercaseDayPeriods` its day periods read "am" and "pm".
+const DateFormatter& cachedDateFormatter(const QString& pattern, bool lowercaseDayPeriods = false);
+
 } // namespace foundation
