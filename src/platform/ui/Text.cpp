@@ -167,6 +167,9 @@ public:
 
   void paint(Node& node, QPainter& painter) const override {
     const QRectF& frame = node.frame();
+    // Shrunk to nothing (measured without being laid out): nothing to draw,
+    // rather than one letter a line below the frame.
+    if (frame.width() < 1) return;
     painter.save();
     if (singleLine(node, frame.width() + 0.5)) {
       const QFont& font = baseFont(node, runs_.front());

@@ -68,6 +68,27 @@ INSTANTIATE_TEST_SUITE_P(
                        Color::purple}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// A row with no room left for its text: the text shrinks to no width and
+// draws nothing, not its letters one under another across the row below.
+TEST_F(DrawingTest, ATextGivenNoWidthDrawsNothing) {
+  TestHost host(VStack(HorizontalAlignment::center, 0,
+                       {HStack(VerticalAlignment::top, 0,
+                               {Element(Color::white).frame(FixedFrame{.width = 150, .height = 20}),
+                                Text("Sat").font(Font::system(20, FontWeight::black)).id("squeezed"),
+                                Element(Color::white).frame(FixedFrame{.width = 150, .height = 20})}),
+                        Spacer()}),
+                {.size = {300, 140}});
+  const Node* text = host.tree().identity("squeezed");
+  ASSERT_NE(text, nullptr);
+  EXPECT_EQ(text->frame().width(), 0);
+  const QImage image = host.render();
+  int inked = 0;
+  for (int y = 0; y < image.height(); ++y)
+    for (int x = 0; x < image.width(); ++x)
+      if (image.pixelColor(x, y).lightness() < 128) ++inked;
+  EXPECT_EQ(inked, 0);
+}
+
 struct ScaleCase {
   const char* name;
   double x, y;
