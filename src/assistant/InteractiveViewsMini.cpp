@@ -273,7 +273,11 @@ void InteractiveViewsMini::failed(const std::optional<QString>& response) const 
 
 void InteractiveViewsMini::questionChanged(const QString& question) const {
   if (!question.endsWith('\n')) return;
-  newQuestion.set(question.chopped(1));
+  // Every trailing line feed goes at once: the shortened value is a change
+  // of its own, and one still ending in a line feed would send again.
+  qsizetype length = question.size();
+  while (length > 0 && question[length - 1] == '\n') --length;
+  newQuestion.set(question.left(length));
   askQuestion();
   isKeyboardFocused.set(false);
 }

@@ -328,6 +328,15 @@ TEST_F(CompactChatTest, AReturnTypedAtTheEndSendsWhatWasTypedAndAPastedTextKeeps
   EXPECT_EQ(services.lastUserMessage(1), "Line one\nline two");
   EXPECT_EQ(session->chatHistory->back().question, "Line one\nline two");
   EXPECT_EQ(services.chatRequests().size(), 2);
+
+  // Pasted with a blank line at its end, the question is sent once.
+  ASSERT_TRUE(host->type(field, "Once\n\n"));
+  waitFor(*host, [&] { return session->chatHistory->size() == 3; });
+  clock.runUntil([] { return false; }, 0.2);
+  host->settle();
+  EXPECT_EQ(services.chatRequests().size(), 3);
+  EXPECT_EQ(services.lastUserMessage(2), "Once");
+  EXPECT_EQ(session->chatHistory->size(), 3u);
 }
 
 // The balance as the container's SQLite file holds it, read without the app's own layers.

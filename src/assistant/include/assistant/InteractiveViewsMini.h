@@ -48,7 +48,7 @@ struct InteractiveViewsMini {
   void appear() const;
   void saveUsername() const;
   void askQuestion() const;
-  // Sends when the new value ends in a line feed, without it.
+  // Sends when the new value ends in a line feed, without its trailing ones.
   void questionChanged(const QString& question) const;
   void writeBack() const;
   void handleSelectedMode(const JournalItem& item) const;
