@@ -3,6 +3,7 @@
 // column), font-size slider, hashtag row and buttons.
 
 #include "editor/DetailView.h"
+#include "editor/TextEditorView.h"
 #include "editor/TopDetailView.h"
 
 #include "controls/LiveDateTimeView.h"

@@ -13,11 +13,15 @@
 #include "media/PhotoCheckerViewModel.h"
 #include "placeholders/Placeholders.h"
 
+#include "PageSetting.h"
+
 using namespace ui;
 using foundation::logLine;
 using foundation::Private;
 
 namespace {
+
+const QString noPageShown = QStringLiteral("no page is shown.");
 
 Element blueSymbol(const QString& name) {
   return SymbolImage(name).foregroundColor(Color::blue).font(Font::subheadline);
@@ -38,15 +42,6 @@ Element sidePanel(Element content, double maxWidth) {
       .background(Color::white.opacity(0.3))
       .clipShape({ShapeKind::roundedRectangle, 15})
       .frame(FlexibleFrame{.maxWidth = maxWidth});
-}
-
-// A page address setting: an http or https address, or none (with a line
-// naming the setting when `reported`).
-std::optional<QUrl> pageSetting(const QString& name, bool reported) {
-  const QUrl url(foundation::Settings::value(name), QUrl::StrictMode);
-  if (url.isValid() && (url.scheme() == u"http" || url.scheme() == u"https")) return url;
-  if (reported) logLine("The setting ", name, " holds no http or https address: no page is shown.");
-  return std::nullopt;
 }
 
 std::optional<QUrl> webAddress(const std::optional<QString>& text) {
@@ -228,7 +223,7 @@ void DetailView::fetchWebPage() const {
   const QString fallback = QStringLiteral("webPageFallbackURL");
   WebPageURL.set(foundation::Settings::value(fallback));
   logLine("No valid WebPageURL found in entry.text.");
-  pageSetting(fallback, true);
+  pageSetting(fallback, noPageShown);
 }
 
 Element DetailView::webPagePanel() const {
@@ -270,9 +265,9 @@ Element DetailView::webPagePanel() const {
     const QString shownAddress = WebPageURL.get() ? '"' + *WebPageURL.get() + '"' : QStringLiteral("nil");
     auto announce = [placeholder, shownAddress] {
       logLine("Displayed 'No valid URL available.' because WebPageURL is: ", Private(shownAddress));
-      pageSetting(placeholder, true);
+      pageSetting(placeholder, noPageShown);
     };
-    if (const auto url = pageSetting(placeholder, false))
+    if (const auto url = pageSetting(placeholder))
       page = Element(WebViewHelp{*url}).clipShape({ShapeKind::roundedRectangle, 15}).onAppear(announce);
     else
       page = EmptyView().onAppear(announce);

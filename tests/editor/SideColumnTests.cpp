@@ -30,6 +30,13 @@ protected:
     host->settle();
   }
   bool shows(const char* symbol) const { return host->symbol(symbol) != nullptr; }
+  // A side panel's magnifier: the last one shown, after the text editor's.
+  ui::Node* panelMagnifier() const {
+    const auto found = host->all([](const ui::Node& node) {
+      return node.primitive().role() == u"image" && node.primitive().label() == u"plus.magnifyingglass";
+    });
+    return found.empty() ? nullptr : found.back();
+  }
 };
 
 const QString project = "Day\nOrvel Reference Project\nOrvelProject: Garden\nOrvelProjectTag: leaf";
@@ -172,7 +179,7 @@ TEST_F(SideColumnTest, ThePhotoPanelShowsThePictureItsLineNames) {
   foundation::Background::waitForIdle();
   host->settle();
   EXPECT_TRUE(editor->fetchedCoverImage.get());
-  host->tap(host->symbol("plus.magnifyingglass"));
+  host->tap(panelMagnifier());
   ASSERT_EQ(host->presentations().size(), 1u);
   EXPECT_EQ(host->presentations().front()->frame().size(), QSizeF(500, 550));
   host->tap("Close");
@@ -252,7 +259,7 @@ TEST_F(SideColumnTest, TheWebPagePanelShowsThePageAndResizes) {
   host->tap("< >");
   EXPECT_EQ(editor->webpageDetailWidth.get(), ui::infinity);
   EXPECT_NE(host->text("</>"), nullptr);
-  host->tap(host->symbol("plus.magnifyingglass"));
+  host->tap(panelMagnifier());
   EXPECT_EQ(editor->webpageDetailHeight.get(), 400);
   EXPECT_NE(host->symbol("minus.magnifyingglass"), nullptr);
   host->tap(host->symbol("globe"));

@@ -6,7 +6,6 @@
 #include "appstate/PickerSelection.h"
 
 #include "assistant/InteractiveSessionData.h"
-#include "assistant/JournalItem.h"
 #include "assistant/TokenManager.h"
 #include "eventkit/Calendar.h"
 #include "eventkit/EventStore.h"
@@ -194,31 +193,6 @@ struct Screen1View {
   std::function<void()> onSelectionComplete;
   bool showScreenEvent = false;
   ui::Element body() const { return placeholderBody("Screen1View", 60); }
-};
-
-// The entry's text editor, with the AI switch.
-struct TextEditorView {
-  ui::Binding<bool> showTextBox;
-  ui::Binding<QString> text;
-  ui::Binding<QString> editingText;
-  ui::Binding<bool> isMagnified;
-  ui::Binding<double> textEditorHeight;
-  ui::Binding<double> fontSize;
-  ui::Binding<bool> isPresentingSheet;
-  ui::Binding<bool> setCover;
-  ui::Binding<QString> extractedReferences;
-  ui::Binding<bool> isSignedIn;
-  ui::StateObject<InteractiveSessionData> interactiveSession{};
-  ui::Binding<bool> isAiOn;
-  ui::Binding<std::optional<JournalItem>> selectedTop;
-  ui::Binding<std::optional<JournalItem>> selectedSub;
-  ui::Binding<std::optional<JournalItem>> selectedSubSub;
-  ui::Binding<std::optional<JournalItem>> selectedSubSubSub;
-  ui::Binding<bool> modeChosen;
-  ui::Binding<bool> AiUsed;
-  ui::Binding<bool> isLoadingSave;
-  ui::Binding<bool> aiHelp;
-  ui::Element body() const { return placeholderBody("TextEditorView"); }
 };
 
 // A project's task list: the reminder lists titled `projectTitle`.

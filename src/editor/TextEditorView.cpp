@@ -1,0 +1,235 @@
+#include "editor/TextEditorView.h"
+
+#include "editor/aiOptions.h"
+
+#include "assistant/InteractiveViewsMini.h"
+#include "assistant/TokenManager.h"
+#include "auth/SignInWithAppleButton.h"
+#include "controls/Logo.h"
+#include "foundation/Log.h"
+#include "uikit/UIApplication.h"
+
+#include "PageSetting.h"
+
+using namespace ui;
+using foundation::logLine;
+
+namespace {
+
+constexpr double normalHeight = 300;
+constexpr double tallHeight = 550;
+
+const QString aiCodes[] = {QStringLiteral("OrvelGJ"), QStringLiteral("OrvelDR"), QStringLiteral("OrvelCW"),
+                           QStringLiteral("OrvelPA"), QStringLiteral("OrvelPE")};
+
+Element filling(Element content) {
+  return content.frame(FlexibleFrame{.maxWidth = infinity, .maxHeight = infinity});
+}
+
+Element logo() {
+  return Image(logoImage())
+      .resizable()
+      .clipShape(Shape{ShapeKind::roundedRectangle, 12})
+      .frame(FixedFrame{.width = 40, .height = 40});
+}
+
+Element blueButton(const QString& title, const Font& font, std::function<void()> action) {
+  return Button(std::move(action), Text(title).font(font).foregroundColor(Color::blue))
+      .buttonStyle(ButtonStyle::plain());
+}
+
+} // namespace
+
+AiSlot aiSlotFor(const QString& text) {
+  if (!text.contains(QStringLiteral("Orvel Reference Topic Tags:"))) return AiSlot::none;
+  for (const QString& code : aiCodes)
+    if (text.contains(code)) return AiSlot::aiUsed;
+  return AiSlot::options;
+}
+
+SplitEntryText splitForColumn(const QString& text, const QString& editingText, const QString& extractedReferences) {
+  if (editingText.isEmpty()) return updateEditingText(text, extractedReferences);
+  // The held references first, then those of `text` they lack.
+  return {editingText, updateEditingText(extractedReferences, text).extractedReferences};
+}
+
+void TextEditorView::updateEditingText(const QString& from) const {
+  const SplitEntryText split = splitForColumn(from, editingText.get(), extractedReferences.get());
+  editingText.set(split.editingText);
+  extractedReferences.set(split.extractedReferences);
+}
+
+void TextEditorView::toggleMagnifier() const {
+  isMagnified.set(!isMagnified.get());
+  textEditorHeight.set(isMagnified.get() ? tallHeight : normalHeight);
+}
+
+void TextEditorView::signInCompleted(const foundation::Result<auth::AuthorizationAppleIDCredential>& result) const {
+  if (!result.ok()) {
+    logLine("Sign in with Apple failed: ", result.error().localizedDescription());
+    isSignedIn.set(false);
+    return;
+  }
+  isSignedIn.set(true);
+  showSignInPopover.set(false);
+  textEditorHeight.set(tallHeight);
+  const std::shared_ptr<TokenManager>& tokens = TokenManager::shared();
+  tokens->setUserID(result.value().user);
+  tokens->loadTokenBalance([](const std::optional<qint64>& balance, const std::optional<foundation::Error>& error) {
+    if (balance)
+      logLine("Token balance loaded: ", *balance);
+    else if (error)
+      logLine("Failed to load token balance: ", error->localizedDescription());
+  });
+}
+
+void TextEditorView::closeSignIn() const {
+  showSignInPopover.set(false);
+  isAiOn.set(false);
+  textEditorHeight.set(normalHeight);
+}
+
+void TextEditorView::openPrivacyPage() {
+  if (const auto url = pageSetting(QStringLiteral("privacyPageURL"), QStringLiteral("the link does nothing.")))
+    uikit::UIApplication::shared().open(*url);
+}
+
+Element TextEditorView::body() const {
+  const TextEditorView self = *this;
+  const bool waitsForSignIn = isAiOn.get() && !isSignedIn.get();
+  // The switch found on, or turned on, while signed out asks for a sign-in.
+  const auto askForSignIn = [self] {
+    if (self.isAiOn.get() && !self.isSignedIn.get()) self.showSignInPopover.set(true);
+  };
+  return If(waitsForSignIn, filling(ProgressView()).padding(), editorColumn())
+      .sheet(showSignInPopover.binding(), [self] { return self.signInSheet(); })
+      .onAppear(askForSignIn)
+      .onChange<bool>(waitsForSignIn, [askForSignIn](const bool&) { askForSignIn(); });
+}
+
+Element TextEditorView::editorColumn() const {
+  const TextEditorView self = *this;
+  return VStack(HorizontalAlignment::leading, {topBar(), If(isAiOn.get(), compactChat(), textArea())})
+      .frame(FlexibleFrame{.minWidth = 220})
+      .padding(5)
+      .background(Color::white.opacity(0.3))
+      .cornerRadius(15)
+      .contentShape()
+      .onAppear([self] { self.updateEditingText(self.text.get()); });
+}
+
+Element TextEditorView::topBar() const {
+  return HStack({Spacer(), HStack({aiSlot(), magnifierButton()}).padding(Edge::top, 5)}).padding(Edge::top, -5);
+}
+
+Element TextEditorView::aiSlot() const {
+  switch (aiSlotFor(text.get())) {
+  case AiSlot::options:
+    return Element(aiOptions{.isAiOn = isAiOn,
+                             .isSignedIn = isSignedIn,
+                             .showSignInPopover = showSignInPopover.binding(),
+                             .textEditorHeight = textEditorHeight,
+                             .isMagnified = isMagnified,
+                             .aiHelp = aiHelp})
+        .padding(Edge::bottom, 5);
+  case AiSlot::aiUsed:
+    return aiUsedIndicator();
+  case AiSlot::none:
+    break;
+  }
+  return EmptyView();
+}
+
+Element TextEditorView::aiUsedIndicator() const {
+  const TextEditorView self = *this;
+  return HStack({SymbolImage(QStringLiteral("sleep")).foregroundColor(Color::gray).font(Font::subheadline)})
+      .padding(5)
+      .background(Color::white)
+      .cornerRadius(15)
+      .padding(Edge::bottom, 5)
+      .onTapGesture([self] {
+        self.AiUsed.set(true);
+        logLine("AiUsed Pressed");
+      })
+      .sheet(AiUsed, [self] { return self.aiUsedNotice(); });
+}
+
+Element TextEditorView::aiUsedNotice() const {
+  const Binding<bool> used = AiUsed;
+  const Font rounded = Font::body.design(FontDesign::rounded);
+  return VStack(HorizontalAlignment::center, 20,
+                {HStack({logo(), Text("AI can only be used once per Orvel Entry")
+                                     .font(Font::headline.design(FontDesign::rounded))}),
+                 Text("For privacy, you can only use AI once per Orvel; Orvel does not retain past conversations. "
+                      "However, you can use Orvel Discuss (top right button) to analyse past conversations that you "
+                      "authorize. To start a new conversation with AI, close this Orvel and create a New Orvel and "
+                      "select Wake AI as before.")
+                     .font(rounded)
+                     .padding(Edge::bottom, 5),
+                 blueButton("Close", rounded, [used] { used.set(false); })
+                     .padding(5)
+                     .background(Color::blue.opacity(0.2))
+                     .background(Color::white)
+                     .cornerRadius(15)})
+      .padding();
+}
+
+Element TextEditorView::magnifierButton() const {
+  const TextEditorView self = *this;
+  const QString symbol = isMagnified.get() ? QStringLiteral("minus.magnifyingglass")
+                                           : QStringLiteral("plus.magnifyingglass");
+  return Button([self] { self.toggleMagnifier(); },
+                SymbolImage(symbol).foregroundColor(Color::blue).font(Font::subheadline))
+      .buttonStyle(ButtonStyle::plain())
+      .padding(5)
+      .background(Color::white.opacity(0.3))
+      .cornerRadius(15);
+}
+
+Element TextEditorView::textArea() const {
+  if (isLoadingSave.get()) return filling(ProgressView()).padding();
+  return TextEditor(editingText)
+      .font(Font::system(fontSize.get(), FontWeight::regular, FontDesign::rounded))
+      .foregroundColor(Color::black.opacity(0.8))
+      .background(Color::white)
+      .clipShape(Shape{ShapeKind::roundedRectangle, 15})
+      .padding(10)
+      .background(setCover.get() ? Color::white.opacity(0.8) : Color::white)
+      .cornerRadius(15)
+      .padding(Edge::top, -5);
+}
+
+Element TextEditorView::compactChat() const {
+  return InteractiveViewsMini{.sessionData = interactiveSession.shared(),
+                              .editingText = editingText,
+                              .newQuestion = newQuestion.binding(),
+                              .selectedPersonality = QStringLiteral("Default"),
+                              .isAiOn = isAiOn,
+                              .textEditorHeight = textEditorHeight,
+                              .selectedTop = selectedTop,
+                              .selectedSub = selectedSub,
+                              .modeChosen = modeChosen};
+}
+
+Element TextEditorView::signInSheet() const {
+  const TextEditorView self = *this;
+  return VStack({Spacer(), signInPopoverContent(),
+                 blueButton("Close", Font::caption, [self] { self.closeSignIn(); }).padding(), Spacer()});
+}
+
+Element TextEditorView::signInPopoverContent() const {
+  const TextEditorView self = *this;
+  return VStack({logo().padding(Edge::bottom),
+                 SymbolImage(QStringLiteral("lock")).font(Font::title3).foregroundColor(Color::black),
+                 HStack({VStack({Text("Orvel Security").font(Font::title3).foregroundColor(Color::gray),
+                                 Text("Guided Journaling uses AI. All Orvel's AI features require secure Sign In.")
+                                     .font(Font::subheadline)
+                                     .foregroundColor(Color::gray)})}),
+                 Spacer(),
+                 Element(auth::SignInWithAppleButton{[self](const auto& result) { self.signInCompleted(result); }})
+                     .frame(FixedFrame{.width = 180, .height = 45})
+                     .padding(),
+                 blueButton("Privacy Policy", Font::caption, [] { openPrivacyPage(); })})
+      .padding()
+      .frame(FixedFrame{.width = 300, .height = 300});
+}
