@@ -27,6 +27,7 @@ constexpr double sideColumnMaxWidth = 280;
 const Color groupedTint = Color::systemGroupedBackground.opacity(0.6);
 
 // The tab bar of a phone or tablet; the Mac selects pages from the toolbar.
+// Each item takes a tap anywhere in its share of the bar.
 Element tabBar(const Binding<int>& selectedTab) {
   struct Item {
     int tag;
@@ -40,9 +41,10 @@ Element tabBar(const Binding<int>& selectedTab) {
     const Color colour = selectedTab.get() == item.tag ? Color::blue : Color::gray;
     buttons.push_back(Button([selectedTab, tag = item.tag] { selectedTab.set(tag); },
                              VStack({SymbolImage(item.symbol).foregroundColor(colour),
-                                     Text(item.title).font(Font::caption).foregroundColor(colour)}))
-                          .buttonStyle(ButtonStyle::plain())
-                          .frame(FlexibleFrame{.maxWidth = infinity}));
+                                     Text(item.title).font(Font::caption).foregroundColor(colour)})
+                                 .frame(FlexibleFrame{.maxWidth = infinity})
+                                 .contentShape())
+                          .buttonStyle(ButtonStyle::plain()));
   }
   return HStack(std::move(buttons)).padding(verticalEdges, 5).background(Color::white);
 }

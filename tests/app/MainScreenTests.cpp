@@ -230,6 +230,32 @@ TEST(MainScreenTabs, APhoneOrTabletPicksPagesFromItsTabBarAndTheMacHasNone) {
   }
 }
 
+// As a platform tab bar's items do, each item takes a tap anywhere in its
+// third of the bar, between its symbol and title or beside them too.
+TEST(MainScreenTabs, ATabBarItemTakesTapsAnywhereInItsPlace) {
+  for (const ui::Idiom idiom : {ui::Idiom::phone, ui::Idiom::pad}) {
+    MainScreen main(idiom);
+    ASSERT_TRUE(main.host->tap("Calendar"));
+    const ui::Node* symbol = main.host->symbol("leaf");
+    const std::vector<ui::Node*> titled = main.host->all([](const ui::Node& node) {
+      return node.primitive().role() == QLatin1String("text") && node.primitive().label() == "Journals";
+    });
+    ASSERT_NE(symbol, nullptr);
+    ASSERT_FALSE(titled.empty());
+    const QRectF title = titled.back()->frame();
+    const double third = main.host->runtime().window().root().frame().width() / 3;
+    const QPointF between(title.center().x(), (symbol->frame().bottom() + title.top()) / 2);
+    const QPointF beside(third + 10, title.center().y());
+    ASSERT_GT(title.left(), beside.x());
+    for (const QPointF point : {between, beside}) {
+      main.root->selectedTab.set(0);
+      main.host->settle();
+      EXPECT_TRUE(main.host->tapAt(point)) << MainScreen::idiomName(idiom).toStdString();
+      EXPECT_EQ(main.root->selectedTab.get(), 1) << MainScreen::idiomName(idiom).toStdString();
+    }
+  }
+}
+
 // A column's laid-out width; 0 while it is not there.
 double columnWidth(const MainScreen& main, const char* column) {
   const ui::Node* node = main.host->tree().identity(column);
