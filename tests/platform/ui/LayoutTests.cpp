@@ -54,6 +54,27 @@ TEST_F(LayoutTest, NegativePaddingOverlapsTheNeighbourAndDrawsOnTop) {
   EXPECT_EQ(hit->parent()->key(), "blueColor");
 }
 
+// A lone edge is an edge, not a length: it gets the default amount, as every
+// edge does with `padding()`, and the other edges get none.
+TEST_F(LayoutTest, PaddingOnOneEdgeWithoutALengthPadsThatEdgeAlone) {
+  const auto insets = [&](const Element& padded) {
+    TestHost host(VStack({padded.id("outer"), Spacer()}), {.size = {400, 300}});
+    const QRectF outer = frameOf(host, "outer"), inner = frameOf(host, "inner");
+    return QMarginsF(inner.left() - outer.left(), inner.top() - outer.top(), outer.right() - inner.right(),
+                     outer.bottom() - inner.bottom());
+  };
+  const Element box = Element(Color::red).frame(FixedFrame{100, 50}).id("inner");
+  const double amount = insets(box.padding()).left();
+  ASSERT_GT(amount, 0);
+  struct Case {
+    Edge edge;
+    QMarginsF expected;
+  };
+  for (const Case& c : {Case{top, {0, amount, 0, 0}}, Case{leading, {amount, 0, 0, 0}},
+                        Case{bottom, {0, 0, 0, amount}}, Case{trailing, {0, 0, amount, 0}}})
+    EXPECT_EQ(insets(box.padding(c.edge)), c.expected) << unsigned(c.edge);
+}
+
 TEST_F(LayoutTest, ASpacerTakesWhatATextAndAFixedFrameLeave) {
   TestHost host(HStack({Text("Hello").id("text"), Spacer().id("spacer"),
                         Element(Color::gray).frame(FixedFrame{100, 20}).id("box")})

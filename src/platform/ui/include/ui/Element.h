@@ -218,6 +218,9 @@ public:
   // Layout
   Element padding(double length = 16) const { return padding(allEdges, length); }
   Element padding(Edges edges, double length = 16) const;
+  // One edge: without it, `padding(Edge::leading)` would be taken for a
+  // length of the edge's bit value on every edge.
+  Element padding(Edge edge, double length = 16) const { return padding(Edges(edge), length); }
   Element padding(EdgeInsets insets) const;
   Element frame(FixedFrame frame) const;
   Element frame(FlexibleFrame frame) const;
