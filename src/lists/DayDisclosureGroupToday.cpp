@@ -5,6 +5,8 @@
 
 #include <QHash>
 
+#include <array>
+
 using namespace ui;
 using foundation::logLine;
 namespace MainQueue = foundation::MainQueue;
@@ -28,6 +30,20 @@ Element DayDisclosureGroupToday::body() const {
   return VStack({VStack(HorizontalAlignment::leading, std::nullopt, {rows}).padding(Edge::leading, -10)})
       .clipShape(Shape{ShapeKind::roundedRectangle, 15})
       .alert("Could not save the entry", showSaveError.binding(), {}, *saveErrorMessage);
+}
+
+bool DayDisclosureGroupToday::operator==(const DayDisclosureGroupToday& other) const {
+  const auto openId = [](const DayDisclosureGroupToday& list) {
+    const std::optional<DiaryEntry> open = list.selectedEntry.get();
+    return open ? std::optional<QString>(open->id) : std::nullopt;
+  };
+  const auto flags = [](const DayDisclosureGroupToday& list) {
+    return std::array{list.isNoteIcon.get(), list.isReminderOn.get(), list.isPhotoOn.get(),
+                      list.isCalendarOn.get(), list.isFolderOn.get(),  list.isTextOn.get(),
+                      list.showReminder.get()};
+  };
+  return photoChecker == other.photoChecker && eventStore == other.eventStore && flags(*this) == flags(other) &&
+         openId(*this) == openId(other) && day.id == other.day.id && day.entries == other.day.entries;
 }
 
 Element DayDisclosureGroupToday::entryViewWithTapGesture(const DiaryEntry& entry) const {

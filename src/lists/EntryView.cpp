@@ -2,6 +2,8 @@
 
 #include "lists/EntryView.h"
 
+#include "BuiltIf.h"
+
 #include "lists/CardChips.h"
 #include "lists/SearchResultsSidebarView.h"
 
@@ -27,11 +29,6 @@ bool onPhone() { return environment().idiom == Idiom::phone; }
 // The photo line the photo strip writes; the photo column and the photo
 // button show for it.
 constexpr QStringView photoMarker = u"PhotoUID:";
-
-// `If` whose view is built only when it shows: a card is one kind or the other.
-template <class Build> Element builtIf(bool condition, Build build) {
-  return If(condition, condition ? build() : EmptyView());
-}
 
 Element placeholderImage() { return Image(blueImage()).resizable().scaledToFill(); }
 

@@ -3,6 +3,8 @@
 // the add popover and the calendar row.
 #include "lists/SidebarToday.h"
 
+#include "BuiltIf.h"
+
 #include "lists/SearchResultsSidebarView.h"
 
 #include "controls/Logo.h"
@@ -66,7 +68,8 @@ Element sheetButton(const QString& title, std::function<void()> action) {
 
 Element SidebarToday::body() const {
   const auto view = *this;
-  return VStack({If(isPhone(), VStack({iPhoneView()}), wideLayout())})
+  return VStack({builtIf(
+                    isPhone(), [&] { return VStack({iPhoneView()}); }, [&] { return wideLayout(); })})
       .onChange<DisplayMode>(*displayMode, [view](const DisplayMode& mode) { view.displayModeChanged(mode); })
       .onChange<SortOrder>(*sortOrder, [view](const SortOrder& order) { view.sortOrderChanged(order); });
 }

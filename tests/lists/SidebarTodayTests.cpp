@@ -508,6 +508,39 @@ TEST_F(SidebarTest, TapsOpenEntriesOneAtATimeSavingTheOpenOne) {
   EXPECT_EQ(log.lines().filter("Entry saved successfully: ").size(), 1);
 }
 
+// The main screen makes a new sidebar value at each of its redraws; the
+// cards of an unchanged day are kept, and still act and follow the selection.
+TEST_F(SidebarTest, CardsKeptThroughRebuildsStillOpenAndFollowTheSelection) {
+  addEvent("Alpha", berlin(2026, 3, 5, 8), 600);
+  const eventkit::EventPtr beta = addEvent("Beta", berlin(2026, 3, 5, 9), 600);
+  mount();
+  advance(0.2);
+  const auto selected = [this] {
+    QStringList titles;
+    for (const Node* node : host->tree().all([](const Node& n) { return n.primitive().type() == typeid(EntryView); })) {
+      const EntryView& card = static_cast<const detail::ViewPrimitive<EntryView>&>(node->primitive()).view();
+      if (card.isSelected) titles << card.entry.get().eventName;
+    }
+    return titles;
+  };
+  creator->rebuilds.set(1);
+  host->settle();
+  ASSERT_TRUE(host->tap("Alpha"));
+  advance(1.0);
+  EXPECT_EQ(creator->selectedEntry.get()->eventName, "Alpha");
+  EXPECT_EQ(selected(), QStringList({"Alpha"}));
+  creator->rebuilds.set(2);
+  creator->selectedEntry.set(AuthorizationManager::shared()->entries.get().back());
+  host->settle();
+  EXPECT_EQ(selected(), QStringList({"Beta"}));
+  // A changed entry shows once the list is fetched again.
+  beta->title = "Beta, renamed";
+  ASSERT_TRUE(writer.saveEvent(beta, eventkit::Span::thisEvent).ok());
+  creator->rebuilds.set(3);
+  advance(30);
+  EXPECT_EQ(cardTitles(), QStringList({"Alpha", "Beta, renamed"}));
+}
+
 TEST_F(SidebarTest, ARefusedSaveKeepsTheOpenEntryAndSaysWhy) {
   addEvent("Alpha", berlin(2026, 3, 5, 8), 600);
   addEvent("Beta", berlin(2026, 3, 5, 9), 600);

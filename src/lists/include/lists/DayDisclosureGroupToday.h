@@ -48,6 +48,11 @@ struct DayDisclosureGroupToday {
   ui::State<QString> saveErrorMessage{};
 
   ui::Element body() const;
+  // The same list again: the same day, open entry, stores and flags. The
+  // sidebar makes a new value at each of its redraws, over the same bindings
+  // and with a new journal store of its own, which serves the cards as the
+  // last one did; an equal value keeps the cards as they are.
+  bool operator==(const DayDisclosureGroupToday& other) const;
   ui::Element entryViewWithTapGesture(const DiaryEntry& entry) const;
   void handleEntryTap(const DiaryEntry& entry) const;
   void switchToEntry(const DiaryEntry& entry) const;
