@@ -1,7 +1,7 @@
 // The entry editor on the Mac through the headless host: an open entry of
 // 20,000 characters with the reminders, photo and web page panels open, and
 // the update pass after one character is written into the text and one into
-// the entry's title.
+// the entry's title, and after one key is typed into the text field.
 #include "EditorCreator.h"
 
 #include "editor/DetailView.h"
@@ -10,7 +10,11 @@
 #include "media/PhotoCheckerViewModel.h"
 #include "ui/TestHost.h"
 
+#include <QPlainTextEdit>
+
 #include <benchmark/benchmark.h>
+
+#include <chrono>
 
 namespace {
 
@@ -23,37 +27,74 @@ QString longEntry() {
                                 "PhotoUID: IMG_1.jpg|2025-12-31T10:00:00.000Z\nURLID: http://127.0.0.1:9/page");
 }
 
-void BM_OneCharacterInTheTextAndTheTitle(benchmark::State& state) {
+// The entry open in the editor, as a user leaves it to write.
+class OpenEntry {
+public:
+  OpenEntry() {
+    const QString notes = longEntry();
+    creator->entry.set(DiaryEntry{.id = "bench", .date = clock.now(), .text = notes, .eventName = "Walk"});
+    creator->text.set(notes);
+    const qsizetype split = notes.indexOf(QStringLiteral("\nOrvel Reference Project"));
+    creator->editingText.set(notes.left(split));
+    creator->extractedReferences.set(notes.mid(split + 1));
+    creator->isProjectListOn.set(true);
+    creator->showPhotoCol.set(true);
+    DetailView editor = editorBoundTo(creator);
+    editor.photoChecker = std::make_shared<PhotoCheckerViewModel>();
+    host = std::make_unique<ui::TestHost>(ui::Element(editor).environmentObject(std::make_shared<DeleteTriggered>()),
+                                          ui::TestHost::Options{.size = {1400, 900}, .idiom = ui::Idiom::mac});
+    // The panels as an opened entry leaves them: the reminders panel reads
+    // the project from the text.
+    const DetailView* mounted = host->view<DetailView>();
+    mounted->extractProjectTagsFromNotes(creator->entry.get());
+    mounted->showWebPage.set(true);
+    host->settle();
+  }
+
   foundation::ManualClock clock;
-  auto c = std::make_shared<Creator>();
-  const QString notes = longEntry();
-  c->entry.set(DiaryEntry{.id = "bench", .date = clock.now(), .text = notes, .eventName = "Walk"});
-  c->text.set(notes);
-  const qsizetype split = notes.indexOf(QStringLiteral("\nOrvel Reference Project"));
-  c->editingText.set(notes.left(split));
-  c->extractedReferences.set(notes.mid(split + 1));
-  c->isProjectListOn.set(true);
-  c->showPhotoCol.set(true);
-  DetailView editor = editorBoundTo(c);
-  editor.photoChecker = std::make_shared<PhotoCheckerViewModel>();
-  ui::TestHost host(ui::Element(editor).environmentObject(std::make_shared<DeleteTriggered>()),
-                    ui::TestHost::Options{.size = {1400, 900}, .idiom = ui::Idiom::mac});
-  // The panels as an opened entry leaves them: the reminders panel reads
-  // the project from the text.
-  const DetailView* mounted = host.view<DetailView>();
-  mounted->extractProjectTagsFromNotes(c->entry.get());
-  mounted->showWebPage.set(true);
-  host.settle();
+  std::shared_ptr<Creator> creator = std::make_shared<Creator>();
+  std::unique_ptr<ui::TestHost> host;
+};
+
+void BM_OneCharacterInTheTextAndTheTitle(benchmark::State& state) {
+  OpenEntry open;
+  const auto& c = open.creator;
   for (auto _ : state) {
     c->editingText.set(c->editingText.get() + u'a');
-    host.settle();
+    open.host->settle();
     DiaryEntry titled = c->entry.get();
     titled.eventName += u'b';
     c->entry.set(titled);
-    host.settle();
+    open.host->settle();
   }
+}
+
+// A key typed at the end of the text editor's own field: the widget takes it
+// (and lays its text out again), then the change goes through the binding
+// into the update pass it starts; `pass_ms` is that pass alone.
+void BM_OneKeyTypedIntoTheTextField(benchmark::State& state) {
+  OpenEntry open;
+  const ui::Node* field = open.host->role("textEditor");
+  auto* widget = field ? qobject_cast<QPlainTextEdit*>(ui::hostedWidget(*field)) : nullptr;
+  if (!widget) {
+    state.SkipWithError("no text field shown");
+    return;
+  }
+  widget->moveCursor(QTextCursor::End);
+  const qsizetype before = open.creator->editingText.get().size();
+  std::chrono::duration<double, std::milli> pass{0};
+  for (auto _ : state) {
+    widget->insertPlainText(QStringLiteral("a"));
+    const auto start = std::chrono::steady_clock::now();
+    open.host->settle();
+    pass += std::chrono::steady_clock::now() - start;
+  }
+  state.counters["pass_ms"] = benchmark::Counter(pass.count(), benchmark::Counter::kAvgIterations);
+  if (open.creator->editingText.get().size() != before + qsizetype(state.iterations()))
+    state.SkipWithError("the typed keys did not reach the editing text");
 }
 
 } // namespace
 
 BENCHMARK(BM_OneCharacterInTheTextAndTheTitle)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_OneKeyTypedIntoTheTextField)->Unit(benchmark::kMillisecond);
