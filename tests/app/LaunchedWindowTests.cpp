@@ -156,6 +156,31 @@ INSTANTIATE_TEST_SUITE_P(Idioms, LaunchedHomeTab,
                                          WindowOfIdiom{"phone", {0, 0, 430, 932}}),
                          [](const auto& info) { return std::string(info.param.idiom); });
 
+// A launched phone's window starts on the Today sidebar, which takes the
+// window's whole width; the middle column is collapsed until the sidebar's
+// title bar hides it.
+TEST(LaunchedWindow, APhoneStartsOnTheTodaySidebarAcrossTheWindow) {
+  storeName("Ada");
+  foundation::ScopedSetting idiom("deviceIdiom", "phone");
+  LaunchedApp app;
+  app.clock.advance(1.0);
+  ui::HostingWidget& hosting = hostingWidget(app);
+  const ui::Node& root = hosting.runtime().window().root();
+  const auto column = [&](const char* key) {
+    return firstNode(root, [key](const ui::Node& node) { return node.key() == QLatin1String(key); });
+  };
+  ASSERT_NE(column("leftcolumn"), nullptr);
+  EXPECT_EQ(column("leftcolumn")->frame().width(), root.frame().width());
+  EXPECT_EQ(column("middlecolumn")->frame().width(), 0);
+
+  const ui::Node* title = textNode(root, "Calendar");
+  ASSERT_NE(title, nullptr);
+  ASSERT_TRUE(hosting.runtime().tap(title->frame().center()));
+  hostingWidget(app);
+  EXPECT_EQ(column("leftcolumn"), nullptr);
+  EXPECT_EQ(column("middlecolumn")->frame().width(), root.frame().width());
+}
+
 // The grouped background at 60 % over white.
 void expectGroupedTint(const QImage& image, QPointF point, const char* where) {
   const QColor pixel = image.pixelColor(point.toPoint());
