@@ -18,7 +18,7 @@ TEST_F(EditorStateTest, ANewEditorStartsOnTheKeyboardWithTheDefaultSizesAndPen) 
   EXPECT_EQ(editor->webpageDetailWidth.get(), 220);
   EXPECT_EQ(editor->webpageDetailHeight.get(), 200);
   EXPECT_EQ(editor->fontSize.get(), 18);
-  EXPECT_EQ(editor->selectedTopLevel.get(), std::nullopt);
+  EXPECT_EQ(editor->selectedTopLevel.get(), "Journal");
   EXPECT_EQ(editor->selectedFlavor.get(), DetailView::Flavor::topic);
   EXPECT_EQ(editor->selectedPhoto.get(), std::nullopt);
   EXPECT_EQ(editor->WebPageURL.get(), std::nullopt);

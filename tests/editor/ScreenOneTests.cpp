@@ -44,6 +44,15 @@ TEST_F(ScreenOneTest, TheNewEntryScreenSetsJournalWhenItAppears) {
   EXPECT_EQ(editor->selectedTopLevel.get(), "Journal");
   EXPECT_FALSE(editor->showChoices.get());
   EXPECT_FALSE(chooser().showScreenEvent);
+  // Whatever the editing screen left in it.
+  creator->screenNumber.set(2);
+  host->settle();
+  editor->selectedTopLevel.set(QString("Event"));
+  editor->showChoices.set(true);
+  creator->screenNumber.set(1);
+  host->settle();
+  EXPECT_EQ(editor->selectedTopLevel.get(), "Journal");
+  EXPECT_FALSE(editor->showChoices.get());
 }
 
 // Each road writes its block exactly as the format does, and the calendar

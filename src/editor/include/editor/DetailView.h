@@ -103,7 +103,7 @@ struct DetailView {
   ui::State<QString> subprojectTitle{};
   ui::State<QString> subsubprojectTitle{};
   ui::State<bool> isProjectSelected{false};
-  ui::State<std::optional<QString>> selectedTopLevel{};
+  ui::State<std::optional<QString>> selectedTopLevel{QStringLiteral("Journal")};
   ui::State<std::optional<QString>> selectedCategory{};
   ui::State<std::optional<QString>> selectedSubcategory{};
   ui::State<std::optional<QString>> selectedSubSubcategory{};
