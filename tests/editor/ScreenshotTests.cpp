@@ -37,7 +37,7 @@ TEST_F(ScreenshotTest, TheEditingScreenWithItsSideColumnOnTheMac) {
                         server.url("/page").toString();
   const DiaryEntry stored = savedEntry(notes);
   creator->entry.set({.id = "first"});
-  const QImage image = screenshot(ui::Idiom::mac, {1400, 900}, [&] {
+  const QImage image = screenshot(ui::Idiom::mac, {1400, 1200}, [&] {
     creator->entry.set(stored);
     clock.advance(2.0);
     foundation::Background::waitForIdle();
