@@ -101,8 +101,17 @@ Element TextEditorView::body() const {
   const auto askForSignIn = [self] {
     if (self.isAiOn.get() && !self.isSignedIn.get()) self.showSignInPopover.set(true);
   };
+  // Any way of closing the sheet that leaves the user signed out is a Close,
+  // so the column never waits behind a closed sheet.
+  const Binding<bool> sheetShown([self] { return self.showSignInPopover.get(); },
+                                 [self](const bool& shown) {
+                                   if (!shown && self.isAiOn.get() && !self.isSignedIn.get())
+                                     self.closeSignIn();
+                                   else
+                                     self.showSignInPopover.set(shown);
+                                 });
   return If(waitsForSignIn, filling(ProgressView()).padding(), editorColumn())
-      .sheet(showSignInPopover.binding(), [self] { return self.signInSheet(); })
+      .sheet(sheetShown, [self] { return self.signInSheet(); })
       .onAppear(askForSignIn)
       .onChange<bool>(waitsForSignIn, [askForSignIn](const bool&) { askForSignIn(); });
 }

@@ -358,6 +358,18 @@ TEST_F(TextEditorTest, AFailedSignInKeepsTheSheetAndCloseTurnsTheSwitchOff) {
   EXPECT_NE(entryField(), nullptr) << "the column is back with its text field";
 }
 
+TEST_F(TextEditorTest, ClosingTheSignInSheetAnyOtherWayIsAClose) {
+  values->isAiOn.set(true);
+  values->textEditorHeight.set(550);
+  mount();
+  ASSERT_EQ(host->presentations().size(), 1u);
+  host->dismissTop();
+  EXPECT_TRUE(host->presentations().empty());
+  EXPECT_FALSE(values->isAiOn.get());
+  EXPECT_EQ(values->textEditorHeight.get(), 300);
+  EXPECT_NE(entryField(), nullptr) << "the column does not wait behind a closed sheet";
+}
+
 struct PrivacyCase {
   const char* setting;
   bool opens;
