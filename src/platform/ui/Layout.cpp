@@ -88,6 +88,13 @@ std::optional<Axis> enclosingStackAxis(const Node& node) {
   return {};
 }
 
+// A spacer, also inside views and identities that pass layout through.
+bool isSpacer(const Node& node) {
+  const Node* n = &node;
+  while (n->primitive().passesThrough() && n->children().size() == 1) n = n->children().front().get();
+  return n->primitive().role() == QLatin1String("spacer");
+}
+
 // Rows of a lazy container in runs: one child node (built or held back), one
 // row a row source made, or `count` rows from `index` on that a row source has
 // not made (so a long source costs what its made rows cost).
@@ -323,7 +330,9 @@ private:
     }
   }
 
-  // Offers the remaining space to the least flexible child first, evenly.
+  // Offers the remaining space to the least flexible child first, evenly;
+  // spacers come last and share what the others leave (their minimum lengths
+  // are kept for them), so a text beside a spacer takes the room it needs.
   std::vector<QSizeF> distribute(const std::vector<Node*>& children, Proposal p) const {
     std::vector<QSizeF> sizes(children.size());
     auto main = p.along(axis_);
@@ -351,12 +360,27 @@ private:
     }
     std::vector<size_t> order(children.size());
     std::iota(order.begin(), order.end(), 0);
-    std::stable_sort(order.begin(), order.end(),
-                     [&](size_t a, size_t b) { return flexibility[a] < flexibility[b]; });
+    std::vector<bool> spacer(children.size());
+    for (size_t i = 0; i < children.size(); ++i) spacer[i] = isSpacer(*children[i]);
+    std::stable_sort(order.begin(), order.end(), [&](size_t a, size_t b) {
+      if (spacer[a] != spacer[b]) return bool(spacer[b]);
+      return flexibility[a] < flexibility[b];
+    });
     double remaining = *main - spacing_ * double(children.size() - 1);
-    size_t left = children.size();
+    double reserved = 0; // the spacers' minimum lengths
+    size_t spacers = 0;
+    for (size_t i = 0; i < children.size(); ++i)
+      if (spacer[i]) {
+        reserved += along(children[i]->sizeThatFits(proposal(axis_, 0.0, cross)), axis_);
+        ++spacers;
+      }
+    size_t left = children.size() - spacers;
     for (size_t i : order) {
-      double share = std::max(0.0, remaining / double(left));
+      if (left == 0) { // the spacers' turn: they share what is left
+        reserved = 0;
+        left = spacers;
+      }
+      double share = std::max(0.0, (remaining - reserved) / double(left));
       sizes[i] = children[i]->sizeThatFits(proposal(axis_, share, cross));
       remaining -= along(sizes[i], axis_);
       --left;

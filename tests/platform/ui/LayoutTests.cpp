@@ -89,6 +89,26 @@ TEST_F(LayoutTest, ASpacerTakesWhatATextAndAFixedFrameLeave) {
   EXPECT_DOUBLE_EQ(box.right(), 400);
 }
 
+// A spacer takes only what the other children leave, after its minimum
+// length of 8: a long text beside it wraps at the stack's width less that.
+TEST_F(LayoutTest, ATextBesideASpacerWrapsAtTheWholeWidthLessTheSpacersMinimum) {
+  const QString words = "Walked along the river and thought about the garden and the week ahead";
+  TestHost host(HStack(VerticalAlignment::center, 0, {Text(words).id("text"), Spacer().id("spacer")})
+                    .frame(FixedFrame{200, 400}),
+                {.size = {200, 400}});
+  const QRectF text = frameOf(host, "text");
+  EXPECT_GT(text.width(), 150) << "not half the row";
+  EXPECT_LE(text.right(), 192);
+  EXPECT_DOUBLE_EQ(frameOf(host, "spacer").right(), 200);
+  // Two spacers share what a fixed box leaves.
+  TestHost centred(HStack(VerticalAlignment::center, 0,
+                          {Spacer().id("before"), Element(Color::gray).frame(FixedFrame{100, 20}).id("box"),
+                           Spacer().id("after")}),
+                   {.size = {300, 40}});
+  EXPECT_DOUBLE_EQ(frameOf(centred, "box").left(), 100);
+  EXPECT_DOUBLE_EQ(frameOf(centred, "after").width(), 100);
+}
+
 TEST_F(LayoutTest, StacksOfferSpaceToTheLeastFlexibleChildFirst) {
   TestHost host(HStack(VerticalAlignment::center, 0,
                        {Element(Color::red).id("greedy"), Text("ab").id("text"),
