@@ -68,7 +68,8 @@ struct Column {
                                   .isLoadingSave = bind(v, &ScreenValues::isLoadingSave),
                                   .aiHelp = bind(v, &ScreenValues::aiHelp)}})
         .frame(FixedFrame{.height = v->textEditorHeight.get()})
-        .frame(FlexibleFrame{.maxWidth = infinity});
+        .frame(FlexibleFrame{.maxWidth = infinity})
+        .background(Color::blue);
   }
 };
 
@@ -163,6 +164,18 @@ TEST_F(TextEditorTest, TheFieldShowsTheUsersLinesInTheScreensFontAndColour) {
   host->type(field, "Today: ");
   EXPECT_EQ(values->editingText.get(), "Today: Walk\nBy the river\n");
   EXPECT_EQ(values->text.get(), "Walk\nBy the river\n" + topicBlock) << "the screen alone saves";
+}
+
+TEST_F(TextEditorTest, ACoverMakesTheFieldsSurroundTranslucent) {
+  for (const bool cover : {false, true}) {
+    values = std::make_shared<ScreenValues>();
+    values->setCover.set(cover);
+    mount();
+    const QRectF field = host->frame(entryField());
+    const QColor surround = host->render().pixelColor(QPoint(int(field.left() - 5), int(field.center().y())));
+    // White, or white at 0.8 over the column's white at 0.3 over the blue behind it.
+    EXPECT_EQ(surround, cover ? QColor(219, 236, 255) : QColor(Qt::white)) << cover;
+  }
 }
 
 struct SlotCase {
@@ -307,6 +320,17 @@ TEST_F(TextEditorTest, TheSwitchFoundOnWhileSignedOutOpensTheSignInSheet) {
   values->isAiOn.set(true);
   mount();
   EXPECT_TRUE(sheetShows("Orvel Security"));
+}
+
+TEST_F(TextEditorTest, SigningOutWhileTheChatShowsOpensTheSignInSheet) {
+  values->isAiOn.set(true);
+  values->isSignedIn.set(true);
+  mount();
+  EXPECT_TRUE(host->presentations().empty());
+  values->isSignedIn.set(false);
+  host->settle();
+  EXPECT_TRUE(sheetShows("Orvel Security"));
+  EXPECT_FALSE(showsChat());
 }
 
 TEST_F(TextEditorTest, ASuccessfulSignInRegistersTheAccountAndShowsTheChatTall) {
