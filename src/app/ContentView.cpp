@@ -210,14 +210,15 @@ Element ContentView::leftcolumn() const {
               Spacer(),
               If(isPhone() || isPad(),
                  SymbolImage("sidebar.left").foregroundColor(Color::gray).font(Font::title2))});
-  const Element titleBar = HStack({Button(
-                                       [showLeft, showMiddle, phone = isPhone()] {
-                                         showLeft.set(!showLeft.get());
-                                         if (phone) showMiddle.set(!showLeft.get());
-                                       },
-                                       titleBarLabel)
-                                       .buttonStyle(ButtonStyle::plain()),
-                                   Spacer()});
+  const auto toggleLeftColumn = [showLeft, showMiddle, phone = isPhone()] {
+    showLeft.set(!showLeft.get());
+    if (phone) showMiddle.set(!showLeft.get());
+  };
+  // The whole bar acts as its button, its empty stretch too.
+  const Element titleBar =
+      HStack({Button(toggleLeftColumn, titleBarLabel).buttonStyle(ButtonStyle::plain()), Spacer()})
+          .contentShape()
+          .onTapGesture(toggleLeftColumn);
   const auto search = appStateSearch.shared();
   const Element sidebarCard =
       VStack({Element(SidebarToday{.isNoteIcon = isNoteIcon.binding(),

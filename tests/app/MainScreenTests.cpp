@@ -256,6 +256,24 @@ TEST(MainScreenTabs, ATabBarItemTakesTapsAnywhereInItsPlace) {
   }
 }
 
+// The left column's title bar is one button from end to end: a click beside
+// "Calendar", on the empty stretch of the bar, hides the column too.
+TEST(MainScreenColumns, AClickAnywhereOnTheLeftTitleBarHidesTheLeftColumn) {
+  for (const ui::Idiom idiom : {ui::Idiom::mac, ui::Idiom::pad, ui::Idiom::phone}) {
+    for (const int point : {0, 1, 2}) {
+      MainScreen main(idiom);
+      main.host->resize({1280, 800});
+      const QRectF title = main.host->text("Calendar")->frame();
+      const QRectF column = main.host->tree().identity("leftcolumn")->frame();
+      const double xs[] = {title.right() + 10, title.right() + 60, column.right() - 20};
+      const double x = xs[point];
+      const std::string where = MainScreen::idiomName(idiom).toStdString() + " at " + std::to_string(int(x));
+      EXPECT_TRUE(main.host->tapAt({x, title.center().y()})) << where;
+      EXPECT_FALSE(main.root->showLeftColumn.get()) << where;
+    }
+  }
+}
+
 // A column's laid-out width; 0 while it is not there.
 double columnWidth(const MainScreen& main, const char* column) {
   const ui::Node* node = main.host->tree().identity(column);
