@@ -14,6 +14,8 @@
 #include "ui/HostingWidget.h"
 #include "ui/TestHost.h"
 
+#include <functional>
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -152,6 +154,24 @@ TEST(RootViewWindow, ASmallWindowGrowsToTheLimitsKeepingItsOriginAndALargeOneKee
 
 TEST(RootViewWindow, TheLaunchedWindowShowsTheThreeColumns) {
   storeName("Ada");
+  // A day of entries in the calendar files, for the Today sidebar's cards.
+  eventkit::EventStore::injectAuthorizationStatus(eventkit::EntityType::event, eventkit::AuthorizationStatus::fullAccess);
+  eventkit::EventStore::injectAuthorizationStatus(eventkit::EntityType::reminder,
+                                                  eventkit::AuthorizationStatus::fullAccess);
+  const QStringList titles = {"Morning walk", "Lunch by the river", "Evening notes"};
+  {
+    eventkit::EventStore writer;
+    for (int i = 0; i < titles.size(); ++i) {
+      auto event = eventkit::Event::eventWithEventStore(writer);
+      event->calendar = writer.defaultCalendarForNewEvents();
+      event->title = titles[i];
+      event->notes = "Wrote a few lines about the day.\n\nOrvel Reference Topic Tags:   \n >>>> #Journal";
+      // 2026-01-01 in UTC, the day the launched app's clock starts on.
+      event->startDate = foundation::Date::sinceReferenceDate(788918400 + (8 + 4 * i) * 3600);
+      event->endDate = event->startDate.addingTimeInterval(1800);
+      ASSERT_TRUE(writer.saveEvent(event, eventkit::Span::thisEvent).ok());
+    }
+  }
   LaunchedApp app;
   app.delegate.appState()->showRightColumn = true;
   app.delegate.window()->setFrame({0, 0, 1280, 800});
@@ -160,7 +180,16 @@ TEST(RootViewWindow, TheLaunchedWindowShowsTheThreeColumns) {
   ASSERT_NE(hosting, nullptr);
   EXPECT_GE(app.delegate.window()->frame().width(), 800);
   EXPECT_GE(app.delegate.window()->frame().height(), 500);
+  while (hosting->runtime().hasPendingWork()) hosting->runtime().update();
+  QStringList shown;
+  std::function<void(const ui::Node&)> collect = [&](const ui::Node& node) {
+    if (node.primitive().role() == QLatin1String("text")) shown << node.primitive().label();
+    for (const auto& child : node.children()) collect(*child);
+  };
+  collect(hosting->runtime().window().root());
+  for (const QString& title : titles) EXPECT_TRUE(shown.contains(title)) << title.toStdString();
   app.delegate.window()->qWindow()->grab().save(SCREENSHOT_FOLDER "/main-window.png");
+  eventkit::EventStore::clearInjectedAuthorizationStatuses();
 }
 
 TEST(MainScreenColumns, SideColumnsShowWhileTheirFlagsAreSetAndKeepTheirWidths) {
