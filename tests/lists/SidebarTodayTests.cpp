@@ -410,6 +410,44 @@ TEST_F(SidebarTest, TheSheetsStatesAndButtons) {
   EXPECT_EQ(search->searchText.get(), "");
 }
 
+// Each button of the results sheet against the flag table: what it writes,
+// and what it leaves as the search left it.
+TEST_F(SidebarTest, TheSheetsButtonsWriteTheirFlags) {
+  addEvent("Walk by the river", berlin(2026, 3, 1, 9), 600);
+  struct Case {
+    const char* query;
+    const char* button;
+    bool loading, showing, popover;
+    QString text;
+    bool resultsEmpty;
+  };
+  const Case cases[] = {
+      {"river", "New Search", false, true, true, "", true},      // the bottom row's
+      {"river", "Close", false, false, false, "", true},
+      {"nothing", "Try Again?", true, true, false, "nothing", true},
+      {"nothing", "New Search", false, true, true, "", true},    // the empty state's
+  };
+  mount();
+  advance(0.2);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.query) + " / " + c.button);
+    search->searchText.set(c.query);
+    host->settle();
+    ASSERT_TRUE(host->tap(host->symbol("magnifyingglass")));
+    advance(0.2);
+    ASSERT_FALSE(search->isSheetLoading.get());
+    ASSERT_EQ(sidebar().searchResults->empty(), QString(c.query) == "nothing");
+    ASSERT_TRUE(host->tap(c.button));
+    EXPECT_EQ(search->isSheetLoading.get(), c.loading);
+    EXPECT_EQ(search->showingSearchResults.get(), c.showing);
+    EXPECT_EQ(search->showSearchPopover.get(), c.popover);
+    EXPECT_EQ(search->searchText.get(), c.text);
+    EXPECT_EQ(sidebar().searchResults->empty(), c.resultsEmpty);
+    advance(0.2);
+    if (search->showingSearchResults.get()) host->dismissTop(); // the next case opens it afresh
+  }
+}
+
 TEST_F(SidebarTest, OnlyTheLatestSearchAnswersEvenThroughARebuild) {
   addEvent("First match", berlin(2026, 3, 1, 9), 600);
   addEvent("Second match", berlin(2026, 3, 2, 9), 600);
