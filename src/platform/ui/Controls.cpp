@@ -359,7 +359,9 @@ private:
       if (!local.applying) std::static_pointer_cast<Binding<QString>>(local.binding)->set(text);
     };
     if (kind_ == TextKind::editor) {
+      // Borderless, as the declarative toolkit's editor: screens draw its surround.
       auto* editor = new QPlainTextEdit;
+      editor->setFrameShape(QFrame::NoFrame);
       QObject::connect(editor, &QPlainTextEdit::textChanged, editor,
                        [editor, write] { write(editor->toPlainText()); });
       return editor;

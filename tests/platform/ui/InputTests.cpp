@@ -1,4 +1,5 @@
 // Hit testing, gestures, controls, focus and keys through the test host.
+#include "ui/HostingWidget.h"
 #include "ui/TestHost.h"
 #include "ui/Views.h"
 
@@ -175,6 +176,20 @@ TEST_F(InputTest, HostedTextControlsTakeTheForegroundColour) {
   host.tap("Red");
   EXPECT_EQ(textColour(host.role("textField", "Tinted")), qRgb(255, 59, 48));
   EXPECT_EQ(textColour(host.role("textEditor")), qRgb(255, 59, 48));
+}
+
+TEST_F(InputTest, TheTextEditorDrawsNoBorderOfItsOwn) {
+  HostingWidget window(TextEditor(Binding<QString>::constant("first line"))
+                           .frame(FixedFrame{.width = 200, .height = 60})
+                           .padding(20));
+  window.resize(240, 100);
+  window.show();
+  clock.runUntilIdle();
+  window.runtime().update();
+  const QImage image = window.renderToImage(1);
+  // The editor spans 20...220 by 20...80 on a white window.
+  for (const QPoint edge : {QPoint(20, 50), QPoint(219, 50), QPoint(120, 20), QPoint(120, 79)})
+    EXPECT_EQ(image.pixelColor(edge), QColor(Qt::white)) << edge.x() << "," << edge.y();
 }
 
 TEST_F(InputTest, FocusStateAndTheTabKeyMoveFocusBetweenControls) {
