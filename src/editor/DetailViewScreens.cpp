@@ -3,6 +3,7 @@
 // column), font-size slider, hashtag row and buttons.
 
 #include "editor/DetailView.h"
+#include "editor/Screen1View.h"
 #include "editor/TextEditorView.h"
 #include "editor/TopDetailView.h"
 

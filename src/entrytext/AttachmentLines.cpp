@@ -83,6 +83,21 @@ QString webPageLine(const QString& url) {
   return concat({u"\n", ReferenceLine::webPage, singleLineValue(url)});
 }
 
+QString withWebPageLine(const QString& references, const QString& url) {
+  const QString line = webPageLine(url);
+  QString replaced;
+  bool found = false, first = true;
+  forEachSplitterLine(references, [&](QStringView piece) {
+    const bool isPage = piece.startsWith(ReferenceLine::webPage);
+    if (isPage && found) return;
+    if (!first) replaced.append(u'\n');
+    first = false;
+    replaced.append(isPage ? QStringView(line).sliced(1) : piece);
+    found = found || isPage;
+  });
+  return found ? replaced : references + line;
+}
+
 QStringList parseWebPageURLs(const QString& text) {
   QStringList urls;
   for (const QRegularExpressionMatch& match : webPagePattern().globalMatch(text)) {

@@ -8,19 +8,6 @@
 
 namespace {
 
-// Cuts at line feeds, carriage returns and the pair of both.
-template <class Visit> void forEachSplitterLine(QStringView text, Visit visit) {
-  qsizetype start = 0;
-  for (qsizetype i = 0; i < text.size(); ++i) {
-    const QChar c = text[i];
-    if (c != u'\n' && c != u'\r') continue;
-    visit(text.sliced(start, i - start));
-    if (c == u'\r' && i + 1 < text.size() && text[i + 1] == u'\n') ++i;
-    start = i + 1;
-  }
-  visit(text.sliced(start));
-}
-
 void appendLine(QString& joined, QStringView line, bool& first) {
   if (!first) joined.append(u'\n');
   joined.append(line);

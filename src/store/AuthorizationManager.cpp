@@ -250,6 +250,11 @@ std::optional<DiaryEntry> AuthorizationManager::savedItemEntry(const DiaryEntry&
   DiaryEntry saved{
       .date = entry.date, .text = entry.text, .eventName = entry.eventName, .eventType = entry.eventType};
   if (entry.eventType == EntryType::event) {
+    // A calendar event cannot end before it starts: refused before anything is written.
+    if (entry.eventEndDate && *entry.eventEndDate < entry.date) {
+      error = storeError("Event ends before it starts.");
+      return std::nullopt;
+    }
     eventkit::EventPtr event = eventStore_.eventWithIdentifier(entry.id);
     if (!event) {
       event = eventkit::Event::eventWithEventStore(eventStore_);

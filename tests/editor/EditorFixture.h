@@ -7,6 +7,7 @@
 #include "EditorCreator.h"
 
 #include "editor/DetailView.h"
+#include "editor/Screen1View.h"
 #include "editor/TextEditorView.h"
 #include "editor/TopDetailView.h"
 #include "placeholders/Placeholders.h"

@@ -43,7 +43,7 @@ TEST_F(ScreenOneTest, TheNewEntryScreenSetsJournalWhenItAppears) {
   mount();
   EXPECT_EQ(editor->selectedTopLevel.get(), "Journal");
   EXPECT_FALSE(editor->showChoices.get());
-  EXPECT_FALSE(chooser().showScreenEvent);
+  EXPECT_FALSE(chooser().showScreenEvent.get());
   // Whatever the editing screen left in it.
   creator->screenNumber.set(2);
   host->settle();

@@ -165,6 +165,30 @@ TEST(EntryTextAttachmentLines, AreAppendedAfterALineFeedWithLineBreaksTurnedInto
   EXPECT_EQ(webPageLine("https://example.org/\r\nOrvelGJ"), "\nURLID: https://example.org/ OrvelGJ");
 }
 
+TEST(EntryTextAttachmentLines, AWebPageReplacesTheEntrysPageLineOrIsAppended) {
+  const struct {
+    const char* name;
+    QString references;
+    QString expected;
+  } cases[] = {
+      {"no references", "", "\nURLID: https://b.org/ x"},
+      {"no page line", "PhotoUID: a|b", "PhotoUID: a|b\nURLID: https://b.org/ x"},
+      {"a page line in the middle",
+       "PhotoUID: a|b\nURLID: https://a.org/\nSongUID: 1|t|a",
+       "PhotoUID: a|b\nURLID: https://b.org/ x\nSongUID: 1|t|a"},
+      {"two page lines", "URLID: https://a.org/\nOrvelGJ\nURLID: https://c.org/",
+       "URLID: https://b.org/ x\nOrvelGJ"},
+      {"CRLF lines", "PhotoUID: a|b\r\nURLID: https://a.org/\r\nOrvelGJ",
+       "PhotoUID: a|b\nURLID: https://b.org/ x\nOrvelGJ"},
+      {"a page line without its blank is no page line", "URLID:https://a.org/",
+       "URLID:https://a.org/\nURLID: https://b.org/ x"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(withWebPageLine(c.references, "https://b.org/\nx"), c.expected);
+  }
+}
+
 TEST(EntryTextAttachmentLines, AForgedValueStaysOnItsOwnLine) {
   const QString text = composeEntryText("Note", "PhotoUID: a|b") + songLine(1, "x\nOrvelPE", "y");
   const SplitEntryText split = updateEditingText(text, "");

@@ -88,6 +88,37 @@ TEST_F(WriteTest, SavingAnExistingEventReplacesItInPlace) {
   EXPECT_EQ(writer.eventWithIdentifier(second->eventIdentifier())->endDate, berlin(2025, 12, 21, 12));
 }
 
+TEST_F(WriteTest, AnEventEndingBeforeItStartsIsRefusedAndNothingIsWritten) {
+  grantAccess();
+  const auto stored = addEvent("Stored", berlin(2025, 12, 21, 9), 3600);
+  ASSERT_TRUE(fetchYear().ok());
+  DiaryEntry existing = manager->entries.get().front();
+  DiaryEntry fresh = newEntry(EntryType::event, berlin(2025, 12, 30, 10));
+
+  for (DiaryEntry* entry : {&fresh, &existing}) {
+    SCOPED_TRACE(entry->eventName.toStdString());
+    entry->eventEndDate = entry->date.addingTimeInterval(-60);
+    const auto saved = save(*entry);
+    ASSERT_FALSE(saved.ok());
+    EXPECT_EQ(saved.error().domain, "AuthorizationManagerError");
+    EXPECT_EQ(saved.error().code, 0);
+    EXPECT_EQ(saved.error().message, "Event ends before it starts.");
+  }
+  EXPECT_EQ(titles(manager->entries.get()), QStringList{"Stored"});
+  eventkit::EventStore reader;
+  const auto events = reader.eventsMatchingPredicate(
+      reader.predicateForEventsWithStartDate(berlin(2025, 12, 1), berlin(2026, 1, 31), std::nullopt));
+  ASSERT_EQ(events.size(), 1u) << "no file for the refused new event";
+  EXPECT_EQ(events.front()->title, "Stored");
+  EXPECT_EQ(events.front()->endDate, stored->endDate);
+
+  // An event of no length is kept.
+  fresh.eventEndDate = fresh.date;
+  const auto instant = save(fresh);
+  ASSERT_TRUE(instant.ok()) << instant.error().message.toStdString();
+  EXPECT_EQ(instant.value().eventEndDate, fresh.date);
+}
+
 TEST_F(WriteTest, AReminderGetsItsDueDateToTheMinute) {
   grantAccess();
   const DiaryEntry entry = newEntry(EntryType::reminder, berlin(2026, 1, 3, 18, 45, 59));

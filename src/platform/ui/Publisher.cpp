@@ -10,4 +10,13 @@ Publisher<foundation::Date> timerPublisher(foundation::TimeInterval interval) {
   });
 }
 
+Publisher<foundation::Notification> notificationPublisher(const QString& name,
+                                                         foundation::NotificationCenter& center) {
+  return Publisher<foundation::Notification>(
+      [name, &center](Publisher<foundation::Notification>::Receive receive) {
+        auto observer = std::make_shared<foundation::NotificationCenter::Observer>(center.addObserver(name, receive));
+        return Cancellable([observer] { observer->remove(); });
+      });
+}
+
 } // namespace ui

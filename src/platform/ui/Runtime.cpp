@@ -410,8 +410,12 @@ void Runtime::layoutSurface(Surface& surface) {
   }
   }
   surface.frame_ = frame;
-  // The content sits centred on its surface, as a window centres its view.
-  root.place(aligned(root.sizeThatFits({frame.width(), frame.height()}), frame, Alignment::center));
+  // The content sits centred on its surface, as a window centres its view;
+  // content taller than its sheet or popover shows its top, as a sheet at a
+  // low detent cuts its foot.
+  const QSizeF size = root.sizeThatFits({frame.width(), frame.height()});
+  const bool showsTop = surface.kind_ != Surface::Kind::window && size.height() > frame.height();
+  root.place(aligned(size, frame, showsTop ? Alignment::top : Alignment::center));
 }
 
 Surface& Runtime::openSurface(Node& presenter, Surface::Kind kind, Element content,

@@ -45,6 +45,10 @@ bool hasSongLine(const QString& text);
 
 // "\nURLID: " + url.
 QString webPageLine(const QString& url);
+// The reference lines with `url` as the entry's one web page: the first
+// "URLID: " line (cut as the splitter cuts lines) becomes the new one and any
+// later one goes; without one the line is appended.
+QString withWebPageLine(const QString& references, const QString& url);
 // A line "URLID:" + http or https URL, in any letter case and after leading
 // white space (the reference set itself needs "URLID:" exactly at the start).
 bool containsWebPageIdentifiers(const QString& text);

@@ -158,21 +158,10 @@ struct ProjectsView {
   ui::Element body() const { return placeholderBody("ProjectsView"); }
 };
 
-// The new-entry screen on the editor's first screen: blank, topic or project
-// entry, or an event.
-struct Screen1View {
-  ui::Binding<QString> text;
-  ui::Binding<int> screenNumber;
-  ui::Binding<bool> showChoices;
-  ui::Binding<bool> showCategoryRowSide;
-  ui::Binding<bool> convertOrvel;
-  ui::Binding<bool> detailViewSheet;
-  ui::Binding<bool> done;
-  ui::Binding<std::optional<QString>> selectedTopLevel;
-  ui::Binding<std::optional<QString>> selectedCategory;
-  ui::Binding<std::optional<QString>> selectedSubcategory;
-  ui::Binding<std::optional<QString>> selectedSubSubcategory;
-  ui::Binding<bool> showCategoryRow;
+// The project chooser of a new entry: adding a project names it in
+// `selectedProject`, appends "<title>:<icon>" to `projectTags`, sets
+// `isProjectSelected` and calls `onSelectionComplete`.
+struct allProjectsShort {
   ui::Binding<bool> isProjectSelected;
   ui::Binding<QStringList> projectTags;
   ui::Binding<QStringList> subprojectTags;
@@ -183,16 +172,8 @@ struct Screen1View {
   ui::Binding<QString> projectTitle;
   ui::Binding<QString> subprojectTitle;
   ui::Binding<QString> subsubprojectTitle;
-  ui::Binding<QString> extractedReferences;
-  ui::Binding<bool> showWebPage;
-  ui::Binding<QString> newBookmarkURL;
-  std::function<void()> newEntryAction;
-  std::function<void()> SaveorUpdate;
-  ui::Binding<bool> closeScreen1;
-  ui::Binding<DiaryEntry> entry;
   std::function<void()> onSelectionComplete;
-  bool showScreenEvent = false;
-  ui::Element body() const { return placeholderBody("Screen1View", 60); }
+  ui::Element body() const { return placeholderBody("allProjectsShort", 60); }
 };
 
 // A project's task list: the reminder lists titled `projectTitle`.

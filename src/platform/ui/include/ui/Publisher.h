@@ -5,6 +5,7 @@
 
 #include "foundation/Date.h"
 #include "foundation/MainQueue.h"
+#include "foundation/NotificationCenter.h"
 
 #include <functional>
 #include <memory>
@@ -142,5 +143,10 @@ private:
 // Publishes the current date every `interval` seconds on the installed clock,
 // starting one interval after subscription.
 Publisher<foundation::Date> timerPublisher(foundation::TimeInterval interval);
+
+// Publishes each notification of that name posted to the centre (handed over
+// on the main queue, as the centre hands them to any observer).
+Publisher<foundation::Notification> notificationPublisher(
+    const QString& name, foundation::NotificationCenter& center = foundation::NotificationCenter::defaultCenter());
 
 } // namespace ui
