@@ -1,7 +1,7 @@
 // The entry editor on the Mac through the headless host: an open entry of
 // 20,000 characters with the reminders, photo and web page panels open, and
 // the update pass after one character is written into the text and one into
-// the entry's title, and after one key is typed into the text field.
+// the entry's title, and after one key is typed into the text field or the title field.
 #include "EditorCreator.h"
 
 #include "editor/DetailView.h"
@@ -10,6 +10,7 @@
 #include "media/PhotoCheckerViewModel.h"
 #include "ui/TestHost.h"
 
+#include <QLineEdit>
 #include <QPlainTextEdit>
 
 #include <benchmark/benchmark.h>
@@ -69,32 +70,48 @@ void BM_OneCharacterInTheTextAndTheTitle(benchmark::State& state) {
   }
 }
 
-// A key typed at the end of the text editor's own field: the widget takes it
-// (and lays its text out again), then the change goes through the binding
-// into the update pass it starts; `pass_ms` is that pass alone.
-void BM_OneKeyTypedIntoTheTextField(benchmark::State& state) {
+// A key typed at the end of a hosted field of the editor: the widget takes
+// it (and lays its text out again), then the change goes through the binding
+// into the update pass it starts; `pass_ms` is that pass alone. `typed` reads
+// what the binding holds, so the keys are checked to reach it.
+template <class Widget>
+void typeIntoField(benchmark::State& state, const QString& role, const std::function<qsizetype(const Creator&)>& typed) {
   OpenEntry open;
-  const ui::Node* field = open.host->role("textEditor");
-  auto* widget = field ? qobject_cast<QPlainTextEdit*>(ui::hostedWidget(*field)) : nullptr;
+  const ui::Node* field = open.host->role(role);
+  auto* widget = field ? qobject_cast<Widget*>(ui::hostedWidget(*field)) : nullptr;
   if (!widget) {
-    state.SkipWithError("no text field shown");
+    state.SkipWithError("no field shown");
     return;
   }
-  widget->moveCursor(QTextCursor::End);
-  const qsizetype before = open.creator->editingText.get().size();
+  if constexpr (std::is_same_v<Widget, QPlainTextEdit>) widget->moveCursor(QTextCursor::End);
+  else widget->end(false);
+  const qsizetype before = typed(*open.creator);
   std::chrono::duration<double, std::milli> pass{0};
   for (auto _ : state) {
-    widget->insertPlainText(QStringLiteral("a"));
+    if constexpr (std::is_same_v<Widget, QPlainTextEdit>) widget->insertPlainText(QStringLiteral("a"));
+    else widget->insert(QStringLiteral("a"));
     const auto start = std::chrono::steady_clock::now();
     open.host->settle();
     pass += std::chrono::steady_clock::now() - start;
   }
   state.counters["pass_ms"] = benchmark::Counter(pass.count(), benchmark::Counter::kAvgIterations);
-  if (open.creator->editingText.get().size() != before + qsizetype(state.iterations()))
-    state.SkipWithError("the typed keys did not reach the editing text");
+  if (typed(*open.creator) != before + qsizetype(state.iterations()))
+    state.SkipWithError("the typed keys did not reach the binding");
+}
+
+// The text editor's own field and the header's title field.
+void BM_OneKeyTypedIntoTheTextField(benchmark::State& state) {
+  typeIntoField<QPlainTextEdit>(state, QStringLiteral("textEditor"),
+                                [](const Creator& c) { return c.editingText.get().size(); });
+}
+
+void BM_OneKeyTypedIntoTheTitleField(benchmark::State& state) {
+  typeIntoField<QLineEdit>(state, QStringLiteral("textField"),
+                           [](const Creator& c) { return c.entry.get().eventName.size(); });
 }
 
 } // namespace
 
 BENCHMARK(BM_OneCharacterInTheTextAndTheTitle)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_OneKeyTypedIntoTheTextField)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_OneKeyTypedIntoTheTitleField)->Unit(benchmark::kMillisecond);

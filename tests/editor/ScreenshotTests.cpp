@@ -6,7 +6,9 @@
 #include "LocalHttpServer.h"
 #include "PhotoFiles.h"
 
+#include "appstate/NotificationNames.h"
 #include "foundation/ISO8601DateFormatter.h"
+#include "foundation/NotificationCenter.h"
 #include "foundation/MainQueue.h"
 #include "photos/PhotoLibrary.h"
 
@@ -61,6 +63,30 @@ TEST_F(ScreenshotTest, ThePencilPanelOnAPad) {
     editor->showPencil.set(true);
   });
   save(image, "editor-pencil-pad.png");
+}
+
+TEST_F(ScreenshotTest, TheStartSheetOfANewEntry) {
+  creator->screenNumber.set(1);
+  startsNewEntries = true;
+  creator->entry.set(freshEntry());
+  const QImage image = screenshot(ui::Idiom::mac, {1400, 900}, [&] {
+    foundation::NotificationCenter::defaultCenter().post(NotificationName::triggerNewOrvel);
+    clock.advance(1.0);
+  });
+  EXPECT_TRUE(creator->showCategoryRowSide.get()) << "the start sheet is open";
+  save(image, "new-entry-start.png");
+}
+
+TEST_F(ScreenshotTest, TheDateAndTimeSheet) {
+  creator->entry.set({.id = "first"});
+  const DiaryEntry stored = savedEntry("Walked along the river at dawn.");
+  const QImage image = screenshot(ui::Idiom::mac, {1400, 900}, [&] {
+    creator->entry.set(stored);
+    clock.advance(2.0);
+    editor->showDatePicker.set(true);
+  });
+  EXPECT_TRUE(editor->showDatePicker.get()) << "the date sheet is open";
+  save(image, "date-sheet.png");
 }
 
 } // namespace
