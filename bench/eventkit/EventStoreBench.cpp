@@ -91,7 +91,7 @@ void laterStarts(benchmark::State& state, bool peerChanges) {
 void BM_LaterStart(benchmark::State& state) { laterStarts(state, false); }
 
 // The same in a process of its own (eventkit_start_probe), for the time from
-// main to the answer and the peak memory. The probe's first run writes the
+// main to the answer and the peak memory, then the first phrase search. The probe's first run writes the
 // index (an index of another program's build is not used).
 void BM_LaterStartProcess(benchmark::State& state) {
   const int items = static_cast<int>(state.range(0));
@@ -109,7 +109,7 @@ void BM_LaterStartProcess(benchmark::State& state) {
   const QList<QByteArray> first = runProbe();
   QList<QByteArray> answer;
   for (auto _ : state) answer = runProbe();
-  if (first.size() != 3 || answer.size() != 3) {
+  if (first.size() != 5 || answer.size() != 5) {
     state.SkipWithError("the probe failed");
     return;
   }
@@ -118,6 +118,8 @@ void BM_LaterStartProcess(benchmark::State& state) {
   state.counters["main_to_answer_ms"] = answer[0].toDouble();
   state.counters["events"] = answer[1].toDouble();
   state.counters["peak_MiB"] = answer[2].toDouble() / 1024;
+  state.counters["first_search_ms"] = answer[3].toDouble();
+  state.counters["peak_after_search_MiB"] = answer[4].toDouble() / 1024;
 }
 
 void BM_LaterStartOnePercentChanged(benchmark::State& state) { laterStarts(state, true); }

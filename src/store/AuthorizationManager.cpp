@@ -353,22 +353,48 @@ void AuthorizationManager::performSearch(const QString& query, SearchCompletion 
   isCalendarAccessGranted = eventkit::EventStore::authorizationStatusForEntityType(EntityType::event) ==
                             AuthorizationStatus::fullAccess;
   fetchEventsAndRemindersYear(
-      [query, completion = std::move(completion)](foundation::Result<Entries> result) {
+      [weak = weak_from_this(), query, completion = std::move(completion)](foundation::Result<Entries> result) {
         if (!result) {
           foundation::logLine("Failed to fetch entries: ", result.error().localizedDescription());
           completion({});
           return;
         }
-        searchEntries(query, result.value(), completion);
+        const auto self = weak.lock();
+        const QSet<QString> matching = self ? self->eventsHoldingText(query.toLower(), result.value()) : QSet<QString>();
+        searchEntries(query, result.value(), completion, self ? &matching : nullptr);
       });
 }
 
+namespace {
+
+// An entry that shows its event's own title and notes, as the year fetch makes
+// it: whether it holds a text is the store's answer for that event.
+bool showsItsEvent(const DiaryEntry& entry) {
+  const eventkit::EventPtr& event = entry.calendarEvent;
+  return entry.eventType == EntryType::event && event && !event->isDetached() && entry.eventName == event->title &&
+         entry.text == event->notes.value_or(QString());
+}
+
+} // namespace
+
+QSet<QString> AuthorizationManager::eventsHoldingText(const QString& lowered, const Entries& entries) const {
+  QList<QString> identifiers;
+  for (const DiaryEntry& entry : entries)
+    if (showsItsEvent(entry)) identifiers.push_back(entry.calendarEvent->calendarItemIdentifier());
+  return eventStore_.identifiersMatchingText(lowered, identifiers);
+}
+
 void AuthorizationManager::searchEntries(const QString& query, const Entries& entries,
-                                         const SearchCompletion& completion) {
+                                         const SearchCompletion& completion, const QSet<QString>* matchingEvents) {
   const QString lowered = query.toLower();
   foundation::logLine("Searching for: ", foundation::Private(lowered));
   Entries matches;
   for (const DiaryEntry& entry : entries) {
+    // The store keeps its events' notes case-folded: entries of events it did
+    // not find cannot match, and their texts are not scanned again.
+    if (matchingEvents && showsItsEvent(entry) &&
+        !matchingEvents->contains(entry.calendarEvent->calendarItemIdentifier()))
+      continue;
     if (entry.eventName.contains(lowered, Qt::CaseInsensitive) ||
         entry.text.contains(lowered, Qt::CaseInsensitive)) {
       foundation::logLine("Match found: ", foundation::Private(entry.eventName));

@@ -3,6 +3,8 @@
 #include "foundation/Log.h"
 #include "foundation/UUID.h"
 
+#include <QFile>
+
 using eventkit::AuthorizationStatus;
 using eventkit::EntityType;
 
@@ -200,6 +202,60 @@ TEST_F(WriteTest, SearchFindsTitlesAndTextsInAnyCaseNewestFirst) {
                          "Match found: <private: 5 chars>", "Match found: <private: 10 chars>"}));
   EXPECT_TRUE(manager->isCalendarAccessGranted.get());
   EXPECT_EQ(manager->entries.get().size(), 4u);
+}
+
+TEST_F(WriteTest, SearchFindsWhatAScanOfEveryEntryFinds) {
+  addEvent("Zug", berlin(2025, 11, 3, 8), 3600, "Ärger über den Zug, wieder");
+  addEvent("STRASSE", berlin(2025, 11, 4, 8), 3600, "Die Straße war leer");
+  addEvent("Flug", berlin(2025, 11, 5, 8), 3600, "Nach İstanbul, 20 \u212A kälter");
+  addEvent("Odyssee", berlin(2025, 11, 6, 8), 3600, "ΣΊΣΥΦΟΣ rollt");
+  addEvent("Ohne Notizen", berlin(2025, 11, 7, 8), 3600);
+  addEvent("Long ago: Zug", berlin(2023, 5, 1, 8), 3600, "Ärger über den Zug");
+  addReminder("Ärger melden", berlin(2025, 11, 8, 8), false, "Straße");
+  QFile series(writer.calendarsFolder() + '/' + writer.defaultCalendarForNewEvents()->calendarIdentifier +
+               "/series.ics");
+  ASSERT_TRUE(series.open(QIODevice::WriteOnly));
+  series.write("BEGIN:VCALENDAR\r\nVERSION:2.0\r\nPRODID:-//Other//EN\r\nBEGIN:VEVENT\r\nUID:series\r\n"
+               "DTSTAMP:20251101T000000Z\r\nDTSTART:20251110T070000Z\r\nDTEND:20251110T080000Z\r\n"
+               "RRULE:FREQ=DAILY;COUNT=3\r\nSUMMARY:Laufen\r\nDESCRIPTION:Am Fluss\r\nEND:VEVENT\r\n"
+               "BEGIN:VEVENT\r\nUID:series\r\nDTSTAMP:20251101T000000Z\r\n"
+               "RECURRENCE-ID:20251111T070000Z\r\nDTSTART:20251111T090000Z\r\nDTEND:20251111T100000Z\r\n"
+               "SUMMARY:Laufen spät\r\nDESCRIPTION:Im REGEN am Fluss\r\nEND:VEVENT\r\nEND:VCALENDAR\r\n");
+  series.close();
+  const struct {
+    QString query;
+    QStringList found; // newest first
+  } cases[] = {
+      {"ärger über", {"Zug"}},
+      {"ÄRGER ÜBER", {"Zug"}},
+      {"ärger", {"Ärger melden", "Zug"}},
+      {"straße", {"Ärger melden", "STRASSE"}},
+      {"strasse", {"STRASSE"}},
+      {"istanbul", {}},
+      {"İstanbul", {}},
+      {"20 k kälter", {"Flug"}},
+      {"σίσυφος", {"Odyssee"}},
+      {"regen", {"Laufen spät"}},
+      {"am fluss", {"Laufen", "Laufen spät", "Laufen"}},
+      {"LAUFEN", {"Laufen", "Laufen spät", "Laufen"}},
+      {"notizen", {"Ohne Notizen"}},
+      {"nirgends", {}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.query.toStdString());
+    foundation::LogCapture log;
+    const auto found = search(c.query);
+    const QStringList logged = log.lines();
+    EXPECT_EQ(titles(found), c.found);
+    // The same list, order and log lines as the plain scan of the fetched entries.
+    foundation::LogCapture scanLog;
+    std::optional<AuthorizationManager::Entries> scanned;
+    AuthorizationManager::searchEntries(c.query, manager->entries.get(),
+                                        [&](AuthorizationManager::Entries entries) { scanned = entries; });
+    ASSERT_TRUE(scanned);
+    EXPECT_EQ(found, *scanned);
+    EXPECT_EQ(logged, scanLog.lines());
+  }
 }
 
 TEST_F(WriteTest, ASearchWithoutAccessFindsNothing) {

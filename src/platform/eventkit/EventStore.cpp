@@ -430,6 +430,37 @@ std::vector<EventPtr> EventStore::eventsMatchingPredicate(const Predicate& predi
   return events;
 }
 
+namespace {
+
+// Whether the event of `folder`/`name` has a title that holds `text` in any
+// case, or notes that hold `foldedText` (UTF-8 of the text case-folded).
+bool holdsText(RootIndex& root, const ItemRecord& record, const QString& folder, const QString& name,
+               const FileEntry& entry, const QString& text, const QByteArray& foldedText) {
+  if (record.title.contains(text, Qt::CaseInsensitive)) return true;
+  const auto& notes = record.notesRow ? root.notesOf(record, folder + '/' + name, entry) : record.notes;
+  return notes && notes->contains(foldedText);
+}
+
+} // namespace
+
+QSet<QString> EventStore::identifiersMatchingText(const QString& text, const QList<QString>& identifiers) const {
+  QSet<QString> found;
+  if (!hasAccess(EntityType::event)) return found;
+  const QByteArray folded = text.toCaseFolded().toUtf8();
+  const QSet<QString> wanted(identifiers.begin(), identifiers.end());
+  LockedIndexes lock(*impl_);
+  RootIndex& root = *impl_->events;
+  // One walk over the records, cheaper than finding each by its UID.
+  for (const auto& [identifier, collection] : root.collections())
+    for (const auto& [name, entry] : collection.files) {
+      const ItemRecord* record = entry.record.get();
+      if (record && record->kind == ItemKind::event && wanted.contains(record->uid) &&
+          holdsText(root, *record, collection.path, name, entry, text, folded))
+        found.insert(record->uid);
+    }
+  return found;
+}
+
 std::vector<EventPtr> EventStore::eventsMatchingText(const QString& text,
                                                     std::optional<std::vector<Calendar>> calendars) const {
   std::vector<EventPtr> events;
@@ -443,8 +474,8 @@ std::vector<EventPtr> EventStore::eventsMatchingText(const QString& text,
     std::optional<Calendar> calendar;
     for (const auto& [name, entry] : collection.files) {
       const ItemRecord* record = entry.record.get();
-      if (!record || record->kind != ItemKind::event) continue;
-      if (!record->title.contains(text, Qt::CaseInsensitive) && !(record->notes && record->notes->contains(folded)))
+      if (!record || record->kind != ItemKind::event ||
+          !holdsText(*impl_->events, *record, collection.path, name, entry, text, folded))
         continue;
       if (!calendar) calendar = impl_->calendarOf(collection, *impl_->events);
       events.push_back(makeEvent(*impl_->events, *record, *calendar, collection.path + '/' + name, entry, nullptr));

@@ -82,7 +82,10 @@ public:
   // The year window's entries whose title or text holds the query, in any
   // case, newest first; the empty list when the fetch fails.
   void performSearch(const QString& query, SearchCompletion completion);
-  static void searchEntries(const QString& query, const Entries& entries, const SearchCompletion& completion);
+  // `matchingEvents`, when given, names the events among the entries' that the
+  // calendar store found holding the lower-cased query.
+  static void searchEntries(const QString& query, const Entries& entries, const SearchCompletion& completion,
+                            const QSet<QString>* matchingEvents = nullptr);
   // The year window's entries in the same minute as `date`, oldest first.
   void performDateSearch(foundation::Date date, SearchCompletion completion);
   // One event per day, an hour after the day's date, named after its photo count.
@@ -92,6 +95,7 @@ public:
 
 private:
   enum class Window { month, year };
+  QSet<QString> eventsHoldingText(const QString& lowered, const Entries& entries) const;
   void fetch(Window window, FetchCompletion completion);
   Entries eventEntries(Window window) const;
   std::optional<DiaryEntry> savedItemEntry(const DiaryEntry& entry, foundation::Error& error);

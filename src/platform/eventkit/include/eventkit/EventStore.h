@@ -59,6 +59,7 @@
 #include "eventkit/Reminder.h"
 #include "foundation/Error.h"
 
+#include <QSet>
 #include <QString>
 
 #include <functional>
@@ -122,6 +123,10 @@ public:
   // case-folded in memory, so a search reads no file.
   std::vector<EventPtr> eventsMatchingText(const QString& text,
                                            std::optional<std::vector<Calendar>> calendars) const;
+  // Those of the events named by `identifiers` (calendar item identifiers)
+  // whose title or notes hold `text`, matched as eventsMatchingText matches;
+  // a search over items the caller already has, without making them again.
+  QSet<QString> identifiersMatchingText(const QString& text, const QList<QString>& identifiers) const;
   // "UID" finds a single event or a series, "UID/RECURRENCE-ID" an occurrence.
   EventPtr eventWithIdentifier(const QString& identifier) const;
   // An event or a reminder; check with std::dynamic_pointer_cast.
