@@ -348,6 +348,7 @@ void RootIndex::takeKeptRows(CollectionState& collection, DiskIndex::CollectionR
       entry.contentHash = row->row.contentHash;
       entry.recent = row->row.recent;
       entry.record = std::move(row->row.record);
+      notesInIndex_ = notesInIndex_ || entry.record->notesRow;
     }
     ++row;
   }
@@ -437,6 +438,8 @@ const std::optional<FoldedText>& RootIndex::notesOf(const ItemRecord& record, co
 }
 
 void RootIndex::readAllNotes() {
+  if (!notesInIndex_) return;
+  notesInIndex_ = false;
   QHash<qint64, std::pair<const ItemRecord*, quint64>> waiting; // row -> (record, content hash)
   for (const auto& [identifier, collection] : collections_)
     for (const auto& [name, entry] : collection.files)

@@ -133,6 +133,7 @@ private:
   std::unique_ptr<DiskIndex> disk_; // opened by the first refresh
   bool watching_ = false;
   bool anyRecent_ = false; // some entry was changed too recently to trust its stamp
+  bool notesInIndex_ = false; // some record taken from the index may still leave its notes there
   EntityMask served_;
   std::map<QString, CollectionState> collections_;
   QHash<QString, std::pair<QString, QString>> uids_; // uid -> (collection, file name)
