@@ -360,8 +360,8 @@ void AuthorizationManager::performSearch(const QString& query, SearchCompletion 
           return;
         }
         const auto self = weak.lock();
-        const QSet<QString> matching = self ? self->eventsHoldingText(query.toLower(), result.value()) : QSet<QString>();
-        searchEntries(query, result.value(), completion, self ? &matching : nullptr);
+        const auto matching = self ? self->eventsHoldingText(query.toLower(), result.value()) : std::nullopt;
+        searchEntries(query, result.value(), completion, matching ? &*matching : nullptr);
       });
 }
 
@@ -377,7 +377,8 @@ bool showsItsEvent(const DiaryEntry& entry) {
 
 } // namespace
 
-QSet<QString> AuthorizationManager::eventsHoldingText(const QString& lowered, const Entries& entries) const {
+std::optional<QSet<QString>> AuthorizationManager::eventsHoldingText(const QString& lowered,
+                                                                     const Entries& entries) const {
   QList<QString> identifiers;
   for (const DiaryEntry& entry : entries)
     if (showsItsEvent(entry)) identifiers.push_back(entry.calendarEvent->calendarItemIdentifier());

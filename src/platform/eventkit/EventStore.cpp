@@ -443,9 +443,10 @@ bool holdsText(RootIndex& root, const ItemRecord& record, const QString& folder,
 
 } // namespace
 
-QSet<QString> EventStore::identifiersMatchingText(const QString& text, const QList<QString>& identifiers) const {
+std::optional<QSet<QString>> EventStore::identifiersMatchingText(const QString& text,
+                                                                const QList<QString>& identifiers) const {
+  if (!hasAccess(EntityType::event)) return std::nullopt;
   QSet<QString> found;
-  if (!hasAccess(EntityType::event)) return found;
   const QByteArray folded = text.toCaseFolded().toUtf8();
   const QSet<QString> wanted(identifiers.begin(), identifiers.end());
   LockedIndexes lock(*impl_);

@@ -95,7 +95,9 @@ public:
 
 private:
   enum class Window { month, year };
-  QSet<QString> eventsHoldingText(const QString& lowered, const Entries& entries) const;
+  // The fetched events that hold the lower-cased query; std::nullopt when the
+  // calendar store cannot say (its access was withdrawn since the fetch).
+  std::optional<QSet<QString>> eventsHoldingText(const QString& lowered, const Entries& entries) const;
   void fetch(Window window, FetchCompletion completion);
   Entries eventEntries(Window window) const;
   std::optional<DiaryEntry> savedItemEntry(const DiaryEntry& entry, foundation::Error& error);

@@ -126,7 +126,8 @@ public:
   // Those of the events named by `identifiers` (calendar item identifiers)
   // whose title or notes hold `text`, matched as eventsMatchingText matches;
   // a search over items the caller already has, without making them again.
-  QSet<QString> identifiersMatchingText(const QString& text, const QList<QString>& identifiers) const;
+  // std::nullopt without access.
+  std::optional<QSet<QString>> identifiersMatchingText(const QString& text, const QList<QString>& identifiers) const;
   // "UID" finds a single event or a series, "UID/RECURRENCE-ID" an occurrence.
   EventPtr eventWithIdentifier(const QString& identifier) const;
   // An event or a reminder; check with std::dynamic_pointer_cast.
