@@ -136,6 +136,7 @@ struct TextRun {
   std::optional<FontWeight> weight = std::nullopt;
   // Its own colour, else the node's foreground.
   QColor drawnColor(const Node& node) const { return color ? color->value : foreground(node); }
+  bool operator==(const TextRun&) const = default;
 };
 
 class TextPrimitive final : public Primitive {
@@ -147,6 +148,12 @@ public:
   QString label() const override { return text_; }
   bool paintsContent() const override { return true; }
   const std::vector<TextRun>& runs() const { return runs_; }
+  // The same runs given again keep the node and the sizes it measured; a
+  // changed environment rebuilds the node whatever its element.
+  bool equals(const Primitive& previous) const override {
+    auto* old = dynamic_cast<const TextPrimitive*>(&previous);
+    return old && old->runs_ == runs_;
+  }
 
   QSizeF sizeThatFits(Node& node, Proposal p) const override {
     std::optional<double> width = p.width && !std::isinf(*p.width) ? p.width : std::nullopt;
@@ -154,6 +161,10 @@ public:
     // can shrink to nothing: answer that without laying it out.
     if (width && *width <= 0) return {0, std::ceil(QFontMetricsF(baseFont(node, runs_.front())).height())};
     if (auto fast = singleLine(node, width)) return *fast;
+    // A stack asks several times a pass, at different heights a text ignores.
+    auto& sizes = layoutCache(node).sizes;
+    for (auto& [measured, size] : sizes)
+      if (measured == width) return size;
     QTextLayout layout;
     auto lines = layOut(node, layout, width.value_or(1e7));
     double w = 0, h = 0;
@@ -162,7 +173,9 @@ public:
       h += layout.lineAt(i).height();
     }
     if (lines.truncated && width) w = *width;
-    return {std::ceil(w), std::ceil(h)};
+    if (sizes.size() >= 4) sizes.erase(sizes.begin());
+    sizes.push_back({width, QSizeF(std::ceil(w), std::ceil(h))});
+    return sizes.back().second;
   }
 
   void paint(Node& node, QPainter& painter) const override {
@@ -180,8 +193,9 @@ public:
       painter.restore();
       return;
     }
-    QTextLayout layout;
-    auto lines = layOut(node, layout, frame.width() + 0.5);
+    const LayoutCache& painted = paintedLayout(node, frame.width() + 0.5);
+    const QTextLayout& layout = painted.painted;
+    const Lines& lines = painted.paintedLines;
     double y = frame.top();
     for (int i = 0; i < lines.count; ++i) {
       QTextLine line = layout.lineAt(i);
@@ -248,6 +262,48 @@ private:
     int count = 0;
     bool truncated = false;
   };
+  // What a laid-out text depends on besides its runs and width: the line
+  // limit and each run's resolved font (fonts are cached, so their address
+  // names them) and colour.
+  struct LayoutKey {
+    std::optional<int> lineLimit;
+    std::vector<const QFont*> fonts;
+    std::vector<QColor> colors;
+    bool operator==(const LayoutKey&) const = default;
+  };
+  // A node's last sizes by offered width, and the lines it last painted,
+  // kept while its runs and their layout key stay the same, so that an
+  // unchanged text is shaped once rather than on every pass and frame.
+  struct LayoutCache : NodeLocal {
+    std::vector<TextRun> runs;
+    LayoutKey key;
+    std::vector<std::pair<std::optional<double>, QSizeF>> sizes;
+    std::optional<double> paintedWidth;
+    QTextLayout painted;
+    Lines paintedLines;
+  };
+  LayoutCache& layoutCache(Node& node) const {
+    LayoutKey key{node.environment().lineLimit, {}, {}};
+    for (auto& run : runs_) {
+      key.fonts.push_back(&baseFont(node, run));
+      key.colors.push_back(run.drawnColor(node));
+    }
+    auto& cache = node.local<LayoutCache>();
+    if (cache.key == key && cache.runs == runs_) return cache;
+    cache.runs = runs_;
+    cache.key = std::move(key);
+    cache.sizes.clear();
+    cache.paintedWidth.reset();
+    return cache;
+  }
+  const LayoutCache& paintedLayout(Node& node, double width) const {
+    auto& cache = layoutCache(node);
+    if (cache.paintedWidth == width) return cache;
+    cache.painted.clearLayout();
+    cache.paintedLines = layOut(node, cache.painted, width);
+    cache.paintedWidth = width;
+    return cache;
+  }
   // A text layout breaks lines only at U+2028: line feeds and carriage returns
   // become that, and the CR of a CRLF pair a zero-width character, so the
   // text keeps its length and the runs their ranges.

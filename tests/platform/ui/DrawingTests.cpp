@@ -182,4 +182,66 @@ TEST_F(DrawingTest, ARoundedCornerShapeRoundsOnlyTheChosenCorners) {
     }
 }
 
+// A text shown again after its words, font, colour, line limit or width
+// changed draws and measures exactly as the same text drawn afresh: nothing
+// kept from an earlier pass shows.
+struct Shown : ObservableObject {
+  Published<QString> words;
+  Published<bool> large{false};
+  Published<bool> red{false};
+  Published<int> lines{0}; // 0: no limit
+  Published<int> redraws{0};
+};
+
+Element shownText(const Shown& shown) {
+  return VStack({Text(shown.words.get()).id("text"), Spacer()})
+      .font(shown.large.get() ? Font::title : Font::body)
+      .foregroundColor(shown.red.get() ? Color::red : Color::primary)
+      .lineLimit(shown.lines.get() ? std::optional<int>(shown.lines.get()) : std::nullopt);
+}
+
+struct ShownTextView {
+  ObservedObject<Shown> model;
+  Element body() const {
+    (void)*model->redraws; // read only to run the body again
+    return shownText(*model);
+  }
+};
+
+TEST_F(DrawingTest, ATextChangedBetweenPassesDrawsAndMeasuresAsAFreshOne) {
+  const QString first = "The quick brown fox jumps over the lazy dog by the river bank";
+  const QString second = "Pack my box with five dozen liquor jugs before the long winter";
+  auto shown = std::make_shared<Shown>();
+  shown->words = first;
+  QSizeF size{220, 300};
+  TestHost host(ShownTextView{shown}, {.size = size});
+  struct Step {
+    const char* what;
+    std::function<void()> change;
+  };
+  const std::vector<Step> steps = {
+      {"same words again", [&] { shown->redraws = shown->redraws.get() + 1; }},
+      {"words", [&] { shown->words = second; }},
+      {"font", [&] { shown->large = true; }},
+      {"colour", [&] { shown->red = true; }},
+      {"line limit", [&] { shown->lines = 2; }},
+      {"width", [&] { size = {160, 300}; }},
+      {"earlier words", [&] { shown->words = first; }},
+      {"no limit, body font", [&] { shown->lines = 0, shown->large = false; }},
+      {"wider again", [&] { size = {220, 300}; }},
+  };
+  for (const Step& step : steps) {
+    step.change();
+    host.resize(size);
+    host.settle();
+    TestHost fresh(shownText(*shown), {.size = size});
+    Node* text = host.tree().identity("text");
+    Node* expected = fresh.tree().identity("text");
+    ASSERT_TRUE(text && expected) << step.what;
+    EXPECT_EQ(text->frame(), expected->frame()) << step.what;
+    EXPECT_GT(text->frame().height(), 20) << step.what; // several lines
+    EXPECT_TRUE(host.render() == fresh.render()) << step.what;
+  }
+}
+
 } // namespace
