@@ -3,11 +3,7 @@
 #include "store/AuthorizationManager.h"
 
 std::shared_ptr<CalendarChooserView::Coordinator> CalendarChooserView::makeCoordinator() const {
-  auto coordinator = std::make_shared<Coordinator>(*this);
-  // The presentation keeps the coordinator; the coordinator's copy of the view
-  // must not keep the presentation in turn.
-  coordinator->parent.presentation = nullptr;
-  return coordinator;
+  return std::make_shared<Coordinator>(*this);
 }
 
 std::shared_ptr<eventkitui::CalendarChooser>

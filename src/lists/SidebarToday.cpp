@@ -136,19 +136,10 @@ void SidebarToday::logFetch(const foundation::Result<std::vector<DiaryEntry>>& r
   });
 }
 
-// The copy of the sidebar that the refresh timer's ticks keep. It must not
-// hold the state that holds the timer, or the timer would keep the sidebar,
-// and the main screen it holds, alive for ever.
-SidebarToday SidebarToday::withoutTimer() const {
-  auto view = *this;
-  view.timer = {};
-  return view;
-}
-
 void SidebarToday::onDayListAppear() const {
   authManager->checkAndRequestAccess();
   fetchAllCalendarsAndSelectThem();
-  const auto view = withoutTimer();
+  const auto view = *this;
   MainQueue::asyncAfter(0.1, [view] { view.startupStep(); });
   authManager->fetchEventsAndRemindersMonth([view](auto result) { view.logFetch(result); });
   // The tick runs on the main thread, where the stores' state lives.
@@ -160,7 +151,7 @@ void SidebarToday::onDayListAppear() const {
 
 void SidebarToday::onPhoneDayListAppear() const {
   startupStep();
-  const auto view = withoutTimer();
+  const auto view = *this;
   MainQueue::asyncAfter(0.1, [view] { view.startupStep(); });
   timer.set(std::make_shared<foundation::RepeatingTimer>(60, [view] { view.startupStep(); }));
 }

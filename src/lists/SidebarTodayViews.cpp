@@ -130,20 +130,9 @@ Binding<bool> SidebarToday::searchSheetPresented() const {
 
 Element SidebarToday::calendarChooserSheet(Element header) const {
   const auto view = *this;
-  const Binding<bool> presented([view] { return view.showingCalendarChooser.get(); },
-                                [view](const bool& shown) {
-                                  if (!shown) view.chooserPresentation.set(nullptr);
-                                  view.showingCalendarChooser.set(shown);
-                                });
-  return header.sheet(presented, [view] {
-    auto presentation = *view.chooserPresentation;
-    if (!presentation) {
-      presentation = std::make_shared<CalendarChooserView::Presentation>();
-      view.chooserPresentation.set(presentation);
-    }
+  return header.sheet(showingCalendarChooser, [view] {
     return CalendarChooserView{.selectedCalendars = view.selectedCalendars,
-                               .onSelectionChange = [view] { view.fetchAllCalendarsAndSelectThem(); },
-                               .presentation = presentation};
+                               .onSelectionChange = [view] { view.fetchAllCalendarsAndSelectThem(); }};
   });
 }
 

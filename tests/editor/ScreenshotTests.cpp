@@ -50,8 +50,9 @@ TEST_F(ScreenshotTest, TheEditingScreenWithItsSideColumnOnTheMac) {
       return view && view->url() == server.url("/page") && !view->isLoading();
     }, 30);
     clock.runUntil([] { return false; }, 1.0); // the page paints
+    // Read while the editor is shown: once its screen is gone, its state is too.
+    EXPECT_TRUE(editor->selectedPhoto.get()) << log.lines().filter("asset", Qt::CaseInsensitive).join("\n").toStdString() << log.lines().filter("identifier", Qt::CaseInsensitive).join("\n").toStdString();
   });
-  EXPECT_TRUE(editor->selectedPhoto.get()) << log.lines().filter("asset", Qt::CaseInsensitive).join("\n").toStdString() << log.lines().filter("identifier", Qt::CaseInsensitive).join("\n").toStdString();
   save(image, "editor-mac.png");
 }
 

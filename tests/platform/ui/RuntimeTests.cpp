@@ -362,6 +362,34 @@ TEST_F(RuntimeTest, AStateObjectIsMadeAtFirstMountAndKept) {
   EXPECT_NE(host.text("2 1"), nullptr) << host.texts().join("|").toStdString();
 }
 
+// Gives its child a new Owner value at each evaluation.
+struct OwnerParent {
+  State<int> passes{0};
+  Element body() const {
+    auto passes = this->passes;
+    return VStack({Button("parent", [passes] { passes.set(*passes + 1); }), Text(QString::number(*passes)),
+                   Owner{}});
+  }
+};
+
+TEST_F(RuntimeTest, AStateObjectKeepsItsModelWhenTheParentGivesTheViewAgain) {
+  TestHost host(OwnerParent{});
+  host.tap("inc");
+  host.tap("parent");
+  host.tap("inc");
+  EXPECT_NE(host.text("1"), nullptr);
+  EXPECT_NE(host.text("2 0"), nullptr) << host.texts().join("|").toStdString();
+}
+
+TEST_F(RuntimeTest, AnUnmountedViewAndItsCopiesShareOneModel) {
+  Owner owner;
+  Owner copy = owner;
+  copy.model->count = 3;
+  EXPECT_EQ(*owner.model->count, 3);
+  Owner later = owner;
+  EXPECT_EQ(*later.model->count, 3);
+}
+
 } // namespace
 
 namespace {

@@ -23,13 +23,13 @@ struct CalendarChooserView {
   std::shared_ptr<eventkitui::CalendarChooser>
   makeUIViewController(const std::shared_ptr<Coordinator>& coordinator) const;
 
-  // The chooser and its coordinator of one presentation, made at its first
-  // drawing; the presenter keeps it while the sheet is shown.
+  // The chooser and its coordinator, made at the first drawing and kept while
+  // the view is shown: each opening of the sheet gets new ones.
   struct Presentation {
     std::shared_ptr<Coordinator> coordinator;
     std::shared_ptr<eventkitui::CalendarChooser> chooser;
   };
-  std::shared_ptr<Presentation> presentation = std::make_shared<Presentation>();
+  ui::StateObject<Presentation> presentation{};
 
   ui::Element body() const;
 };

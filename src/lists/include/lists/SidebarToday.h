@@ -112,8 +112,6 @@ struct SidebarToday {
   ui::State<SortOrder> sortOrder{SortOrder::ascending};
   ui::State<bool> isRefreshing{false};
   ui::State<std::vector<DiaryEntry>> searchResults{};
-  // The calendar chooser of the open sheet; a new one for each opening.
-  ui::State<std::shared_ptr<CalendarChooserView::Presentation>> chooserPresentation{};
   // The number of the latest search: only its answer is taken.
   ui::State<quint64> searchNumber{0};
   // How `entries` is ordered by date, learnt when it is stored (or, for the
@@ -140,7 +138,6 @@ struct SidebarToday {
   void fetchAllCalendarsAndSelectThem() const;
   void fetchEntriesAndUpdate() const;
   void startupStep() const;
-  SidebarToday withoutTimer() const;
   void onDayListAppear() const;
   void onPhoneDayListAppear() const;
   void onDayListDisappear() const;

@@ -8,9 +8,16 @@
 // stable). While the runtime evaluates a node's body, the view value stored in
 // that node is "mounted": a State member inside it looks up (or, at first
 // mount, creates from its initial value) the node's cell at its offset and
-// caches the cell's shared pointer. Copying a State copies that pointer, so a
-// closure that captures a state member (or a copy of the whole view) keeps
-// writing to the same cell after the render, and never needs `this`.
+// remembers it. Copying a State copies that reference, so a closure that
+// captures a state member (or a copy of the whole view) keeps writing to the
+// same cell after the render, and never needs `this`.
+//
+// The node alone owns its cells and its StateObject models: a copy refers to
+// them weakly. A closure that captured a view (a timer's tick, a delayed
+// step, a coordinator, a callback kept in a model or in state) therefore
+// never keeps the view's state, its models or the screen they hold alive.
+// Once the node is gone, a copy reads the initial value, its writes and
+// bindings go nowhere, and a StateObject copy gets a model of its own.
 //
 // A view value that is never mounted finds no cell: it reads its initial
 // values and its writes go nowhere, while the bindings and models it was
@@ -58,10 +65,10 @@ const EnvironmentValues* mountedEnvironment(const void* member);
 template <class T> class State {
 public:
   State(T initial = T{}) : initial_(std::move(initial)) {}
-  State(const State& other) : initial_(other.initial_), cell_(other.resolved()) {}
+  State(const State& other) : initial_(other.initial_) { adopt(other); }
   State& operator=(const State& other) {
     initial_ = other.initial_;
-    cell_ = other.resolved();
+    adopt(other);
     return *this;
   }
 
@@ -92,31 +99,43 @@ public:
   }
 
 private:
+  // The node's cell; null while unmounted and once the node is gone.
   std::shared_ptr<detail::Cell<T>> resolved() const {
-    if (!cell_) {
-      auto found = detail::mountedCell(this, [this] { return std::make_shared<detail::Cell<T>>(initial_); });
-      cell_ = std::static_pointer_cast<detail::Cell<T>>(found);
+    if (found_) return cell_.lock();
+    auto cell = std::static_pointer_cast<detail::Cell<T>>(
+        detail::mountedCell(this, [this] { return std::make_shared<detail::Cell<T>>(initial_); }));
+    if (cell) {
+      cell_ = cell;
+      found_ = true;
     }
-    return cell_;
+    return cell;
+  }
+  void adopt(const State& other) {
+    other.resolved();
+    cell_ = other.cell_;
+    found_ = other.found_;
   }
 
   T initial_;
-  mutable std::shared_ptr<detail::Cell<T>> cell_;
+  mutable std::weak_ptr<detail::Cell<T>> cell_;
+  mutable bool found_ = false;
 };
 
 // Focus is view state tied to a control with `.focused(...)`.
 template <class T> using FocusState = State<T>;
 
 // A model the view creates at its first mount and keeps while its node lives.
-// Unmounted, the view gets a model of its own, made on first use.
+// A view value used before it is mounted keeps a model of its own, made on
+// first use and shared by its copies; a copy whose node is gone gets a model
+// of its own, shared with none.
 template <class T> class StateObject {
 public:
   using Make = std::function<std::shared_ptr<T>()>;
   StateObject(Make make = [] { return std::make_shared<T>(); }) : make_(std::move(make)) {}
-  StateObject(const StateObject& other) : make_(other.make_), object_(other.resolved()) {}
+  StateObject(const StateObject& other) : make_(other.make_) { adopt(other); }
   StateObject& operator=(const StateObject& other) {
     make_ = other.make_;
-    object_ = other.resolved();
+    adopt(other);
     return *this;
   }
 
@@ -128,19 +147,46 @@ private:
   struct Holder : detail::CellBase {
     std::shared_ptr<T> object;
   };
+  using Unmounted = std::shared_ptr<std::shared_ptr<T>>;
+
   std::shared_ptr<T> resolved() const {
-    if (!object_) {
-      auto cell = detail::mountedCell(this, [this] {
-        auto holder = std::make_shared<Holder>();
-        holder->object = make_();
-        return holder;
-      });
-      object_ = cell ? std::static_pointer_cast<Holder>(cell)->object : make_();
-    }
-    return object_;
+    if (unmounted_ && *unmounted_) return *unmounted_;
+    if (auto object = mounted()) return object;
+    if (found_) return orphan_ ? orphan_ : orphan_ = make_();
+    return *unmountedSlot() = make_();
   }
+  // The node's model, found (or made, at first mount) while a mounted view
+  // holds this member; null while none does and once the node is gone.
+  std::shared_ptr<T> mounted() const {
+    if (found_) return mounted_.lock();
+    auto cell = detail::mountedCell(this, [this] {
+      auto holder = std::make_shared<Holder>();
+      holder->object = make_();
+      return holder;
+    });
+    if (!cell) return nullptr;
+    auto object = std::static_pointer_cast<Holder>(cell)->object;
+    mounted_ = object;
+    found_ = true;
+    return object;
+  }
+  const Unmounted& unmountedSlot() const {
+    if (!unmounted_) unmounted_ = std::make_shared<std::shared_ptr<T>>();
+    return unmounted_;
+  }
+  void adopt(const StateObject& other) {
+    other.mounted();
+    mounted_ = other.mounted_;
+    found_ = other.found_;
+    unmounted_ = found_ ? other.unmounted_ : other.unmountedSlot();
+    orphan_ = nullptr;
+  }
+
   Make make_;
-  mutable std::shared_ptr<T> object_;
+  mutable std::weak_ptr<T> mounted_;
+  mutable bool found_ = false;
+  mutable Unmounted unmounted_;
+  mutable std::shared_ptr<T> orphan_;
 };
 
 // A model handed in by the parent.
