@@ -153,15 +153,9 @@ DetailView ContentView::HomeMiddleDetail() const {
                     .onSelectionComplete = startNewEntry,
                     .aiHelp = aiHelp.binding(),
                     .AiUsed = AiUsed.binding(),
-                    .onEditorAppear =
-                        [mounted = mountedEditor.shared()](const DetailView& editor) {
-                          // Kept without its callbacks: they hold this screen, which holds the keeper.
-                          DetailView kept = editor;
-                          kept.onSave = kept.onDelete = kept.newEntryAction = kept.onSelectionComplete =
-                              nullptr;
-                          kept.onEditorAppear = nullptr;
-                          mounted->editor = std::move(kept);
-                        }};
+                    .onEditorAppear = [mounted = mountedEditor](const DetailView& editor) {
+                      mounted->editor = editor;
+                    }};
 }
 
 Element ContentView::body() const {

@@ -436,3 +436,29 @@ TEST(MainScreenEditor, TheEditorSharesTheScreensChatAndItsSelectionCompleteStart
   EXPECT_EQ(main.screen().selectedEntry.get().eventName, "Ada's Orvel");
   EXPECT_FALSE(AuthorizationManager::shared()->eventStore().eventWithIdentifier(first));
 }
+
+TEST(MainScreenLifetime, AnUnmountedScreenFreesItsModelsAndTheSidebarsRefreshTimer) {
+  for (const ui::Idiom idiom : {ui::Idiom::phone, ui::Idiom::pad, ui::Idiom::mac}) {
+    SCOPED_TRACE(MainScreen::idiomName(idiom).toStdString());
+    std::weak_ptr<foundation::RepeatingTimer> timer;
+    std::weak_ptr<SharedViewModel> sharedViewModel;
+    std::weak_ptr<InteractiveSessionData> sessionData;
+    std::weak_ptr<ContentView::MountedEditor> mountedEditor;
+    {
+      MainScreen main(idiom);
+      main.host->advance(61); // the refresh timer has ticked
+      const SidebarToday* sidebar = main.host->tree().view<SidebarToday>();
+      ASSERT_NE(sidebar, nullptr);
+      timer = *sidebar->timer;
+      ASSERT_FALSE(timer.expired());
+      sharedViewModel = main.screen().sharedViewModel.shared();
+      sessionData = main.screen().sessionData.shared();
+      mountedEditor = main.screen().mountedEditor.shared();
+      ASSERT_TRUE(mountedEditor.lock()->editor) << "the editor has appeared";
+    }
+    EXPECT_TRUE(timer.expired());
+    EXPECT_TRUE(sharedViewModel.expired());
+    EXPECT_TRUE(sessionData.expired());
+    EXPECT_TRUE(mountedEditor.expired());
+  }
+}

@@ -4,6 +4,7 @@
 #include "Primitives.h"
 
 #include <QHash>
+#include <QSet>
 #include <QTransform>
 
 #include <algorithm>
@@ -1084,6 +1085,9 @@ void scrollIntoView(Node& target, UnitPoint anchor) {
   target.runtime().setNeedsLayout();
 }
 
+// Inside a lazy container, repeated keys are looked for among every row
+// when the count changes, else among the rows made (the others' keys are not
+// asked for at every evaluation, which would cost a pass over every row).
 std::vector<Element> RowSourcePrimitive::evaluate(Node& node, const std::vector<Element>&) const {
   auto& made = node.local<MadeRows>();
   const Node* container = node.parent();
@@ -1099,15 +1103,21 @@ std::vector<Element> RowSourcePrimitive::evaluate(Node& node, const std::vector<
     bool unmoved = true;
     for (size_t j = 0; j < made.indices.size() && unmoved; ++j)
       unmoved = made.indices[j] < count_ && key_(made.indices[j]) == rows[j]->key();
-    if (unmoved) {
+    const bool checkEveryKey = made.checkedCount != count_;
+    if (unmoved && !checkEveryKey) {
       kept = made.indices;
+      reportRepeatedKeys(node);
     } else {
-      QHash<QString, int> indexOfKey;
-      indexOfKey.reserve(count_);
-      for (int i = 0; i < count_; ++i) indexOfKey.insert(key_(i), i);
-      for (auto& row : rows)
-        if (auto it = indexOfKey.constFind(row->key()); it != indexOfKey.constEnd()) kept.push_back(*it);
-      std::sort(kept.begin(), kept.end());
+      const QHash<QString, int> indexOfKey = indexOfEveryKey(node);
+      made.checkedCount = count_;
+      if (unmoved) {
+        kept = made.indices;
+      } else {
+        for (auto& row : rows)
+          if (auto it = indexOfKey.constFind(row->key()); it != indexOfKey.constEnd()) kept.push_back(*it);
+        std::sort(kept.begin(), kept.end());
+        kept.erase(std::unique(kept.begin(), kept.end()), kept.end());
+      }
     }
   }
   made.indices = kept;
@@ -1115,6 +1125,30 @@ std::vector<Element> RowSourcePrimitive::evaluate(Node& node, const std::vector<
   elements.reserve(kept.size());
   for (int i : kept) elements.push_back(row(i));
   return elements;
+}
+
+QHash<QString, int> RowSourcePrimitive::indexOfEveryKey(Node& node) const {
+  QHash<QString, int> indexOfKey;
+  indexOfKey.reserve(count_);
+  for (int i = 0; i < count_; ++i) {
+    const QString key = key_(i);
+    const auto size = indexOfKey.size();
+    int& index = indexOfKey[key];
+    if (indexOfKey.size() == size) node.runtime().reportDuplicateIdentity(node, key);
+    else index = i;
+  }
+  return indexOfKey;
+}
+
+void RowSourcePrimitive::reportRepeatedKeys(Node& node) const {
+  const auto& rows = node.children();
+  if (rows.size() < 2) return;
+  QSet<QString> seen;
+  seen.reserve(qsizetype(rows.size()));
+  for (auto& row : rows) {
+    if (seen.contains(row->key())) node.runtime().reportDuplicateIdentity(node, row->key());
+    else seen.insert(row->key());
+  }
 }
 
 std::optional<int> RowSourcePrimitive::indexOf(const QString& key) const {

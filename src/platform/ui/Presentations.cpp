@@ -96,10 +96,15 @@ private:
   }
   // Opens the surface, or gives the open one this evaluation's content.
   // Runs after the presenter's subtree is built, so the anchor has a node.
+  // What the content reads is the presenter's to follow: a change evaluates
+  // it again, and so the open surface gets the new content.
   void show(Node& node) const {
     Runtime& runtime = node.runtime();
     if (&node.element().primitive() != this) return; // a newer evaluation shows its own content
-    Element content = decorated(spec_.content(), node);
+    Element content = [&] {
+      ReaderScope reading(node.token());
+      return decorated(spec_.content(), node);
+    }();
     Surface* surface = runtime.surfacePresentedBy(node, spec_.kind);
     if (surface) {
       runtime.updateSurfaceContent(*surface, content);

@@ -3,6 +3,7 @@
 
 #include "ui/Views.h"
 
+#include <QHash>
 #include <QPainter>
 
 namespace ui::detail {
@@ -78,6 +79,11 @@ public:
   std::optional<int> indexOf(const QString& key) const;
 
 private:
+  // The index of every key; a key given twice is reported.
+  QHash<QString, int> indexOfEveryKey(Node& node) const;
+  // Among the rows made, whose keys are unchanged.
+  void reportRepeatedKeys(Node& node) const;
+
   int count_;
   std::function<QString(int)> key_;
   std::function<Element(int)> content_;
@@ -85,6 +91,8 @@ private:
 struct MadeRows : NodeLocal {
   std::vector<int> indices; // of the node's children
   bool lazy = false;
+  // The count at which every key was last checked for repeats.
+  int checkedCount = -1;
 };
 // A row source whose rows a lazy container makes one by one.
 const RowSourcePrimitive* lazyRowSource(const Node& node);

@@ -193,8 +193,15 @@ QString enclosingViewType(const Node& node) {
 }
 } // namespace
 
+void Runtime::reportDuplicateIdentity(const Node& parent, const QString& identity) {
+  QString type = enclosingViewType(parent);
+  foundation::logLine("Two sibling views share the id ", foundation::Private(identity), " in ", type);
+  if (onIdentityConflict) onIdentityConflict(type, identity);
+}
+
+// A lazy row source checks the keys of its rows itself, made or not.
 void Runtime::reportDuplicateIdentities(const Node& node, const std::vector<Element>& elements) {
-  if (elements.size() < 2) return;
+  if (elements.size() < 2 || detail::lazyRowSource(node)) return;
   QSet<QString> seen;
   for (auto& element : elements) {
     QString identity = element.primitive().identity();
@@ -203,9 +210,7 @@ void Runtime::reportDuplicateIdentities(const Node& node, const std::vector<Elem
       seen.insert(identity);
       continue;
     }
-    QString type = enclosingViewType(node);
-    foundation::logLine("Two sibling views share the id ", foundation::Private(identity), " in ", type);
-    if (onIdentityConflict) onIdentityConflict(type, identity);
+    reportDuplicateIdentity(node, identity);
   }
 }
 

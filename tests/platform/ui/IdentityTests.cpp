@@ -115,6 +115,68 @@ TEST_F(IdentityTest, ForEachSuffixesRepeatedKeysAndReportsNothing) {
   EXPECT_TRUE(log.lines().isEmpty());
 }
 
+// A lazy list of `count` rows keyed by their index, except row `repeatAt`,
+// keyed `repeated`.
+struct RowKeys {
+  int count = 1000;
+  int repeatAt = -1;
+  int repeated = 0;
+};
+struct KeySource : ObservableObject {
+  Published<RowKeys> keys;
+};
+struct LazyList {
+  std::shared_ptr<KeySource> source;
+  Element body() const {
+    const RowKeys keys = *source->keys;
+    return ScrollView(LazyVStack(HorizontalAlignment::center, 0, {ForEach(
+        keys.count, [keys](int i) { return i == keys.repeatAt ? keys.repeated : i; },
+        [](int i) { return Text("row " + QString::number(i)).frame(FixedFrame{.height = 40}); })}));
+  }
+};
+
+struct RepeatedKeyCase {
+  const char* name;
+  RowKeys before, after;
+  bool reported;
+};
+void PrintTo(const RepeatedKeyCase& c, std::ostream* os) { *os << c.name; }
+class LazyRepeatedKeyTest : public IdentityTest, public testing::WithParamInterface<RepeatedKeyCase> {};
+
+TEST_P(LazyRepeatedKeyTest, ARepeatedKeyOfALazyRowSourceIsReportedOnce) {
+  const RepeatedKeyCase& c = GetParam();
+  auto source = std::make_shared<KeySource>();
+  source->keys = c.before;
+  foundation::LogCapture log;
+  std::unique_ptr<TestHost> host;
+  auto mountThenChange = [&] {
+    host = std::make_unique<TestHost>(LazyList{source}, TestHost::Options{.size = {400, 600}});
+    source->keys = c.after;
+    host->settle();
+  };
+  if (c.reported) {
+    EXPECT_NONFATAL_FAILURE(mountThenChange(), "share the id");
+    ASSERT_EQ(log.lines().size(), 1) << log.lines().join("\n").toStdString();
+    EXPECT_THAT(log.lines().front().toStdString(),
+                testing::StartsWith("Two sibling views share the id <private: 1 chars> in "));
+    EXPECT_THAT(log.lines().front().toStdString(), testing::HasSubstr("LazyList"));
+  } else {
+    mountThenChange();
+    EXPECT_TRUE(log.lines().isEmpty()) << log.lines().join("\n").toStdString();
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Keys, LazyRepeatedKeyTest,
+    testing::Values(RepeatedKeyCase{"distinct keys, the count changing", {}, {.count = 2000}, false},
+                    RepeatedKeyCase{"a repeat far below the rows made", {.repeatAt = 900, .repeated = 5},
+                                    {.repeatAt = 900, .repeated = 5}, true},
+                    RepeatedKeyCase{"a repeat the new count brings", {.count = 10},
+                                    {.count = 11, .repeatAt = 10, .repeated = 3}, true},
+                    RepeatedKeyCase{"a repeat among the rows made, the count unchanged", {},
+                                    {.repeatAt = 1, .repeated = 0}, true}),
+    [](const auto& info) { return std::to_string(info.index); });
+
 // Counts the evaluations of its body.
 struct Probe {
   std::shared_ptr<int> evaluations;

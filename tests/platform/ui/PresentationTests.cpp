@@ -212,6 +212,35 @@ TEST_F(PresentationTest, APresentationWithOneDetentShowsNoDragIndicatorUnlessAsk
   }
 }
 
+// Content given inline, reading state that only the content reads.
+struct InlineContent {
+  bool popover = false;
+  State<bool> showing{true};
+  State<int> count{0};
+  Element body() const {
+    auto count = this->count;
+    auto content = [count] {
+      return VStack({Text("count " + QString::number(*count)), Button("more", [count] { count.set(*count + 1); })});
+    };
+    Element anchor = Text("Anchor");
+    return popover ? anchor.popover(showing.binding(), content) : anchor.sheet(showing.binding(), content);
+  }
+};
+
+TEST_F(PresentationTest, InlineContentRedrawsWhenStateItReadsChanges) {
+  for (bool popover : {false, true}) {
+    SCOPED_TRACE(popover ? "popover" : "sheet");
+    TestHost host(InlineContent{.popover = popover});
+    ASSERT_EQ(host.presentations().size(), 1u);
+    ASSERT_NE(host.text("count 0"), nullptr);
+    host.tap("more");
+    EXPECT_NE(host.text("count 1"), nullptr) << host.texts().join("|").toStdString();
+    host.tap("more");
+    EXPECT_NE(host.text("count 2"), nullptr);
+    EXPECT_EQ(host.presentations().size(), 1u) << "the same presentation, redrawn";
+  }
+}
+
 struct AlertScreen {
   State<bool> showing{false};
   std::shared_ptr<QStringList> log;

@@ -37,7 +37,7 @@ using Hold = std::function<void(const Screen& view, std::function<void()>& outsi
 
 struct Screen {
   Hold hold;
-  std::shared_ptr<std::function<void()>> outside;
+  std::function<void()>* outside; // the test's
   StateObject<Keeper> keeper{};
   State<int> count{7};
   State<std::shared_ptr<Tracked>> tracked{};
@@ -92,10 +92,10 @@ protected:
 };
 
 TEST_P(StateLifetimeTest, AnUnmountedViewsCopiesKeepNeitherItsStateNorItsModel) {
-  auto outside = std::make_shared<std::function<void()>>();
+  std::function<void()> outside;
   std::weak_ptr<Keeper> model;
   {
-    TestHost host(Screen{.hold = GetParam().hold, .outside = outside});
+    TestHost host(Screen{.hold = GetParam().hold, .outside = &outside});
     model = host.view<Screen>()->keeper.shared();
     ASSERT_EQ(Tracked::alive, 1);
     host.advance(60);
@@ -105,7 +105,7 @@ TEST_P(StateLifetimeTest, AnUnmountedViewsCopiesKeepNeitherItsStateNorItsModel) 
   EXPECT_EQ(Tracked::alive, 0) << "the state's value";
 
   // What still holds a copy runs and changes nothing.
-  if (*outside) (*outside)();
+  if (outside) outside();
   clock.advance(600);
   EXPECT_EQ(Tracked::alive, 0);
 }
@@ -120,11 +120,11 @@ INSTANTIATE_TEST_SUITE_P(Holders, StateLifetimeTest, testing::ValuesIn(holdCases
 
 TEST(StateLifetime, ACopyOutlivingItsNodeReadsItsInitialValueAndWritesNowhere) {
   foundation::ManualClock clock;
-  auto outside = std::make_shared<std::function<void()>>();
+  std::function<void()> outside;
   std::optional<Screen> copy;
   std::weak_ptr<Keeper> mountedModel;
   {
-    TestHost host(Screen{.hold = [](auto&, auto&) {}, .outside = outside});
+    TestHost host(Screen{.hold = [](auto&, auto&) {}, .outside = &outside});
     copy = *host.view<Screen>();
     copy->count.set(4);
     copy->keeper->count = 5;

@@ -120,6 +120,9 @@ public:
   // revealed).
   Node& makeRow(Node& source, int index);
   void setNeedsLayout();
+  // One log line, then onIdentityConflict, for two children of `parent` given
+  // the same explicit id.
+  void reportDuplicateIdentity(const Node& parent, const QString& identity);
   void defer(std::function<void()> action); // runs with the appear/disappear actions
   void deferChange(std::function<void()> action);
   Surface& openSurface(Node& presenter, Surface::Kind kind, Element content, std::function<void()> dismiss);

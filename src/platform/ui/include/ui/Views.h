@@ -111,7 +111,9 @@ Element rowSource(int count, std::function<QString(int)> key, std::function<Elem
 // Rows made on demand: `count` rows, row i keyed by `key(i)` and made by
 // `content(i)`. Inside a lazy stack or grid only the rows in or near sight
 // are made (the others cost nothing); elsewhere every row is. Keys must be
-// distinct; rows follow their key when rows come and go.
+// distinct, and a repeat is reported as a repeated `.id` is: inside a lazy
+// stack or grid, every key is searched when the count changes, else the keys
+// of the rows made. Rows follow their key when rows come and go.
 template <std::integral N, class Key, class Content>
 requires std::invocable<const Key&, int> && std::invocable<const Content&, int>
 Element ForEach(N count, Key key, Content content) {
