@@ -128,7 +128,8 @@ QString EditorFixture::notesInCalendarFile(const QString& identifier) {
   return QStringLiteral("<no notes>");
 }
 
-QImage EditorFixture::screenshot(ui::Idiom idiom, QSize size, const std::function<void()>& prepare) {
+QImage EditorFixture::screenshot(ui::Idiom idiom, QSize size, const std::function<void()>& prepare,
+                                 const std::function<void()>& whileShown) {
   ui::EnvironmentValues environment;
   environment.idiom = idiom;
   ui::HostingWidget widget(ui::Element(makeEditor()).environmentObject(deleteTriggered), environment);
@@ -140,5 +141,7 @@ QImage EditorFixture::screenshot(ui::Idiom idiom, QSize size, const std::functio
   clock.advance(2.0);
   clock.runUntilIdle();
   widget.runtime().update();
-  return widget.renderToImage(1);
+  QImage image = widget.renderToImage(1);
+  if (whileShown) whileShown();
+  return image;
 }

@@ -71,8 +71,10 @@ protected:
   DiaryEntry freshEntry();
   void mount(ui::Idiom idiom = ui::Idiom::mac);
   // The editor shown by the Qt renderer at `size`, two seconds after
-  // `prepare` (hosted widgets included); `editor` is the one shown.
-  QImage screenshot(ui::Idiom idiom, QSize size, const std::function<void()>& prepare = {});
+  // `prepare` (hosted widgets included); `editor` is the one shown, and
+  // `whileShown` reads it after the picture is taken, before it goes.
+  QImage screenshot(ui::Idiom idiom, QSize size, const std::function<void()>& prepare = {},
+                    const std::function<void()>& whileShown = {});
   // Calendar and reminder access granted (or denied) to the shared store.
   void grantCalendarAccess();
   void denyCalendarAccess();

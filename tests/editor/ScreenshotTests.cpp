@@ -39,20 +39,25 @@ TEST_F(ScreenshotTest, TheEditingScreenWithItsSideColumnOnTheMac) {
                         server.url("/page").toString();
   const DiaryEntry stored = savedEntry(notes);
   creator->entry.set({.id = "first"});
-  const QImage image = screenshot(ui::Idiom::mac, {1400, 1200}, [&] {
-    creator->entry.set(stored);
-    clock.advance(2.0);
-    foundation::Background::waitForIdle();
-    clock.advance(1.0);
-    editor->showWebPage.set(true);
-    clock.runUntil([&] {
-      const auto view = editor->miniBrowserWebView.get();
-      return view && view->url() == server.url("/page") && !view->isLoading();
-    }, 30);
-    clock.runUntil([] { return false; }, 1.0); // the page paints
-    // Read while the editor is shown: once its screen is gone, its state is too.
-    EXPECT_TRUE(editor->selectedPhoto.get()) << log.lines().filter("asset", Qt::CaseInsensitive).join("\n").toStdString() << log.lines().filter("identifier", Qt::CaseInsensitive).join("\n").toStdString();
-  });
+  const QImage image = screenshot(
+      ui::Idiom::mac, {1400, 1200},
+      [&] {
+        creator->entry.set(stored);
+        clock.advance(2.0);
+        foundation::Background::waitForIdle();
+        clock.advance(1.0);
+        editor->showWebPage.set(true);
+        clock.runUntil([&] {
+          const auto view = editor->miniBrowserWebView.get();
+          return view && view->url() == server.url("/page") && !view->isLoading();
+        }, 30);
+        clock.runUntil([] { return false; }, 1.0); // the page paints
+      },
+      [&] {
+        EXPECT_TRUE(editor->selectedPhoto.get())
+            << log.lines().filter("asset", Qt::CaseInsensitive).join("\n").toStdString()
+            << log.lines().filter("identifier", Qt::CaseInsensitive).join("\n").toStdString();
+      });
   save(image, "editor-mac.png");
 }
 
@@ -81,12 +86,14 @@ TEST_F(ScreenshotTest, TheStartSheetOfANewEntry) {
 TEST_F(ScreenshotTest, TheDateAndTimeSheet) {
   creator->entry.set({.id = "first"});
   const DiaryEntry stored = savedEntry("Walked along the river at dawn.");
-  const QImage image = screenshot(ui::Idiom::mac, {1400, 900}, [&] {
-    creator->entry.set(stored);
-    clock.advance(2.0);
-    editor->showDatePicker.set(true);
-  });
-  EXPECT_TRUE(editor->showDatePicker.get()) << "the date sheet is open";
+  const QImage image = screenshot(
+      ui::Idiom::mac, {1400, 900},
+      [&] {
+        creator->entry.set(stored);
+        clock.advance(2.0);
+        editor->showDatePicker.set(true);
+      },
+      [&] { EXPECT_TRUE(editor->showDatePicker.get()) << "the date sheet is open"; });
   save(image, "date-sheet.png");
 }
 
