@@ -2,9 +2,12 @@
 // controls (text fields, text editor, date picker, slider).
 #include "Primitives.h"
 
+#include "foundation/MainQueue.h"
+
 #include <QCalendarWidget>
 #include <QDateTimeEdit>
 #include <QLineEdit>
+#include <QMouseEvent>
 #include <QPalette>
 #include <QPlainTextEdit>
 #include <QPointer>
@@ -292,6 +295,27 @@ private:
 
 enum class TextKind { field, secure, editor };
 
+// A click that a hosted text input takes for itself (its cursor, its focus)
+// also reaches the tap actions around the input, as a tap in the test host
+// does: one main-queue turn later, since an action may remove the input.
+class ClickForwarder final : public QObject {
+public:
+  ClickForwarder(QObject* watched, std::weak_ptr<NodeToken> node) : QObject(watched), node_(std::move(node)) {
+    watched->installEventFilter(this);
+  }
+  bool eventFilter(QObject*, QEvent* event) override {
+    if (event->type() == QEvent::MouseButtonRelease &&
+        static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton)
+      foundation::MainQueue::async([node = node_] {
+        if (auto token = node.lock(); token && token->node) token->node->runtime().tapFrom(*token->node);
+      });
+    return false;
+  }
+
+private:
+  std::weak_ptr<NodeToken> node_;
+};
+
 // Typed text takes the environment's foreground colour while the widget is
 // active or inactive; without one, the widget keeps its own palette. The
 // palette is set only when the colour changes, since a text input is
@@ -364,9 +388,11 @@ private:
       editor->setFrameShape(QFrame::NoFrame);
       QObject::connect(editor, &QPlainTextEdit::textChanged, editor,
                        [editor, write] { write(editor->toPlainText()); });
+      new ClickForwarder(editor->viewport(), weak);
       return editor;
     }
     auto* line = new QLineEdit;
+    new ClickForwarder(line, weak);
     line->setPlaceholderText(placeholder_);
     if (kind_ == TextKind::secure) line->setEchoMode(QLineEdit::Password);
     QObject::connect(line, &QLineEdit::textChanged, line, write);

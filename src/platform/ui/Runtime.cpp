@@ -534,9 +534,14 @@ bool Runtime::tap(QPointF point, int count) {
     }
     if (top.isModal()) return false;
   }
-  for (Node* node = hitTest(point); node; node = node->parent()) {
-    if (detail::isFocusable(*node)) setFocus(node);
-    if (node->primitive().tap(*node, count)) return true;
+  Node* hit = hitTest(point);
+  return hit && tapFrom(*hit, count);
+}
+
+bool Runtime::tapFrom(Node& node, int count) {
+  for (Node* n = &node; n; n = n->parent()) {
+    if (detail::isFocusable(*n)) setFocus(n);
+    if (n->primitive().tap(*n, count)) return true;
   }
   return false;
 }

@@ -192,6 +192,36 @@ TEST_F(InputTest, TheTextEditorDrawsNoBorderOfItsOwn) {
     EXPECT_EQ(image.pixelColor(edge), QColor(Qt::white)) << edge.x() << "," << edge.y();
 }
 
+// A real click lands on the native widget, not on the hosting widget.
+TEST_F(InputTest, AMouseClickOnAHostedTextInputReachesTheTapActionsAroundIt) {
+  HostingWidget window(VStack({TextField("Title", Binding<QString>::constant("Walk")).onTapGesture(count()),
+                               TextEditor(Binding<QString>::constant("Notes")).frame(FixedFrame{.height = 60})
+                                   .onTapGesture(count())})
+                           .frame(FixedFrame{.width = 200, .height = 120}));
+  window.resize(240, 160);
+  window.show();
+  clock.runUntilIdle();
+  window.runtime().update();
+  const auto click = [&](QWidget* target) {
+    const QPointF centre = QRectF(target->rect()).center();
+    for (const QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
+      QMouseEvent event(type, centre, target->mapToGlobal(centre), Qt::LeftButton,
+                        type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton, Qt::NoModifier);
+      QCoreApplication::sendEvent(target, &event);
+    }
+    clock.runUntilIdle();
+  };
+  auto* line = window.findChild<QLineEdit*>();
+  auto* editor = window.findChild<QPlainTextEdit*>();
+  ASSERT_TRUE(line && editor);
+  click(line);
+  EXPECT_EQ(taps, 1);
+  ASSERT_NE(window.runtime().focusedNode(), nullptr);
+  EXPECT_EQ(window.runtime().focusedNode()->primitive().role(), "textField");
+  click(editor->viewport());
+  EXPECT_EQ(taps, 2);
+}
+
 TEST_F(InputTest, FocusStateAndTheTabKeyMoveFocusBetweenControls) {
   TestHost host(Fields{.submits = std::make_shared<int>(0)});
   host.tap("Focus");

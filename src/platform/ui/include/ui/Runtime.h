@@ -86,6 +86,9 @@ public:
   // Input, in window coordinates. A tap reaches the innermost hit-testable
   // view under the point on the topmost surface that takes it.
   bool tap(QPointF point, int count = 1);
+  // A tap that reached `node` another way (a hosted widget took the click):
+  // focuses it and runs the tap actions from it outward, as `tap` does.
+  bool tapFrom(Node& node, int count = 1);
   bool secondaryClick(QPointF point);
   // The user moves a sheet or popover to one of its detents.
   void selectDetent(Surface& surface, const PresentationDetent& detent);
