@@ -9,6 +9,7 @@
 #include "foundation/MainQueue.h"
 #include "placeholders/Placeholders.h"
 #include "topics/allCategories.h"
+#include "EntryTitleBinding.h"
 
 using namespace ui;
 
@@ -54,15 +55,8 @@ void Screen1View::doneWithEvent() const {
 }
 
 Element Screen1View::titleRow(const QString& placeholder) const {
-  const auto current = entry;
-  const Binding<QString> title([current] { return current.get().eventName; },
-                               [current](const QString& name) {
-                                 DiaryEntry changed = current.get();
-                                 changed.eventName = name;
-                                 current.set(changed);
-                               });
   return HStack({Text("Title:").font(roundedFootnote()).foregroundColor(Color::gray),
-                 TextField(placeholder, title).padding(5).background(Color::white).cornerRadius(15)});
+                 TextField(placeholder, entryTitleBinding(entry)).padding(5).background(Color::white).cornerRadius(15)});
 }
 
 Element Screen1View::timeRow() const {

@@ -3,6 +3,7 @@
 #include "controls/Logo.h"
 #include "controls/RoundedCornerShape.h"
 #include "foundation/Calendar.h"
+#include "EntryTitleBinding.h"
 
 using namespace ui;
 
@@ -95,14 +96,7 @@ Element TopDetailView::dateTimeButton() const {
 }
 
 Element TopDetailView::titleField() const {
-  const auto current = entry;
-  const Binding<QString> title([current] { return current.get().eventName; },
-                               [current](const QString& name) {
-                                 DiaryEntry changed = current.get();
-                                 changed.eventName = name;
-                                 current.set(changed);
-                               });
-  return TextField(QString(), title)
+  return TextField(QString(), entryTitleBinding(entry))
       .font(headerFont(TextStyle::title, TextStyle::largeTitle).weight(FontWeight::semibold).design(FontDesign::rounded));
 }
 
