@@ -91,18 +91,24 @@ QString DetailView::extractedSelectedSubSymbol() const {
 
 void DetailView::hasPhotos() const { setCover.set(::hasPhotos(entry.get().text)); }
 
-void DetailView::appendToText() const {
+DetailView::BlockWriter DetailView::topicBlockWriter() const {
   const TopicSelection selection{selectedTopLevel.get(), selectedCategory.get(), selectedSubcategory.get(),
                                  selectedSubSubcategory.get()};
-  text.set(::appendToText(text.get(), selection, projectTitle.get(), selectedFlavor.get()));
+  return [selection, project = projectTitle.get(), flavor = selectedFlavor.get()](const QString& text) {
+    return ::appendToText(text, selection, project, flavor);
+  };
 }
 
-void DetailView::appendProjectToText() const {
+DetailView::BlockWriter DetailView::projectBlockWriter() const {
   const ProjectSelection selection{selectedProject.get(), selectedSubproject.get(),
                                    selectedSubSubproject.get()};
   const ProjectTagItems items{projectTags.get(), subprojectTags.get(), subSubprojectTags.get()};
-  text.set(::appendProjectToText(text.get(), selection, items));
+  return [selection, items](const QString& text) { return ::appendProjectToText(text, selection, items); };
 }
+
+void DetailView::appendToText() const { text.set(topicBlockWriter()(text.get())); }
+
+void DetailView::appendProjectToText() const { text.set(projectBlockWriter()(text.get())); }
 
 // --- opening, saving, deleting ------------------------------------------------
 
@@ -167,7 +173,6 @@ void DetailView::initializeEntry(const DiaryEntry& shown) const {
     self.extractedReferences.set({});
     self.updateEditingText(read.text);
     self.readTags(read);
-    self.isOpeningPending.set(false);
     if (self.photoChecker)
       self.photoChecker->fetchPhotosByIdentifiers(self.parsePhotoIdentifiers(read.text));
     async([self, stillOpen, read] {
@@ -175,6 +180,8 @@ void DetailView::initializeEntry(const DiaryEntry& shown) const {
       self.done.set(!self.categoryTags.get().isEmpty() || !self.projectTags.get().isEmpty());
       self.text.set(read.text);
       self.colorBack.set(read.associatedColor);
+      // Only now are all the editor's texts the entry's.
+      self.isOpeningPending.set(false);
     });
     if (self.screenNumber.get() != 2) return;
     asyncAfter(0.1, [self, stillOpen] {

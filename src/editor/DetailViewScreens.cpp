@@ -124,15 +124,25 @@ void DetailView::selectionComplete() const {
   showCategoryRowSide.set(false);
   logLine("onselection complete");
   logLine(selectedTopLevel.get().value_or(QStringLiteral("none")));
-  if (!projectTags.get().isEmpty())
-    appendProjectToText();
-  else
-    appendToText();
+  appendChosenBlockOnceOpened(opening.get(),
+                              projectTags.get().isEmpty() ? topicBlockWriter() : projectBlockWriter());
+}
+
+// The opening of an entry replaces the editor's texts with the entry's, and
+// the first screen's choice may be cleared as it closes: a block chosen
+// before the opening ends is kept as chosen and appended once it has ended.
+void DetailView::appendChosenBlockOnceOpened(quint64 chosenFor, const BlockWriter& write) const {
+  const DetailView self = *this;
+  if (isOpeningPending.get()) {
+    foundation::MainQueue::asyncAfter(0.1, [self, chosenFor, write] {
+      if (self.opening.get() == chosenFor) self.appendChosenBlockOnceOpened(chosenFor, write);
+    });
+    return;
+  }
+  text.set(write(text.get()));
   // The block joins the reference lines now, so the save below finds it
   // whichever input the editing screen shows.
   updateEditingText(text.get());
-  const DetailView self = *this;
-  const quint64 chosenFor = opening.get();
   foundation::MainQueue::asyncAfter(1.0, [self, chosenFor] {
     if (self.opening.get() == chosenFor) self.SaveorUpdate();
   });

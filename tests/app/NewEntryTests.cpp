@@ -18,16 +18,16 @@ class NewEntryEndToEnd : public testing::Test {
 protected:
   // What the toolbar's New and the sidebar's event button do: the Home tab
   // on its first screen, then the notification a tenth of a second later.
-  void start(const QString& notification) {
+  // The user reads the sub-screen for `readFor` seconds: a second is past
+  // the new entry's opening, a quick choice falls within it.
+  void start(const QString& notification, double readFor = 1.0) {
     main.root->selectedTab.set(0);
     main.root->screenNumber.set(1);
     main.host->settle();
     foundation::MainQueue::asyncAfter(0.1, [notification] {
       foundation::NotificationCenter::defaultCenter().post(notification);
     });
-    // The user reads the sub-screen for a second: the new entry's opening
-    // is over by then.
-    main.host->advance(1.0);
+    main.host->advance(readFor);
   }
   static QStringList calendarFiles() {
     QStringList files;
@@ -67,8 +67,10 @@ protected:
   MainScreen main;
 };
 
-TEST_F(NewEntryEndToEnd, NewWithATopicAndATypedLineSavesOneEventHoldingBoth) {
-  start(NotificationName::triggerNewOrvel);
+class NewEntryChosenAfter : public NewEntryEndToEnd, public testing::WithParamInterface<double> {};
+
+TEST_P(NewEntryChosenAfter, NewWithATopicAndATypedLineSavesOneEventHoldingBoth) {
+  start(NotificationName::triggerNewOrvel, GetParam());
   ASSERT_NE(main.host->text("Start New Orvel"), nullptr);
   const allCategories* chooser = main.host->view<allCategories>();
   ASSERT_NE(chooser, nullptr);
@@ -89,6 +91,9 @@ TEST_F(NewEntryEndToEnd, NewWithATopicAndATypedLineSavesOneEventHoldingBoth) {
       << notes.toStdString();
   EXPECT_EQ(calendarFiles().size(), 1);
 }
+
+// Seconds between New and the topic's choice.
+INSTANTIATE_TEST_SUITE_P(ReadingTimes, NewEntryChosenAfter, testing::Values(1.0, 0.3));
 
 TEST_F(NewEntryEndToEnd, AnEventOfHalfAnHourEndsThirtyMinutesAfterItStartsAndHoldsTheEventBlock) {
   startEvent("Dentist");

@@ -232,6 +232,10 @@ struct DetailView {
   void hasPhotos() const;
   void appendToText() const;
   void appendProjectToText() const;
+  // The chosen topic or project block as it is now, to append to a text later.
+  using BlockWriter = std::function<QString(const QString&)>;
+  BlockWriter topicBlockWriter() const;
+  BlockWriter projectBlockWriter() const;
 
   // --- opening, saving, deleting --------------------------------------------
   void initializeEntry(const DiaryEntry& entry) const;
@@ -243,6 +247,7 @@ struct DetailView {
   // The first screen's choice is made: the editing screen, the chosen block
   // in the texts, a save a second later.
   void selectionComplete() const;
+  void appendChosenBlockOnceOpened(quint64 chosenFor, const BlockWriter& write) const;
   // The embedded browser's new entry for the page it shows.
   void newEntryForBrowserPage() const;
   // The entry header's and the content area's new entry.
