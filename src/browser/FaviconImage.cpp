@@ -19,7 +19,7 @@ Element globe() { return SymbolImage("globe").resizable().frame(FixedFrame{12, 1
 struct FaviconView {
   QString host;
   State<FaviconPhase> phase{FaviconPhase::loading};
-  State<QImage> image;
+  State<QImage> image{};
 
   void fetch() const {
     const QString origin = foundation::Settings::value("faviconServiceOrigin", "https://www.google.com");

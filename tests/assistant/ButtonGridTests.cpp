@@ -49,11 +49,15 @@ TEST(ButtonGrid, TheFirstHalfRoundedDownStandsOnTheLeftAndTheRestOnTheRight) {
       const bool onTheLeft = i < left;
       const size_t row = onTheLeft ? i : i - left;
       // Each column starts at the top and keeps the items' order.
-      if (row > 0) EXPECT_GT(titles[i].top(), titles[i - 1].top());
+      if (row > 0) {
+        EXPECT_GT(titles[i].top(), titles[i - 1].top());
+      }
       if (onTheLeft) {
         EXPECT_NEAR(titles[i].right(), titles[0].right(), 0.5) << "the left column is aligned trailing";
         for (size_t j = left; j < n; ++j) EXPECT_LT(titles[i].right(), symbols[j].left());
-        if (left + row < n) EXPECT_NEAR(titles[i].top(), titles[left + row].top(), 0.5);
+        if (left + row < n) {
+          EXPECT_NEAR(titles[i].top(), titles[left + row].top(), 0.5);
+        }
       } else {
         EXPECT_NEAR(symbols[i].left(), symbols[left].left(), 0.5) << "the right column is aligned leading";
         EXPECT_GT(symbols[i].left(), 6) << "after the left column";

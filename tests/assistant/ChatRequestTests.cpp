@@ -90,9 +90,9 @@ TEST_F(ChatRequestTest, AnAnswerCostsTheAdvanceAndTheReportedTokens) {
   const QJsonArray messages = body["messages"].toArray();
   ASSERT_EQ(messages.size(), 4);
   EXPECT_EQ(messages[3].toObject(), (QJsonObject{{"role", "user"}, {"content", "How was my day?"}}));
-  for (const QString& line :
+  for (const char* line :
        {"Input Tokens: 800", "Output Tokens: 21", "Total Tokens: 821", "Token balance updated successfully."})
-    EXPECT_TRUE(log.contains(line)) << line.toStdString();
+    EXPECT_TRUE(log.contains(line)) << line;
   for (const QString& line : log.lines())
     EXPECT_FALSE(line.contains("sk-orvel-test-key")) << line.toStdString();
 

@@ -180,7 +180,9 @@ TEST_F(WebSearchTest, TheQueryGeneratorAnswersAnErrorTextOnEveryFailure) {
     const QString text = generate("q");
     EXPECT_TRUE(text.startsWith(example.expected)) << text.toStdString();
     EXPECT_TRUE(log.contains(text));
-    if (example.rawLine) EXPECT_TRUE(log.contains(example.rawLine)) << log.lines().join("\n").toStdString();
+    if (example.rawLine) {
+      EXPECT_TRUE(log.contains(example.rawLine)) << log.lines().join("\n").toStdString();
+    }
   }
   foundation::ScopedSetting noService("chatCompletionsURL", "");
   log.clear();

@@ -63,6 +63,8 @@ struct Column {
                                   .isAiOn = bind(v, &ScreenValues::isAiOn),
                                   .selectedTop = bind(v, &ScreenValues::selectedTop),
                                   .selectedSub = bind(v, &ScreenValues::selectedSub),
+                                  .selectedSubSub = Binding<std::optional<JournalItem>>::constant(std::nullopt),
+                                  .selectedSubSubSub = Binding<std::optional<JournalItem>>::constant(std::nullopt),
                                   .modeChosen = bind(v, &ScreenValues::modeChosen),
                                   .AiUsed = bind(v, &ScreenValues::AiUsed),
                                   .isLoadingSave = bind(v, &ScreenValues::isLoadingSave),

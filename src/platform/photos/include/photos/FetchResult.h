@@ -14,10 +14,10 @@
 namespace photos {
 
 struct AssetQuery {
-  std::optional<MediaType> mediaType;
-  std::optional<QString> albumName;
-  std::optional<QStringList> localIdentifiers;
-  FetchOptions options;
+  std::optional<MediaType> mediaType{};
+  std::optional<QString> albumName{};
+  std::optional<QStringList> localIdentifiers{};
+  FetchOptions options{};
 };
 
 class FetchResult {
