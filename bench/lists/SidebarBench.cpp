@@ -4,9 +4,8 @@
 // step, and the sidebar's share of a refresh (sort, store, redraw); and a
 // whole tick of the refresh timer over the calendar benchmark's generated
 // stores of 10,000 and 100,000 items.
-#include "lists/SidebarToday.h"
-
 #include "GeneratedStore.h"
+#include "SidebarCreator.h"
 #include "TestEnvironment.h"
 
 #include "appstate/DeleteTriggered.h"
@@ -46,54 +45,14 @@ std::vector<DiaryEntry> journal(int count) {
   return entries;
 }
 
-struct Creator : ui::ObservableObject {
-  ui::Published<int> redraws{0};
-  ui::Published<std::optional<DiaryEntry>> selectedEntry;
-  ui::Published<bool> flag{true};
-  ui::Published<int> number{0};
-  ui::Published<std::vector<eventkit::Calendar>> calendars;
-};
-
+// Builds a new sidebar value at each of its redraws, as the main screen does.
 struct Root {
-  std::shared_ptr<Creator> creator;
-  std::shared_ptr<AppStateSidebars> search;
-  std::shared_ptr<PhotoCheckerViewModel> photoChecker;
+  std::shared_ptr<SidebarCreator> creator;
+  SidebarModels models;
   std::shared_ptr<const std::vector<DiaryEntry>> entries;
-  std::shared_ptr<eventkit::EventStore> eventStore = std::make_shared<eventkit::EventStore>();
-  std::shared_ptr<SharedViewModel> sharedViewModel = std::make_shared<SharedViewModel>();
   ui::Element body() const {
-    (void)creator->redraws.get();
-    const auto flag = ui::bind(creator, &Creator::flag);
-    const auto number = ui::bind(creator, &Creator::number);
-    return SidebarToday{.isNoteIcon = flag,
-                        .isSheetLoading = ui::bind(search, &AppStateSidebars::isSheetLoading),
-                        .selectedTab = number,
-                        .screenNumber = number,
-                        .done = flag,
-                        .newEntryAction = [] {},
-                        .showCategoryRow = flag,
-                        .showCategoryRowSide = flag,
-                        .isAiOn = flag,
-                        .selectedCalendars = ui::bind(creator, &Creator::calendars),
-                        .showingCalendarChooser = ui::Binding<bool>::constant(false),
-                        .sharedViewModel = sharedViewModel,
-                        .selectedEntry = ui::bind(creator, &Creator::selectedEntry),
-                        .entries = *entries,
-                        .showMiddleColumn = flag,
-                        .showLeftColumn = flag,
-                        .photoChecker = photoChecker,
-                        .toggleMiddleColumn = [] {},
-                        .eventStore = eventStore,
-                        .isReminderOn = flag,
-                        .isPhotoOn = flag,
-                        .isFolderOn = flag,
-                        .isCalendarOn = flag,
-                        .isTextOn = flag,
-                        .showReminder = flag,
-                        .showingSearchResults = ui::bind(search, &AppStateSidebars::showingSearchResults),
-                        .showSearchPopover = ui::bind(search, &AppStateSidebars::showSearchPopover),
-                        .pickerSelection = ui::Binding<PickerSelection>::constant(PickerSelection::todayView),
-                        .searchText = ui::bind(search, &AppStateSidebars::searchText)};
+    (void)creator->rebuilds.get();
+    return sidebarBoundTo(creator, models, *entries);
   }
 };
 
@@ -110,8 +69,8 @@ struct Mounted {
   explicit Mounted(std::vector<DiaryEntry> list,
                    eventkit::AuthorizationStatus access = eventkit::AuthorizationStatus::denied)
       : entries((setCalendarAccess(access), std::make_shared<const std::vector<DiaryEntry>>(std::move(list)))),
-        host(ui::Element(Root{creator, search, std::make_shared<PhotoCheckerViewModel>(), entries})
-                 .environmentObject(search)
+        host(ui::Element(Root{creator, models, entries})
+                 .environmentObject(models.search)
                  .environmentObject(std::make_shared<AppStatePhoto>())
                  .environmentObject(std::make_shared<DeleteTriggered>()),
              ui::TestHost::Options{.size = {420, 900}}) {
@@ -119,9 +78,9 @@ struct Mounted {
   }
   const SidebarToday& sidebar() const { return *host.view<SidebarToday>(); }
   foundation::LogCapture quiet;
-  std::shared_ptr<Creator> creator = std::make_shared<Creator>();
-  std::shared_ptr<AppStateSidebars> search = std::make_shared<AppStateSidebars>();
+  std::shared_ptr<SidebarCreator> creator = std::make_shared<SidebarCreator>();
   std::shared_ptr<const std::vector<DiaryEntry>> entries;
+  SidebarModels models; // made once the access is set: the event store reads it
   ui::TestHost host;
 };
 
@@ -132,7 +91,7 @@ foundation::ManualClock& clock() {
 
 void BM_TodaysDayGroup(benchmark::State& state) {
   clock();
-  const SidebarToday sidebar{.entries = journal(int(state.range(0))), .displayedDate = today};
+  const SidebarToday sidebar = unmountedSidebar(journal(int(state.range(0))), today);
   size_t found = 0;
   for (auto _ : state) found = sidebar.todaysDayGroup().entries.size();
   state.counters["cards"] = double(found);
@@ -143,7 +102,7 @@ void BM_SidebarRedraw(benchmark::State& state) {
   clock();
   Mounted mounted(journal(int(state.range(0))));
   for (auto _ : state) {
-    mounted.creator->redraws.set(*mounted.creator->redraws + 1);
+    mounted.creator->rebuilds.set(*mounted.creator->rebuilds + 1);
     mounted.host.settle();
     mounted.quiet.clear();
   }

@@ -19,37 +19,8 @@ SidebarFixture::~SidebarFixture() {
 }
 
 SidebarToday SidebarFixture::sidebarValue() const {
-  const auto c = creator;
-  const auto flag = bind(c, &SidebarCreator::flag);
-  return SidebarToday{.isNoteIcon = bind(c, &SidebarCreator::isNoteIcon),
-                      .isSheetLoading = bind(search, &AppStateSidebars::isSheetLoading),
-                      .selectedTab = bind(c, &SidebarCreator::selectedTab),
-                      .screenNumber = bind(c, &SidebarCreator::screenNumber),
-                      .done = bind(c, &SidebarCreator::done),
-                      .newEntryAction = [] {},
-                      .showCategoryRow = flag,
-                      .showCategoryRowSide = flag,
-                      .isAiOn = bind(c, &SidebarCreator::isAiOn),
-                      .selectedCalendars = bind(c, &SidebarCreator::selectedCalendars),
-                      .showingCalendarChooser = bind(c, &SidebarCreator::showingCalendarChooser),
-                      .sharedViewModel = std::make_shared<SharedViewModel>(),
-                      .selectedEntry = bind(c, &SidebarCreator::selectedEntry),
-                      .entries = initialEntries,
-                      .showMiddleColumn = bind(c, &SidebarCreator::showMiddleColumn),
-                      .showLeftColumn = bind(c, &SidebarCreator::showLeftColumn),
-                      .photoChecker = photoChecker,
-                      .toggleMiddleColumn = [] {},
-                      .eventStore = eventStore,
-                      .isReminderOn = flag,
-                      .isPhotoOn = flag,
-                      .isFolderOn = flag,
-                      .isCalendarOn = flag,
-                      .isTextOn = flag,
-                      .showReminder = bind(c, &SidebarCreator::showReminder),
-                      .showingSearchResults = bind(search, &AppStateSidebars::showingSearchResults),
-                      .showSearchPopover = bind(search, &AppStateSidebars::showSearchPopover),
-                      .pickerSelection = bind(c, &SidebarCreator::pickerSelection),
-                      .searchText = bind(search, &AppStateSidebars::searchText)};
+  return sidebarBoundTo(creator, {search, std::make_shared<SharedViewModel>(), photoChecker, eventStore},
+                        initialEntries);
 }
 
 namespace {

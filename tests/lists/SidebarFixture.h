@@ -6,32 +6,13 @@
 // manual clock stands at Thursday 5 March 2026, 10:00 in Berlin.
 
 #include "JournalStoreFixture.h"
-
-#include "lists/SidebarToday.h"
+#include "SidebarCreator.h"
 
 #include "appstate/DeleteTriggered.h"
 #include "foundation/Log.h"
 #include "foundation/NotificationCenter.h"
 #include "media/AppStatePhoto.h"
 #include "ui/TestHost.h"
-
-struct SidebarCreator : ui::ObservableObject {
-  ui::Published<bool> flag{true}; // the display flags the sidebar only passes on
-  ui::Published<bool> isNoteIcon{true}; // the cards' text switch (the main screen starts it off)
-  ui::Published<int> selectedTab{1};
-  ui::Published<int> screenNumber{1};
-  ui::Published<bool> done{true};
-  ui::Published<bool> isAiOn{false};
-  ui::Published<std::vector<eventkit::Calendar>> selectedCalendars;
-  ui::Published<bool> showingCalendarChooser{false};
-  ui::Published<std::optional<DiaryEntry>> selectedEntry;
-  ui::Published<bool> showMiddleColumn{false};
-  ui::Published<bool> showLeftColumn{true};
-  ui::Published<bool> showReminder{false};
-  ui::Published<PickerSelection> pickerSelection{PickerSelection::todayView};
-  ui::Published<bool> shown{true}; // the sidebar is on screen
-  ui::Published<int> rebuilds{0}; // read by the root: a change builds a new sidebar value
-};
 
 class SidebarFixture : public JournalStoreFixture {
 protected:

@@ -63,7 +63,7 @@ TEST_F(SidebarTest, TheDayHoldsTheEntriesOfItsCalendarDayInTheListsOrder) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    const SidebarToday sidebar{.entries = c.list, .displayedDate = berlin(2026, 3, 5, 10)};
+    const SidebarToday sidebar = unmountedSidebar(c.list, berlin(2026, 3, 5, 10));
     const DayGroup day = sidebar.todaysDayGroup();
     EXPECT_EQ(day.id, "Mar 5, 2026");
     EXPECT_EQ(titlesOf(day.entries), c.day);
@@ -71,7 +71,7 @@ TEST_F(SidebarTest, TheDayHoldsTheEntriesOfItsCalendarDayInTheListsOrder) {
 }
 
 TEST_F(SidebarTest, TheDateTextsFollowTheLocale) {
-  const SidebarToday sidebar{.displayedDate = berlin(2026, 3, 5, 10)};
+  const SidebarToday sidebar = unmountedSidebar({}, berlin(2026, 3, 5, 10));
   EXPECT_EQ(sidebar.dayOfWeek(), "Thu");
   EXPECT_EQ(sidebar.dayNumber(), "5");
   EXPECT_EQ(sidebar.month(), "Mar");
