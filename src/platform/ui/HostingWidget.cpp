@@ -2,6 +2,7 @@
 
 #include "Primitives.h"
 
+#include <QApplication>
 #include <QHelpEvent>
 #include <QMouseEvent>
 #include <QPainter>
@@ -37,11 +38,47 @@ protected:
 private:
   const Surface& surface_;
 };
+
 } // namespace
+
+// A pane over everything below the presentation above it: it dims what it
+// covers (or leaves it as it is), and takes the clicks meant for the hosted
+// widgets there, passing them on to the hosting widget, which routes them to
+// the presentation.
+class HostingWidget::Backdrop final : public QWidget {
+public:
+  Backdrop(QColor tint, QWidget* parent) : QWidget(parent), tint_(tint) {
+    setMouseTracking(true); // pointer moves pass on too
+    hide();
+  }
+  // Shows it right under `above`, or hides it without one.
+  void cover(QWidget* above) {
+    if (!above) {
+      hide();
+      return;
+    }
+    setGeometry(parentWidget()->rect());
+    stackUnder(above);
+    show();
+  }
+
+protected:
+  void paintEvent(QPaintEvent*) override {
+    if (tint_.alpha() > 0) QPainter(this).fillRect(rect(), tint_);
+  }
+
+private:
+  QColor tint_;
+};
 
 HostingWidget::HostingWidget(Element root, EnvironmentValues environment, QWidget* parent) : QWidget(parent) {
   setMouseTracking(true);
   setFocusPolicy(Qt::StrongFocus);
+  dim_ = new Backdrop(QColor(0, 0, 0, 50), this);
+  shield_ = new Backdrop(Qt::transparent, this);
+  if (auto* application = qobject_cast<QApplication*>(QCoreApplication::instance()))
+    focusWatch_ = connect(application, &QApplication::focusChanged, this,
+                          [this](QWidget*, QWidget* now) { keepFocusOffBehind(now); });
   runtime_ = std::make_unique<Runtime>(std::move(root), QSizeF(size()), std::move(environment));
   runtime_->hostWidgetFor = [this](const Surface& surface) { return widgetFor(surface); };
   runtime_->onSurfacesChanged = [this] { syncSurfaces(); };
@@ -53,7 +90,11 @@ HostingWidget::HostingWidget(Element root, EnvironmentValues environment, QWidge
   runtime_->update();
 }
 
-HostingWidget::~HostingWidget() { runtime_.reset(); }
+HostingWidget::~HostingWidget() {
+  disconnect(focusWatch_);
+  top_ = nullptr;
+  runtime_.reset();
+}
 
 QWidget* HostingWidget::widgetFor(const Surface& surface) {
   if (&surface == &runtime_->window()) return this;
@@ -72,12 +113,37 @@ void HostingWidget::syncSurfaces() {
     const Surface& surface = *runtime_->surfaces()[i];
     QWidget* widget = widgetFor(surface);
     widget->setGeometry(surface.frame().toAlignedRect());
-    widget->raise();
     open[&surface] = widget;
   }
-  for (auto& [surface, widget] : surfaceWidgets_)
-    if (!open.count(surface)) delete widget;
-  surfaceWidgets_ = std::move(open);
+  std::swap(surfaceWidgets_, open);
+  restack();
+  for (auto& [surface, widget] : open)
+    if (!surfaceWidgets_.count(surface)) delete widget;
+}
+
+// Bottom to top: the window with its hosted widgets, the presentations in the
+// order they opened, the dim right under the topmost modal one and the shield
+// right under the topmost one. A widget that comes onto the window later is
+// put back under them, and the keyboard focus leaves what they cover.
+void HostingWidget::restack() {
+  QWidget* topModal = nullptr;
+  top_ = nullptr;
+  for (size_t i = 1; i < runtime_->surfaces().size(); ++i) {
+    const Surface& surface = *runtime_->surfaces()[i];
+    auto it = surfaceWidgets_.find(&surface);
+    if (it == surfaceWidgets_.end()) continue;
+    it->second->raise();
+    top_ = it->second;
+    if (surface.isModal()) topModal = top_;
+  }
+  dim_->cover(topModal);
+  shield_->cover(top_);
+  keepFocusOffBehind(window()->focusWidget());
+}
+
+void HostingWidget::keepFocusOffBehind(QWidget* focused) {
+  if (!top_ || !focused || focused == this || !isAncestorOf(focused) || top_->isAncestorOf(focused)) return;
+  setFocus(Qt::OtherFocusReason);
 }
 
 QImage HostingWidget::renderToImage(qreal devicePixelRatio) {
@@ -94,11 +160,6 @@ void HostingWidget::paintEvent(QPaintEvent*) {
   painter.setRenderHint(QPainter::Antialiasing);
   painter.fillRect(rect(), Color::systemBackground.value);
   paintSurface(runtime_->window(), painter);
-  for (auto& surface : runtime_->surfaces())
-    if (surface->isModal()) {
-      painter.fillRect(rect(), QColor(0, 0, 0, 50));
-      break;
-    }
 }
 
 void HostingWidget::resizeEvent(QResizeEvent*) {
@@ -141,6 +202,7 @@ void HostingWidget::keyPressEvent(QKeyEvent* event) {
 }
 
 bool HostingWidget::event(QEvent* event) {
+  if (event->type() == QEvent::ChildAdded && top_) restack();
   if (event->type() == QEvent::ToolTip) {
     auto* help = static_cast<QHelpEvent*>(event);
     for (Node* node = runtime_->hitTest(help->pos()); node; node = node->parent())

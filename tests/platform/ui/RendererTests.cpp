@@ -10,11 +10,13 @@
 #include <QApplication>
 #include <QCoreApplication>
 #include <QHelpEvent>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPointer>
 #include <QTextDocument>
 #include <QToolTip>
+#include <QWindow>
 #include <gmock/gmock.h>
 
 #include <numeric>
@@ -127,6 +129,155 @@ TEST_F(RendererTest, HostedWidgetsLiveOnTheirPresentationsSurface) {
   EXPECT_EQ(hosted->parentWidget()->parentWidget(), &widget);
   EXPECT_EQ(hosted->parentWidget()->geometry(), sheet.frame().toAlignedRect());
   EXPECT_EQ(QRectF(hosted->geometry()).translated(sheet.frame().topLeft()), node->frame().toAlignedRect());
+}
+
+// A screen with a hosted field, a sheet or popover with one of its own, and a
+// field that comes on the screen while the presentation is up.
+struct ModalFields : ObservableObject {
+  Published<bool> presented{false};
+  Published<bool> later{false};
+  Published<QString> behind, inPresentation, added;
+};
+
+struct FieldsUnderAPresentation {
+  std::shared_ptr<ModalFields> model;
+  bool popover;
+  Element body() const {
+    Element content = TextField("Presented", bind(model, &ModalFields::inPresentation))
+                          .frame(FixedFrame{.width = 200})
+                          .padding(30)
+                          .frame(FlexibleFrame{.maxWidth = infinity, .maxHeight = infinity})
+                          .background(Color::yellow);
+    Element screen = VStack(HorizontalAlignment::leading, 20,
+                            {TextField("Behind", bind(model, &ModalFields::behind)).frame(FixedFrame{.width = 150}),
+                             If(model->later.get(), TextField("Later", bind(model, &ModalFields::added))
+                                                        .frame(FixedFrame{.width = 400}))})
+                         .padding(40)
+                         .frame(FlexibleFrame{.maxWidth = infinity, .maxHeight = infinity,
+                                              .alignment = Alignment::topLeading});
+    auto presented = bind(model, &ModalFields::presented);
+    auto make = [content] { return content; };
+    if (!popover) return screen.sheet(presented, make);
+    Element anchor = Text("Anchor").frame(FixedFrame{100, 20});
+    return ZStack({screen, VStack({anchor.popover(presented, make, {.detents = {PresentationDetent::fraction(0.5)}}),
+                                   Spacer()})
+                               .padding(top, 40)});
+  }
+};
+
+// Clicks and keys arrive at the window, which hands them to the widget under
+// the pointer and to the focused widget, as the desktop's events do.
+struct WindowInput {
+  QWidget& host;
+  void click(QPointF at) const {
+    for (const QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
+      QMouseEvent event(type, at, at, host.mapToGlobal(at), Qt::LeftButton,
+                        type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton, Qt::NoModifier);
+      QCoreApplication::sendEvent(host.windowHandle(), &event);
+    }
+  }
+  void type(const QString& text) const {
+    for (const QChar c : text)
+      for (const QEvent::Type type : {QEvent::KeyPress, QEvent::KeyRelease}) {
+        QKeyEvent event(type, c.toUpper().unicode(), Qt::NoModifier, QString(c));
+        QCoreApplication::sendEvent(host.windowHandle(), &event);
+      }
+  }
+};
+
+Node* textField(const Surface& surface, const QString& placeholder) {
+  std::function<Node*(Node&)> search = [&](Node& n) -> Node* {
+    if (n.primitive().role() == "textField" && n.primitive().label() == placeholder) return &n;
+    for (auto& c : n.children())
+      if (Node* f = search(*c)) return f;
+    return nullptr;
+  };
+  return search(surface.root());
+}
+
+TEST_F(RendererTest, HostedFieldsBehindAPresentationAreCoveredAndTakeNoInputWhileItsOwnDo) {
+  struct Case {
+    bool popover;
+    QColor behindField; // a blank spot of the field behind, while the presentation is up
+  };
+  for (const Case& example : {Case{false, QColor(205, 205, 205)}, Case{true, QColor(Qt::white)}}) {
+    SCOPED_TRACE(example.popover ? "popover" : "sheet");
+    auto model = std::make_shared<ModalFields>();
+    HostingWidget widget(FieldsUnderAPresentation{model, example.popover});
+    widget.resize(1000, 600);
+    widget.show();
+    widget.activateWindow();
+    QCoreApplication::processEvents();
+    auto settle = [&] {
+      clock.runUntilIdle();
+      widget.runtime().update();
+      QCoreApplication::processEvents();
+    };
+    settle();
+    const WindowInput input{widget};
+    Node* behindNode = textField(widget.runtime().window(), "Behind");
+    ASSERT_NE(behindNode, nullptr);
+    QWidget* behind = hostedWidget(*behindNode);
+    const QRectF behindFrame = behindNode->frame();
+    const QPoint blank(int(behindFrame.right()) - 10, int(behindFrame.center().y()));
+    EXPECT_EQ(widget.renderToImage(1).pixelColor(blank), QColor(Qt::white));
+
+    // Typing in the screen's field, then the presentation comes up over it.
+    input.click(behindFrame.center());
+    settle();
+    input.type("x");
+    settle();
+    EXPECT_EQ(model->behind.get(), "x");
+    model->presented = true;
+    settle();
+    ASSERT_EQ(widget.runtime().surfaces().size(), 2u);
+    input.type("y");
+    settle();
+    EXPECT_EQ(model->behind.get(), "x") << "keys do not reach the field behind";
+    EXPECT_EQ(widget.renderToImage(1).pixelColor(blank), example.behindField);
+
+    if (!example.popover) {
+      input.click(behindFrame.center());
+      settle();
+      EXPECT_NE(QApplication::focusWidget(), behind);
+      EXPECT_NE(widget.window()->focusWidget(), behind);
+      input.type("z");
+      settle();
+      EXPECT_EQ(model->behind.get(), "x") << "a click does not focus the field behind";
+    }
+
+    Node* ownNode = textField(widget.runtime().topSurface(), "Presented");
+    ASSERT_NE(ownNode, nullptr);
+    input.click(ownNode->frame().center());
+    settle();
+    input.type("ab");
+    settle();
+    EXPECT_EQ(model->inPresentation.get(), "ab");
+    EXPECT_EQ(widget.renderToImage(1).pixelColor(ownNode->frame().toRect().topLeft() + QPoint(150, 10)),
+              QColor(Qt::white))
+        << "the presentation's own field is drawn";
+
+    // A field that comes while the presentation is up lies under it.
+    model->later = true;
+    settle();
+    Node* laterNode = textField(widget.runtime().window(), "Later");
+    ASSERT_NE(laterNode, nullptr);
+    const QRectF laterFrame = laterNode->frame();
+    const QRectF presentation = widget.runtime().topSurface().frame();
+    ASSERT_TRUE(presentation.contains(QPointF(laterFrame.right() - 10, laterFrame.center().y())));
+    const QImage image = widget.renderToImage(1);
+    EXPECT_EQ(image.pixelColor(QPoint(int(laterFrame.right()) - 10, int(laterFrame.center().y()))),
+              Color::yellow.value)
+        << "the presentation covers the new field";
+    EXPECT_EQ(image.pixelColor(QPoint(int(laterFrame.left()) + 100, int(laterFrame.center().y()))),
+              example.behindField);
+    input.click(QPointF(laterFrame.left() + 100, laterFrame.center().y()));
+    settle();
+    input.type("w");
+    settle();
+    EXPECT_EQ(model->added.get(), "");
+    EXPECT_NE(QApplication::focusWidget(), hostedWidget(*laterNode));
+  }
 }
 
 // A widget lent to the view, like a drawing canvas its screen keeps.

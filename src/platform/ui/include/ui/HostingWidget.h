@@ -2,8 +2,10 @@
 // The Qt renderer: a QWidget that mounts a root view. The window's tree is
 // painted on this widget; each presentation gets a child surface widget of
 // its own above it; hosted native widgets are children of their surface's
-// widget. Painting happens only after a pass changed something, with QPainter
-// at the screen's device pixel ratio.
+// widget. While a presentation is up, what lies below it is covered: dimmed
+// under a modal one, and out of reach of clicks and keys under any. Painting
+// happens only after a pass changed something, with QPainter at the screen's
+// device pixel ratio.
 
 #include "ui/Runtime.h"
 
@@ -40,10 +42,18 @@ protected:
   void keyPressEvent(QKeyEvent* event) override;
 
 private:
+  class Backdrop;
   QWidget* widgetFor(const Surface& surface);
   void syncSurfaces();
+  void restack();
+  // Moves the keyboard focus to this widget from a widget a presentation covers.
+  void keepFocusOffBehind(QWidget* focused);
 
   std::map<const Surface*, QWidget*> surfaceWidgets_;
+  Backdrop* dim_ = nullptr;
+  Backdrop* shield_ = nullptr;
+  QWidget* top_ = nullptr; // the topmost presentation's widget, the only one above the shield
+  QMetaObject::Connection focusWatch_;
   std::weak_ptr<detail::NodeToken> pressed_;
   std::unique_ptr<Runtime> runtime_;
 };
