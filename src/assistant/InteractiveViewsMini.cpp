@@ -151,7 +151,12 @@ Element InteractiveViewsMini::chatTextEditorView() const {
                                               },
                                               SymbolImage("chevron.forward").foregroundColor(Color::blue))
                                               .padding(trailing, 15)})
-                            .frame(FixedFrame{20, 80, Alignment::trailing});
+                            // At least 20 wide: wide enough for the padded button, so it
+                            // stays clear of the question field beside it.
+                            .frame(FlexibleFrame{.minWidth = 20,
+                                                 .minHeight = 80,
+                                                 .maxHeight = 80,
+                                                 .alignment = Alignment::trailing});
   const Element editor = TextEditor(newQuestion)
                              .focused(isKeyboardFocused.binding())
                              .frame(FixedFrame{.height = 100})

@@ -398,3 +398,20 @@ TEST_F(CompactChatTest, AWholeConversationLeavesEachChargeInTheDatabase) {
 }
 
 } // namespace
+// The send button, with its tint and padding, lies beside the question field,
+// never under it, on a wide and on a narrow screen.
+TEST_F(CompactChatTest, TheSendButtonLiesClearOfTheQuestionField) {
+  for (const double width : {700.0, 360.0}) {
+    SCOPED_TRACE(width);
+    ui::TestHost host(EditorStandIn{model, session}, ui::TestHost::Options{{width, 900}});
+    host.settle();
+    const QRectF field = host.frame(host.role("textEditor"));
+    ASSERT_GT(field.width(), 100);
+    ui::Node* node = host.symbol("chevron.forward");
+    ASSERT_NE(node, nullptr);
+    for (; node && node->primitive().role() != "vstack"; node = node->parent()) {
+      const QRectF frame = host.frame(node);
+      EXPECT_GE(frame.left(), field.right()) << frame.left() << " " << node->primitive().role().toStdString();
+    }
+  }
+}
