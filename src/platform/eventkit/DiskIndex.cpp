@@ -9,6 +9,7 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstring>
 #include <fcntl.h>
@@ -22,7 +23,7 @@ using foundation::Date;
 
 // Raise when the tables change. What a record holds depends on the parser as
 // well, so an index written by another build of the program is rebuilt too.
-constexpr int formatVersion = 4;
+constexpr int formatVersion = 5;
 
 // The running program's build: its size and modification time.
 QString buildOfProgram() {
@@ -45,8 +46,9 @@ CREATE TABLE items(
   hash INTEGER NOT NULL,
   recent INTEGER NOT NULL,
   record BLOB NOT NULL);
--- Apart from the records, so a start reads none of them.
-CREATE TABLE notes(item INTEGER PRIMARY KEY, notes BLOB NOT NULL);
+-- Apart from the records, so a start reads none of them; with the hash of
+-- the file version they belong to, so a search reads this table alone.
+CREATE TABLE notes(item INTEGER PRIMARY KEY, hash INTEGER NOT NULL, notes BLOB NOT NULL);
 CREATE TRIGGER forget_notes AFTER DELETE ON items BEGIN DELETE FROM notes WHERE item = old.rowid; END;
 )";
 
@@ -121,14 +123,15 @@ public:
     if (!flag()) return std::nullopt;
     return date();
   }
-  QByteArray bytes() {
+  QByteArrayView view() {
     const quint64 size = number();
-    if (size > quint64(end_ - at_)) return fail<QByteArray>();
-    QByteArray value(at_, static_cast<qsizetype>(size));
+    if (size > quint64(end_ - at_)) return fail<QByteArrayView>();
+    const QByteArrayView value(at_, static_cast<qsizetype>(size));
     at_ += size;
     return value;
   }
-  QString text() { return QString::fromUtf8(bytes()); }
+  QByteArray bytes() { return view().toByteArray(); }
+  QString text() { return QString::fromUtf8(view()); }
   std::optional<QString> optionalText() {
     if (!flag()) return std::nullopt;
     return text();
@@ -274,8 +277,9 @@ Opened prepare(sqlite3* database, const QString& root, DiskIndex::Rows& rows) {
     bool ok = false;
     if (metaValue(database, key, &ok) != expected || !ok) return Opened::unusable;
   }
+  // In the table's own order, one walk of its pages; rows are put in name order below.
   Statement select(database, "SELECT path, size, modified, changed, inode, hash, recent, record, rowid "
-                            "FROM items ORDER BY path");
+                            "FROM items");
   if (!select.handle) return Opened::unusable;
   int step = SQLITE_ROW;
   QByteArray collection;                     // the last row's, as stored
@@ -307,6 +311,10 @@ Opened prepare(sqlite3* database, const QString& root, DiskIndex::Rows& rows) {
     rows.clear();
     return Opened::unusable;
   }
+  // Rows are written in name order; only the rows replaced since come out of it.
+  const auto byName = [](const DiskIndex::NamedRow& a, const DiskIndex::NamedRow& b) { return a.name < b.name; };
+  for (DiskIndex::CollectionRows& kept : rows)
+    if (!std::is_sorted(kept.begin(), kept.end(), byName)) std::sort(kept.begin(), kept.end(), byName);
   return Opened::usable;
 }
 
@@ -404,10 +412,7 @@ std::unique_ptr<DiskIndex> DiskIndex::open(const QString& root) {
 std::optional<FoldedText> DiskIndex::notes(qint64 row, quint64 contentHash) {
   std::lock_guard connection(connectionMutex_);
   if (!notesOfRow_)
-    sqlite3_prepare_v2(database_,
-                       "SELECT items.hash, notes.notes FROM items JOIN notes ON notes.item = items.rowid "
-                       "WHERE items.rowid = ?1",
-                       -1, &notesOfRow_, nullptr);
+    sqlite3_prepare_v2(database_, "SELECT hash, notes FROM notes WHERE item = ?1", -1, &notesOfRow_, nullptr);
   sqlite3_stmt* select = notesOfRow_;
   if (!select) return std::nullopt;
   sqlite3_bind_int64(select, 1, row);
@@ -419,14 +424,17 @@ std::optional<FoldedText> DiskIndex::notes(qint64 row, quint64 contentHash) {
   return notes;
 }
 
-void DiskIndex::eachNotes(const std::function<void(qint64 row, quint64 contentHash, FoldedText notes)>& take) {
+bool DiskIndex::scanNotes(const std::function<void(qint64 row, quint64 contentHash, QByteArrayView notes)>& look) {
   std::lock_guard connection(connectionMutex_);
-  Statement select(database_, "SELECT items.rowid, items.hash, notes.notes FROM notes JOIN items ON "
-                             "items.rowid = notes.item");
-  while (select.handle && sqlite3_step(select.handle) == SQLITE_ROW)
-    if (auto notes = notesFrom(select.handle, 2))
-      take(sqlite3_column_int64(select.handle, 0), static_cast<quint64>(sqlite3_column_int64(select.handle, 1)),
-           std::move(*notes));
+  Statement select(database_, "SELECT item, hash, notes FROM notes ORDER BY item");
+  if (!select.handle) return false;
+  int step = SQLITE_ROW;
+  while ((step = sqlite3_step(select.handle)) == SQLITE_ROW) {
+    const auto* data = static_cast<const char*>(sqlite3_column_blob(select.handle, 2));
+    look(sqlite3_column_int64(select.handle, 0), static_cast<quint64>(sqlite3_column_int64(select.handle, 1)),
+         QByteArrayView(data, data ? sqlite3_column_bytes(select.handle, 2) : 0));
+  }
+  return step == SQLITE_DONE;
 }
 
 DiskIndex::~DiskIndex() {
@@ -476,7 +484,7 @@ void DiskIndex::writeBatch(const std::vector<Change>& batch) {
   // A row is replaced by deleting it first, so its notes go with it.
   Statement insert(database_, "INSERT INTO items(path, size, modified, changed, inode, hash, recent, record) "
                               "VALUES(?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8)");
-  Statement insertNotes(database_, "INSERT INTO notes(item, notes) VALUES(?1, ?2)");
+  Statement insertNotes(database_, "INSERT INTO notes(item, hash, notes) VALUES(?1, ?2, ?3)");
   Statement erase(database_, "DELETE FROM items WHERE path = ?1");
   Statement eraseCollection(database_, "DELETE FROM items WHERE path >= ?1 AND path < ?2");
   if (!insert.handle || !insertNotes.handle || !erase.handle || !eraseCollection.handle ||
@@ -510,8 +518,9 @@ void DiskIndex::writeBatch(const std::vector<Change>& batch) {
       insert.reset();
       if (const auto& notes = row.record->notes) {
         sqlite3_bind_int64(insertNotes.handle, 1, sqlite3_last_insert_rowid(database_));
+        sqlite3_bind_int64(insertNotes.handle, 2, static_cast<sqlite3_int64>(row.contentHash));
         const QByteArray& data = notes->data();
-        sqlite3_bind_blob(insertNotes.handle, 2, data.constData(), int(data.size()), SQLITE_STATIC);
+        sqlite3_bind_blob(insertNotes.handle, 3, data.constData(), int(data.size()), SQLITE_STATIC);
         ok = sqlite3_step(insertNotes.handle) == SQLITE_DONE && ok;
         insertNotes.reset();
       }

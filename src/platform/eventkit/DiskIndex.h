@@ -68,8 +68,10 @@ public:
   // The notes of a record taken from row `row`, while the row still holds the
   // file version of `contentHash`; none otherwise.
   std::optional<FoldedText> notes(qint64 row, quint64 contentHash);
-  // The notes of every row, in one pass.
-  void eachNotes(const std::function<void(qint64 row, quint64 contentHash, FoldedText notes)>& take);
+  // Shows the stored form of every row's notes (FoldedText::data()), in the
+  // order of their rows, with the hash of the file version they belong to;
+  // each is valid during its call only. False when the pass failed.
+  bool scanNotes(const std::function<void(qint64 row, quint64 contentHash, QByteArrayView notes)>& look);
 
 private:
   DiskIndex(sqlite3* database, QString path) : database_(database), path_(std::move(path)) {}

@@ -432,14 +432,25 @@ std::vector<EventPtr> EventStore::eventsMatchingPredicate(const Predicate& predi
 
 namespace {
 
-// Whether the event of `folder`/`name` has a title that holds `text` in any
-// case, or notes that hold `foldedText` (UTF-8 of the text case-folded).
-bool holdsText(RootIndex& root, const ItemRecord& record, const QString& folder, const QString& name,
-               const FileEntry& entry, const QString& text, const QByteArray& foldedText) {
-  if (record.title.contains(text, Qt::CaseInsensitive)) return true;
-  const auto& notes = record.notesRow ? root.notesOf(record, folder + '/' + name, entry) : record.notes;
-  return notes && notes->contains(foldedText);
-}
+// What a search looks for: a text that a title holds in any case, or that
+// notes hold case-folded.
+class TextSearch {
+public:
+  // `root` is locked while the search lives.
+  TextSearch(RootIndex& root, const QString& text)
+      : text_(text), folded_(text.toCaseFolded().toUtf8()), indexed_(root.eventsWithIndexedNotesHolding(folded_)) {}
+
+  bool heldBy(const ItemRecord& record) const {
+    if (record.title.contains(text_, Qt::CaseInsensitive)) return true;
+    if (record.notesRow) return indexed_.count(&record) > 0;
+    return record.notes && record.notes->contains(folded_);
+  }
+
+private:
+  QString text_;
+  QByteArray folded_;
+  std::unordered_set<const ItemRecord*> indexed_; // of the events whose notes are left in the index
+};
 
 } // namespace
 
@@ -447,16 +458,15 @@ std::optional<QSet<QString>> EventStore::identifiersMatchingText(const QString& 
                                                                 const QList<QString>& identifiers) const {
   if (!hasAccess(EntityType::event)) return std::nullopt;
   QSet<QString> found;
-  const QByteArray folded = text.toCaseFolded().toUtf8();
   const QSet<QString> wanted(identifiers.begin(), identifiers.end());
   LockedIndexes lock(*impl_);
   RootIndex& root = *impl_->events;
+  const TextSearch search(root, text);
   // One walk over the records, cheaper than finding each by its UID.
   for (const auto& [identifier, collection] : root.collections())
     for (const auto& [name, entry] : collection.files) {
       const ItemRecord* record = entry.record.get();
-      if (record && record->kind == ItemKind::event && wanted.contains(record->uid) &&
-          holdsText(root, *record, collection.path, name, entry, text, folded))
+      if (record && record->kind == ItemKind::event && wanted.contains(record->uid) && search.heldBy(*record))
         found.insert(record->uid);
     }
   return found;
@@ -466,18 +476,15 @@ std::vector<EventPtr> EventStore::eventsMatchingText(const QString& text,
                                                     std::optional<std::vector<Calendar>> calendars) const {
   std::vector<EventPtr> events;
   if (!hasAccess(EntityType::event)) return events;
-  const QByteArray folded = text.toCaseFolded().toUtf8();
   const auto wanted = identifiersOf(calendars);
   LockedIndexes lock(*impl_);
-  impl_->events->readAllNotes();
+  const TextSearch search(*impl_->events, text);
   for (const auto& [identifier, collection] : impl_->events->collections()) {
     if (wanted && !wanted->contains(identifier)) continue;
     std::optional<Calendar> calendar;
     for (const auto& [name, entry] : collection.files) {
       const ItemRecord* record = entry.record.get();
-      if (!record || record->kind != ItemKind::event ||
-          !holdsText(*impl_->events, *record, collection.path, name, entry, text, folded))
-        continue;
+      if (!record || record->kind != ItemKind::event || !search.heldBy(*record)) continue;
       if (!calendar) calendar = impl_->calendarOf(collection, *impl_->events);
       events.push_back(makeEvent(*impl_->events, *record, *calendar, collection.path + '/' + name, entry, nullptr));
     }

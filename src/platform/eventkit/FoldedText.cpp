@@ -15,7 +15,7 @@ void appendVarint(QByteArray& out, quint32 value) {
   out += static_cast<char>(value);
 }
 
-quint32 foldedLengthOf(const QByteArray& data) {
+quint32 foldedLengthOf(QByteArrayView data) {
   quint32 length = 0;
   if (data.size() >= 4) std::memcpy(&length, data.constData() + data.size() - 4, 4);
   return length;
@@ -43,17 +43,16 @@ FoldedText::FoldedText(const QString& text) {
   data_.append(reinterpret_cast<const char*>(&length), 4);
 }
 
-FoldedText FoldedText::fromData(QByteArray data) {
-  FoldedText text;
+bool FoldedText::isStoredForm(QByteArrayView data) {
   const quint32 length = foldedLengthOf(data);
-  if (data.size() >= 5 && length <= static_cast<quint32>(data.size() - 5) &&
-      (data[length] == Mode::patches || data[length] == Mode::original))
-    text.data_ = std::move(data);
-  return text;
+  return data.size() >= 5 && length <= static_cast<quint32>(data.size() - 5) &&
+         (data[length] == Mode::patches || data[length] == Mode::original);
 }
 
-QByteArrayView FoldedText::folded() const {
-  return QByteArrayView(data_.constData(), foldedLengthOf(data_));
+FoldedText FoldedText::fromData(QByteArray data) {
+  FoldedText text;
+  if (isStoredForm(data)) text.data_ = std::move(data);
+  return text;
 }
 
 QString FoldedText::text() const {
@@ -78,10 +77,10 @@ QString FoldedText::text() const {
   return QString::fromUtf8(restored);
 }
 
-bool FoldedText::contains(QByteArrayView foldedNeedle) const {
-  const QByteArrayView haystack = folded();
+bool FoldedText::storedFormContains(QByteArrayView data, QByteArrayView foldedNeedle) {
+  if (!isStoredForm(data)) return false;
   if (foldedNeedle.isEmpty()) return true;
-  return ::memmem(haystack.data(), haystack.size(), foldedNeedle.data(), foldedNeedle.size()) != nullptr;
+  return ::memmem(data.data(), foldedLengthOf(data), foldedNeedle.data(), foldedNeedle.size()) != nullptr;
 }
 
 } // namespace eventkit

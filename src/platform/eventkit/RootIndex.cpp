@@ -18,8 +18,10 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <set>
+#include <string_view>
 #include <sys/stat.h>
 #include <thread>
+#include <unordered_set>
 #include <unistd.h>
 
 namespace eventkit {
@@ -57,24 +59,35 @@ constexpr qint64 abandonedTemporaryNs = 10LL * 60 * 1'000'000'000;
 
 enum class EntryType { missing, folder, file, brokenLink, other };
 
-// What `path` is, following links; a link that leads nowhere (a missing
-// target, a loop of links) is told from a missing entry.
-EntryType entryType(const QByteArray& path) {
-  struct stat info {};
-  if (::stat(path.constData(), &info) == 0)
+FileStamp stampOf(const struct stat& info) {
+  return {static_cast<qint64>(info.st_mtim.tv_sec) * 1'000'000'000 + info.st_mtim.tv_nsec,
+          static_cast<qint64>(info.st_ctim.tv_sec) * 1'000'000'000 + info.st_ctim.tv_nsec,
+          static_cast<qint64>(info.st_size), static_cast<quint64>(info.st_ino)};
+}
+
+// What `name` in `folder` (or a path, with AT_FDCWD) is, following links,
+// with its status in `info`; a link that leads nowhere (a missing target, a
+// loop of links) is told from a missing entry.
+EntryType entryTypeIn(int folder, const char* name, struct stat& info) {
+  if (::fstatat(folder, name, &info, 0) == 0)
     return S_ISDIR(info.st_mode)   ? EntryType::folder
            : S_ISREG(info.st_mode) ? EntryType::file
                                    : EntryType::other;
-  if (::lstat(path.constData(), &info) == 0 && S_ISLNK(info.st_mode)) return EntryType::brokenLink;
+  if (::fstatat(folder, name, &info, AT_SYMLINK_NOFOLLOW) == 0 && S_ISLNK(info.st_mode))
+    return EntryType::brokenLink;
   return EntryType::missing;
 }
 
-EntryType entryType(const QString& path) { return entryType(QFile::encodeName(path)); }
+EntryType entryType(const QString& path) {
+  struct stat info {};
+  return entryTypeIn(AT_FDCWD, QFile::encodeName(path).constData(), info);
+}
 
 struct FolderEntry {
   QString name;
   EntryType type;
   bool mayBeLink; // the listing did not say it is a plain file or folder
+  FileStamp stamp; // of an item file, stat'ed while listing
 };
 
 struct FolderListing {
@@ -93,24 +106,56 @@ bool isTemporaryName(const QString& name) {
          target == colorFileName();
 }
 
+bool isItemName(std::string_view name) { return name.size() > 4 && name.ends_with(".ics"); }
+
+// The entries of `folder`, in the order of their names' bytes. Each entry
+// named like an item is stat'ed by its name in the open folder, following
+// links, which tells its type as well.
 FolderListing listFolder(const QString& folder) {
   FolderListing listing;
   const QByteArray encoded = QFile::encodeName(folder);
   DIR* directory = ::opendir(encoded.constData());
   if (!directory) return listing;
+  struct Listed {
+    qsizetype at; // in `names`
+    qsizetype size;
+    EntryType type;
+    bool mayBeLink;
+    FileStamp stamp;
+  };
+  // The names side by side in one buffer, so sorting them compares bytes in few cache lines.
+  QByteArray names;
+  std::vector<Listed> listed;
   while (dirent* entry = ::readdir(directory)) {
-    const QString name = QFile::decodeName(entry->d_name);
-    if (entry->d_name[0] == '.') {
-      if (isTemporaryName(name)) listing.temporaries.push_back(name);
+    const std::string_view name(entry->d_name);
+    if (name.front() == '.') {
+      if (QString hidden = QFile::decodeName(entry->d_name); isTemporaryName(hidden))
+        listing.temporaries.push_back(std::move(hidden));
       continue;
     }
     const unsigned char type = entry->d_type;
-    if (type == DT_DIR || type == DT_REG) {
-      listing.visible.push_back({name, type == DT_DIR ? EntryType::folder : EntryType::file, false});
-      continue;
+    Listed item{names.size(), qsizetype(name.size()), EntryType::other, type != DT_DIR && type != DT_REG, {}};
+    if (isItemName(name)) {
+      struct stat info {};
+      item.type = entryTypeIn(::dirfd(directory), entry->d_name, info);
+      if (item.type == EntryType::file) item.stamp = stampOf(info);
+    } else if (!item.mayBeLink) {
+      item.type = type == DT_DIR ? EntryType::folder : EntryType::file;
+    } else {
+      struct stat info {};
+      item.type = entryTypeIn(::dirfd(directory), entry->d_name, info);
     }
-    listing.visible.push_back({name, entryType(encoded + '/' + entry->d_name), true});
+    names.append(name.data(), name.size());
+    listed.push_back(item);
   }
+  const auto nameOf = [&names](const Listed& item) {
+    return std::string_view(names.constData() + item.at, size_t(item.size));
+  };
+  std::sort(listed.begin(), listed.end(), [&](const Listed& a, const Listed& b) { return nameOf(a) < nameOf(b); });
+  listing.visible.reserve(listed.size());
+  for (const Listed& item : listed)
+    listing.visible.push_back({QFile::decodeName(QByteArray(names.constData() + item.at, item.size)), item.type,
+                               item.mayBeLink, item.stamp});
   ::closedir(directory);
   return listing;
 }
@@ -197,12 +242,6 @@ void runJobs(std::vector<ParseJob>& jobs) {
 } // namespace
 
 namespace {
-
-FileStamp stampOf(const struct stat& info) {
-  return {static_cast<qint64>(info.st_mtim.tv_sec) * 1'000'000'000 + info.st_mtim.tv_nsec,
-          static_cast<qint64>(info.st_ctim.tv_sec) * 1'000'000'000 + info.st_ctim.tv_nsec,
-          static_cast<qint64>(info.st_size), static_cast<quint64>(info.st_ino)};
-}
 
 FileStamp stampIn(int folder, const QString& name) {
   struct stat info {};
@@ -307,6 +346,11 @@ CollectionState RootIndex::newCollection(const QString& identifier) {
 void RootIndex::addJobIfChanged(CollectionState& collection, const QString& name, FileEntry& entry,
                                 std::vector<ParseJob>& jobs, int folder) {
   const FileStamp current = folder >= 0 ? stampIn(folder, name) : stampOf(collection.path + '/' + name);
+  addJobIfChanged(collection, name, entry, current, jobs);
+}
+
+void RootIndex::addJobIfChanged(CollectionState& collection, const QString& name, FileEntry& entry,
+                                const FileStamp& current, std::vector<ParseJob>& jobs) {
   if (current != entry.stamp || entry.recent)
     jobs.push_back(ParseJob{&collection, &entry, collection.path + '/' + name, current, current == entry.stamp,
                             false, 0, nullptr});
@@ -315,17 +359,21 @@ void RootIndex::addJobIfChanged(CollectionState& collection, const QString& name
 void RootIndex::collectAllChanges(std::vector<ParseJob>& jobs, DiskIndex::Rows* rows) {
   refreshCollections();
   for (auto& [identifier, collection] : collections_) {
-    refreshCollectionFiles(collection);
+    const std::optional<ListedFiles> listed = refreshCollectionFiles(collection);
     if (rows) {
       if (auto kept = rows->find(identifier); kept != rows->end()) {
         takeKeptRows(collection, kept.value());
         rows->erase(kept);
       }
     }
-    // Each file stat'ed by its name in the open folder, not by walking its whole path.
-    const int folder = ::open(QFile::encodeName(collection.path).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    for (auto& [name, entry] : collection.files) addJobIfChanged(collection, name, entry, jobs, folder);
-    if (folder >= 0) ::close(folder);
+    if (listed) {
+      addJobsIfChanged(collection, *listed, jobs);
+    } else {
+      // Each file stat'ed by its name in the open folder, not by walking its whole path.
+      const int folder = ::open(QFile::encodeName(collection.path).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+      for (auto& [name, entry] : collection.files) addJobIfChanged(collection, name, entry, jobs, folder);
+      if (folder >= 0) ::close(folder);
+    }
   }
   // Rows of collections that are gone.
   if (rows && disk_)
@@ -368,8 +416,7 @@ void RootIndex::collectNamedChanges(const FolderWatch::Changes& changes, std::ve
   for (auto& [identifier, collection] : collections_) {
     if (collection.folderStamp == FileStamp{}) {
       // New since the last refresh: read in full.
-      refreshCollectionFiles(collection);
-      for (auto& [name, entry] : collection.files) addJobIfChanged(collection, name, entry, jobs);
+      if (const auto listed = refreshCollectionFiles(collection)) addJobsIfChanged(collection, *listed, jobs);
       continue;
     }
     const auto changed = changes.names.find(identifier);
@@ -437,25 +484,40 @@ const std::optional<FoldedText>& RootIndex::notesOf(const ItemRecord& record, co
   return record.notes;
 }
 
-void RootIndex::readAllNotes() {
-  if (!notesInIndex_) return;
-  notesInIndex_ = false;
-  QHash<qint64, std::pair<const ItemRecord*, quint64>> waiting; // row -> (record, content hash)
+std::unordered_set<const ItemRecord*> RootIndex::eventsWithIndexedNotesHolding(QByteArrayView foldedNeedle) {
+  std::unordered_set<const ItemRecord*> holding;
+  if (!notesInIndex_) return holding;
+  struct Waiting {
+    qint64 row;
+    const ItemRecord* record;
+    const CollectionState* collection;
+    const QString* name;
+    const FileEntry* entry;
+    bool seen;
+  };
+  std::vector<Waiting> waiting;
   for (const auto& [identifier, collection] : collections_)
     for (const auto& [name, entry] : collection.files)
-      if (entry.record && entry.record->notesRow) waiting.insert(entry.record->notesRow, {entry.record.get(), entry.contentHash});
-  if (waiting.isEmpty()) return;
-  if (disk_)
-    disk_->eachNotes([&](qint64 row, quint64 contentHash, FoldedText notes) {
-      const auto found = waiting.constFind(row);
-      if (found == waiting.constEnd() || found->second != contentHash) return;
-      found->first->notes = std::move(notes);
-      found->first->notesRow = 0;
+      if (const ItemRecord* record = entry.record.get(); record && record->notesRow && record->kind == ItemKind::event)
+        waiting.push_back({record->notesRow, record, &collection, &name, &entry, false});
+  if (waiting.empty()) return holding;
+  // Both in the order of rows: one walk pairs each row with its record.
+  std::sort(waiting.begin(), waiting.end(), [](const Waiting& a, const Waiting& b) { return a.row < b.row; });
+  if (disk_) {
+    auto next = waiting.begin();
+    disk_->scanNotes([&](qint64 row, quint64 contentHash, QByteArrayView notes) {
+      while (next != waiting.end() && next->row < row) ++next;
+      if (next == waiting.end() || next->row != row || next->entry->contentHash != contentHash ||
+          !FoldedText::isStoredForm(notes))
+        return;
+      next->seen = true;
+      if (FoldedText::storedFormContains(notes, foldedNeedle)) holding.insert(next->record);
     });
-  // What the index no longer holds.
-  for (const auto& [identifier, collection] : collections_)
-    for (const auto& [name, entry] : collection.files)
-      if (entry.record && entry.record->notesRow) notesOf(*entry.record, collection.path + '/' + name, entry);
+  }
+  // Rows replaced or unreadable: the files are the truth, and their notes are kept.
+  for (const Waiting& unseen : waiting)
+    if (!unseen.seen) notesOf(*unseen.record, unseen.collection->path + '/' + *unseen.name, *unseen.entry);
+  return holding;
 }
 
 void RootIndex::serve(EntityType type) {
@@ -524,9 +586,14 @@ void RootIndex::refreshCollection(CollectionState& collection) {
   }
 }
 
-void RootIndex::refreshCollectionFiles(CollectionState& collection) {
+void RootIndex::addJobsIfChanged(CollectionState& collection, const ListedFiles& listed,
+                                 std::vector<ParseJob>& jobs) {
+  for (const auto& [file, stamp] : listed) addJobIfChanged(collection, file->first, file->second, stamp, jobs);
+}
+
+std::optional<RootIndex::ListedFiles> RootIndex::refreshCollectionFiles(CollectionState& collection) {
   FileStamp folderStamp = stampOf(collection.path);
-  if (folderStamp == collection.folderStamp) return;
+  if (folderStamp == collection.folderStamp) return std::nullopt;
   FolderListing listing = listFolder(collection.path);
   // A removal changes the folder's stamp, so the folder is stamped and listed again.
   if (removeAbandonedTemporaries(collection.path, listing.temporaries)) {
@@ -534,21 +601,24 @@ void RootIndex::refreshCollectionFiles(CollectionState& collection) {
     listing = listFolder(collection.path);
   }
   collection.folderStamp = folderStamp;
-  // In name order, so the map is built without searching it.
-  std::sort(listing.visible.begin(), listing.visible.end(),
-            [](const FolderEntry& a, const FolderEntry& b) { return a.name < b.name; });
+  // The listing is in name order (of bytes, as QString orders all but rare
+  // names), so the map is mostly built without searching it.
   std::map<QString, FileEntry> present;
+  ListedFiles listed;
+  listed.reserve(listing.visible.size());
   for (FolderEntry& entry : listing.visible) {
     if (!entry.name.endsWith(QLatin1String(".ics"))) continue;
     // The path only for the log line of an entry that is not a file.
     if (entry.type != EntryType::file && !isItemFile(collection.path + '/' + entry.name, entry.type)) continue;
     auto found = collection.files.find(entry.name);
-    present.emplace_hint(present.end(), std::move(entry.name),
-                         found != collection.files.end() ? std::move(found->second) : FileEntry{});
+    const auto file = present.emplace_hint(present.end(), std::move(entry.name),
+                                           found != collection.files.end() ? std::move(found->second) : FileEntry{});
+    listed.push_back({file, entry.stamp});
   }
   if (present.size() != collection.files.size()) uidsStale_ = true;
   collection.files = std::move(present);
   collection.spans.reset();
+  return listed;
 }
 
 const CollectionState* RootIndex::collection(const QString& identifier) const {

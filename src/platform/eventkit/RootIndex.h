@@ -23,6 +23,7 @@
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <unordered_set>
 #include <vector>
 
 namespace eventkit {
@@ -91,8 +92,12 @@ public:
   // The notes of the record of the file at `path`, read on first use from the
   // persistent index, or from the file when its row no longer holds that version.
   const std::optional<FoldedText>& notesOf(const ItemRecord& record, const QString& path, const FileEntry& entry);
-  // Reads the notes of every record that left them in the index, in one pass.
-  void readAllNotes();
+  // The events that left their notes in the persistent index whose notes
+  // hold `foldedNeedle` (UTF-8 of QString::toCaseFolded()), found in one pass
+  // over the index that keeps none of them. An event whose row no longer holds
+  // its file's version has its notes read from the file instead, and kept:
+  // it is not in the answer, and its notes are no longer left in the index.
+  std::unordered_set<const ItemRecord*> eventsWithIndexedNotesHolding(QByteArrayView foldedNeedle);
 
   // Our own writes, recorded without reading the files back from disk.
   void recordWrite(const QString& collection, const QString& fileName, const QByteArray& bytes,
@@ -105,7 +110,14 @@ private:
   explicit RootIndex(QString folder) : folder_(std::move(folder)) {}
   CollectionState newCollection(const QString& identifier);
   void refreshCollection(CollectionState& collection);
-  void refreshCollectionFiles(CollectionState& collection);
+  // The item files a listing found, with the stamps it saw, in its order.
+  struct ListedFile {
+    std::map<QString, FileEntry>::iterator file;
+    FileStamp stamp;
+  };
+  using ListedFiles = std::vector<ListedFile>;
+  // Lists the collection's folder again when its stamp changed, and returns what it found.
+  std::optional<ListedFiles> refreshCollectionFiles(CollectionState& collection);
   // Stats every file of every collection.
   // Entries not seen yet are taken from `rows` where their stamps may still match.
   void collectAllChanges(std::vector<ParseJob>& jobs, DiskIndex::Rows* rows = nullptr);
@@ -116,6 +128,10 @@ private:
   // `folder`, when open, is the collection's folder, in which the file is stat'ed by name.
   void addJobIfChanged(CollectionState& collection, const QString& name, FileEntry& entry,
                        std::vector<ParseJob>& jobs, int folder = -1);
+  // The same with the stamp the file has now.
+  void addJobIfChanged(CollectionState& collection, const QString& name, FileEntry& entry,
+                       const FileStamp& current, std::vector<ParseJob>& jobs);
+  void addJobsIfChanged(CollectionState& collection, const ListedFiles& listed, std::vector<ParseJob>& jobs);
   void rebuildUids();
   bool serves(const ItemRecord& record) const;
   // Names a file that gives no item, or items that are left out, in log lines.
