@@ -132,6 +132,12 @@ public:
   }
   QByteArray bytes() { return view().toByteArray(); }
   QString text() { return QString::fromUtf8(view()); }
+  // The text, sharing the copy of `last` when it holds the same bytes.
+  QString text(RepeatedText& last) {
+    const QByteArrayView value = view();
+    if (value != last.bytes) last = {value.toByteArray(), QString::fromUtf8(value)};
+    return last.text;
+  }
   std::optional<QString> optionalText() {
     if (!flag()) return std::nullopt;
     return text();
@@ -284,6 +290,7 @@ Opened prepare(sqlite3* database, const QString& root, DiskIndex::Rows& rows) {
   int step = SQLITE_ROW;
   QByteArray collection;                     // the last row's, as stored
   DiskIndex::CollectionRows* inCollection = nullptr;
+  RepeatedText timeZone;
   while ((step = sqlite3_step(select.handle)) == SQLITE_ROW) {
     const QByteArrayView path(reinterpret_cast<const char*>(sqlite3_column_text(select.handle, 0)),
                               sqlite3_column_bytes(select.handle, 0));
@@ -294,7 +301,7 @@ Opened prepare(sqlite3* database, const QString& root, DiskIndex::Rows& rows) {
       inCollection = &rows[QString::fromUtf8(collection)];
     }
     auto record = decodeRecord(static_cast<const char*>(sqlite3_column_blob(select.handle, 7)),
-                               sqlite3_column_bytes(select.handle, 7));
+                               sqlite3_column_bytes(select.handle, 7), timeZone);
     if (!record) continue; // parsed again from its file
     if (record->notesRow) record->notesRow = sqlite3_column_int64(select.handle, 8);
     DiskIndex::Row row;
@@ -353,7 +360,7 @@ QByteArray encodeRecord(const ItemRecord& record) {
   return out.take();
 }
 
-std::shared_ptr<ItemRecord> decodeRecord(const char* data, qsizetype size) {
+std::shared_ptr<ItemRecord> decodeRecord(const char* data, qsizetype size, RepeatedText& timeZone) {
   if (!data) return nullptr;
   Decoder in(data, size);
   auto record = std::make_shared<ItemRecord>();
@@ -366,7 +373,7 @@ std::shared_ptr<ItemRecord> decodeRecord(const char* data, qsizetype size) {
   record->start = in.date();
   record->end = in.date();
   record->allDay = in.flag();
-  record->timeZone = in.text();
+  record->timeZone = in.text(timeZone);
   if (in.flag()) {
     auto series = std::make_shared<Series>();
     series->text = in.bytes();

@@ -90,10 +90,16 @@ private:
   std::thread worker_;
 };
 
+// A text met last while decoding records, shared by the next ones that hold it.
+struct RepeatedText {
+  QByteArray bytes;
+  QString text;
+};
+
 // The stored form of a record, and back; nullptr from data that is not one.
 QByteArray encodeRecord(const ItemRecord& record);
 // The record's notes are not part of it: a decoded record with notes has a
-// non-zero `notesRow`.
-std::shared_ptr<ItemRecord> decodeRecord(const char* data, qsizetype size);
+// non-zero `notesRow`. Records of one time zone in a row share its name.
+std::shared_ptr<ItemRecord> decodeRecord(const char* data, qsizetype size, RepeatedText& timeZone);
 
 } // namespace eventkit

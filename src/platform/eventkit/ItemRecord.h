@@ -68,9 +68,9 @@ struct ItemRecord {
   std::optional<foundation::Date> creationDate;
   std::optional<foundation::Date> lastModifiedDate;
 
-  // Events.
-  foundation::Date start;
-  foundation::Date end;
+  // Events (set by whoever makes the record, so not read from the clock here).
+  foundation::Date start = foundation::Date::sinceReferenceDate(0);
+  foundation::Date end = foundation::Date::sinceReferenceDate(0);
   bool allDay = false;
   QString timeZone;
   std::shared_ptr<const Series> series;

@@ -148,6 +148,28 @@ TEST_F(EventKitIndex, FilesChangedAddedOrRemovedByAnotherProgramBetweenStartsAre
   EXPECT_EQ(parses(), parsedAgain);
 }
 
+// A folder is listed in the order of its names' bytes, which for a few names
+// is not the order of their texts: U+FF21 comes before U+1D538 as UTF-8, after
+// it as UTF-16.
+TEST_F(EventKitIndex, NamesThatSortOtherwiseAsBytesAreKeptAndTheirChangesSeen) {
+  const QString names[] = {QStringLiteral("\uFF21.ics"), QStringLiteral("\U0001D538.ics"), QStringLiteral("z.ics")};
+  for (const QString& name : names) writeText(calendar + '/' + name, eventFile(name, "Named " + name, "Text"));
+  restart();
+  const QStringList before = shown();
+  EXPECT_EQ(before.size(), 10) << before.join('\n').toStdString();
+  const auto parsed = parses();
+  restart();
+  EXPECT_EQ(shown(), before);
+  EXPECT_EQ(parses(), parsed);
+  store.reset();
+  writeText(calendar + '/' + names[0], eventFile(names[0], "Renamed", "Text"));
+  restart();
+  const QStringList after = shown();
+  EXPECT_EQ(after.size(), 10);
+  EXPECT_EQ(after.filter(" | Renamed | ").size(), 1) << after.join('\n').toStdString();
+  EXPECT_EQ(after.filter(" | Named ").size(), 2) << after.join('\n').toStdString();
+}
+
 TEST_F(EventKitIndex, EveryStartNamesTheSameSkippedFilesOnce) {
   const auto item = [](const char* kind, const QString& uid, const char* start) {
     return QStringLiteral("BEGIN:%1\r\nUID:%2\r\nDTSTAMP:20251201T000000Z\r\nDTSTART:%3\r\nSUMMARY:%2\r\nEND:%1\r\n")
