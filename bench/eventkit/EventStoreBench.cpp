@@ -10,6 +10,7 @@
 #include "foundation/Clock.h"
 
 #include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
 
@@ -106,7 +107,10 @@ void BM_LaterStartProcess(benchmark::State& state) {
     if (!probe.waitForFinished(120000) || probe.exitCode() != 0) return {};
     return probe.readAllStandardOutput().trimmed().split(' ');
   };
+  QElapsedTimer firstProcess;
+  firstProcess.start();
   const QList<QByteArray> first = runProbe();
+  const qint64 firstProcessMs = firstProcess.elapsed();
   QList<QByteArray> answer;
   for (auto _ : state) answer = runProbe();
   if (first.size() != 5 || answer.size() != 5) {
@@ -115,6 +119,8 @@ void BM_LaterStartProcess(benchmark::State& state) {
   }
   state.counters["first_start_ms"] = first[0].toDouble();
   state.counters["first_peak_MiB"] = first[2].toDouble() / 1024;
+  // Until the first process has ended: its exit writes what the index still lacks, for a bounded time.
+  state.counters["first_process_ms"] = static_cast<double>(firstProcessMs);
   state.counters["main_to_answer_ms"] = answer[0].toDouble();
   state.counters["events"] = answer[1].toDouble();
   state.counters["peak_MiB"] = answer[2].toDouble() / 1024;

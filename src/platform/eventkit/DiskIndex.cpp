@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <span>
 #include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -264,6 +265,12 @@ QString indexPathFor(const QString& root) {
 }
 
 constexpr std::chrono::seconds firstWriteDelay{2};
+// Once the index is closed, what is still queued is written for at most this
+// long, so a first start that quits at once does not wait for all its rows;
+// the next start parses the files whose rows were left out, and writes those.
+constexpr std::chrono::milliseconds closingWriteTime{500};
+// Changes written in one transaction; a close is seen between two.
+constexpr size_t changesPerTransaction = 2000;
 
 enum class Opened { usable, unusable };
 
@@ -474,19 +481,26 @@ void DiskIndex::run() {
   // The rows of a first start wait until it has answered, so writing them
   // takes no time from parsing.
   wake_.wait(lock, [this] { return stopping_ || !queue_.empty(); });
-  wake_.wait_for(lock, firstWriteDelay, [this] { return stopping_; });
+  wake_.wait_for(lock, firstWriteDelay, [this] { return stopping_.load(); });
+  std::optional<std::chrono::steady_clock::time_point> closingEnd;
   while (true) {
     wake_.wait(lock, [this] { return stopping_ || !queue_.empty(); });
     if (queue_.empty()) return; // stopping, everything written
     std::vector<Change> batch;
     batch.swap(queue_);
     lock.unlock();
-    writeBatch(batch);
+    for (size_t at = 0; at < batch.size(); at += changesPerTransaction) {
+      writeBatch(std::span(batch).subspan(at, std::min(changesPerTransaction, batch.size() - at)));
+      if (!stopping_) continue;
+      const auto now = std::chrono::steady_clock::now();
+      if (!closingEnd) closingEnd = now + closingWriteTime;
+      if (now >= *closingEnd) return; // the rest is read from the files at the next start
+    }
     lock.lock();
   }
 }
 
-void DiskIndex::writeBatch(const std::vector<Change>& batch) {
+void DiskIndex::writeBatch(std::span<const Change> batch) {
   std::lock_guard connection(connectionMutex_);
   // A row is replaced by deleting it first, so its notes go with it.
   Statement insert(database_, "INSERT INTO items(path, size, modified, changed, inode, hash, recent, record) "

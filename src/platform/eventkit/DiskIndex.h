@@ -14,11 +14,13 @@
 #include <QHash>
 #include <QString>
 
+#include <atomic>
 #include <condition_variable>
 #include <functional>
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <span>
 #include <thread>
 #include <vector>
 
@@ -76,7 +78,7 @@ public:
 private:
   DiskIndex(sqlite3* database, QString path) : database_(database), path_(std::move(path)) {}
   void run();
-  void writeBatch(const std::vector<Change>& batch);
+  void writeBatch(std::span<const Change> batch);
 
   sqlite3* database_;
   std::mutex connectionMutex_; // the worker's writes and the reads of notes
@@ -86,7 +88,7 @@ private:
   std::mutex mutex_;
   std::condition_variable wake_;
   std::vector<Change> queue_;
-  bool stopping_ = false;
+  std::atomic<bool> stopping_ = false;
   std::thread worker_;
 };
 
