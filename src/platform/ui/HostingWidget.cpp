@@ -38,7 +38,6 @@ protected:
 private:
   const Surface& surface_;
 };
-
 } // namespace
 
 // A pane over everything below the presentation above it: it dims what it
@@ -78,7 +77,7 @@ HostingWidget::HostingWidget(Element root, EnvironmentValues environment, QWidge
   shield_ = new Backdrop(Qt::transparent, this);
   if (auto* application = qobject_cast<QApplication*>(QCoreApplication::instance()))
     focusWatch_ = connect(application, &QApplication::focusChanged, this,
-                          [this](QWidget*, QWidget* now) { keepFocusOffBehind(now); });
+                          [this](QWidget*, QWidget*) { placeFocus(false); });
   runtime_ = std::make_unique<Runtime>(std::move(root), QSizeF(size()), std::move(environment));
   runtime_->hostWidgetFor = [this](const Surface& surface) { return widgetFor(surface); };
   runtime_->onSurfacesChanged = [this] { syncSurfaces(); };
@@ -124,8 +123,9 @@ void HostingWidget::syncSurfaces() {
 // Bottom to top: the window with its hosted widgets, the presentations in the
 // order they opened, the dim right under the topmost modal one and the shield
 // right under the topmost one. A widget that comes onto the window later is
-// put back under them, and the keyboard focus leaves what they cover.
+// put back under them.
 void HostingWidget::restack() {
+  QWidget* const previousTop = top_;
   QWidget* topModal = nullptr;
   top_ = nullptr;
   for (size_t i = 1; i < runtime_->surfaces().size(); ++i) {
@@ -138,12 +138,30 @@ void HostingWidget::restack() {
   }
   dim_->cover(topModal);
   shield_->cover(top_);
-  keepFocusOffBehind(window()->focusWidget());
+  placeFocus(top_ != previousTop);
 }
 
-void HostingWidget::keepFocusOffBehind(QWidget* focused) {
-  if (!top_ || !focused || focused == this || !isAncestorOf(focused) || top_->isAncestorOf(focused)) return;
-  setFocus(Qt::OtherFocusReason);
+bool HostingWidget::isCovered(const QWidget* widget) const {
+  return top_ && widget && widget != this && isAncestorOf(widget) && !top_->isAncestorOf(widget);
+}
+
+// The keyboard focus never rests on a covered widget: it moves to this one.
+// When what covers changes, it goes back to the runtime's focused view or to
+// the widget it was taken from, whichever is uncovered and on show.
+void HostingWidget::placeFocus(bool coverChanged) {
+  if (QWidget* focused = window()->focusWidget(); isCovered(focused)) {
+    if (!focusTakenFrom_) focusTakenFrom_ = focused;
+    setFocus(Qt::OtherFocusReason);
+    return;
+  }
+  if (!coverChanged) return;
+  Node* node = runtime_->focusedNode();
+  for (QWidget* candidate : {node ? hostedWidget(*node) : nullptr, focusTakenFrom_.data()})
+    if (candidate && !isCovered(candidate) && candidate->isVisible() && candidate->isEnabled()) {
+      focusTakenFrom_ = nullptr;
+      candidate->setFocus(Qt::OtherFocusReason);
+      return;
+    }
 }
 
 QImage HostingWidget::renderToImage(qreal devicePixelRatio) {

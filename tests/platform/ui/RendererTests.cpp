@@ -273,11 +273,52 @@ TEST_F(RendererTest, HostedFieldsBehindAPresentationAreCoveredAndTakeNoInputWhil
               example.behindField);
     input.click(QPointF(laterFrame.left() + 100, laterFrame.center().y()));
     settle();
-    input.type("w");
-    settle();
-    EXPECT_EQ(model->added.get(), "");
     EXPECT_NE(QApplication::focusWidget(), hostedWidget(*laterNode));
+
+    // Once the presentation has gone, the screen's field has the keys again.
+    model->presented = false;
+    settle();
+    ASSERT_EQ(widget.runtime().surfaces().size(), 1u);
+    input.type("v");
+    settle();
+    EXPECT_EQ(model->behind.get(), "xv");
+    EXPECT_EQ(model->added.get(), "");
+    EXPECT_EQ(widget.renderToImage(1).pixelColor(blank), QColor(Qt::white));
   }
+}
+
+// The screen moves its focus from one field to another while a sheet covers
+// them: the keys reach the newly focused field once the sheet has gone, not
+// before.
+TEST_F(RendererTest, AFieldFocusedUnderASheetTakesTheKeysOnceTheSheetHasGone) {
+  auto model = std::make_shared<ModalFields>();
+  model->later = true;
+  HostingWidget widget(FieldsUnderAPresentation{model, false});
+  widget.resize(1000, 600);
+  widget.show();
+  widget.activateWindow();
+  auto settle = [&] {
+    clock.runUntilIdle();
+    widget.runtime().update();
+    QCoreApplication::processEvents();
+  };
+  settle();
+  const WindowInput input{widget};
+  widget.runtime().setFocus(textField(widget.runtime().window(), "Behind"));
+  model->presented = true;
+  settle();
+  ASSERT_EQ(widget.runtime().surfaces().size(), 2u);
+  widget.runtime().setFocus(textField(widget.runtime().window(), "Later"));
+  input.type("k");
+  settle();
+  EXPECT_EQ(model->behind.get(), "");
+  EXPECT_EQ(model->added.get(), "");
+  model->presented = false;
+  settle();
+  input.type("m");
+  settle();
+  EXPECT_EQ(model->behind.get(), "");
+  EXPECT_EQ(model->added.get(), "m");
 }
 
 // A widget lent to the view, like a drawing canvas its screen keeps.

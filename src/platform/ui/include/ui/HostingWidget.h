@@ -10,6 +10,7 @@
 #include "ui/Runtime.h"
 
 #include <QImage>
+#include <QPointer>
 #include <QWidget>
 
 #include <map>
@@ -46,13 +47,15 @@ private:
   QWidget* widgetFor(const Surface& surface);
   void syncSurfaces();
   void restack();
-  // Moves the keyboard focus to this widget from a widget a presentation covers.
-  void keepFocusOffBehind(QWidget* focused);
+  // Whether `widget` lies under the topmost presentation.
+  bool isCovered(const QWidget* widget) const;
+  void placeFocus(bool coverChanged);
 
   std::map<const Surface*, QWidget*> surfaceWidgets_;
   Backdrop* dim_ = nullptr;
   Backdrop* shield_ = nullptr;
   QWidget* top_ = nullptr; // the topmost presentation's widget, the only one above the shield
+  QPointer<QWidget> focusTakenFrom_; // had the keyboard focus when it was covered
   QMetaObject::Connection focusWatch_;
   std::weak_ptr<detail::NodeToken> pressed_;
   std::unique_ptr<Runtime> runtime_;
