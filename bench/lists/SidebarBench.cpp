@@ -77,6 +77,14 @@ struct Mounted {
     host.settle();
   }
   const SidebarToday& sidebar() const { return *host.view<SidebarToday>(); }
+  // Times `step` with the redraw it causes, at each iteration.
+  template <class Step> void measure(benchmark::State& state, Step step) {
+    for (auto _ : state) {
+      step();
+      host.settle();
+      quiet.clear();
+    }
+  }
   foundation::LogCapture quiet;
   std::shared_ptr<SidebarCreator> creator = std::make_shared<SidebarCreator>();
   std::shared_ptr<const std::vector<DiaryEntry>> entries;
@@ -101,11 +109,7 @@ BENCHMARK(BM_TodaysDayGroup)->Arg(10000)->Arg(100000)->Unit(benchmark::kMicrosec
 void BM_SidebarRedraw(benchmark::State& state) {
   clock();
   Mounted mounted(journal(int(state.range(0))));
-  for (auto _ : state) {
-    mounted.creator->rebuilds.set(*mounted.creator->rebuilds + 1);
-    mounted.host.settle();
-    mounted.quiet.clear();
-  }
+  mounted.measure(state, [&] { mounted.creator->rebuilds.set(*mounted.creator->rebuilds + 1); });
 }
 BENCHMARK(BM_SidebarRedraw)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 
@@ -113,12 +117,10 @@ void BM_DayStep(benchmark::State& state) {
   clock();
   Mounted mounted(journal(int(state.range(0))));
   bool forward = true;
-  for (auto _ : state) {
+  mounted.measure(state, [&] {
     forward ? mounted.sidebar().nextDay() : mounted.sidebar().previousDay();
     forward = !forward;
-    mounted.host.settle();
-    mounted.quiet.clear();
-  }
+  });
   mounted.sidebar().nextDay();
   state.counters["cards of the next day"] = double(mounted.sidebar().todaysDayGroup().entries.size());
 }
@@ -130,13 +132,11 @@ void BM_RefreshShare(benchmark::State& state) {
   clock();
   Mounted mounted(journal(int(state.range(0))));
   bool descending = true;
-  for (auto _ : state) {
+  mounted.measure(state, [&] {
     mounted.sidebar().sortOrderChanged(descending ? SidebarToday::SortOrder::descending
                                                   : SidebarToday::SortOrder::ascending);
     descending = !descending;
-    mounted.host.settle();
-    mounted.quiet.clear();
-  }
+  });
 }
 BENCHMARK(BM_RefreshShare)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 

@@ -75,7 +75,8 @@ inline SidebarToday sidebarBoundTo(const std::shared_ptr<SidebarCreator>& c, con
 
 // A sidebar value that is never mounted, at `date`: what it works out from `entries` alone.
 inline SidebarToday unmountedSidebar(std::vector<DiaryEntry> entries, foundation::Date date) {
-  SidebarToday sidebar = sidebarBoundTo(std::make_shared<SidebarCreator>(), SidebarModels{}, std::move(entries));
+  SidebarToday sidebar =
+      sidebarBoundTo(std::make_shared<SidebarCreator>(), SidebarModels{}, std::move(entries));
   sidebar.displayedDate = date;
   return sidebar;
 }

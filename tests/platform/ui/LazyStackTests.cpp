@@ -129,23 +129,30 @@ struct ScrollToCase {
   int row;
   UnitPoint anchor;
 };
-class LazyScrollToTest : public LazyStackTest, public testing::WithParamInterface<ScrollToCase> {};
+class LazyScrollToTest : public LazyStackTest, public testing::WithParamInterface<ScrollToCase> {
+protected:
+  // scrollTo the parameter's unbuilt row of `content`: the rows up to it are
+  // built, fewer than `builtBeyond` texts past its index, and it shows at the anchor.
+  void checkScrollTo(Element content, int builtBeyond) {
+    auto [row, anchor] = GetParam();
+    TestHost host(std::move(content), {.size = {300, 200}});
+    ASSERT_FALSE(isBuilt(host, row));
+    (*proxy)->scrollTo(QString::number(row), anchor);
+    host.settle();
+    ASSERT_TRUE(isBuilt(host, row));
+    EXPECT_LT(builtTexts(host).size(), row + builtBeyond) << "what comes after the target waits";
+    EXPECT_THAT(*appeared, testing::Contains(row));
+    const QRectF shown = host.identity(QString::number(row))->frame();
+    const QRectF viewport = scrollView(host)->frame();
+    const double expected = anchor == UnitPoint::top      ? viewport.top()
+                            : anchor == UnitPoint::center ? viewport.center().y() - shown.height() / 2
+                                                          : viewport.bottom() - shown.height();
+    EXPECT_DOUBLE_EQ(shown.top(), expected);
+  }
+};
 
 TEST_P(LazyScrollToTest, ScrollToBuildsTheRowsUpToAnUnbuiltRowAndShowsItAtTheAnchor) {
-  auto [row, anchor] = GetParam();
-  TestHost host(list(), {.size = {300, 200}});
-  ASSERT_FALSE(isBuilt(host, row));
-  (*proxy)->scrollTo(QString::number(row), anchor);
-  host.settle();
-  ASSERT_TRUE(isBuilt(host, row));
-  EXPECT_LT(builtTexts(host).size(), row + 12) << "rows after the target wait";
-  EXPECT_THAT(*appeared, testing::Contains(row));
-  QRectF shown = host.identity(QString::number(row))->frame();
-  QRectF viewport = scrollView(host)->frame();
-  double expected = anchor == UnitPoint::top      ? viewport.top()
-                    : anchor == UnitPoint::center ? viewport.center().y() - shown.height() / 2
-                                                  : viewport.bottom() - shown.height();
-  EXPECT_DOUBLE_EQ(shown.top(), expected);
+  checkScrollTo(list(), 12);
 }
 
 INSTANTIATE_TEST_SUITE_P(Rows, LazyScrollToTest,
@@ -199,20 +206,7 @@ TEST_F(LazyStackTest, AGridCellKeepsItsStateWhenScrolledOutAndBack) {
 }
 
 TEST_P(LazyScrollToTest, ScrollToInAGridBuildsTheCellsUpToAnUnbuiltCellAndShowsItAtTheAnchor) {
-  auto [cell, anchor] = GetParam();
-  TestHost host(grid(), {.size = {300, 200}});
-  ASSERT_FALSE(isBuilt(host, cell));
-  (*proxy)->scrollTo(QString::number(cell), anchor);
-  host.settle();
-  ASSERT_TRUE(isBuilt(host, cell));
-  EXPECT_LT(builtTexts(host).size(), cell + 15) << "rows of cells after the target's row wait";
-  EXPECT_THAT(*appeared, testing::Contains(cell));
-  QRectF shown = host.identity(QString::number(cell))->frame();
-  QRectF viewport = scrollView(host)->frame();
-  double expected = anchor == UnitPoint::top      ? viewport.top()
-                    : anchor == UnitPoint::center ? viewport.center().y() - shown.height() / 2
-                                                  : viewport.bottom() - shown.height();
-  EXPECT_DOUBLE_EQ(shown.top(), expected);
+  checkScrollTo(grid(), 15); // whole rows of three cells are built
 }
 
 TEST_F(LazyStackTest, ATreeQueryFindsAGridCellFarDown) {

@@ -1,27 +1,20 @@
 #include "uikit/UIApplication.h"
 
+#include "URLRecorder.h"
+
 #include "foundation/Clock.h"
 #include "foundation/Paths.h"
 #include "foundation/Settings.h"
 
 #include <QDesktopServices>
-#include <QObject>
 #include <QStandardPaths>
 
 #include <gtest/gtest.h>
 
 using namespace uikit;
+using testsupport::URLRecorder;
 
 namespace {
-
-// Receives what would go to the desktop's default handler.
-class URLRecorder : public QObject {
-  Q_OBJECT
-public:
-  QList<QUrl> opened;
-public slots:
-  void handle(const QUrl& url) { opened << url; }
-};
 
 class OpenURLTest : public testing::Test {
 protected:
@@ -96,5 +89,3 @@ TEST_F(OpenURLTest, OtherSchemesAreRefused) {
   }
   EXPECT_TRUE(recorder.opened.isEmpty());
 }
-
-#include "OpenURLTests.moc"

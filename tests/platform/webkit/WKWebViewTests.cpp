@@ -1,4 +1,5 @@
 #include "LocalHttpServer.h"
+#include "URLRecorder.h"
 
 #include "webkit/WKWebView.h"
 
@@ -14,6 +15,7 @@
 using namespace webkit;
 using foundation::Error;
 using foundation::Result;
+using testsupport::URLRecorder;
 
 namespace {
 
@@ -23,15 +25,6 @@ const QString desktopAgent =
 const QString phoneAgent =
     "Mozilla/5.0 (iPhone; CPU iPhone OS 15_0 like Mac OS X) AppleWebKit/605.1.15 (KHTML, "
     "like Gecko) Version/15.0 Mobile/15E148 Safari/604.1";
-
-// Receives what a page would hand to the desktop's default handler.
-class URLRecorder : public QObject {
-  Q_OBJECT
-public:
-  QList<QUrl> opened;
-public slots:
-  void handle(const QUrl& url) { opened << url; }
-};
 
 class Recorder : public WKNavigationDelegate, public WKUIDelegate {
 public:
@@ -204,5 +197,3 @@ TEST_F(WKWebViewTest, WindowCloseIsReportedToTheUIDelegate) {
   evaluate("window.close()");
   ASSERT_TRUE(waitFor([&] { return recorder.closeRequests == 1; }));
 }
-
-#include "WKWebViewTests.moc"
