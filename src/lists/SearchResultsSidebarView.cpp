@@ -92,9 +92,8 @@ Element SearchResultCard::topRowEntry() const {
 }
 
 Element SearchResultCard::body() const {
-  foundation::DateFormatter formatter;
-  formatter.setDateStyle(foundation::DateFormatter::Style::mediumStyle);
-  formatter.setTimeStyle(foundation::DateFormatter::Style::shortStyle);
+  const auto& formatter = foundation::cachedDateFormatter(foundation::DateFormatter::Style::mediumStyle,
+                                                          foundation::DateFormatter::Style::shortStyle);
   const bool phone = environment().idiom == Idiom::phone;
   const Binding<std::optional<DiaryEntry>> selection = selectedEntry;
   const auto select = onSelect;

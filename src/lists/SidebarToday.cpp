@@ -37,9 +37,8 @@ Order orderOf(const std::vector<DiaryEntry>& list) {
 
 DayGroup SidebarToday::todaysDayGroup() const {
   const foundation::Date shown = *displayedDate;
-  foundation::DateFormatter heading;
-  heading.setDateStyle(foundation::DateFormatter::Style::mediumStyle);
-  heading.setTimeStyle(foundation::DateFormatter::Style::noStyle);
+  const auto& heading = foundation::cachedDateFormatter(foundation::DateFormatter::Style::mediumStyle,
+                                                        foundation::DateFormatter::Style::noStyle);
   DayGroup group{.id = heading.string(shown), .entries = {}};
 
   const Calendar calendar = Calendar::current();

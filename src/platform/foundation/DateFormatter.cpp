@@ -200,25 +200,45 @@ QStringList DateFormatter::shortWeekdaySymbols() const {
   return symbols(names, count, 1);
 }
 
-const DateFormatter& cachedDateFormatter(const QString& pattern, bool lowercaseDayPeriods) {
+namespace {
+// One formatter per configuration, locale and zone on each thread; `configure`
+// sets the pattern or styles of a new one.
+template <class Configure>
+const DateFormatter& cachedFormatter(const QString& configuration, Configure configure) {
   const Locale locale = Locale::current();
   const TimeZone zone = TimeZone::current();
-  using Key = std::tuple<QString, QString, QString, bool>;
+  using Key = std::tuple<QString, QString, QString>;
   thread_local std::map<Key, DateFormatter> formatters;
-  const Key key{pattern, locale.identifier(), zone.identifier(), lowercaseDayPeriods};
+  const Key key{configuration, locale.identifier(), zone.identifier()};
   auto found = formatters.find(key);
   if (found == formatters.end()) {
     DateFormatter formatter;
     formatter.setLocale(locale);
     formatter.setTimeZone(zone);
-    formatter.setDateFormat(pattern);
-    if (lowercaseDayPeriods) {
-      formatter.setAMSymbol(QStringLiteral("am"));
-      formatter.setPMSymbol(QStringLiteral("pm"));
-    }
+    configure(formatter);
     found = formatters.emplace(key, std::move(formatter)).first;
   }
   return found->second;
+}
+} // namespace
+
+const DateFormatter& cachedDateFormatter(const QString& pattern, bool lowercaseDayPeriods) {
+  return cachedFormatter(QLatin1String(lowercaseDayPeriods ? "pattern, am/pm: " : "pattern: ") + pattern,
+                         [&](DateFormatter& formatter) {
+                           formatter.setDateFormat(pattern);
+                           if (lowercaseDayPeriods) {
+                             formatter.setAMSymbol(QStringLiteral("am"));
+                             formatter.setPMSymbol(QStringLiteral("pm"));
+                           }
+                         });
+}
+
+const DateFormatter& cachedDateFormatter(DateFormatter::Style dateStyle, DateFormatter::Style timeStyle) {
+  return cachedFormatter(QStringLiteral("styles: %1 %2").arg(int(dateStyle)).arg(int(timeStyle)),
+                         [&](DateFormatter& formatter) {
+                           formatter.setDateStyle(dateStyle);
+                           formatter.setTimeStyle(timeStyle);
+                         });
 }
 
 } // namespace foundation

@@ -155,3 +155,30 @@ TEST(ISO8601DateFormatter, ReadsOffsetsAndRefusesOtherForms) {
     EXPECT_FALSE(fractional.date(text)) << QString::fromUtf16(text).toStdString();
   EXPECT_FALSE(whole.date(u"2024-01-31T09:05:07.123Z"));
 }
+
+// A cached formatter serves the current locale and zone: changing either
+// gives another formatter, never the one made for the earlier preferences.
+TEST(DateFormatter, CachedFormattersFollowTheCurrentPreferences) {
+  using Style = DateFormatter::Style;
+  struct Case {
+    const char* locale;
+    const char* zone;
+    const char* styled; // medium date, short time
+    const char* dateOnly;
+    const char* pattern; // "h:mm a", day periods in lower case
+  };
+  const Case cases[] = {
+      {"en_US", "UTC", "Jan 31, 2024, 9:05\u202fPM", "Jan 31, 2024", "9:05 pm"},
+      {"de_DE", "Europe/Berlin", "31.01.2024, 22:05", "31.01.2024", "10:05 pm"},
+      {"en_US", "America/New_York", "Jan 31, 2024, 4:05\u202fPM", "Jan 31, 2024", "4:05 pm"},
+  };
+  for (const Case& c : cases) {
+    ScopedCalendarPreferences preferences(Locale(c.locale), TimeZone(c.zone));
+    SCOPED_TRACE(testing::Message() << c.locale << " " << c.zone);
+    const Date date = utc(2024, 1, 31, 21, 5);
+    EXPECT_EQ(cachedDateFormatter(Style::mediumStyle, Style::shortStyle).string(date),
+              QString::fromUtf8(c.styled));
+    EXPECT_EQ(cachedDateFormatter(Style::mediumStyle, Style::noStyle).string(date), c.dateOnly);
+    EXPECT_EQ(cachedDateFormatter("h:mm a", true).string(date), c.pattern);
+  }
+}

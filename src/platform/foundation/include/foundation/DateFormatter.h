@@ -63,5 +63,7 @@ private:
 // making one costs far more than formatting with it. With
 // `lowercaseDayPeriods` its day periods read "am" and "pm".
 const DateFormatter& cachedDateFormatter(const QString& pattern, bool lowercaseDayPeriods = false);
+// The same for the locale's date and time styles.
+const DateFormatter& cachedDateFormatter(DateFormatter::Style dateStyle, DateFormatter::Style timeStyle);
 
 } // namespace foundation
