@@ -55,10 +55,11 @@ std::shared_ptr<Results> results(int count) {
   auto model = std::make_shared<Results>();
   std::vector<DiaryEntry> entries;
   const QString text = entryText(600);
+  // Each entry's text its own, as in a journal: no two previews are the same.
   for (int i = 0; i < count; ++i)
     entries.push_back(DiaryEntry{.id = QString::number(i),
                                  .date = foundation::Date::since1970(1.7e9 + i * 3600.0),
-                                 .text = text,
+                                 .text = QStringLiteral("Day %1. ").arg(i) + text,
                                  .eventName = "Entry " + QString::number(i),
                                  .associatedColor = QColor(0, 122, 255)});
   model->entries.set(std::move(entries));
@@ -109,5 +110,28 @@ void BM_ResultsSheetRedraw(benchmark::State& state) {
   state.counters["rows built"] = double(rowsBuilt(host));
 }
 BENCHMARK(BM_ResultsSheetRedraw)->Unit(benchmark::kMillisecond);
+
+// Each redraw with a query not seen before, as when typing: no preview's
+// runs are the same as in an earlier pass.
+void BM_ResultsSheetRedrawNewQuery(benchmark::State& state) {
+  foundation::ManualClock clock;
+  const auto model = results(10000);
+  ui::TestHost host(sheet(model), ui::TestHost::Options{.size = {500, 900}});
+  host.settle();
+  const QString line = QStringLiteral("Walked along the river after work, thinking about the");
+  QStringList queries;
+  for (qsizetype start = 0; start < line.size(); ++start)
+    for (qsizetype length = 2; start + length <= line.size(); ++length) queries << line.mid(start, length);
+  // Repetitions go on where the last one stopped.
+  static qsizetype next = 0;
+  for (auto _ : state) {
+    model->query.set(queries[next]);
+    next = (next + 1) % queries.size();
+    host.settle();
+  }
+  state.counters["rows built"] = double(rowsBuilt(host));
+  state.SetLabel(QString("%1 queries").arg(queries.size()).toStdString());
+}
+BENCHMARK(BM_ResultsSheetRedrawNewQuery)->Unit(benchmark::kMillisecond);
 
 } // namespace

@@ -10,8 +10,10 @@
 
 #include <array>
 #include <cmath>
+#include <list>
 #include <map>
 #include <tuple>
+#include <unordered_map>
 
 namespace ui {
 
@@ -139,6 +141,159 @@ struct TextRun {
   bool operator==(const TextRun&) const = default;
 };
 
+struct Lines {
+  int count = 0;
+  bool truncated = false;
+};
+
+// What a laid-out text depends on besides its width and line limit: its
+// characters, where its runs end, and each run's resolved font (fonts are
+// cached, so their address names them) and colour.
+struct TextKey {
+  QString text;
+  std::vector<qsizetype> runEnds;
+  std::vector<const QFont*> fonts;
+  std::vector<QColor> colors;
+  bool operator==(const TextKey&) const = default;
+};
+
+struct TextKeyHash {
+  size_t operator()(const TextKey& key) const {
+    size_t seed = qHash(key.text);
+    for (qsizetype end : key.runEnds) seed = qHashMulti(seed, end);
+    for (const QFont* font : key.fonts) seed = qHashMulti(seed, quintptr(font));
+    for (const QColor& color : key.colors) seed = qHashMulti(seed, color.rgba64().toArgb32());
+    return seed;
+  }
+};
+
+// A text in its fonts and colours, with the sizes it measured by width and
+// line limit, and the lines it was last broken into. Shaping, which each
+// breaking into lines repeats, dominates the cost of text, so a size asked
+// again and lines drawn at the width they were broken for cost nothing.
+class LaidOutText {
+public:
+  struct Breaking {
+    std::optional<double> width; // none: as wide as the text
+    std::optional<int> limit;
+    bool operator==(const Breaking&) const = default;
+  };
+
+  explicit LaidOutText(const TextKey& key) {
+    layout_.setText(withLineSeparators(key.text));
+    layout_.setFont(*key.fonts.front());
+    QList<QTextLayout::FormatRange> formats;
+    qsizetype start = 0;
+    for (size_t i = 0; i < key.runEnds.size(); ++i) {
+      QTextCharFormat format;
+      format.setFont(*key.fonts[i]);
+      format.setForeground(key.colors[i]);
+      formats.append({int(start), int(key.runEnds[i] - start), format});
+      start = key.runEnds[i];
+    }
+    layout_.setFormats(formats);
+    QTextOption option;
+    option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    layout_.setTextOption(option);
+  }
+
+  QSizeF size(Breaking breaking) {
+    for (auto& [measured, size] : sizes_)
+      if (measured == breaking) return size;
+    const Lines& lines = breakLines(breaking);
+    double w = 0, h = 0;
+    for (int i = 0; i < lines.count; ++i) {
+      w = std::max(w, layout_.lineAt(i).naturalTextWidth());
+      h += layout_.lineAt(i).height();
+    }
+    if (lines.truncated && breaking.width) w = *breaking.width;
+    if (sizes_.size() >= 8) sizes_.erase(sizes_.begin());
+    sizes_.push_back({breaking, QSizeF(std::ceil(w), std::ceil(h))});
+    return sizes_.back().second;
+  }
+
+  // The layout with its lines broken for `breaking`.
+  const QTextLayout& layout(Breaking breaking, Lines& lines) {
+    lines = breakLines(breaking);
+    return layout_;
+  }
+
+private:
+  // A text layout breaks lines only at U+2028: line feeds and carriage
+  // returns become that, and the CR of a CRLF pair a zero-width character,
+  // so the text keeps its length and the runs their ranges.
+  static QString withLineSeparators(QString text) {
+    for (qsizetype i = 0; i < text.size(); ++i) {
+      if (text[i] == u'\n')
+        text[i] = QChar::LineSeparator;
+      else if (text[i] == u'\r')
+        text[i] = i + 1 < text.size() && text[i + 1] == u'\n' ? QChar(0x200B) : QChar::LineSeparator;
+    }
+    return text;
+  }
+
+  const Lines& breakLines(Breaking breaking) {
+    if (broken_ == breaking) return lines_;
+    const double width = breaking.width.value_or(1e7);
+    lines_ = {};
+    layout_.beginLayout();
+    double y = 0;
+    while (true) {
+      QTextLine line = layout_.createLine();
+      if (!line.isValid()) break;
+      if (breaking.limit && lines_.count == *breaking.limit) {
+        lines_.truncated = true;
+        break;
+      }
+      line.setLineWidth(width);
+      line.setPosition(QPointF(0, y));
+      y += line.height();
+      ++lines_.count;
+    }
+    layout_.endLayout();
+    broken_ = breaking;
+    return lines_;
+  }
+
+  QTextLayout layout_;
+  std::optional<Breaking> broken_;
+  Lines lines_;
+  std::vector<std::pair<Breaking, QSizeF>> sizes_;
+};
+
+// A runtime's laid-out texts by what they show, so that a text shown again,
+// in another node or after its node was rebuilt, is not measured again. The least
+// recently used go once the texts held pass a budget of characters; a node
+// keeps the one it shows.
+class LaidOutTexts : public NodeLocal {
+public:
+  std::shared_ptr<LaidOutText> laidOut(const TextKey& key) {
+    if (auto found = index_.find(key); found != index_.end()) {
+      recent_.splice(recent_.begin(), recent_, found->second);
+      return found->second->second;
+    }
+    auto made = std::make_shared<LaidOutText>(key);
+    recent_.emplace_front(key, made);
+    index_.emplace(key, recent_.begin());
+    held_ += cost(key);
+    while (held_ > budget && recent_.size() > 1) {
+      held_ -= cost(recent_.back().first);
+      index_.erase(recent_.back().first);
+      recent_.pop_back();
+    }
+    return made;
+  }
+
+private:
+  static constexpr qsizetype budget = 256 * 1024;
+  static qsizetype cost(const TextKey& key) { return key.text.size() + 64; }
+
+  using Entry = std::pair<TextKey, std::shared_ptr<LaidOutText>>;
+  std::list<Entry> recent_;
+  std::unordered_map<TextKey, std::list<Entry>::iterator, TextKeyHash> index_;
+  qsizetype held_ = 0;
+};
+
 class TextPrimitive final : public Primitive {
 public:
   explicit TextPrimitive(std::vector<TextRun> runs) : runs_(std::move(runs)) {
@@ -161,21 +316,7 @@ public:
     // can shrink to nothing: answer that without laying it out.
     if (width && *width <= 0) return {0, std::ceil(QFontMetricsF(baseFont(node, runs_.front())).height())};
     if (auto fast = singleLine(node, width)) return *fast;
-    // A stack asks several times a pass, at different heights a text ignores.
-    auto& sizes = layoutCache(node).sizes;
-    for (auto& [measured, size] : sizes)
-      if (measured == width) return size;
-    QTextLayout layout;
-    auto lines = layOut(node, layout, width.value_or(1e7));
-    double w = 0, h = 0;
-    for (int i = 0; i < lines.count; ++i) {
-      w = std::max(w, layout.lineAt(i).naturalTextWidth());
-      h += layout.lineAt(i).height();
-    }
-    if (lines.truncated && width) w = *width;
-    if (sizes.size() >= 4) sizes.erase(sizes.begin());
-    sizes.push_back({width, QSizeF(std::ceil(w), std::ceil(h))});
-    return sizes.back().second;
+    return laidOutText(node).size({width, node.environment().lineLimit});
   }
 
   void paint(Node& node, QPainter& painter) const override {
@@ -193,9 +334,9 @@ public:
       painter.restore();
       return;
     }
-    const LayoutCache& painted = paintedLayout(node, frame.width() + 0.5);
-    const QTextLayout& layout = painted.painted;
-    const Lines& lines = painted.paintedLines;
+    Lines lines;
+    const QTextLayout& layout =
+        laidOutText(node).layout({frame.width() + 0.5, node.environment().lineLimit}, lines);
     double y = frame.top();
     for (int i = 0; i < lines.count; ++i) {
       QTextLine line = layout.lineAt(i);
@@ -258,99 +399,26 @@ private:
     return QSizeF(std::ceil(advance), std::ceil(QFontMetricsF(font).height()));
   }
 
-  struct Lines {
-    int count = 0;
-    bool truncated = false;
+  // The laid-out text a node shows, kept with the node while its runs, fonts
+  // and colours stay the same.
+  struct Shown : NodeLocal {
+    TextKey key;
+    std::shared_ptr<LaidOutText> text;
   };
-  // What a laid-out text depends on besides its runs and width: the line
-  // limit and each run's resolved font (fonts are cached, so their address
-  // names them) and colour.
-  struct LayoutKey {
-    std::optional<int> lineLimit;
-    std::vector<const QFont*> fonts;
-    std::vector<QColor> colors;
-    bool operator==(const LayoutKey&) const = default;
-  };
-  // A node's last sizes by offered width, and the lines it last painted,
-  // kept while its runs and their layout key stay the same, so that an
-  // unchanged text is shaped once rather than on every pass and frame.
-  struct LayoutCache : NodeLocal {
-    std::vector<TextRun> runs;
-    LayoutKey key;
-    std::vector<std::pair<std::optional<double>, QSizeF>> sizes;
-    std::optional<double> paintedWidth;
-    QTextLayout painted;
-    Lines paintedLines;
-  };
-  LayoutCache& layoutCache(Node& node) const {
-    LayoutKey key{node.environment().lineLimit, {}, {}};
+  LaidOutText& laidOutText(Node& node) const {
+    TextKey key{text_, {}, {}, {}};
+    qsizetype end = 0;
     for (auto& run : runs_) {
+      key.runEnds.push_back(end += run.text.size());
       key.fonts.push_back(&baseFont(node, run));
       key.colors.push_back(run.drawnColor(node));
     }
-    auto& cache = node.local<LayoutCache>();
-    if (cache.key == key && cache.runs == runs_) return cache;
-    cache.runs = runs_;
-    cache.key = std::move(key);
-    cache.sizes.clear();
-    cache.paintedWidth.reset();
-    return cache;
-  }
-  const LayoutCache& paintedLayout(Node& node, double width) const {
-    auto& cache = layoutCache(node);
-    if (cache.paintedWidth == width) return cache;
-    cache.painted.clearLayout();
-    cache.paintedLines = layOut(node, cache.painted, width);
-    cache.paintedWidth = width;
-    return cache;
-  }
-  // A text layout breaks lines only at U+2028: line feeds and carriage returns
-  // become that, and the CR of a CRLF pair a zero-width character, so the
-  // text keeps its length and the runs their ranges.
-  static QString withLineSeparators(QString text) {
-    for (qsizetype i = 0; i < text.size(); ++i) {
-      if (text[i] == u'\n')
-        text[i] = QChar::LineSeparator;
-      else if (text[i] == u'\r')
-        text[i] = i + 1 < text.size() && text[i + 1] == u'\n' ? QChar(0x200B) : QChar::LineSeparator;
+    auto& shown = node.local<Shown>();
+    if (!shown.text || !(shown.key == key)) {
+      shown.text = node.runtime().shared<LaidOutTexts>().laidOut(key);
+      shown.key = std::move(key);
     }
-    return text;
-  }
-
-  Lines layOut(const Node& node, QTextLayout& layout, double width) const {
-    layout.setText(withLineSeparators(text_));
-    layout.setFont(baseFont(node, runs_.front()));
-    QList<QTextLayout::FormatRange> formats;
-    int start = 0;
-    for (auto& run : runs_) {
-      QTextCharFormat format;
-      format.setFont(baseFont(node, run));
-      format.setForeground(run.drawnColor(node));
-      formats.append({start, int(run.text.size()), format});
-      start += int(run.text.size());
-    }
-    layout.setFormats(formats);
-    QTextOption option;
-    option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
-    layout.setTextOption(option);
-    auto limit = node.environment().lineLimit;
-    Lines lines;
-    layout.beginLayout();
-    double y = 0;
-    while (true) {
-      QTextLine line = layout.createLine();
-      if (!line.isValid()) break;
-      if (limit && lines.count == *limit) {
-        lines.truncated = true;
-        break;
-      }
-      line.setLineWidth(width);
-      line.setPosition(QPointF(0, y));
-      y += line.height();
-      ++lines.count;
-    }
-    layout.endLayout();
-    return lines;
+    return *shown.text;
   }
 
   std::vector<TextRun> runs_;

@@ -182,22 +182,37 @@ TEST_F(DrawingTest, ARoundedCornerShapeRoundsOnlyTheChosenCorners) {
     }
 }
 
-// A text shown again after its words, font, colour, line limit or width
-// changed draws and measures exactly as the same text drawn afresh: nothing
-// kept from an earlier pass shows.
+// A text shown again after its words, runs, font, colour, line limit,
+// alignment, text size or width changed draws and measures exactly as the
+// same text drawn afresh: nothing kept from an earlier pass shows. A second
+// text with the same words at another width shares what was laid out.
 struct Shown : ObservableObject {
   Published<QString> words;
+  Published<int> blueFrom{-1}; // the words from there on in blue; -1: one run
   Published<bool> large{false};
   Published<bool> red{false};
   Published<int> lines{0}; // 0: no limit
+  Published<bool> centred{false};
+  Published<bool> largerType{false};
   Published<int> redraws{0};
 };
 
+Element shownWords(const Shown& shown) {
+  const QString words = shown.words.get();
+  const int from = shown.blueFrom.get();
+  if (from < 0) return Text(words);
+  return Text(words.left(from)) + Text(words.mid(from)).foregroundColor(Color::blue);
+}
+
 Element shownText(const Shown& shown) {
-  return VStack({Text(shown.words.get()).id("text"), Spacer()})
+  return VStack({shownWords(shown).id("text"), shownWords(shown).frame(FixedFrame{.width = 120}).id("twin"),
+                 Spacer()})
       .font(shown.large.get() ? Font::title : Font::body)
       .foregroundColor(shown.red.get() ? Color::red : Color::primary)
-      .lineLimit(shown.lines.get() ? std::optional<int>(shown.lines.get()) : std::nullopt);
+      .lineLimit(shown.lines.get() ? std::optional<int>(shown.lines.get()) : std::nullopt)
+      .multilineTextAlignment(shown.centred.get() ? TextAlignment::center : TextAlignment::leading)
+      .environmentSizeCategory(shown.largerType.get() ? ContentSizeCategory::extraLarge
+                                                      : ContentSizeCategory::large);
 }
 
 struct ShownTextView {
@@ -213,7 +228,7 @@ TEST_F(DrawingTest, ATextChangedBetweenPassesDrawsAndMeasuresAsAFreshOne) {
   const QString second = "Pack my box with five dozen liquor jugs before the long winter";
   auto shown = std::make_shared<Shown>();
   shown->words = first;
-  QSizeF size{220, 300};
+  QSizeF size{220, 400};
   TestHost host(ShownTextView{shown}, {.size = size});
   struct Step {
     const char* what;
@@ -225,21 +240,36 @@ TEST_F(DrawingTest, ATextChangedBetweenPassesDrawsAndMeasuresAsAFreshOne) {
       {"font", [&] { shown->large = true; }},
       {"colour", [&] { shown->red = true; }},
       {"line limit", [&] { shown->lines = 2; }},
-      {"width", [&] { size = {160, 300}; }},
+      {"width",
+       [&] {
+         size = {160, 400};
+       }},
       {"earlier words", [&] { shown->words = first; }},
       {"no limit, body font", [&] { shown->lines = 0, shown->large = false; }},
-      {"wider again", [&] { size = {220, 300}; }},
+      {"wider again",
+       [&] {
+         size = {220, 400};
+       }},
+      {"the end of the words in blue", [&] { shown->blueFrom = 20; }},
+      {"the same letters, blue from elsewhere", [&] { shown->blueFrom = 35; }},
+      {"one run again", [&] { shown->blueFrom = -1; }},
+      {"centred", [&] { shown->centred = true; }},
+      {"larger text size", [&] { shown->largerType = true; }},
+      {"leading, usual size, three lines",
+       [&] { shown->centred = false, shown->largerType = false, shown->lines = 3; }},
   };
   for (const Step& step : steps) {
     step.change();
     host.resize(size);
     host.settle();
     TestHost fresh(shownText(*shown), {.size = size});
-    Node* text = host.tree().identity("text");
-    Node* expected = fresh.tree().identity("text");
-    ASSERT_TRUE(text && expected) << step.what;
-    EXPECT_EQ(text->frame(), expected->frame()) << step.what;
-    EXPECT_GT(text->frame().height(), 20) << step.what; // several lines
+    for (const char* identity : {"text", "twin"}) {
+      Node* text = host.tree().identity(identity);
+      Node* expected = fresh.tree().identity(identity);
+      ASSERT_TRUE(text && expected) << step.what << ", " << identity;
+      EXPECT_EQ(text->frame(), expected->frame()) << step.what << ", " << identity;
+      EXPECT_GT(text->frame().height(), 20) << step.what << ", " << identity; // several lines
+    }
     EXPECT_TRUE(host.render() == fresh.render()) << step.what;
   }
 }

@@ -19,6 +19,8 @@
 
 #include <functional>
 #include <memory>
+#include <typeindex>
+#include <unordered_map>
 #include <vector>
 
 class QWidget;
@@ -134,6 +136,13 @@ public:
   void updateSurfaceContent(Surface& surface, Element content);
   void configureSurface(Surface& surface, SheetOptions sheet, PopoverOptions popover, QPointF anchor,
                         std::function<void()> cancel);
+  // Storage primitives share among this runtime's nodes (one of each type,
+  // kept until the runtime goes), such as texts already laid out.
+  template <class L> L& shared() {
+    auto& slot = shared_[std::type_index(typeid(L))];
+    if (!slot) slot = std::make_unique<L>();
+    return static_cast<L&>(*slot);
+  }
 
 private:
   friend class Node;
@@ -163,6 +172,7 @@ private:
   bool surfacesChanged_ = false;
   bool changed_ = false;
   std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
+  std::unordered_map<std::type_index, std::unique_ptr<NodeLocal>> shared_;
 };
 
 } // namespace ui
