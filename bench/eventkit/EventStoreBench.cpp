@@ -68,7 +68,12 @@ void changeOnePercent(int items, int round) {
 void laterStarts(benchmark::State& state, bool peerChanges) {
   const int items = static_cast<int>(state.range(0));
   const QString name = QStringLiteral("later-%1-%2").arg(items).arg(peerChanges);
-  StoreOver(items, name)->calendarsFolder(); // the first start writes the index
+  // The first starts write the index: each exit writes the rows it has time for.
+  for (int start = 0; start < 10; ++start) {
+    const auto parsed = EventStore::statistics().filesParsed;
+    StoreOver(items, name)->calendarsFolder();
+    if (start > 0 && EventStore::statistics().filesParsed == parsed) break;
+  }
   size_t found = 0;
   int round = 0;
   const auto parsedBefore = EventStore::statistics().filesParsed;
@@ -92,8 +97,9 @@ void laterStarts(benchmark::State& state, bool peerChanges) {
 void BM_LaterStart(benchmark::State& state) { laterStarts(state, false); }
 
 // The same in a process of its own (eventkit_start_probe), for the time from
-// main to the answer and the peak memory, then the first phrase search. The probe's first run writes the
-// index (an index of another program's build is not used).
+// main to the answer and the peak memory, then the first phrase search. The
+// probe's first runs write the index (an index of another program's build is
+// not used; each exit writes the rows it has time for) until one parses no file.
 void BM_LaterStartProcess(benchmark::State& state) {
   const int items = static_cast<int>(state.range(0));
   const QString root = benchdata::StoreOver::prepareLink(items, QStringLiteral("probe-%1").arg(items));
@@ -111,9 +117,11 @@ void BM_LaterStartProcess(benchmark::State& state) {
   firstProcess.start();
   const QList<QByteArray> first = runProbe();
   const qint64 firstProcessMs = firstProcess.elapsed();
+  for (int run = 0; run < 10 && runProbe().value(6) != "0"; ++run) {
+  }
   QList<QByteArray> answer;
   for (auto _ : state) answer = runProbe();
-  if (first.size() != 5 || answer.size() != 5) {
+  if (first.size() != 7 || answer.size() != 7) {
     state.SkipWithError("the probe failed");
     return;
   }
@@ -122,6 +130,8 @@ void BM_LaterStartProcess(benchmark::State& state) {
   // Until the first process has ended: its exit writes what the index still lacks, for a bounded time.
   state.counters["first_process_ms"] = static_cast<double>(firstProcessMs);
   state.counters["main_to_answer_ms"] = answer[0].toDouble();
+  state.counters["cpu_to_answer_ms"] = answer[5].toDouble();
+  state.counters["parsed"] = answer[6].toDouble();
   state.counters["events"] = answer[1].toDouble();
   state.counters["peak_MiB"] = answer[2].toDouble() / 1024;
   state.counters["first_search_ms"] = answer[3].toDouble();

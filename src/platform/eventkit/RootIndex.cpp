@@ -117,15 +117,20 @@ FolderListing listFolder(const QString& folder) {
   DIR* directory = ::opendir(encoded.constData());
   if (!directory) return listing;
   struct Listed {
-    qsizetype at; // in `names`
-    qsizetype size;
     EntryType type;
     bool mayBeLink;
     FileStamp stamp;
   };
-  // The names side by side in one buffer, so sorting them compares bytes in few cache lines.
+  // The names side by side in one buffer, sorted through small keys, so
+  // sorting compares bytes in few cache lines and moves little.
+  struct Name {
+    quint32 at; // in `names`
+    quint32 size;
+    quint32 listed;
+  };
   QByteArray names;
   std::vector<Listed> listed;
+  std::vector<Name> order;
   while (dirent* entry = ::readdir(directory)) {
     const std::string_view name(entry->d_name);
     if (name.front() == '.') {
@@ -134,7 +139,7 @@ FolderListing listFolder(const QString& folder) {
       continue;
     }
     const unsigned char type = entry->d_type;
-    Listed item{names.size(), qsizetype(name.size()), EntryType::other, type != DT_DIR && type != DT_REG, {}};
+    Listed item{EntryType::other, type != DT_DIR && type != DT_REG, {}};
     if (isItemName(name)) {
       struct stat info {};
       item.type = entryTypeIn(::dirfd(directory), entry->d_name, info);
@@ -145,17 +150,21 @@ FolderListing listFolder(const QString& folder) {
       struct stat info {};
       item.type = entryTypeIn(::dirfd(directory), entry->d_name, info);
     }
+    order.push_back({quint32(names.size()), quint32(name.size()), quint32(listed.size())});
     names.append(name.data(), name.size());
     listed.push_back(item);
   }
-  const auto nameOf = [&names](const Listed& item) {
-    return std::string_view(names.constData() + item.at, size_t(item.size));
+  const auto nameOf = [&names](const Name& name) {
+    return std::string_view(names.constData() + name.at, name.size);
   };
-  std::sort(listed.begin(), listed.end(), [&](const Listed& a, const Listed& b) { return nameOf(a) < nameOf(b); });
-  listing.visible.reserve(listed.size());
-  for (const Listed& item : listed)
-    listing.visible.push_back({QFile::decodeName(QByteArray(names.constData() + item.at, item.size)), item.type,
-                               item.mayBeLink, item.stamp});
+  std::sort(order.begin(), order.end(), [&](const Name& a, const Name& b) { return nameOf(a) < nameOf(b); });
+  listing.visible.reserve(order.size());
+  for (const Name& name : order) {
+    const Listed& item = listed[name.listed];
+    // Decoded as QFile::decodeName decodes, without copying the bytes first.
+    listing.visible.push_back({QString::fromLocal8Bit(QByteArrayView(nameOf(name))), item.type, item.mayBeLink,
+                               item.stamp});
+  }
   ::closedir(directory);
   return listing;
 }
