@@ -218,7 +218,11 @@ sqlite3* openFile(const QString& path) {
   const bool private_ = ::fchmod(fd, 0600) == 0;
   ::close(fd);
   sqlite3* database = nullptr;
-  if (!private_ || sqlite3_open_v2(name.constData(), &database, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK) {
+  // The connection is used by one thread at a time (DiskIndex::connectionMutex_),
+  // so SQLite need not lock it at every call.
+  if (!private_ ||
+      sqlite3_open_v2(name.constData(), &database, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr) !=
+          SQLITE_OK) {
     sqlite3_close(database);
     return nullptr;
   }
