@@ -52,7 +52,7 @@ struct Root {
   std::shared_ptr<const std::vector<DiaryEntry>> entries;
   ui::Element body() const {
     (void)creator->rebuilds.get();
-    return sidebarBoundTo(creator, models, *entries);
+    return sidebarBoundTo(creator, models, entries);
   }
 };
 

@@ -228,7 +228,7 @@ Element ContentView::leftcolumn() const {
                            .showingCalendarChooser = showingCalendarChooser.binding(),
                            .sharedViewModel = sharedViewModel.shared(),
                            .selectedEntry = optionalSelectedEntry(),
-                           .entries = entries.get(),
+                           .entries = entries.shared(),
                            .showMiddleColumn = showMiddleColumn.binding(),
                            .showLeftColumn = showLeftColumn,
                            .photoChecker = photoChecker.shared(),

@@ -9,6 +9,7 @@
 #include "foundation/NotificationCenter.h"
 
 #include <algorithm>
+#include <utility>
 
 using foundation::Calendar;
 using foundation::logLine;
@@ -42,7 +43,7 @@ DayGroup SidebarToday::todaysDayGroup() const {
   DayGroup group{.id = heading.string(shown), .entries = {}};
 
   const Calendar calendar = Calendar::current();
-  const std::vector<DiaryEntry>& list = **entries;
+  const std::vector<DiaryEntry>& list = *entries;
   const auto& order = *entriesOrder;
   if (order->kind == Order::unknown) order->kind = orderOf(list);
   const auto day = calendar.dateInterval(Calendar::Component::day, shown);
@@ -82,12 +83,21 @@ void SidebarToday::stepDays(int days) const {
 
 // --- loading and refreshing ----------------------------------------------------
 
-std::vector<DiaryEntry> SidebarToday::sortedByDate(std::vector<DiaryEntry> list) const {
+// Stable. The dates are sorted with their positions and each entry is then
+// copied once: an entry is many times the size of a date and a position.
+std::vector<DiaryEntry> SidebarToday::sortedByDate(const std::vector<DiaryEntry>& list) const {
+  using Key = std::pair<foundation::Date, size_t>;
+  std::vector<Key> keys;
+  keys.reserve(list.size());
+  for (size_t i = 0; i < list.size(); ++i) keys.emplace_back(list[i].date, i);
   if (*sortOrder == SortOrder::descending)
-    std::stable_sort(list.begin(), list.end(), [](const DiaryEntry& a, const DiaryEntry& b) { return a.date > b.date; });
+    std::stable_sort(keys.begin(), keys.end(), [](const Key& a, const Key& b) { return a.first > b.first; });
   else
-    std::stable_sort(list.begin(), list.end(), [](const DiaryEntry& a, const DiaryEntry& b) { return a.date < b.date; });
-  return list;
+    std::stable_sort(keys.begin(), keys.end(), [](const Key& a, const Key& b) { return a.first < b.first; });
+  std::vector<DiaryEntry> sorted;
+  sorted.reserve(list.size());
+  for (const Key& key : keys) sorted.push_back(list[key.second]);
+  return sorted;
 }
 
 void SidebarToday::storeEntries(std::vector<DiaryEntry> list) const {
@@ -179,7 +189,7 @@ void SidebarToday::displayModeChanged(DisplayMode mode) const {
 
 void SidebarToday::sortOrderChanged(SortOrder order) const {
   if (*previousSortOrder == order) return;
-  storeEntries(sortedByDate(**entries));
+  storeEntries(sortedByDate(*entries));
   previousSortOrder.set(order);
 }
 

@@ -37,9 +37,10 @@ struct SidebarModels {
   std::shared_ptr<eventkit::EventStore> eventStore = std::make_shared<eventkit::EventStore>();
 };
 
-// The sidebar bound to the creator's values and the search state, handed `entries`.
+// The sidebar bound to the creator's values and the search state, handed
+// `entries` (a list, or one shared with the creator).
 inline SidebarToday sidebarBoundTo(const std::shared_ptr<SidebarCreator>& c, const SidebarModels& models,
-                                   std::vector<DiaryEntry> entries) {
+                                   ui::State<std::vector<DiaryEntry>> entries) {
   const auto flag = ui::bind(c, &SidebarCreator::flag);
   const auto& search = models.search;
   return SidebarToday{.isNoteIcon = ui::bind(c, &SidebarCreator::isNoteIcon),

@@ -186,6 +186,30 @@ TEST_F(SidebarTest, WithoutAccessEachStepLogsTheRefusedCalendarFetch) {
   EXPECT_EQ(cardTitles(), QStringList({"handed in"}));
 }
 
+TEST_F(SidebarTest, EachSortKeepsEntriesOfTheSameTimeInTheOrderTheyHad) {
+  eventkit::EventStore::injectAuthorizationStatus(eventkit::EntityType::event, eventkit::AuthorizationStatus::denied);
+  initialEntries = {entryAt("noon A", berlin(2026, 3, 5, 12)), entryAt("morning", berlin(2026, 3, 5, 8)),
+                    entryAt("noon B", berlin(2026, 3, 5, 12)), entryAt("evening", berlin(2026, 3, 5, 20)),
+                    entryAt("noon C", berlin(2026, 3, 5, 12))};
+  mount();
+  advance(0.2);
+  struct Case {
+    SidebarToday::SortOrder order;
+    QStringList titles;
+  };
+  const Case cases[] = {
+      {SidebarToday::SortOrder::descending, {"evening", "noon A", "noon B", "noon C", "morning"}},
+      {SidebarToday::SortOrder::ascending, {"morning", "noon A", "noon B", "noon C", "evening"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(int(c.order));
+    sidebar().sortOrder.set(c.order);
+    host->settle();
+    EXPECT_EQ(titlesOf(*sidebar().entries), c.titles);
+    EXPECT_EQ(cardTitles(), c.titles);
+  }
+}
+
 TEST_F(SidebarTest, AnUnreadableFileIsSkippedAndTheDayStillShows) {
   addEvent("Readable", berlin(2026, 3, 5, 12), 600);
   const QString folder = QDir(writer.calendarsFolder()).entryList(QDir::Dirs | QDir::NoDotAndDotDot).value(0);

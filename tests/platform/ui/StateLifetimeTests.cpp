@@ -146,4 +146,78 @@ TEST(StateLifetime, ACopyOutlivingItsNodeReadsItsInitialValueAndWritesNowhere) {
   EXPECT_EQ(copy->keeper.shared(), copy->keeper.shared()) << "kept for the copy";
 }
 
+// A list that counts its copies.
+struct Counted {
+  static inline int copies = 0;
+  std::vector<int> values;
+  Counted(std::vector<int> v = {}) : values(std::move(v)) {}
+  Counted(const Counted& other) : values(other.values) { ++copies; }
+  Counted(Counted&&) = default;
+  Counted& operator=(const Counted& other) {
+    values = other.values;
+    ++copies;
+    return *this;
+  }
+  Counted& operator=(Counted&&) = default;
+  bool operator==(const Counted&) const = default;
+};
+
+QString joined(const Counted& list) {
+  QStringList parts;
+  for (int v : list.values) parts << QString::number(v);
+  return parts.join(",");
+}
+
+struct ListModel : ObservableObject {
+  Published<int> redraws{0};
+};
+
+// Given its list by the parent at each of the parent's evaluations.
+struct ListChild {
+  State<Counted> list;
+  Element body() const { return Text("child " + joined(*list)); }
+};
+
+struct ListParent {
+  std::shared_ptr<ListModel> model;
+  State<Counted> list{Counted({1, 2, 3})};
+  Element body() const {
+    (void)model->redraws.get();
+    return VStack({Text("parent " + joined(*list)), ListChild{.list = list.shared()}});
+  }
+};
+
+TEST(StateLifetime, StateValuesAreSharedByCopiesAndChildrenAndNeverWrittenThroughAnotherHolder) {
+  foundation::ManualClock clock;
+  auto model = std::make_shared<ListModel>();
+  Counted::copies = 0;
+  TestHost host(ListParent{.model = model});
+  for (int i = 1; i <= 3; ++i) {
+    model->redraws = i; // the parent hands its list to a new child value
+    host.settle();
+  }
+  const ListParent parent = *host.view<ListParent>();
+  const ListChild child = *host.view<ListChild>();
+  const Binding<Counted> constant = Binding<Counted>::constant(Counted({5}));
+  const Binding<Counted> constantCopy = constant;
+  EXPECT_EQ(Counted::copies, 0) << "mounting, evaluating, handing over and copying copy no list";
+  ASSERT_NE(host.text("parent 1,2,3"), nullptr);
+  ASSERT_NE(host.text("child 1,2,3"), nullptr);
+
+  const std::shared_ptr<const Counted> before = child.list.shared();
+  child.list.set(Counted({9}));
+  host.settle();
+  EXPECT_NE(host.text("child 9"), nullptr);
+  EXPECT_NE(host.text("parent 1,2,3"), nullptr) << "the child's write leaves the parent's value";
+  EXPECT_EQ(joined(*before), "1,2,3") << "a value taken earlier stays as it was";
+
+  parent.list.set(Counted({4, 5}));
+  host.settle();
+  EXPECT_NE(host.text("parent 4,5"), nullptr);
+  EXPECT_NE(host.text("child 9"), nullptr) << "the child's state is its own once mounted";
+
+  EXPECT_EQ(Counted::copies, 0);
+  EXPECT_EQ(joined(constantCopy.get()), "5");
+}
+
 } // namespace

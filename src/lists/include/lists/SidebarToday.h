@@ -34,28 +34,6 @@
 #include <optional>
 #include <vector>
 
-// A list of entries shared by every copy of the value that holds it: a view
-// value is copied into each of its closures, and a journal holds tens of
-// thousands of entries.
-class SharedEntries {
-public:
-  SharedEntries(std::vector<DiaryEntry> list = {})
-      : list_(std::make_shared<const std::vector<DiaryEntry>>(std::move(list))) {}
-  const std::vector<DiaryEntry>& operator*() const { return *list_; }
-  const std::vector<DiaryEntry>* operator->() const { return list_.get(); }
-  bool empty() const { return list_->empty(); }
-  size_t size() const { return list_->size(); }
-  bool operator==(const SharedEntries& other) const { return list_ == other.list_ || *list_ == *other.list_; }
-
-private:
-  std::shared_ptr<const std::vector<DiaryEntry>> list_;
-};
-
-// The state of such a list, made from a plain list as creators hand one in.
-struct SharedEntriesState : ui::State<SharedEntries> {
-  SharedEntriesState(std::vector<DiaryEntry> list = {}) : State(SharedEntries(std::move(list))) {}
-};
-
 struct SidebarToday {
   enum class DisplayMode { currentMonthAndWeek, displayAll };
   enum class SortOrder { ascending, descending };
@@ -74,8 +52,9 @@ struct SidebarToday {
   ui::Binding<bool> showingCalendarChooser;
   std::shared_ptr<SharedViewModel> sharedViewModel;
   ui::Binding<std::optional<DiaryEntry>> selectedEntry;
-  // The list until the first refresh lands; the sidebar's own from then on.
-  SharedEntriesState entries;
+  // The list until the first refresh lands (shared with the creator's state,
+  // not copied); the sidebar's own from then on.
+  ui::State<std::vector<DiaryEntry>> entries;
   ui::Binding<bool> showMiddleColumn;
   ui::Binding<bool> showLeftColumn;
   std::shared_ptr<PhotoCheckerViewModel> photoChecker;
@@ -177,6 +156,6 @@ private:
   bool isPhone() const { return idiom.get() == ui::Idiom::phone; }
   void stepDays(int days) const;
   void storeEntries(std::vector<DiaryEntry> list) const;
-  std::vector<DiaryEntry> sortedByDate(std::vector<DiaryEntry> list) const;
+  std::vector<DiaryEntry> sortedByDate(const std::vector<DiaryEntry>& list) const;
   void logFetch(const foundation::Result<std::vector<DiaryEntry>>& result) const;
 };

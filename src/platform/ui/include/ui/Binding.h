@@ -23,8 +23,10 @@ public:
   Binding() : Binding(constant(T{})) {}
   Binding(Get get, Set set) : get_(std::move(get)), set_(std::move(set)) {}
 
-  static Binding constant(T value) {
-    return Binding([value] { return value; }, [](const T&) {});
+  // Copies of a constant binding share its one value.
+  static Binding constant(T value) { return constant(std::make_shared<const T>(std::move(value))); }
+  static Binding constant(std::shared_ptr<const T> value) {
+    return Binding([value = std::move(value)] { return *value; }, [](const T&) {});
   }
 
   T get() const { return get_(); }

@@ -25,6 +25,13 @@
 // (A view value kept as a member of a mounted view lies inside that view, so
 // its state shares the outer view's node.)
 //
+// Values are shared, never copied behind the caller's back: a State and its
+// copies share one immutable initial value, the node's cell starts out with
+// that same value, and `shared()` hands the current value to a State made
+// from it (a parent giving a child its list of thousands of entries at each
+// evaluation copies a pointer). A write to a value someone else still shares
+// stores a value of its own, so neither side ever sees the other's writes.
+//
 // Writing a state value equal (by ==, where T has it) to the current one
 // changes nothing; any other write marks the views that read it dirty.
 
@@ -49,8 +56,19 @@ struct CellBase {
   virtual ~CellBase() = default;
 };
 template <class T> struct Cell : CellBase {
-  explicit Cell(T v) : value(std::move(v)) {}
-  T value;
+  explicit Cell(std::shared_ptr<const T> v) : value(std::move(v)) {}
+  // Replaces the value in place while nothing else shares it (references
+  // read earlier stay valid), else stores a value of its own.
+  void store(T v) {
+    if (madeHere && value.use_count() == 1) {
+      const_cast<T&>(*value) = std::move(v); // made as a non-const T below
+      return;
+    }
+    value = std::make_shared<T>(std::move(v));
+    madeHere = true;
+  }
+  std::shared_ptr<const T> value;
+  bool madeHere = false;
   Dependency dependency;
 };
 // The cell of the member at `member` of the mounted view being evaluated
@@ -64,7 +82,10 @@ const EnvironmentValues* mountedEnvironment(const void* member);
 
 template <class T> class State {
 public:
-  State(T initial = T{}) : initial_(std::move(initial)) {}
+  State(T initial = T{}) : initial_(std::make_shared<const T>(std::move(initial))) {}
+  // Starts out with a value shared with its giver (another State's `shared()`).
+  State(std::shared_ptr<const T> initial)
+      : initial_(initial ? std::move(initial) : std::make_shared<const T>()) {}
   State(const State& other) : initial_(other.initial_) { adopt(other); }
   State& operator=(const State& other) {
     initial_ = other.initial_;
@@ -72,22 +93,24 @@ public:
     return *this;
   }
 
-  const T& get() const {
+  const T& get() const { return *shared(); }
+  const T& operator*() const { return get(); }
+  const T* operator->() const { return &get(); }
+  // The current value, shared: it stays as it is whatever is written later.
+  std::shared_ptr<const T> shared() const {
     auto cell = resolved();
     if (!cell) return initial_;
     cell->dependency.track();
     return cell->value;
   }
-  const T& operator*() const { return get(); }
-  const T* operator->() const { return &get(); }
 
   void set(T value) const {
     auto cell = resolved();
     if (!cell) return;
     if constexpr (std::equality_comparable<T>) {
-      if (cell->value == value) return;
+      if (*cell->value == value) return;
     }
-    cell->value = std::move(value);
+    cell->store(std::move(value));
     cell->dependency.changed();
   }
 
@@ -116,7 +139,7 @@ private:
     found_ = other.found_;
   }
 
-  T initial_;
+  std::shared_ptr<const T> initial_;
   mutable std::weak_ptr<detail::Cell<T>> cell_;
   mutable bool found_ = false;
 };
