@@ -8,6 +8,7 @@
 #include <QTransform>
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <numeric>
 
@@ -1086,8 +1087,9 @@ void scrollIntoView(Node& target, UnitPoint anchor) {
 }
 
 // Inside a lazy container, repeated keys are looked for among every row
-// when the count changes, else among the rows made (the others' keys are not
-// asked for at every evaluation, which would cost a pass over every row).
+// when the count changes or the made rows moved, else among the rows made
+// (the others' keys are not asked for at every evaluation, which would cost
+// a pass over every row).
 std::vector<Element> RowSourcePrimitive::evaluate(Node& node, const std::vector<Element>&) const {
   auto& made = node.local<MadeRows>();
   const Node* container = node.parent();
@@ -1103,22 +1105,13 @@ std::vector<Element> RowSourcePrimitive::evaluate(Node& node, const std::vector<
     bool unmoved = true;
     for (size_t j = 0; j < made.indices.size() && unmoved; ++j)
       unmoved = made.indices[j] < count_ && key_(made.indices[j]) == rows[j]->key();
-    const bool checkEveryKey = made.checkedCount != count_;
-    if (unmoved && !checkEveryKey) {
-      kept = made.indices;
+    if (unmoved && made.checkedCount == count_) {
       reportRepeatedKeys(node);
     } else {
-      const QHash<QString, int> indexOfKey = indexOfEveryKey(node);
+      reportRepeatsAmongEveryKey(node);
       made.checkedCount = count_;
-      if (unmoved) {
-        kept = made.indices;
-      } else {
-        for (auto& row : rows)
-          if (auto it = indexOfKey.constFind(row->key()); it != indexOfKey.constEnd()) kept.push_back(*it);
-        std::sort(kept.begin(), kept.end());
-        kept.erase(std::unique(kept.begin(), kept.end()), kept.end());
-      }
     }
+    kept = unmoved ? made.indices : indicesOfMadeRows(node);
   }
   made.indices = kept;
   std::vector<Element> elements;
@@ -1127,17 +1120,37 @@ std::vector<Element> RowSourcePrimitive::evaluate(Node& node, const std::vector<
   return elements;
 }
 
-QHash<QString, int> RowSourcePrimitive::indexOfEveryKey(Node& node) const {
-  QHash<QString, int> indexOfKey;
-  indexOfKey.reserve(count_);
+// An open-addressing table of the indices of first occurrences, probed by
+// key hash: a key's text is asked for only when two hashes are equal.
+void RowSourcePrimitive::reportRepeatsAmongEveryKey(Node& node) const {
+  if (count_ < 2) return;
+  const size_t tableSize = std::bit_ceil(size_t(count_) * 2);
+  const size_t mask = tableSize - 1;
+  std::vector<int> firstAt(tableSize, -1);
+  std::vector<size_t> keyHashes(static_cast<size_t>(count_));
   for (int i = 0; i < count_; ++i) {
-    const QString key = key_(i);
-    const auto size = indexOfKey.size();
-    int& index = indexOfKey[key];
-    if (indexOfKey.size() == size) node.runtime().reportDuplicateIdentity(node, key);
-    else index = i;
+    const size_t hash = keyHashes[size_t(i)] = keyHash_(i);
+    size_t slot = qHash(hash) & mask;
+    std::optional<QString> key;
+    bool repeated = false;
+    for (; firstAt[slot] >= 0 && !repeated; slot = (slot + 1) & mask) {
+      const int earlier = firstAt[slot];
+      if (keyHashes[size_t(earlier)] != hash) continue;
+      if (!key) key = key_(i);
+      repeated = key_(earlier) == *key;
+    }
+    if (repeated) node.runtime().reportDuplicateIdentity(node, *key);
+    else firstAt[slot] = i;
   }
-  return indexOfKey;
+}
+
+std::vector<int> RowSourcePrimitive::indicesOfMadeRows(const Node& node) const {
+  QSet<QString> unfound;
+  for (auto& row : node.children()) unfound.insert(row->key());
+  std::vector<int> indices;
+  for (int i = 0; i < count_ && !unfound.isEmpty(); ++i)
+    if (unfound.remove(key_(i))) indices.push_back(i);
+  return indices;
 }
 
 void RowSourcePrimitive::reportRepeatedKeys(Node& node) const {
@@ -1163,8 +1176,10 @@ const RowSourcePrimitive* lazyRowSource(const Node& node) {
   return const_cast<Node&>(node).local<MadeRows>().lazy ? source : nullptr;
 }
 
-Element rowSource(int count, std::function<QString(int)> key, std::function<Element(int)> content) {
-  return Element(std::make_shared<RowSourcePrimitive>(count, std::move(key), std::move(content)));
+Element rowSource(int count, std::function<QString(int)> key, std::function<size_t(int)> keyHash,
+                  std::function<Element(int)> content) {
+  return Element(
+      std::make_shared<RowSourcePrimitive>(count, std::move(key), std::move(keyHash), std::move(content)));
 }
 
 QRectF visibleRect(const Node& node) {

@@ -69,8 +69,10 @@ private:
 // row is made.
 class RowSourcePrimitive final : public Primitive {
 public:
-  RowSourcePrimitive(int count, std::function<QString(int)> key, std::function<Element(int)> content)
-      : count_(std::max(0, count)), key_(std::move(key)), content_(std::move(content)) {}
+  RowSourcePrimitive(int count, std::function<QString(int)> key, std::function<size_t(int)> keyHash,
+                     std::function<Element(int)> content)
+      : count_(std::max(0, count)), key_(std::move(key)), keyHash_(std::move(keyHash)),
+        content_(std::move(content)) {}
   bool isGroup() const override { return true; }
   std::vector<Element> evaluate(Node& node, const std::vector<Element>&) const override;
   int count() const { return count_; }
@@ -79,13 +81,18 @@ public:
   std::optional<int> indexOf(const QString& key) const;
 
 private:
-  // The index of every key; a key given twice is reported.
-  QHash<QString, int> indexOfEveryKey(Node& node) const;
+  // Every key is checked: a key given again is reported at each repeat.
+  void reportRepeatsAmongEveryKey(Node& node) const;
   // Among the rows made, whose keys are unchanged.
   void reportRepeatedKeys(Node& node) const;
+  // The index each made row's key has now (its first), in index order; a
+  // row whose key is gone is dropped.
+  std::vector<int> indicesOfMadeRows(const Node& node) const;
 
   int count_;
   std::function<QString(int)> key_;
+  // Equal for equal keys, and made without the key's text.
+  std::function<size_t(int)> keyHash_;
   std::function<Element(int)> content_;
 };
 struct MadeRows : NodeLocal {

@@ -116,11 +116,13 @@ TEST_F(IdentityTest, ForEachSuffixesRepeatedKeysAndReportsNothing) {
 }
 
 // A lazy list of `count` rows keyed by their index, except row `repeatAt`,
-// keyed `repeated`.
+// keyed `repeated`: as a number, as a text, or as a decimal number a little
+// above it (whose text is the same).
 struct RowKeys {
   int count = 1000;
   int repeatAt = -1;
   int repeated = 0;
+  enum class Kind { number, text, decimal } kind = Kind::number;
 };
 struct KeySource : ObservableObject {
   Published<RowKeys> keys;
@@ -129,9 +131,21 @@ struct LazyList {
   std::shared_ptr<KeySource> source;
   Element body() const {
     const RowKeys keys = *source->keys;
-    return ScrollView(LazyVStack(HorizontalAlignment::center, 0, {ForEach(
-        keys.count, [keys](int i) { return i == keys.repeatAt ? keys.repeated : i; },
-        [](int i) { return Text("row " + QString::number(i)).frame(FixedFrame{.height = 40}); })}));
+    const auto keyed = [&](auto key) {
+      return ScrollView(LazyVStack(HorizontalAlignment::center, 0, {ForEach(keys.count, key, [](int i) {
+                                     return Text("row " + QString::number(i)).frame(FixedFrame{.height = 40});
+                                   })}));
+    };
+    const auto number = [keys](int i) { return i == keys.repeatAt ? keys.repeated : i; };
+    switch (keys.kind) {
+    case RowKeys::Kind::text:
+      return keyed([number](int i) { return "key " + QString::number(number(i)); });
+    case RowKeys::Kind::decimal:
+      return keyed([keys, number](int i) { return number(i) + (i == keys.repeatAt ? 1e-9 : 0.0); });
+    case RowKeys::Kind::number:
+      break;
+    }
+    return keyed(number);
   }
 };
 
@@ -139,6 +153,7 @@ struct RepeatedKeyCase {
   const char* name;
   RowKeys before, after;
   bool reported;
+  const char* maskedKey = "<private: 1 chars>";
 };
 void PrintTo(const RepeatedKeyCase& c, std::ostream* os) { *os << c.name; }
 class LazyRepeatedKeyTest : public IdentityTest, public testing::WithParamInterface<RepeatedKeyCase> {};
@@ -158,7 +173,7 @@ TEST_P(LazyRepeatedKeyTest, ARepeatedKeyOfALazyRowSourceIsReportedOnce) {
     EXPECT_NONFATAL_FAILURE(mountThenChange(), "share the id");
     ASSERT_EQ(log.lines().size(), 1) << log.lines().join("\n").toStdString();
     EXPECT_THAT(log.lines().front().toStdString(),
-                testing::StartsWith("Two sibling views share the id <private: 1 chars> in "));
+                testing::StartsWith(std::string("Two sibling views share the id ") + c.maskedKey + " in "));
     EXPECT_THAT(log.lines().front().toStdString(), testing::HasSubstr("LazyList"));
   } else {
     mountThenChange();
@@ -174,8 +189,69 @@ INSTANTIATE_TEST_SUITE_P(
                     RepeatedKeyCase{"a repeat the new count brings", {.count = 10},
                                     {.count = 11, .repeatAt = 10, .repeated = 3}, true},
                     RepeatedKeyCase{"a repeat among the rows made, the count unchanged", {},
-                                    {.repeatAt = 1, .repeated = 0}, true}),
+                                    {.repeatAt = 1, .repeated = 0}, true},
+                    RepeatedKeyCase{"a repeated text key far below the rows made",
+                                    {.repeatAt = 900, .repeated = 5, .kind = RowKeys::Kind::text},
+                                    {.repeatAt = 900, .repeated = 5, .kind = RowKeys::Kind::text},
+                                    true, "<private: 5 chars>"},
+                    RepeatedKeyCase{"distinct text keys, the count changing", {.kind = RowKeys::Kind::text},
+                                    {.count = 2000, .kind = RowKeys::Kind::text}, false},
+                    RepeatedKeyCase{"two decimal keys of the same text",
+                                    {.repeatAt = 900, .repeated = 5, .kind = RowKeys::Kind::decimal},
+                                    {.repeatAt = 900, .repeated = 5, .kind = RowKeys::Kind::decimal},
+                                    true},
+                    RepeatedKeyCase{"rows inserted before the rows made bring a repeat", {},
+                                    {.count = 1003, .repeatAt = 2, .repeated = 700}, true, "<private: 3 chars>"},
+                    RepeatedKeyCase{"rows removed before the rows made, the count changing", {.count = 1000},
+                                    {.count = 999, .repeatAt = 0, .repeated = 5000}, false}),
     [](const auto& info) { return std::to_string(info.index); });
+
+// A row whose taps show whether its node and state followed its key.
+struct TappedRow {
+  QString name;
+  State<int> taps{0};
+  Element body() const {
+    auto taps = this->taps;
+    return Button(name + " tapped " + QString::number(*taps), [taps] { taps.set(*taps + 1); });
+  }
+};
+struct NameSource : ObservableObject {
+  Published<QStringList> names;
+};
+struct NamedRows {
+  std::shared_ptr<NameSource> source;
+  Element body() const {
+    const QStringList names = *source->names;
+    return ScrollView(LazyVStack(HorizontalAlignment::center, 0, {ForEach(
+        names.size(), [names](int i) { return names[i]; }, [names](int i) { return TappedRow{names[i]}; })}));
+  }
+};
+
+TEST_F(IdentityTest, TheRowsALazyRowSourceMadeFollowTheirKeysWhenRowsComeAndGo) {
+  auto source = std::make_shared<NameSource>();
+  source->names = QStringList{"a", "b", "c", "d"};
+  foundation::LogCapture log;
+  TestHost host(NamedRows{source}, {.size = {400, 600}});
+  ASSERT_TRUE(host.tap("c tapped 0"));
+  struct Step {
+    QStringList names;
+    QStringList shown;
+  };
+  const Step steps[] = {
+      {{"z", "a", "b", "c", "d"}, {"z tapped 0", "a tapped 0", "b tapped 0", "c tapped 1", "d tapped 0"}},
+      {{"z", "b", "c", "d"}, {"z tapped 0", "b tapped 0", "c tapped 1", "d tapped 0"}},
+      {{"c", "z", "b", "d"}, {"c tapped 1", "z tapped 0", "b tapped 0", "d tapped 0"}},
+      {{"z", "b", "d"}, {"z tapped 0", "b tapped 0", "d tapped 0"}},
+      {{"z", "b", "d", "c"}, {"z tapped 0", "b tapped 0", "d tapped 0", "c tapped 0"}},
+  };
+  for (const Step& step : steps) {
+    SCOPED_TRACE(step.names.join(",").toStdString());
+    source->names = step.names;
+    host.settle();
+    EXPECT_EQ(host.texts(), step.shown);
+  }
+  EXPECT_TRUE(log.lines().isEmpty()) << log.lines().join("\n").toStdString();
+}
 
 // Counts the evaluations of its body.
 struct Probe {

@@ -106,8 +106,15 @@ Element ForEach(const Items& items, Key key, Content content) {
 }
 
 namespace detail {
-Element rowSource(int count, std::function<QString(int)> key, std::function<Element(int)> content);
+Element rowSource(int count, std::function<QString(int)> key, std::function<size_t(int)> keyHash,
+                  std::function<Element(int)> content);
+// Equal for keys whose identity keys are equal; a number's text is not made.
+template <class K> size_t identityKeyHash(const K& key) {
+  if constexpr (std::is_integral_v<K>) return qHash(static_cast<qint64>(key));
+  else if constexpr (std::is_convertible_v<const K&, QStringView>) return qHash(QStringView(key));
+  else return qHash(identityKey(key));
 }
+} // namespace detail
 // Rows made on demand: `count` rows, row i keyed by `key(i)` and made by
 // `content(i)`. Inside a lazy stack or grid only the rows in or near sight
 // are made (the others cost nothing); elsewhere every row is. Keys must be
@@ -118,7 +125,8 @@ template <std::integral N, class Key, class Content>
 requires std::invocable<const Key&, int> && std::invocable<const Content&, int>
 Element ForEach(N count, Key key, Content content) {
   return detail::rowSource(
-      int(count), [key = std::move(key)](int i) { return identityKey(key(i)); },
+      int(count), [key](int i) { return identityKey(key(i)); },
+      [key](int i) { return detail::identityKeyHash(key(i)); },
       [content = std::move(content)](int i) { return Element(content(i)); });
 }
 
