@@ -55,13 +55,15 @@ std::shared_ptr<Results> results(int count) {
   auto model = std::make_shared<Results>();
   std::vector<DiaryEntry> entries;
   const QString text = entryText(600);
-  // Each entry's text its own, as in a journal: no two previews are the same.
+  // Each entry's text its own, as in a journal: no two previews share a
+  // line.
   for (int i = 0; i < count; ++i)
-    entries.push_back(DiaryEntry{.id = QString::number(i),
-                                 .date = foundation::Date::since1970(1.7e9 + i * 3600.0),
-                                 .text = QStringLiteral("Day %1. ").arg(i) + text,
-                                 .eventName = "Entry " + QString::number(i),
-                                 .associatedColor = QColor(0, 122, 255)});
+    entries.push_back(DiaryEntry{
+        .id = QString::number(i),
+        .date = foundation::Date::since1970(1.7e9 + i * 3600.0),
+        .text = QString(text).replace(QStringLiteral("plans."), QStringLiteral("plans %1.").arg(i)),
+        .eventName = "Entry " + QString::number(i),
+        .associatedColor = QColor(0, 122, 255)});
   model->entries.set(std::move(entries));
   return model;
 }

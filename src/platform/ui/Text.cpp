@@ -146,20 +146,36 @@ struct Lines {
   bool truncated = false;
 };
 
-// What a laid-out text depends on besides its width and line limit: its
-// characters, where its runs end, and each run's resolved font (fonts are
-// cached, so their address names them) and colour.
+// A text layout breaks lines only at U+2028: line feeds and carriage returns
+// become that, and the CR of a CRLF pair a zero-width character, so the text
+// keeps its length and the runs their ranges.
+QString withLineSeparators(QString text) {
+  for (qsizetype i = 0; i < text.size(); ++i) {
+    if (text[i] == u'\n')
+      text[i] = QChar::LineSeparator;
+    else if (text[i] == u'\r')
+      text[i] = i + 1 < text.size() && text[i + 1] == u'\n' ? QChar(0x200B) : QChar::LineSeparator;
+  }
+  return text;
+}
+
+// What a laid-out paragraph depends on besides its width and line limit: its
+// characters (with line separators), where its runs end, each run's resolved
+// font (fonts are cached, so their address names them) and colour, the font
+// of the whole text, and whether more of the text follows it.
 struct TextKey {
   QString text;
   std::vector<qsizetype> runEnds;
   std::vector<const QFont*> fonts;
   std::vector<QColor> colors;
+  const QFont* textFont = nullptr;
+  bool followed = false;
   bool operator==(const TextKey&) const = default;
 };
 
 struct TextKeyHash {
   size_t operator()(const TextKey& key) const {
-    size_t seed = qHash(key.text);
+    size_t seed = qHashMulti(qHash(key.text), quintptr(key.textFont), key.followed);
     for (qsizetype end : key.runEnds) seed = qHashMulti(seed, end);
     for (const QFont* font : key.fonts) seed = qHashMulti(seed, quintptr(font));
     for (const QColor& color : key.colors) seed = qHashMulti(seed, color.rgba64().toArgb32());
@@ -167,10 +183,13 @@ struct TextKeyHash {
   }
 };
 
-// A text in its fonts and colours, with the sizes it measured by width and
-// line limit, and the lines it was last broken into. Shaping, which each
-// breaking into lines repeats, dominates the cost of text, so a size asked
-// again and lines drawn at the width they were broken for cost nothing.
+// One paragraph of a text (up to and with its line separator) in its fonts
+// and colours, with what it measured by width and line limit, and the lines
+// it was last broken into. Shaping, which each breaking into lines repeats,
+// dominates the cost of text, so a measure asked again and lines drawn at the
+// width they were broken for cost nothing. A paragraph that more text
+// follows leaves out the empty line a layout starts after its separator:
+// that line is the next paragraph's first.
 class LaidOutText {
 public:
   struct Breaking {
@@ -178,10 +197,15 @@ public:
     std::optional<int> limit;
     bool operator==(const Breaking&) const = default;
   };
+  struct Measure {
+    double width = 0;  // of the widest line
+    double height = 0; // of all lines
+    Lines lines;
+  };
 
-  explicit LaidOutText(const TextKey& key) {
-    layout_.setText(withLineSeparators(key.text));
-    layout_.setFont(*key.fonts.front());
+  explicit LaidOutText(const TextKey& key) : followed_(key.followed), length_(key.text.size()) {
+    layout_.setText(key.text);
+    layout_.setFont(*key.textFont);
     QList<QTextLayout::FormatRange> formats;
     qsizetype start = 0;
     for (size_t i = 0; i < key.runEnds.size(); ++i) {
@@ -197,19 +221,17 @@ public:
     layout_.setTextOption(option);
   }
 
-  QSizeF size(Breaking breaking) {
-    for (auto& [measured, size] : sizes_)
-      if (measured == breaking) return size;
-    const Lines& lines = breakLines(breaking);
-    double w = 0, h = 0;
-    for (int i = 0; i < lines.count; ++i) {
-      w = std::max(w, layout_.lineAt(i).naturalTextWidth());
-      h += layout_.lineAt(i).height();
+  const Measure& measure(Breaking breaking) {
+    for (auto& [measured, measure] : measures_)
+      if (measured == breaking) return measure;
+    Measure measure{.lines = breakLines(breaking)};
+    for (int i = 0; i < measure.lines.count; ++i) {
+      measure.width = std::max(measure.width, layout_.lineAt(i).naturalTextWidth());
+      measure.height += layout_.lineAt(i).height();
     }
-    if (lines.truncated && breaking.width) w = *breaking.width;
-    if (sizes_.size() >= 8) sizes_.erase(sizes_.begin());
-    sizes_.push_back({breaking, QSizeF(std::ceil(w), std::ceil(h))});
-    return sizes_.back().second;
+    if (measures_.size() >= 8) measures_.erase(measures_.begin());
+    measures_.push_back({breaking, measure});
+    return measures_.back().second;
   }
 
   // The layout with its lines broken for `breaking`.
@@ -219,19 +241,6 @@ public:
   }
 
 private:
-  // A text layout breaks lines only at U+2028: line feeds and carriage
-  // returns become that, and the CR of a CRLF pair a zero-width character,
-  // so the text keeps its length and the runs their ranges.
-  static QString withLineSeparators(QString text) {
-    for (qsizetype i = 0; i < text.size(); ++i) {
-      if (text[i] == u'\n')
-        text[i] = QChar::LineSeparator;
-      else if (text[i] == u'\r')
-        text[i] = i + 1 < text.size() && text[i + 1] == u'\n' ? QChar(0x200B) : QChar::LineSeparator;
-    }
-    return text;
-  }
-
   const Lines& breakLines(Breaking breaking) {
     if (broken_ == breaking) return lines_;
     const double width = breaking.width.value_or(1e7);
@@ -240,7 +249,7 @@ private:
     double y = 0;
     while (true) {
       QTextLine line = layout_.createLine();
-      if (!line.isValid()) break;
+      if (!line.isValid() || (followed_ && line.textStart() >= length_)) break;
       if (breaking.limit && lines_.count == *breaking.limit) {
         lines_.truncated = true;
         break;
@@ -256,9 +265,11 @@ private:
   }
 
   QTextLayout layout_;
+  bool followed_;
+  qsizetype length_;
   std::optional<Breaking> broken_;
   Lines lines_;
-  std::vector<std::pair<Breaking, QSizeF>> sizes_;
+  std::vector<std::pair<Breaking, Measure>> measures_;
 };
 
 // A runtime's laid-out texts by what they show, so that a text shown again,
@@ -316,7 +327,25 @@ public:
     // can shrink to nothing: answer that without laying it out.
     if (width && *width <= 0) return {0, std::ceil(QFontMetricsF(baseFont(node, runs_.front())).height())};
     if (auto fast = singleLine(node, width)) return *fast;
-    return laidOutText(node).size({width, node.environment().lineLimit});
+    const std::optional<int> limit = node.environment().lineLimit;
+    double w = 0, h = 0;
+    bool truncated = false;
+    int used = 0;
+    for (const Paragraph& paragraph : paragraphs(node)) {
+      if (limit && used == *limit) { // the limit came before this paragraph
+        truncated = true;
+        break;
+      }
+      const auto& measure =
+          paragraph.text->measure({width, limit ? std::optional<int>(*limit - used) : std::nullopt});
+      w = std::max(w, measure.width);
+      h += measure.height;
+      used += measure.lines.count;
+      truncated = measure.lines.truncated;
+      if (truncated) break;
+    }
+    if (truncated && width) w = *width;
+    return QSizeF(std::ceil(w), std::ceil(h));
   }
 
   void paint(Node& node, QPainter& painter) const override {
@@ -334,24 +363,32 @@ public:
       painter.restore();
       return;
     }
-    Lines lines;
-    const QTextLayout& layout =
-        laidOutText(node).layout({frame.width() + 0.5, node.environment().lineLimit}, lines);
+    const std::optional<int> limit = node.environment().lineLimit;
+    const std::vector<Paragraph>& shown = paragraphs(node);
     double y = frame.top();
-    for (int i = 0; i < lines.count; ++i) {
-      QTextLine line = layout.lineAt(i);
-      if (lines.truncated && i == lines.count - 1) {
-        QFont font = baseFont(node, runs_.front());
-        painter.setFont(font);
-        painter.setPen(runs_.front().drawnColor(node));
-        QFontMetricsF metrics(font);
-        QString rest = text_.mid(line.textStart()).simplified();
-        painter.drawText(QPointF(frame.left(), y + line.ascent()),
-                         metrics.elidedText(rest, Qt::ElideRight, frame.width() + 0.5));
-      } else {
-        line.draw(&painter, QPointF(frame.left() + lineOffset(node, frame.width(), line), y - line.y()));
+    int used = 0;
+    for (size_t p = 0; p < shown.size() && !(limit && used == *limit); ++p) {
+      Lines lines;
+      const QTextLayout& layout = shown[p].text->layout(
+          {frame.width() + 0.5, limit ? std::optional<int>(*limit - used) : std::nullopt}, lines);
+      used += lines.count;
+      // The last line shown ends in an ellipsis when more text follows it.
+      const bool cut = lines.truncated || (limit && used == *limit && p + 1 < shown.size());
+      for (int i = 0; i < lines.count; ++i) {
+        QTextLine line = layout.lineAt(i);
+        if (cut && i == lines.count - 1) {
+          QFont font = baseFont(node, runs_.front());
+          painter.setFont(font);
+          painter.setPen(runs_.front().drawnColor(node));
+          QFontMetricsF metrics(font);
+          QString rest = text_.mid(shown[p].start + line.textStart()).simplified();
+          painter.drawText(QPointF(frame.left(), y + line.ascent()),
+                           metrics.elidedText(rest, Qt::ElideRight, frame.width() + 0.5));
+        } else {
+          line.draw(&painter, QPointF(frame.left() + lineOffset(node, frame.width(), line), y - line.y()));
+        }
+        y += line.height();
       }
-      y += line.height();
     }
     painter.restore();
   }
@@ -399,26 +436,75 @@ private:
     return QSizeF(std::ceil(advance), std::ceil(QFontMetricsF(font).height()));
   }
 
-  // The laid-out text a node shows, kept with the node while its runs, fonts
-  // and colours stay the same.
-  struct Shown : NodeLocal {
-    TextKey key;
+  struct Paragraph {
+    qsizetype start; // in the text
     std::shared_ptr<LaidOutText> text;
   };
-  LaidOutText& laidOutText(Node& node) const {
-    TextKey key{text_, {}, {}, {}};
-    qsizetype end = 0;
+  // What a node shows: its text's resolved fonts and colours, and its
+  // paragraphs laid out, kept with the node while they stay the same.
+  struct Shown : NodeLocal {
+    std::vector<TextRun> runs;
+    std::vector<const QFont*> fonts;
+    std::vector<QColor> colors;
+    std::vector<Paragraph> paragraphs;
+  };
+  const std::vector<Paragraph>& paragraphs(Node& node) const {
+    std::vector<const QFont*> fonts;
+    std::vector<QColor> colors;
     for (auto& run : runs_) {
-      key.runEnds.push_back(end += run.text.size());
-      key.fonts.push_back(&baseFont(node, run));
-      key.colors.push_back(run.drawnColor(node));
+      fonts.push_back(&baseFont(node, run));
+      colors.push_back(run.drawnColor(node));
     }
     auto& shown = node.local<Shown>();
-    if (!shown.text || !(shown.key == key)) {
-      shown.text = node.runtime().shared<LaidOutTexts>().laidOut(key);
-      shown.key = std::move(key);
+    if (shown.paragraphs.empty() || shown.runs != runs_ || shown.fonts != fonts || shown.colors != colors) {
+      shown.paragraphs = splitIntoParagraphs(node.runtime().shared<LaidOutTexts>(), fonts, colors);
+      shown.runs = runs_;
+      shown.fonts = std::move(fonts);
+      shown.colors = std::move(colors);
     }
-    return *shown.text;
+    return shown.paragraphs;
+  }
+
+  // Each paragraph of the text is laid out on its own, so that a paragraph
+  // shown again (one the rest of the text changed around) is not. Text
+  // that reads right to left, where the direction of one paragraph can turn
+  // on another's, stays whole.
+  std::vector<Paragraph> splitIntoParagraphs(LaidOutTexts& texts, const std::vector<const QFont*>& fonts,
+                                             const std::vector<QColor>& colors) const {
+    const QString text = withLineSeparators(text_);
+    const bool whole = std::any_of(text.begin(), text.end(), [](QChar c) {
+      switch (c.direction()) {
+      case QChar::DirR:
+      case QChar::DirAL:
+      case QChar::DirAN:
+      case QChar::DirRLE:
+      case QChar::DirRLO:
+      case QChar::DirRLI:
+      case QChar::DirFSI:
+        return true;
+      default:
+        return false;
+      }
+    });
+    std::vector<qsizetype> runEnds; // in the text
+    for (auto& run : runs_) runEnds.push_back((runEnds.empty() ? 0 : runEnds.back()) + run.text.size());
+    std::vector<Paragraph> paragraphs;
+    for (qsizetype start = 0; start < text.size() || paragraphs.empty();) {
+      // A paragraph ends after its separator, unless nothing follows that.
+      qsizetype end = whole ? -1 : text.indexOf(QChar::LineSeparator, start);
+      end = end < 0 || end + 1 >= text.size() ? text.size() : end + 1;
+      TextKey key{text.sliced(start, end - start), {}, {}, {}, fonts.front(), end < text.size()};
+      for (size_t r = 0; r < runs_.size(); ++r) {
+        const qsizetype from = std::max(start, r ? runEnds[r - 1] : 0), to = std::min(end, runEnds[r]);
+        if (from >= to) continue;
+        key.runEnds.push_back(to - start);
+        key.fonts.push_back(fonts[r]);
+        key.colors.push_back(colors[r]);
+      }
+      paragraphs.push_back({start, texts.laidOut(key)});
+      start = end;
+    }
+    return paragraphs;
   }
 
   std::vector<TextRun> runs_;

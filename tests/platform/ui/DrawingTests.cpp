@@ -182,10 +182,10 @@ TEST_F(DrawingTest, ARoundedCornerShapeRoundsOnlyTheChosenCorners) {
     }
 }
 
-// A text shown again after its words, runs, font, colour, line limit,
-// alignment, text size or width changed draws and measures exactly as the
-// same text drawn afresh: nothing kept from an earlier pass shows. A second
-// text with the same words at another width shares what was laid out.
+// A text shown again after its words, runs, paragraphs, font, colour, line
+// limit, alignment, text size or width changed draws and measures exactly as
+// the same text drawn afresh: nothing kept from an earlier pass shows. A
+// second text with the same words at another width shares what was laid out.
 struct Shown : ObservableObject {
   Published<QString> words;
   Published<int> blueFrom{-1}; // the words from there on in blue; -1: one run
@@ -257,6 +257,20 @@ TEST_F(DrawingTest, ATextChangedBetweenPassesDrawsAndMeasuresAsAFreshOne) {
       {"larger text size", [&] { shown->largerType = true; }},
       {"leading, usual size, three lines",
        [&] { shown->centred = false, shown->largerType = false, shown->lines = 3; }},
+      {"two paragraphs, no limit", [&] { shown->words = first + "\n" + second, shown->lines = 0; }},
+      {"the second paragraph changed", [&] { shown->words = first + "\n" + second.left(30); }},
+      {"blue across the paragraphs", [&] { shown->blueFrom = 50; }},
+      {"a blank line and a line feed at the end",
+       [&] { shown->words = first + "\n\n" + second + "\n", shown->blueFrom = -1; }},
+      {"a limit ending with the first paragraph",
+       [&] { shown->words = "Short line\n" + second, shown->lines = 1; }},
+      {"a limit inside the second paragraph", [&] { shown->lines = 2; }},
+      {"right-to-left paragraphs",
+       [&] {
+         shown->words =
+             QString::fromUtf8("שלום עולם, זו שורה ארוכה למדי\nhello world and more words\nעוד שורה");
+         shown->lines = 0;
+       }},
   };
   for (const Step& step : steps) {
     step.change();
@@ -268,7 +282,7 @@ TEST_F(DrawingTest, ATextChangedBetweenPassesDrawsAndMeasuresAsAFreshOne) {
       Node* expected = fresh.tree().identity(identity);
       ASSERT_TRUE(text && expected) << step.what << ", " << identity;
       EXPECT_EQ(text->frame(), expected->frame()) << step.what << ", " << identity;
-      EXPECT_GT(text->frame().height(), 20) << step.what << ", " << identity; // several lines
+      EXPECT_GT(text->frame().height(), shown->lines.get() == 1 ? 10 : 20) << step.what << ", " << identity;
     }
     EXPECT_TRUE(host.render() == fresh.render()) << step.what;
   }

@@ -191,6 +191,37 @@ TEST_F(LayoutTest, TextBreaksLinesAtLineFeedsAndCarriageReturns) {
   EXPECT_NEAR(broken.width(), frameOf(host, "widest").width(), 1);
 }
 
+// Every line break starts a line, also at the end of the text and between
+// runs, and a line limit counts the lines of every paragraph before it.
+TEST_F(LayoutTest, EachParagraphTakesItsLinesUpToTheLimit) {
+  struct Case {
+    const char* what;
+    Element text;
+    int lines;
+  };
+  const Case cases[] = {
+      {"three paragraphs", Text("one\ntwo\nthree"), 3},
+      {"a line feed at the end", Text("one\n"), 2},
+      {"a line feed alone", Text("\n"), 2},
+      {"a blank line", Text("one\n\nthree"), 3},
+      {"two line feeds at the end", Text("one\n\n"), 3},
+      {"a paragraph that wraps", Text("one two three four five\nsix"), 6},
+      {"runs across paragraphs", Text("one\ntw") + Text("o\nthree").foregroundColor(Color::blue), 3},
+      {"a run of its own paragraph",
+       Text("one\n") + Text("two\n").foregroundColor(Color::blue) + Text("three"), 3},
+      {"limited within the second paragraph", Text("one\ntwo three four\nfive").lineLimit(2), 2},
+      {"limited at the end of the first paragraph", Text("one\ntwo").lineLimit(1), 1},
+      {"limited after a blank line", Text("one\n\nthree\nfour").lineLimit(3), 3},
+  };
+  for (const Case& c : cases) {
+    // At this width each word takes a line of its own.
+    TestHost host(VStack({c.text.id("text"), Text("three").fixedSize().id("line"), Spacer()})
+                      .frame(FixedFrame{.width = 60}),
+                  {.size = {60, 600}});
+    EXPECT_DOUBLE_EQ(frameOf(host, "text").height(), c.lines * frameOf(host, "line").height()) << c.what;
+  }
+}
+
 struct FontCase {
   Font font;
   double pixelSize;
