@@ -209,6 +209,8 @@ private:
 
 // The node a borrowed widget was last handed to: only that node lets it go.
 const char* const borrowingNode = "orvelBorrowingNode";
+// The node that placed a widget last, for the renderer to find its view.
+const char* const placingNode = "orvelPlacingNode";
 
 struct HostedLocal : NodeLocal {
   QPointer<QWidget> widget;
@@ -239,6 +241,7 @@ void placeWidget(Node& node, QWidget* widget) {
   Runtime& runtime = node.runtime();
   QWidget* parent = runtime.hostWidgetFor ? runtime.hostWidgetFor(node.surface()) : nullptr;
   if (widget->parentWidget() != parent) widget->setParent(parent);
+  widget->setProperty(placingNode, QVariant::fromValue(node.weak()));
   QRectF visible = node.frame();
   for (Node* n = node.parent(); n; n = n->parent())
     if (dynamic_cast<const ClippingPrimitive*>(&n->primitive())) visible = visible.intersected(n->frame());
@@ -637,5 +640,15 @@ QWidget* hostedWidget(const Node& node) {
   if (!dynamic_cast<const HostedPrimitiveBase*>(&node.primitive()) || !node.hasLocal()) return nullptr;
   return const_cast<Node&>(node).local<HostedLocal>().widget;
 }
+
+namespace detail {
+
+Node* hostedNode(const QWidget& widget) {
+  const auto token = widget.property(placingNode).value<std::weak_ptr<NodeToken>>().lock();
+  Node* node = token ? token->node : nullptr;
+  return node && hostedWidget(*node) == &widget ? node : nullptr;
+}
+
+} // namespace detail
 
 } // namespace ui

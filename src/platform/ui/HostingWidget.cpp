@@ -10,6 +10,8 @@
 #include <QToolTip>
 #include <QWheelEvent>
 
+#include <algorithm>
+
 namespace ui {
 
 void paintSurface(const Surface& surface, QPainter& painter) {
@@ -20,12 +22,13 @@ void paintSurface(const Surface& surface, QPainter& painter) {
 }
 
 namespace {
-// A presentation's own surface. Mouse input goes to the hosting widget,
-// which routes it by window coordinates; hosted widgets on it still get theirs.
+// A presentation's own surface. It takes no mouse input itself: that passes
+// on to the hosting widget, which routes it by window coordinates; hosted
+// widgets on it get theirs.
 class SurfaceWidget final : public QWidget {
 public:
   SurfaceWidget(const Surface& surface, QWidget* parent) : QWidget(parent), surface_(surface) {
-    setAttribute(Qt::WA_TransparentForMouseEvents);
+    setMouseTracking(true); // pointer moves pass on too
   }
 
 protected:
@@ -38,7 +41,125 @@ protected:
 private:
   const Surface& surface_;
 };
+
+// Where a view and its children paint, and where they take clicks: the
+// frames of the subtree, cut by the clips in it. A node whose content is
+// hidden (out of sight, or no hit testing) adds nothing.
+struct Reach {
+  QRectF painted;
+  QRegion hits;
+};
+
+Reach reachOf(const Node& node, bool hitTestable) {
+  Reach reach;
+  if (!node.isInSight()) return reach;
+  hitTestable = hitTestable && !node.primitive().blocksHitTesting();
+  if (!node.frame().isEmpty()) {
+    reach.painted = node.frame();
+    if (hitTestable && node.primitive().paintsContent()) reach.hits = node.frame().toAlignedRect();
+  }
+  for (Node* child : detail::paintOrder(node)) {
+    Reach inner = reachOf(*child, hitTestable);
+    if (!inner.painted.isEmpty()) reach.painted |= inner.painted;
+    reach.hits |= inner.hits;
+  }
+  if (dynamic_cast<const detail::ClippingPrimitive*>(&node.primitive())) {
+    reach.painted &= node.frame();
+    reach.hits &= node.frame().toAlignedRect();
+  }
+  return reach;
+}
+
+bool hitTestable(const Node& node) {
+  for (const Node* n = &node; n; n = n->parent())
+    if (n->primitive().blocksHitTesting()) return false;
+  return true;
+}
+
+// The views the tree paints over a hosted widget's node: those after it in
+// the paint order of each of its ancestors that meet its visible part, and
+// where among them clicks are taken, in window coordinates.
+struct Covering {
+  std::vector<std::weak_ptr<detail::NodeToken>> views;
+  QRegion hits;
+};
+
+Covering coveringOf(const Node& hosted) {
+  Covering covering;
+  const QRectF shown = detail::visibleRect(hosted) & hosted.frame();
+  if (shown.isEmpty()) return covering;
+  for (const Node *inner = &hosted, *outer = hosted.parent(); outer; inner = outer, outer = outer->parent()) {
+    const std::vector<Node*> order = detail::paintOrder(*outer);
+    const auto at = std::find(order.begin(), order.end(), inner);
+    if (at == order.end()) continue;
+    for (auto above = std::next(at); above != order.end(); ++above) {
+      const Reach reach = reachOf(**above, hitTestable(*outer));
+      if (!reach.painted.intersects(shown)) continue;
+      covering.views.push_back((*above)->weak());
+      covering.hits |= reach.hits & shown.toAlignedRect();
+    }
+  }
+  return covering;
+}
+
+// Puts `widget` right above its sibling `below`.
+void stackRightAbove(QWidget* widget, QWidget* below) {
+  const QObjectList& siblings = below->parentWidget()->children();
+  for (qsizetype i = siblings.indexOf(below) + 1; i < siblings.size(); ++i)
+    if (auto* next = qobject_cast<QWidget*>(siblings[i])) {
+      if (next == widget) return;
+      break;
+    }
+  widget->stackUnder(below);
+  below->stackUnder(widget);
+}
+
 } // namespace
+
+// Paints, right above a hosted widget and within its frame and mask, the
+// views that the tree paints over it. Clicks pass through to the widget,
+// except where a covering view takes them: a pane there hands them to the
+// hosting widget, which routes them to that view.
+class HostingWidget::Cover final : public QWidget {
+public:
+  explicit Cover(QWidget* hosted)
+      : QWidget(hosted->parentWidget()), hosted_(hosted), catcher_(new QWidget(hosted->parentWidget())) {
+    setAttribute(Qt::WA_TransparentForMouseEvents);
+    catcher_->setMouseTracking(true); // pointer moves pass on too
+  }
+  ~Cover() override { delete catcher_.data(); }
+  QWidget* hosted() const { return hosted_; }
+
+  void cover(const Surface& surface, Covering covering) {
+    views_ = std::move(covering.views);
+    origin_ = surface.frame().topLeft() + hosted_->pos();
+    const QRegion shape = hosted_->mask().isEmpty() ? QRegion(hosted_->rect()) : hosted_->mask();
+    for (QWidget* pane : {static_cast<QWidget*>(this), catcher_.data()}) pane->setGeometry(hosted_->geometry());
+    setMask(shape);
+    const QRegion hits = covering.hits.translated(-origin_.toPoint()) & shape;
+    catcher_->setMask(hits);
+    catcher_->setVisible(!hits.isEmpty());
+    stackRightAbove(this, hosted_);
+    stackRightAbove(catcher_, this);
+    show();
+    update();
+  }
+
+protected:
+  void paintEvent(QPaintEvent*) override {
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.translate(-origin_);
+    for (const auto& view : views_)
+      if (auto token = view.lock(); token && token->node) token->node->paint(painter);
+  }
+
+private:
+  QPointer<QWidget> hosted_;
+  QPointer<QWidget> catcher_;
+  std::vector<std::weak_ptr<detail::NodeToken>> views_;
+  QPointF origin_; // the top-left corner, in window coordinates
+};
 
 // A pane over everything below the presentation above it: it dims what it
 // covers (or leaves it as it is), and takes the clicks meant for the hosted
@@ -83,6 +204,7 @@ HostingWidget::HostingWidget(Element root, EnvironmentValues environment, QWidge
   runtime_->onSurfacesChanged = [this] { syncSurfaces(); };
   runtime_->onChanged = [this] {
     syncSurfaces();
+    syncCovers();
     update();
     for (auto& [surface, widget] : surfaceWidgets_) widget->update();
   };
@@ -139,6 +261,32 @@ void HostingWidget::restack() {
   dim_->cover(topModal);
   shield_->cover(top_);
   placeFocus(top_ != previousTop);
+}
+
+// Hosted widgets that nothing is painted over get no cover.
+void HostingWidget::syncCovers() {
+  std::vector<QPointer<Cover>> kept;
+  auto coverOf = [&](QWidget* hosted) -> Cover* {
+    for (const QPointer<Cover>& cover : covers_)
+      if (cover && cover->hosted() == hosted) return cover;
+    return new Cover(hosted);
+  };
+  for (const auto& surface : runtime_->surfaces()) {
+    const QObjectList children = widgetFor(*surface)->children();
+    for (QObject* child : children) {
+      auto* widget = qobject_cast<QWidget*>(child);
+      Node* node = widget && !widget->isHidden() ? detail::hostedNode(*widget) : nullptr;
+      if (!node) continue;
+      Covering covering = coveringOf(*node);
+      if (covering.views.empty()) continue;
+      Cover* cover = coverOf(widget);
+      cover->cover(*surface, std::move(covering));
+      kept.emplace_back(cover);
+    }
+  }
+  for (const QPointer<Cover>& cover : covers_)
+    if (cover && std::find(kept.begin(), kept.end(), cover) == kept.end()) delete cover.data();
+  covers_ = std::move(kept);
 }
 
 bool HostingWidget::isCovered(const QWidget* widget) const {

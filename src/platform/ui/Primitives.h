@@ -131,6 +131,9 @@ Node* enclosingButton(Node* node);
 // Runs the button's action as a click would (false if `node` is no button).
 bool activateButton(Node& node);
 
+// The node whose hosted widget `widget` is (null for other widgets).
+Node* hostedNode(const QWidget& widget);
+
 // A control reachable by Tab; Space and Return activate it.
 bool isFocusable(const Node& node);
 // Runs the action of a default-action shortcut in `root`'s tree, if any.

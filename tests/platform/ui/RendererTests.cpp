@@ -13,6 +13,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMouseEvent>
+#include <QPlainTextEdit>
 #include <QPointer>
 #include <QTextDocument>
 #include <QToolTip>
@@ -44,6 +45,30 @@ struct RendererTest : testing::Test {
       return nullptr;
     };
     return search(runtime.window().root());
+  }
+  // The first node on any surface that `matches`.
+  static Node* findOnAnySurface(Runtime& runtime, const std::function<bool(const Node&)>& matches) {
+    std::function<Node*(Node&)> search = [&](Node& n) -> Node* {
+      if (matches(n)) return &n;
+      for (auto& c : n.children())
+        if (Node* f = search(*c)) return f;
+      return nullptr;
+    };
+    for (auto& surface : runtime.surfaces())
+      if (Node* found = search(surface->root())) return found;
+    return nullptr;
+  }
+  // Shows `widget` as the active window, with everything pending done.
+  void open(HostingWidget& widget, QSize size) {
+    widget.resize(size);
+    widget.show();
+    widget.activateWindow();
+    settle(widget);
+  }
+  void settle(HostingWidget& widget) {
+    clock.runUntilIdle();
+    widget.runtime().update();
+    QCoreApplication::processEvents();
   }
 };
 
@@ -319,6 +344,229 @@ TEST_F(RendererTest, AFieldFocusedUnderASheetTakesTheKeysOnceTheSheetHasGone) {
   settle();
   EXPECT_EQ(model->behind.get(), "");
   EXPECT_EQ(model->added.get(), "m");
+}
+
+// An editor with two lines of text, on the window or on a sheet.
+struct EditorOn {
+  bool sheet;
+  Element body() const {
+    Element editor = TextEditor(Binding<QString>::constant("abc\ndef ghi jkl")).frame(FixedFrame{300, 150});
+    if (!sheet) return editor;
+    return Text("Window").sheet(Binding<bool>::constant(true), [editor] { return editor; });
+  }
+};
+
+TEST_F(RendererTest, AClickInAHostedEditorPutsItsCursorThereOnTheWindowAndOnASheet) {
+  for (const bool sheet : {false, true}) {
+    SCOPED_TRACE(sheet ? "sheet" : "window");
+    HostingWidget widget(EditorOn{sheet});
+    open(widget, {800, 600});
+    auto* editor = widget.findChild<QPlainTextEdit*>();
+    ASSERT_NE(editor, nullptr);
+    ASSERT_EQ(editor->textCursor().position(), 0);
+    WindowInput{widget}.click(editor->mapTo(&widget, QPoint(250, 5)));
+    settle(widget);
+    EXPECT_EQ(QApplication::focusWidget(), editor);
+    EXPECT_EQ(editor->textCursor().position(), 3) << "the end of the first line";
+  }
+}
+
+// Two editors with a red hint over their top-leading corner while they are
+// empty, as a question field shows its placeholder; a sheet covers the second.
+struct HintedEditors : ObservableObject {
+  Published<bool> presented{false};
+  Published<QString> left, middle;
+};
+
+Element hinted(Binding<QString> text, const QString& hint) {
+  return TextEditor(text)
+      .frame(FixedFrame{150, 100})
+      .overlay(If(text.get().isEmpty(), Text(hint)
+                                            .foregroundColor(Color::red)
+                                            .padding(top | leading, 5)
+                                            .allowsHitTesting(false)
+                                            .id(hint)),
+               Alignment::topLeading);
+}
+
+struct EditorsWithHints {
+  std::shared_ptr<HintedEditors> model;
+  Element body() const {
+    return HStack(VerticalAlignment::top, 250,
+                  {hinted(bind(model, &HintedEditors::left), "Left hint"),
+                   hinted(bind(model, &HintedEditors::middle), "Middle hint")})
+        .padding(40)
+        .frame(FlexibleFrame{.maxWidth = infinity, .maxHeight = infinity, .alignment = Alignment::topLeading})
+        .sheet(bind(model, &HintedEditors::presented), [] { return Element(Color::yellow); });
+  }
+};
+
+// The pixels in `frame` close to red, and those exactly red.
+struct RedInk {
+  int reddish = 0, red = 0;
+};
+RedInk redInk(const QImage& image, const QRectF& frame) {
+  RedInk ink;
+  const QRect area = frame.toAlignedRect() & image.rect();
+  for (int y = area.top(); y <= area.bottom(); ++y)
+    for (int x = area.left(); x <= area.right(); ++x) {
+      const QColor c = image.pixelColor(x, y);
+      if (c.red() > 150 && c.green() < 110 && c.blue() < 110) ++ink.reddish;
+      if (c == Color::red.value) ++ink.red;
+    }
+  return ink;
+}
+
+struct HintedEditorsTest : RendererTest {
+  std::shared_ptr<HintedEditors> model = std::make_shared<HintedEditors>();
+  HostingWidget widget{EditorsWithHints{model}};
+  WindowInput input{widget};
+  void SetUp() override { open(widget, {1000, 600}); }
+  void settle() { RendererTest::settle(widget); }
+  QRectF frameOf(const QString& key) {
+    Node* node = find(widget.runtime(), key);
+    return node ? node->frame() : QRectF();
+  }
+  QWidget* leftEditor() {
+    Node* node =
+        findOnAnySurface(widget.runtime(), [](const Node& n) { return n.primitive().role() == "textEditor"; });
+    return node ? hostedWidget(*node) : nullptr;
+  }
+};
+
+TEST_F(HintedEditorsTest, AHintOverAHostedEditorShowsOverItAndPassesClicksToIt) {
+  QWidget* editor = leftEditor();
+  ASSERT_NE(editor, nullptr);
+  const QRectF hint = frameOf("Left hint");
+  ASSERT_FALSE(hint.isEmpty());
+  ASSERT_TRUE(QRectF(editor->geometry()).contains(hint.center()));
+  const QImage hinted = widget.renderToImage(1);
+  EXPECT_GT(redInk(hinted, hint).red, 20) << "the hint is drawn over the editor";
+  EXPECT_GT(redInk(hinted, frameOf("Middle hint")).red, 20);
+
+  input.click(hint.center());
+  settle();
+  EXPECT_EQ(QApplication::focusWidget(), editor) << "the click reaches the editor under the hint";
+  input.type("hi");
+  settle();
+  EXPECT_EQ(model->left.get(), "hi");
+
+  // The hint has gone with the typing: the editor shows as it draws itself.
+  const QImage typed = widget.renderToImage(1);
+  const QImage own = editor->grab().toImage().convertToFormat(QImage::Format_ARGB32_Premultiplied);
+  EXPECT_EQ(redInk(typed, hint).reddish, 0);
+  EXPECT_EQ(typed.copy(editor->geometry()), own);
+  EXPECT_GT(redInk(typed, frameOf("Middle hint")).red, 20) << "the other editor keeps its hint";
+}
+
+TEST_F(HintedEditorsTest, ASheetDimsAnEditorAndItsHintBesideItAndHidesThoseUnderIt) {
+  QWidget* editor = leftEditor();
+  ASSERT_NE(editor, nullptr);
+  const QRectF left = frameOf("Left hint"), middle = frameOf("Middle hint");
+  model->presented = true;
+  settle();
+  ASSERT_EQ(widget.runtime().surfaces().size(), 2u);
+  const QRectF sheet = widget.runtime().topSurface().frame();
+  ASSERT_FALSE(sheet.intersects(left));
+  ASSERT_TRUE(sheet.contains(middle));
+
+  const QImage image = widget.renderToImage(1);
+  const RedInk dimmed = redInk(image, left);
+  EXPECT_GT(dimmed.reddish, 20) << "the hint is still drawn, under the dim";
+  EXPECT_EQ(dimmed.red, 0) << "no part of the hint lies above the dim";
+  const QRect under = middle.toAlignedRect();
+  int yellow = 0;
+  for (int y = under.top(); y <= under.bottom(); ++y)
+    for (int x = under.left(); x <= under.right(); ++x) yellow += image.pixelColor(x, y) == Color::yellow.value;
+  EXPECT_EQ(yellow, under.width() * under.height()) << "the sheet hides the editor and its hint";
+
+  input.click(left.center());
+  settle();
+  EXPECT_NE(QApplication::focusWidget(), editor);
+  input.type("z");
+  settle();
+  EXPECT_EQ(model->left.get(), "") << "the click on the hint does not reach the editor under the sheet";
+}
+
+// A red mark above or below a hosted editor, on the window or on a sheet.
+struct MarkedEditor {
+  std::function<Element(Element editor, Element mark)> arrange;
+  bool onSheet;
+  Element body() const {
+    Element editor = TextEditor(Binding<QString>::constant(QString())).frame(FixedFrame{200, 100});
+    Element mark = Rectangle().fill(Color::red).frame(FixedFrame{30, 20}).id("mark");
+    Element screen = arrange(editor, mark).padding(40).frame(
+        FlexibleFrame{.maxWidth = infinity, .maxHeight = infinity, .alignment = Alignment::topLeading});
+    if (!onSheet) return screen;
+    return Text("Window").sheet(Binding<bool>::constant(true), [screen] { return screen; });
+  }
+};
+
+TEST_F(RendererTest, APaintedViewAboveAHostedWidgetShowsOverItAndOneBelowStaysUnderIt) {
+  using Arrange = std::function<Element(Element, Element)>;
+  struct Case {
+    const char* name;
+    Arrange arrange;
+    bool above;
+  };
+  const Arrange overlay = [](Element editor, Element mark) { return editor.overlay(mark, Alignment::topLeading); };
+  const std::vector<Case> cases{
+      {"overlay", overlay, true},
+      {"later in a z-stack", [](Element editor, Element mark) { return ZStack(Alignment::topLeading, {editor, mark}); },
+       true},
+      {"raised by its z-index",
+       [](Element editor, Element mark) { return ZStack(Alignment::topLeading, {mark.zIndex(1), editor}); }, true},
+      {"background", [](Element editor, Element mark) { return editor.background(mark, Alignment::topLeading); },
+       false},
+      {"earlier in a z-stack",
+       [](Element editor, Element mark) { return ZStack(Alignment::topLeading, {mark, editor}); }, false},
+  };
+  for (const bool onSheet : {false, true})
+    for (const Case& example : cases) {
+      SCOPED_TRACE(std::string(example.name) + (onSheet ? ", on a sheet" : ""));
+      if (!example.above && onSheet) continue;
+      HostingWidget widget(MarkedEditor{example.arrange, onSheet});
+      open(widget, {800, 600});
+      Node* mark = findOnAnySurface(widget.runtime(), [](const Node& n) { return n.key() == "mark"; });
+      ASSERT_NE(mark, nullptr);
+      EXPECT_EQ(widget.renderToImage(1).pixelColor(mark->frame().center().toPoint()),
+                example.above ? Color::red.value : QColor(Qt::white));
+    }
+}
+
+// A button painted over an editor's corner takes its clicks; the rest of the
+// editor takes its own.
+struct ButtonOverEditor {
+  std::shared_ptr<int> presses;
+  Element body() const {
+    auto presses = this->presses;
+    return ZStack(Alignment::topTrailing,
+                  {TextEditor(Binding<QString>::constant(QString())).frame(FixedFrame{300, 150}),
+                   Button("Go", [presses] { ++*presses; }).padding(4).id("go")})
+        .padding(40)
+        .frame(FlexibleFrame{.maxWidth = infinity, .maxHeight = infinity, .alignment = Alignment::topLeading});
+  }
+};
+
+TEST_F(RendererTest, AButtonOverAHostedEditorTakesItsClicksAndTheEditorTheRest) {
+  auto presses = std::make_shared<int>(0);
+  HostingWidget widget(ButtonOverEditor{presses});
+  open(widget, {600, 400});
+  const WindowInput input{widget};
+  Node* go = find(widget.runtime(), "go");
+  ASSERT_NE(go, nullptr);
+  auto* editor = widget.findChild<QPlainTextEdit*>();
+  ASSERT_NE(editor, nullptr);
+  ASSERT_TRUE(QRectF(editor->geometry()).contains(go->frame()));
+
+  input.click(go->frame().center());
+  settle(widget);
+  EXPECT_EQ(*presses, 1);
+  EXPECT_NE(QApplication::focusWidget(), editor);
+  input.click(QPointF(editor->geometry().center()));
+  settle(widget);
+  EXPECT_EQ(*presses, 1);
+  EXPECT_EQ(QApplication::focusWidget(), editor);
 }
 
 // A widget lent to the view, like a drawing canvas its screen keeps.

@@ -2,7 +2,9 @@
 // The Qt renderer: a QWidget that mounts a root view. The window's tree is
 // painted on this widget; each presentation gets a child surface widget of
 // its own above it; hosted native widgets are children of their surface's
-// widget. While a presentation is up, what lies below it is covered: dimmed
+// widget. Views that the tree paints over a hosted widget are painted again
+// on a cover right above it, which lets through the clicks those views do not
+// take. While a presentation is up, what lies below it is covered: dimmed
 // under a modal one, and out of reach of clicks and keys under any. Painting
 // happens only after a pass changed something, with QPainter at the screen's
 // device pixel ratio.
@@ -15,6 +17,7 @@
 
 #include <map>
 #include <memory>
+#include <vector>
 
 namespace ui {
 
@@ -44,9 +47,12 @@ protected:
 
 private:
   class Backdrop;
+  class Cover;
   QWidget* widgetFor(const Surface& surface);
   void syncSurfaces();
   void restack();
+  // Gives each shown hosted widget that views are painted over a cover.
+  void syncCovers();
   // Whether `widget` lies under the topmost presentation.
   bool isCovered(const QWidget* widget) const;
   void placeFocus(bool coverChanged);
@@ -54,6 +60,7 @@ private:
   std::map<const Surface*, QWidget*> surfaceWidgets_;
   Backdrop* dim_ = nullptr;
   Backdrop* shield_ = nullptr;
+  std::vector<QPointer<Cover>> covers_;
   QWidget* top_ = nullptr; // the topmost presentation's widget, the only one above the shield
   QPointer<QWidget> focusTakenFrom_; // had the keyboard focus when it was covered
   QMetaObject::Connection focusWatch_;
