@@ -436,9 +436,10 @@ namespace {
 // notes hold case-folded.
 class TextSearch {
 public:
-  // `root` is locked while the search lives.
-  TextSearch(RootIndex& root, const QString& text)
-      : text_(text), folded_(text.toCaseFolded().toUtf8()), indexed_(root.eventsWithIndexedNotesHolding(folded_)) {}
+  // `root` is locked while the search lives; it asks only about events `among` accepts.
+  TextSearch(RootIndex& root, const QString& text, const RootIndex::EventFilter& among)
+      : text_(text), folded_(text.toCaseFolded().toUtf8()),
+        indexed_(root.eventsWithIndexedNotesHolding(folded_, among)) {}
 
   bool heldBy(const ItemRecord& record) const {
     if (record.title.contains(text_, Qt::CaseInsensitive)) return true;
@@ -461,7 +462,9 @@ std::optional<QSet<QString>> EventStore::identifiersMatchingText(const QString& 
   const QSet<QString> wanted(identifiers.begin(), identifiers.end());
   LockedIndexes lock(*impl_);
   RootIndex& root = *impl_->events;
-  const TextSearch search(root, text);
+  const TextSearch search(root, text, [&](const QString&, const ItemRecord& record) {
+    return wanted.contains(record.uid);
+  });
   // One walk over the records, cheaper than finding each by its UID.
   for (const auto& [identifier, collection] : root.collections())
     for (const auto& [name, entry] : collection.files) {
@@ -478,7 +481,9 @@ std::vector<EventPtr> EventStore::eventsMatchingText(const QString& text,
   if (!hasAccess(EntityType::event)) return events;
   const auto wanted = identifiersOf(calendars);
   LockedIndexes lock(*impl_);
-  const TextSearch search(*impl_->events, text);
+  const TextSearch search(*impl_->events, text, [&](const QString& collection, const ItemRecord&) {
+    return !wanted || wanted->contains(collection);
+  });
   for (const auto& [identifier, collection] : impl_->events->collections()) {
     if (wanted && !wanted->contains(identifier)) continue;
     std::optional<Calendar> calendar;

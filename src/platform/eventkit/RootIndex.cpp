@@ -493,7 +493,8 @@ const std::optional<FoldedText>& RootIndex::notesOf(const ItemRecord& record, co
   return record.notes;
 }
 
-std::unordered_set<const ItemRecord*> RootIndex::eventsWithIndexedNotesHolding(QByteArrayView foldedNeedle) {
+std::unordered_set<const ItemRecord*> RootIndex::eventsWithIndexedNotesHolding(QByteArrayView foldedNeedle,
+                                                                             const EventFilter& among) {
   std::unordered_set<const ItemRecord*> holding;
   if (!notesInIndex_) return holding;
   struct Waiting {
@@ -507,7 +508,8 @@ std::unordered_set<const ItemRecord*> RootIndex::eventsWithIndexedNotesHolding(Q
   std::vector<Waiting> waiting;
   for (const auto& [identifier, collection] : collections_)
     for (const auto& [name, entry] : collection.files)
-      if (const ItemRecord* record = entry.record.get(); record && record->notesRow && record->kind == ItemKind::event)
+      if (const ItemRecord* record = entry.record.get();
+          record && record->notesRow && record->kind == ItemKind::event && among(identifier, *record))
         waiting.push_back({record->notesRow, record, &collection, &name, &entry, false});
   if (waiting.empty()) return holding;
   // Both in the order of rows: one walk pairs each row with its record.

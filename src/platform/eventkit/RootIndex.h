@@ -19,6 +19,8 @@
 #include <QHash>
 #include <QString>
 
+#include <functional>
+
 #include <map>
 #include <memory>
 #include <mutex>
@@ -97,7 +99,10 @@ public:
   // over the index that keeps none of them. An event whose row no longer holds
   // its file's version has its notes read from the file instead, and kept:
   // it is not in the answer, and its notes are no longer left in the index.
-  std::unordered_set<const ItemRecord*> eventsWithIndexedNotesHolding(QByteArrayView foldedNeedle);
+  // Only events that `among` accepts (given their collection's identifier) are asked about.
+  using EventFilter = std::function<bool(const QString& collection, const ItemRecord& record)>;
+  std::unordered_set<const ItemRecord*> eventsWithIndexedNotesHolding(QByteArrayView foldedNeedle,
+                                                                      const EventFilter& among);
 
   // Our own writes, recorded without reading the files back from disk.
   void recordWrite(const QString& collection, const QString& fileName, const QByteArray& bytes,

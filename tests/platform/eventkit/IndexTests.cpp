@@ -351,7 +351,19 @@ TEST_F(EventKitIndex, APhraseSearchFindsTitlesAndNotesInAnyCase) {
         {"by the river", {"plain"}},
         {"river ran", {}},
     };
+    const QList<QString> everyItem{"plain", "notes", "series", "kelvin", "task"};
     for (const auto& c : cases) {
+      // Asked first, while the notes of a later start are still in the index.
+      const auto held = store->identifiersMatchingText(c.query, everyItem);
+      ASSERT_TRUE(held);
+      QStringList heldSorted(held->begin(), held->end());
+      heldSorted.sort();
+      QStringList expected = c.found;
+      expected.sort();
+      EXPECT_EQ(heldSorted, expected) << c.query.toStdString() << " start " << start;
+      EXPECT_EQ(store->identifiersMatchingText(c.query, {"plain"}),
+                c.found.contains("plain") ? QSet<QString>{"plain"} : QSet<QString>{})
+          << c.query.toStdString();
       QStringList found;
       for (const auto& event : store->eventsMatchingText(c.query, std::nullopt))
         found << event->calendarItemIdentifier();
