@@ -4,6 +4,8 @@
 // given; a live copy of the screen lets a test read its state and run its
 // operations as its own controls would.
 
+#include "SavedEntry.h"
+
 #include "app/ContentView.h"
 #include "appstate/AppStateSidebars.h"
 #include "appstate/DeleteTriggered.h"
@@ -91,12 +93,5 @@ inline void storeName(const QString& name) {
 }
 
 inline DiaryEntry saveEvent(foundation::ManualClock& clock, foundation::Date date, const QString& title) {
-  std::optional<DiaryEntry> saved;
-  AuthorizationManager::shared()->saveEntry(DiaryEntry{.id = "new", .date = date, .eventName = title},
-                                            [&](foundation::Result<DiaryEntry> result) {
-                                              if (result.ok()) saved = result.value();
-                                            });
-  clock.runUntilIdle();
-  EXPECT_TRUE(saved);
-  return saved.value_or(DiaryEntry{});
+  return testsupport::savedThroughSharedStore(clock, DiaryEntry{.id = "new", .date = date, .eventName = title});
 }

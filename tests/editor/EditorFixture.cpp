@@ -1,5 +1,7 @@
 #include "EditorFixture.h"
 
+#include "SavedEntry.h"
+
 #include "eventkit/EventStore.h"
 #include "foundation/Files.h"
 #include "foundation/MainQueue.h"
@@ -77,15 +79,8 @@ void EditorFixture::mount(ui::Idiom idiom) {
 }
 
 DiaryEntry EditorFixture::savedEntry(const QString& notes) {
-  std::optional<DiaryEntry> saved;
-  AuthorizationManager::shared()->saveEntry(
-      DiaryEntry{.id = "new", .date = clock.now(), .text = notes, .eventName = "Walk"},
-      [&](foundation::Result<DiaryEntry> result) {
-        if (result.ok()) saved = result.value();
-      });
-  clock.runUntilIdle();
-  EXPECT_TRUE(saved);
-  return saved.value_or(DiaryEntry{});
+  return testsupport::savedThroughSharedStore(
+      clock, DiaryEntry{.id = "new", .date = clock.now(), .text = notes, .eventName = "Walk"});
 }
 
 void EditorFixture::show(const DiaryEntry& shown) {

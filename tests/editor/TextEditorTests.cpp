@@ -13,6 +13,7 @@
 #include "store/SettingsManager.h"
 
 #include "TestEnvironment.h"
+#include "URLRecorder.h"
 
 #include <QDesktopServices>
 #include <QFileInfo>
@@ -73,15 +74,6 @@ struct Column {
         .frame(FlexibleFrame{.maxWidth = infinity})
         .background(Color::blue);
   }
-};
-
-// Receives what would go to the desktop's browser.
-class Desktop : public QObject {
-  Q_OBJECT
-public:
-  QList<QUrl> opened;
-public slots:
-  void handle(const QUrl& url) { opened << url; }
 };
 
 class TextEditorTest : public testing::Test {
@@ -402,7 +394,7 @@ struct PrivacyCase {
 };
 
 TEST_F(TextEditorTest, PrivacyPolicyHandsTheSettingsPageToTheDesktop) {
-  Desktop desktop;
+  testsupport::URLRecorder desktop;
   for (const char* scheme : {"http", "https", "ftp"}) QDesktopServices::setUrlHandler(scheme, &desktop, "handle");
   const PrivacyCase cases[] = {
       {"https://orvel.example/privacy/", true}, {"http://127.0.0.1:9/privacy/", true}, {"", false},
@@ -450,5 +442,3 @@ TEST_F(TextEditorInScreenTest, TypedLinesSurviveThePadsKeyboardToggle) {
 }
 
 } // namespace
-
-#include "TextEditorTests.moc"

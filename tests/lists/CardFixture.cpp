@@ -1,6 +1,7 @@
 #include "CardFixture.h"
 
 #include "CalendarFiles.h"
+#include "SavedEntry.h"
 
 #include "foundation/MainQueue.h"
 
@@ -43,18 +44,9 @@ void CardFixture::mount(Mount options) {
 }
 
 DiaryEntry CardFixture::savedEvent(const QString& notes, const QString& title) {
-  std::optional<DiaryEntry> saved;
-  AuthorizationManager::shared()->saveEntry(
-      DiaryEntry{.id = "new",
-                 .date = clock.now().addingTimeInterval(9 * 3600 + 5 * 60),
-                 .text = notes,
-                 .eventName = title},
-      [&](foundation::Result<DiaryEntry> result) {
-        if (result.ok()) saved = result.value();
-      });
-  clock.runUntilIdle();
-  EXPECT_TRUE(saved);
-  return saved.value_or(DiaryEntry{});
+  const DiaryEntry entry{
+      .id = "new", .date = clock.now().addingTimeInterval(9 * 3600 + 5 * 60), .text = notes, .eventName = title};
+  return testsupport::savedThroughSharedStore(clock, entry);
 }
 
 DiaryEntry CardFixture::savedReminder(const QString& title, const QString& notes) {
