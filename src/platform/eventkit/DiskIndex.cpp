@@ -323,16 +323,22 @@ Opened prepare(sqlite3* database, const QString& root, DiskIndex::Rows& rows) {
     row.contentHash = static_cast<quint64>(sqlite3_column_int64(select.handle, 5));
     row.recent = sqlite3_column_int(select.handle, 6) != 0;
     row.record = std::move(record);
-    inCollection->push_back({QString::fromUtf8(path.sliced(slash + 1)), std::move(row)});
+    const QByteArrayView name = path.sliced(slash + 1);
+    inCollection->rows.push_back({quint32(inCollection->names.size()), quint32(name.size()), std::move(row)});
+    inCollection->names.append(name);
   }
   if (step != SQLITE_DONE) {
     rows.clear();
     return Opened::unusable;
   }
   // Rows are written in name order; only the rows replaced since come out of it.
-  const auto byName = [](const DiskIndex::NamedRow& a, const DiskIndex::NamedRow& b) { return a.name < b.name; };
-  for (DiskIndex::CollectionRows& kept : rows)
-    if (!std::is_sorted(kept.begin(), kept.end(), byName)) std::sort(kept.begin(), kept.end(), byName);
+  for (DiskIndex::CollectionRows& kept : rows) {
+    const auto byName = [&kept](const DiskIndex::NamedRow& a, const DiskIndex::NamedRow& b) {
+      return kept.nameOf(a) < kept.nameOf(b);
+    };
+    if (!std::is_sorted(kept.rows.begin(), kept.rows.end(), byName))
+      std::sort(kept.rows.begin(), kept.rows.end(), byName);
+  }
   return Opened::usable;
 }
 

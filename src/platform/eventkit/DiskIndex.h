@@ -21,6 +21,7 @@
 #include <mutex>
 #include <optional>
 #include <span>
+#include <string_view>
 #include <thread>
 #include <vector>
 
@@ -45,10 +46,19 @@ public:
     std::shared_ptr<const ItemRecord> record;
   };
   struct NamedRow {
-    QString name;
+    quint32 nameAt; // in its collection's `names`
+    quint32 nameSize;
     Row row;
   };
-  using CollectionRows = std::vector<NamedRow>; // by file name
+  // A collection's rows in the order of their file names' bytes, the names
+  // (UTF-8, as stored) side by side in one buffer.
+  struct CollectionRows {
+    QByteArray names;
+    std::vector<NamedRow> rows;
+    std::string_view nameOf(const NamedRow& row) const {
+      return {names.constData() + row.nameAt, row.nameSize};
+    }
+  };
   using Rows = QHash<QString, CollectionRows>;  // by collection folder
   // The rows read when the index was opened; rows that cannot be decoded are
   // left out, and their files parsed again.

@@ -88,10 +88,13 @@ struct FolderEntry {
   EntryType type;
   bool mayBeLink; // the listing did not say it is a plain file or folder
   FileStamp stamp; // of an item file, stat'ed while listing
+  quint32 bytesAt; // the name as listed, in the listing's `names`
+  quint32 bytesSize;
 };
 
 struct FolderListing {
-  std::vector<FolderEntry> visible;
+  std::vector<FolderEntry> visible; // in the order of their names' bytes
+  QByteArray names;
   std::vector<QString> temporaries; // hidden files named as the atomic writer names them
 };
 
@@ -128,7 +131,7 @@ FolderListing listFolder(const QString& folder) {
     quint32 size;
     quint32 listed;
   };
-  QByteArray names;
+  QByteArray& names = listing.names;
   std::vector<Listed> listed;
   std::vector<Name> order;
   while (dirent* entry = ::readdir(directory)) {
@@ -163,7 +166,7 @@ FolderListing listFolder(const QString& folder) {
     const Listed& item = listed[name.listed];
     // Decoded as QFile::decodeName decodes, without copying the bytes first.
     listing.visible.push_back({QString::fromLocal8Bit(QByteArrayView(nameOf(name))), item.type, item.mayBeLink,
-                               item.stamp});
+                               item.stamp, name.at, name.size});
   }
   ::closedir(directory);
   return listing;
@@ -371,7 +374,8 @@ void RootIndex::collectAllChanges(std::vector<ParseJob>& jobs, DiskIndex::Rows* 
     const std::optional<ListedFiles> listed = refreshCollectionFiles(collection);
     if (rows) {
       if (auto kept = rows->find(identifier); kept != rows->end()) {
-        takeKeptRows(collection, kept.value());
+        static const ListedFiles nothingListed;
+        takeKeptRows(collection, listed ? *listed : nothingListed, kept.value());
         rows->erase(kept);
       }
     }
@@ -389,17 +393,23 @@ void RootIndex::collectAllChanges(std::vector<ParseJob>& jobs, DiskIndex::Rows* 
     for (auto kept = rows->cbegin(); kept != rows->cend(); ++kept) disk_->apply(DiskIndex::collectionRemoval(kept.key()));
 }
 
-void RootIndex::takeKeptRows(CollectionState& collection, DiskIndex::CollectionRows& rows) {
-  // Both in name order: one walk pairs each file with its row.
-  auto row = rows.begin();
+void RootIndex::takeKeptRows(CollectionState& collection, const ListedFiles& listed,
+                             DiskIndex::CollectionRows& rows) {
+  // Both in the order of the names' bytes: one walk pairs each file with its
+  // row. A name that is not valid UTF-8 is stored otherwise than listed; its
+  // file is parsed again.
+  auto row = rows.rows.begin();
   const auto forgetRow = [&] {
-    if (disk_) disk_->apply(DiskIndex::removal(collection.identifier + '/' + row->name));
+    if (disk_)
+      disk_->apply(DiskIndex::removal(collection.identifier + '/' + QString::fromUtf8(rows.nameOf(*row))));
     ++row;
   };
-  for (auto& [name, entry] : collection.files) {
-    while (row != rows.end() && row->name < name) forgetRow();
-    if (row == rows.end()) break;
-    if (row->name != name) continue;
+  for (const ListedFile& file : listed.files) {
+    const std::string_view name = listed.nameOf(file);
+    while (row != rows.rows.end() && rows.nameOf(*row) < name) forgetRow();
+    if (row == rows.rows.end()) break;
+    if (rows.nameOf(*row) != name) continue;
+    FileEntry& entry = file.file->second;
     if (entry.stamp == FileStamp{}) {
       entry.stamp = row->row.stamp;
       entry.contentHash = row->row.contentHash;
@@ -409,7 +419,7 @@ void RootIndex::takeKeptRows(CollectionState& collection, DiskIndex::CollectionR
     }
     ++row;
   }
-  while (row != rows.end()) forgetRow();
+  while (row != rows.rows.end()) forgetRow();
 }
 
 DiskIndex::Change RootIndex::diskChange(const CollectionState& collection, const QString& name,
@@ -599,7 +609,8 @@ void RootIndex::refreshCollection(CollectionState& collection) {
 
 void RootIndex::addJobsIfChanged(CollectionState& collection, const ListedFiles& listed,
                                  std::vector<ParseJob>& jobs) {
-  for (const auto& [file, stamp] : listed) addJobIfChanged(collection, file->first, file->second, stamp, jobs);
+  for (const ListedFile& listedFile : listed.files)
+    addJobIfChanged(collection, listedFile.file->first, listedFile.file->second, listedFile.stamp, jobs);
 }
 
 std::optional<RootIndex::ListedFiles> RootIndex::refreshCollectionFiles(CollectionState& collection) {
@@ -616,7 +627,7 @@ std::optional<RootIndex::ListedFiles> RootIndex::refreshCollectionFiles(Collecti
   // names), so the map is mostly built without searching it.
   std::map<QString, FileEntry> present;
   ListedFiles listed;
-  listed.reserve(listing.visible.size());
+  listed.files.reserve(listing.visible.size());
   for (FolderEntry& entry : listing.visible) {
     if (!entry.name.endsWith(QLatin1String(".ics"))) continue;
     // The path only for the log line of an entry that is not a file.
@@ -624,8 +635,9 @@ std::optional<RootIndex::ListedFiles> RootIndex::refreshCollectionFiles(Collecti
     auto found = collection.files.find(entry.name);
     const auto file = present.emplace_hint(present.end(), std::move(entry.name),
                                            found != collection.files.end() ? std::move(found->second) : FileEntry{});
-    listed.push_back({file, entry.stamp});
+    listed.files.push_back({file, entry.stamp, entry.bytesAt, entry.bytesSize});
   }
+  listed.names = std::move(listing.names);
   if (present.size() != collection.files.size()) uidsStale_ = true;
   collection.files = std::move(present);
   collection.spans.reset();

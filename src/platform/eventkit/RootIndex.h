@@ -115,19 +115,26 @@ private:
   explicit RootIndex(QString folder) : folder_(std::move(folder)) {}
   CollectionState newCollection(const QString& identifier);
   void refreshCollection(CollectionState& collection);
-  // The item files a listing found, with the stamps it saw, in its order.
+  // The item files a listing found, with the stamps it saw, in the order of
+  // their names' bytes (as listed, side by side in `names`).
   struct ListedFile {
     std::map<QString, FileEntry>::iterator file;
     FileStamp stamp;
+    quint32 nameAt;
+    quint32 nameSize;
   };
-  using ListedFiles = std::vector<ListedFile>;
+  struct ListedFiles {
+    QByteArray names;
+    std::vector<ListedFile> files;
+    std::string_view nameOf(const ListedFile& file) const { return {names.constData() + file.nameAt, file.nameSize}; }
+  };
   // Lists the collection's folder again when its stamp changed, and returns what it found.
   std::optional<ListedFiles> refreshCollectionFiles(CollectionState& collection);
   // Stats every file of every collection.
   // Entries not seen yet are taken from `rows` where their stamps may still match.
   void collectAllChanges(std::vector<ParseJob>& jobs, DiskIndex::Rows* rows = nullptr);
   // Fills the entries not seen yet from their rows; rows of files that are gone are removed.
-  void takeKeptRows(CollectionState& collection, DiskIndex::CollectionRows& rows);
+  void takeKeptRows(CollectionState& collection, const ListedFiles& listed, DiskIndex::CollectionRows& rows);
   // Stats the files inotify named, and those changed too recently to trust.
   void collectNamedChanges(const FolderWatch::Changes& changes, std::vector<ParseJob>& jobs);
   // `folder`, when open, is the collection's folder, in which the file is stat'ed by name.
