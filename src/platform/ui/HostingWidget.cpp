@@ -42,32 +42,27 @@ private:
   const Surface& surface_;
 };
 
-// Where a view and its children paint, and where they take clicks: the
-// frames of the subtree, cut by the clips in it. A node whose content is
-// hidden (out of sight, or no hit testing) adds nothing.
-struct Reach {
-  QRectF painted;
-  QRegion hits;
-};
+bool isClipping(const Node& node) { return dynamic_cast<const detail::ClippingPrimitive*>(&node.primitive()); }
 
-Reach reachOf(const Node& node, bool hitTestable) {
-  Reach reach;
-  if (!node.isInSight()) return reach;
-  hitTestable = hitTestable && !node.primitive().blocksHitTesting();
-  if (!node.frame().isEmpty()) {
-    reach.painted = node.frame();
-    if (hitTestable && node.primitive().paintsContent()) reach.hits = node.frame().toAlignedRect();
-  }
-  for (Node* child : detail::paintOrder(node)) {
-    Reach inner = reachOf(*child, hitTestable);
-    if (!inner.painted.isEmpty()) reach.painted |= inner.painted;
-    reach.hits |= inner.hits;
-  }
-  if (dynamic_cast<const detail::ClippingPrimitive*>(&node.primitive())) {
-    reach.painted &= node.frame();
-    reach.hits &= node.frame().toAlignedRect();
-  }
-  return reach;
+// Where a view and its children paint: their frames, cut by the clips among
+// them; nothing for a view out of sight.
+QRectF paintedBounds(const Node& node) {
+  if (!node.isInSight()) return {};
+  if (isClipping(node)) return node.frame();
+  QRectF bounds = node.frame().isEmpty() ? QRectF() : node.frame();
+  for (Node* child : detail::paintOrder(node))
+    if (const QRectF inner = paintedBounds(*child); !inner.isEmpty()) bounds |= inner;
+  return bounds;
+}
+
+// Where a view and its children take clicks: the frames of those that paint
+// content and test hits, cut by the clips among them.
+QRegion hitRegion(const Node& node) {
+  if (!node.isInSight() || node.primitive().blocksHitTesting()) return {};
+  QRegion hits;
+  if (node.primitive().paintsContent()) hits = node.frame().toAlignedRect();
+  for (Node* child : detail::paintOrder(node)) hits |= hitRegion(*child);
+  return isClipping(node) ? hits & node.frame().toAlignedRect() : hits;
 }
 
 bool hitTestable(const Node& node) {
@@ -93,10 +88,9 @@ Covering coveringOf(const Node& hosted) {
     const auto at = std::find(order.begin(), order.end(), inner);
     if (at == order.end()) continue;
     for (auto above = std::next(at); above != order.end(); ++above) {
-      const Reach reach = reachOf(**above, hitTestable(*outer));
-      if (!reach.painted.intersects(shown)) continue;
+      if (!paintedBounds(**above).intersects(shown)) continue;
       covering.views.push_back((*above)->weak());
-      covering.hits |= reach.hits & shown.toAlignedRect();
+      if (hitTestable(*outer)) covering.hits |= hitRegion(**above) & shown.toAlignedRect();
     }
   }
   return covering;

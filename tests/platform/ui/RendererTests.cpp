@@ -534,15 +534,45 @@ TEST_F(RendererTest, APaintedViewAboveAHostedWidgetShowsOverItAndOneBelowStaysUn
     }
 }
 
-// A button painted over an editor's corner takes its clicks; the rest of the
-// editor takes its own.
+// An editor in a scroll view that shows only its top, with a red mark over
+// its top corner and one over its bottom corner.
+struct EditorCutByAScrollView {
+  Element body() const {
+    auto mark = [](const char* key) { return Rectangle().fill(Color::red).frame(FixedFrame{30, 20}).id(key); };
+    return ScrollView(TextEditor(Binding<QString>::constant(QString()))
+                          .frame(FixedFrame{200, 100})
+                          .overlay(mark("top"), Alignment::topLeading)
+                          .overlay(mark("bottom"), Alignment::bottomLeading))
+        .frame(FixedFrame{200, 60})
+        .padding(40)
+        .frame(FlexibleFrame{.maxWidth = infinity, .maxHeight = infinity, .alignment = Alignment::topLeading})
+        .background(Color::green);
+  }
+};
+
+TEST_F(RendererTest, ViewsOverAHostedWidgetAreCutAsTheWidgetIsByItsScrollView) {
+  HostingWidget widget(EditorCutByAScrollView{});
+  open(widget, {400, 300});
+  Node* top = find(widget.runtime(), "top");
+  Node* bottom = find(widget.runtime(), "bottom");
+  ASSERT_NE(top, nullptr);
+  ASSERT_NE(bottom, nullptr);
+  ASSERT_GT(bottom->frame().top(), 100.0) << "the bottom mark lies below the scroll view";
+  const QImage image = widget.renderToImage(1);
+  EXPECT_EQ(image.pixelColor(top->frame().center().toPoint()), Color::red.value);
+  EXPECT_EQ(image.pixelColor(bottom->frame().center().toPoint()), Color::green.value);
+}
+
+// A button in the corner of a stack laid over a whole editor takes its clicks;
+// the rest of the editor takes its own.
 struct ButtonOverEditor {
   std::shared_ptr<int> presses;
   Element body() const {
     auto presses = this->presses;
-    return ZStack(Alignment::topTrailing,
-                  {TextEditor(Binding<QString>::constant(QString())).frame(FixedFrame{300, 150}),
-                   Button("Go", [presses] { ++*presses; }).padding(4).id("go")})
+    return ZStack({TextEditor(Binding<QString>::constant(QString())).frame(FixedFrame{300, 150}),
+                   VStack({HStack({Spacer(), Button("Go", [presses] { ++*presses; }).padding(4).id("go")}),
+                           Spacer()})
+                       .frame(FixedFrame{300, 150})})
         .padding(40)
         .frame(FlexibleFrame{.maxWidth = infinity, .maxHeight = infinity, .alignment = Alignment::topLeading});
   }
