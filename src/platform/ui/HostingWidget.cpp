@@ -262,7 +262,7 @@ void HostingWidget::syncCovers() {
   std::vector<QPointer<Cover>> kept;
   auto coverOf = [&](QWidget* hosted) -> Cover* {
     for (const QPointer<Cover>& cover : covers_)
-      if (cover && cover->hosted() == hosted) return cover;
+      if (cover && cover->hosted() == hosted && cover->parentWidget() == hosted->parentWidget()) return cover;
     return new Cover(hosted);
   };
   for (const auto& surface : runtime_->surfaces()) {
