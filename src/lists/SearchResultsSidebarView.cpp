@@ -143,7 +143,7 @@ Element SearchResultsSidebarView::body() const {
                   .frame(FixedFrame{.width = 25, .height = 25}),
               Text("Search Results for: '" + searchText.get() + "'").font(rounded(TextStyle::headline))});
   // Only the cards in or near sight are made.
-  const auto results = std::make_shared<const std::vector<DiaryEntry>>(searchResults.get());
+  const auto results = searchResults.shared();
   Element cards =
       LazyVStack(HorizontalAlignment::center, std::nullopt,
                  {ForEach(

@@ -170,6 +170,7 @@ QString joined(const Counted& list) {
 
 struct ListModel : ObservableObject {
   Published<int> redraws{0};
+  Published<Counted> list{Counted({7})};
 };
 
 // Given its list by the parent at each of the parent's evaluations.
@@ -187,7 +188,7 @@ struct ListParent {
   }
 };
 
-TEST(StateLifetime, StateValuesAreSharedByCopiesAndChildrenAndNeverWrittenThroughAnotherHolder) {
+TEST(StateLifetime, ValuesAreSharedByCopiesChildrenAndBindingsAndNeverWrittenThroughAnotherHolder) {
   foundation::ManualClock clock;
   auto model = std::make_shared<ListModel>();
   Counted::copies = 0;
@@ -216,6 +217,15 @@ TEST(StateLifetime, StateValuesAreSharedByCopiesAndChildrenAndNeverWrittenThroug
   EXPECT_NE(host.text("parent 4,5"), nullptr);
   EXPECT_NE(host.text("child 9"), nullptr) << "the child's state is its own once mounted";
 
+
+  // Bindings to a state or a published property share its value too.
+  const Binding<Counted> published = bind(model, &ListModel::list);
+  const std::shared_ptr<const Counted> held = published.shared();
+  EXPECT_EQ(held, model->list.shared());
+  EXPECT_EQ(child.list.binding().shared(), child.list.shared());
+  model->list = Counted({8});
+  EXPECT_EQ(joined(*held), "7") << "a value taken earlier stays as it was";
+  EXPECT_EQ(joined(*published.shared()), "8");
   EXPECT_EQ(Counted::copies, 0);
   EXPECT_EQ(joined(constantCopy.get()), "5");
 }

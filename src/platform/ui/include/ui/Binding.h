@@ -18,24 +18,35 @@ template <class T> class Binding {
 public:
   using Get = std::function<T()>;
   using Set = std::function<void(const T&)>;
+  using Share = std::function<std::shared_ptr<const T>()>;
 
   // A constant binding of T{}: reads it, swallows writes.
   Binding() : Binding(constant(T{})) {}
   Binding(Get get, Set set) : get_(std::move(get)), set_(std::move(set)) {}
+  // A binding to a value its owner keeps shared (a state cell, a published
+  // property): `shared()` reads it without a copy.
+  static Binding sharing(Share share, Set set) {
+    Binding binding([share] { return *share(); }, std::move(set));
+    binding.share_ = std::move(share);
+    return binding;
+  }
 
   // Copies of a constant binding share its one value.
   static Binding constant(T value) { return constant(std::make_shared<const T>(std::move(value))); }
   static Binding constant(std::shared_ptr<const T> value) {
-    return Binding([value = std::move(value)] { return *value; }, [](const T&) {});
+    return sharing([value = std::move(value)] { return value; }, [](const T&) {});
   }
 
   T get() const { return get_(); }
   T operator*() const { return get_(); }
+  // The value, shared where its owner shares it, else a copy.
+  std::shared_ptr<const T> shared() const { return share_ ? share_() : std::make_shared<const T>(get_()); }
   void set(const T& value) const { set_(value); }
 
 private:
   Get get_;
   Set set_;
+  Share share_;
 };
 
 // The entry `key` of a dictionary binding: reads `defaultValue` while the key
@@ -66,8 +77,8 @@ template <class T> Binding<std::optional<T>> ignoringNil(Binding<T> binding) {
 
 // A binding to a published property of a shared model (keeps the model alive).
 template <class O, class T> Binding<T> bind(std::shared_ptr<O> object, Published<T> O::*property) {
-  return Binding<T>([object, property] { return ((*object).*property).get(); },
-                    [object, property](const T& value) { ((*object).*property).set(value); });
+  return Binding<T>::sharing([object, property] { return ((*object).*property).shared(); },
+                             [object, property](const T& value) { ((*object).*property).set(value); });
 }
 
 } // namespace ui

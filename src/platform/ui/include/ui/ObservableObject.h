@@ -13,6 +13,7 @@
 
 #include "ui/Dependency.h"
 #include "ui/Publisher.h"
+#include "ui/SharedValue.h"
 
 #include <concepts>
 #include <memory>
@@ -31,9 +32,11 @@ public:
   Published(const Published&) = delete;
   Published& operator=(const Published&) = delete;
 
-  const T& get() const {
+  const T& get() const { return *shared(); }
+  // The current value, shared: it stays as it is whatever is set later.
+  const std::shared_ptr<const T>& shared() const {
     core_->dependency.track();
-    return core_->value;
+    return core_->value.shared();
   }
   const T& operator*() const { return get(); }
   const T* operator->() const { return &get(); }
@@ -42,9 +45,9 @@ public:
   void set(T value) {
     core_->subscribers->send(value);
     if constexpr (std::equality_comparable<T>) {
-      if (core_->value == value) return;
+      if (core_->value.get() == value) return;
     }
-    core_->value = std::move(value);
+    core_->value.store(std::move(value));
     core_->dependency.changed();
   }
   Published& operator=(T value) {
@@ -57,7 +60,7 @@ public:
     return Publisher<T>([weak](typename Publisher<T>::Receive receive) {
       auto core = weak.lock();
       if (!core) return Cancellable();
-      receive(core->value);
+      receive(core->value.get());
       return core->subscribers->add(core->subscribers, receive);
     });
   }
@@ -65,7 +68,7 @@ public:
 private:
   struct Core {
     explicit Core(T v) : value(std::move(v)) {}
-    T value;
+    detail::SharedValue<T> value;
     detail::Dependency dependency;
     std::shared_ptr<detail::Subscribers<T>> subscribers = std::make_shared<detail::Subscribers<T>>();
   };

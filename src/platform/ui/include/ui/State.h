@@ -39,6 +39,7 @@
 #include "ui/Dependency.h"
 #include "ui/Environment.h"
 #include "ui/ObservableObject.h"
+#include "ui/SharedValue.h"
 
 #include <QtGlobal>
 
@@ -57,18 +58,7 @@ struct CellBase {
 };
 template <class T> struct Cell : CellBase {
   explicit Cell(std::shared_ptr<const T> v) : value(std::move(v)) {}
-  // Replaces the value in place while nothing else shares it (references
-  // read earlier stay valid), else stores a value of its own.
-  void store(T v) {
-    if (madeHere && value.use_count() == 1) {
-      const_cast<T&>(*value) = std::move(v); // made as a non-const T below
-      return;
-    }
-    value = std::make_shared<T>(std::move(v));
-    madeHere = true;
-  }
-  std::shared_ptr<const T> value;
-  bool madeHere = false;
+  SharedValue<T> value;
   Dependency dependency;
 };
 // The cell of the member at `member` of the mounted view being evaluated
@@ -101,16 +91,16 @@ public:
     auto cell = resolved();
     if (!cell) return initial_;
     cell->dependency.track();
-    return cell->value;
+    return cell->value.shared();
   }
 
   void set(T value) const {
     auto cell = resolved();
     if (!cell) return;
     if constexpr (std::equality_comparable<T>) {
-      if (*cell->value == value) return;
+      if (cell->value.get() == value) return;
     }
-    cell->store(std::move(value));
+    cell->value.store(std::move(value));
     cell->dependency.changed();
   }
 
@@ -118,7 +108,7 @@ public:
     auto cell = resolved();
     if (!cell) return Binding<T>::constant(initial_);
     State copy = *this;
-    return Binding<T>([copy] { return copy.get(); }, [copy](const T& value) { copy.set(value); });
+    return Binding<T>::sharing([copy] { return copy.shared(); }, [copy](const T& value) { copy.set(value); });
   }
 
 private:
