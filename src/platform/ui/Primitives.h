@@ -3,7 +3,6 @@
 
 #include "ui/Views.h"
 
-#include <QHash>
 #include <QPainter>
 
 namespace ui::detail {
