@@ -229,16 +229,8 @@ TEST_F(RendererTest, HostedFieldsBehindAPresentationAreCoveredAndTakeNoInputWhil
     SCOPED_TRACE(example.popover ? "popover" : "sheet");
     auto model = std::make_shared<ModalFields>();
     HostingWidget widget(FieldsUnderAPresentation{model, example.popover});
-    widget.resize(1000, 600);
-    widget.show();
-    widget.activateWindow();
-    QCoreApplication::processEvents();
-    auto settle = [&] {
-      clock.runUntilIdle();
-      widget.runtime().update();
-      QCoreApplication::processEvents();
-    };
-    settle();
+    open(widget, {1000, 600});
+    auto settle = [&] { this->settle(widget); };
     const WindowInput input{widget};
     Node* behindNode = textField(widget.runtime().window(), "Behind");
     ASSERT_NE(behindNode, nullptr);
@@ -319,15 +311,8 @@ TEST_F(RendererTest, AFieldFocusedUnderASheetTakesTheKeysOnceTheSheetHasGone) {
   auto model = std::make_shared<ModalFields>();
   model->later = true;
   HostingWidget widget(FieldsUnderAPresentation{model, false});
-  widget.resize(1000, 600);
-  widget.show();
-  widget.activateWindow();
-  auto settle = [&] {
-    clock.runUntilIdle();
-    widget.runtime().update();
-    QCoreApplication::processEvents();
-  };
-  settle();
+  open(widget, {1000, 600});
+  auto settle = [&] { this->settle(widget); };
   const WindowInput input{widget};
   widget.runtime().setFocus(textField(widget.runtime().window(), "Behind"));
   model->presented = true;
