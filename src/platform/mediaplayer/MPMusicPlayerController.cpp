@@ -2,6 +2,7 @@
 
 #include <QAudioOutput>
 #include <QCoreApplication>
+#include <QFile>
 #include <QMediaPlayer>
 #include <QPointer>
 
@@ -24,7 +25,8 @@ MPMusicPlayerController::MPMusicPlayerController(QObject* parent)
   });
 }
 
-MPMusicPlayerController::~MPMusicPlayerController() = default;
+// The player goes before the file it reads.
+MPMusicPlayerController::~MPMusicPlayerController() { delete player_; }
 
 void MPMusicPlayerController::setQueue(const MPMediaItemCollection& collection) {
   stop();
@@ -44,22 +46,44 @@ std::optional<MPMediaItem> MPMusicPlayerController::nowPlayingItem() const {
 }
 
 // Plays the song at `index` of the queue; past its end, stops.
+//
+// Qt's GStreamer backend links the audio output from the decoder's thread,
+// which waits for the pipeline; a seek from this thread (setting a source
+// makes one, and so does stopping a song that plays) waits for that thread:
+// both froze. So the song is read through a file of ours, which the backend
+// reads on this thread: nothing is decoded before setting the source returns.
+// And it plays only once loaded, when its output is linked, so stopping a
+// song that is still loading does not seek either.
 void MPMusicPlayerController::playItem(qsizetype index) {
   if (index >= queue_.size()) {
     current_ = -1;
     playbackState_ = MPMusicPlaybackState::stopped;
     player_->stop();
     player_->setSource(QUrl());
+    song_.reset();
     return;
   }
+  const QUrl& url = queue_[index].assetURL();
+  auto song = std::make_unique<QFile>(url.toLocalFile());
+  // A song that cannot be read ends at once.
+  if (!song->open(QIODevice::ReadOnly)) return playItem(index + 1);
   current_ = index;
   playbackState_ = MPMusicPlaybackState::playing;
-  player_->setSource(queue_[index].assetURL());
-  player_->play();
+  player_->setSourceDevice(song.get(), url);
+  song_ = std::move(song);
+  startWhenLoaded();
+}
+
+void MPMusicPlayerController::startWhenLoaded() {
+  const auto status = player_->mediaStatus();
+  if (current_ >= 0 && (status == QMediaPlayer::LoadedMedia || status == QMediaPlayer::BufferedMedia) &&
+      player_->playbackState() != QMediaPlayer::PlayingState)
+    player_->play();
 }
 
 void MPMusicPlayerController::mediaStatusChanged() {
   if (player_->mediaStatus() == QMediaPlayer::EndOfMedia && current_ >= 0) playItem(current_ + 1);
+  else startWhenLoaded();
 }
 
 } // namespace mediaplayer

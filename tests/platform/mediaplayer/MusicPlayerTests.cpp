@@ -6,6 +6,8 @@
 #include "mediaplayer/MPMusicPlayerController.h"
 
 #include <QFile>
+#include <chrono>
+#include <thread>
 #include <gmock/gmock.h>
 
 namespace mediaplayer {
@@ -25,6 +27,8 @@ protected:
     MPMediaQuery::songs().loadItems([this](std::optional<QList<MPMediaItem>> items) { songs = *items; });
     EXPECT_TRUE(clock.runUntil([this] { return songs.size() == 2; }));
   }
+  // A song left playing would go on decoding into the next test's set-up.
+  ~MusicPlayerTest() override { player.stop(); }
 
   MPMusicPlayerController& player = MPMusicPlayerController::applicationMusicPlayer();
   const QString library = testsupport::temporaryHome() + "/Music";
@@ -60,6 +64,32 @@ TEST_F(MusicPlayerTest, ANewQueueReplacesWhatWasPlaying) {
 
   ASSERT_TRUE(player.nowPlayingItem());
   EXPECT_EQ(*player.nowPlayingItem(), songs[1]);
+}
+
+TEST_F(MusicPlayerTest, PlaysTheSongsOfTheQueueOneAfterTheOtherThenStops) {
+  player.setQueue(MPMediaItemCollection({songs[0], songs[1]}));
+  player.play();
+
+  EXPECT_TRUE(clock.runUntil([&] { return player.nowPlayingItem() == songs[1]; }, 30));
+  EXPECT_EQ(player.playbackState(), MPMusicPlaybackState::playing);
+  EXPECT_TRUE(clock.runUntil([&] { return player.playbackState() == MPMusicPlaybackState::stopped; }, 30));
+  EXPECT_FALSE(player.nowPlayingItem());
+}
+
+// Each new queue starts its song while the one before is still starting; the
+// pauses of a few milliseconds let the decoder reach different points of its
+// set-up when the next song replaces it. This froze in the player's backend.
+TEST_F(MusicPlayerTest, QueuesReplacedInQuickSuccessionEachPlayTheirSong) {
+  for (int round = 0; round < 40; ++round) {
+    const MPMediaItem& song = songs[round % 2];
+    player.setQueue(MPMediaItemCollection({song}));
+    player.play();
+    ASSERT_TRUE(player.nowPlayingItem());
+    EXPECT_EQ(*player.nowPlayingItem(), song);
+    std::this_thread::sleep_for(std::chrono::milliseconds(round % 8));
+  }
+  player.stop();
+  EXPECT_EQ(player.playbackState(), MPMusicPlaybackState::stopped);
 }
 
 TEST_F(MusicPlayerTest, AnEmptyQueuePlaysNothing) {

@@ -6,9 +6,11 @@
 
 #include <QObject>
 
+#include <memory>
 #include <optional>
 
 class QAudioOutput;
+class QFile;
 class QMediaPlayer;
 
 namespace mediaplayer {
@@ -37,10 +39,13 @@ public:
 
 private:
   void playItem(qsizetype index);
+  void startWhenLoaded();
   void mediaStatusChanged();
 
   QMediaPlayer* player_;
   QAudioOutput* audioOutput_;
+  // The file of the song playing, read by the player.
+  std::unique_ptr<QFile> song_;
   QList<MPMediaItem> queue_;
   qsizetype current_ = -1;
   MPMusicPlaybackState playbackState_ = MPMusicPlaybackState::stopped;
