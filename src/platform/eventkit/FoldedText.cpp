@@ -41,6 +41,9 @@ FoldedText::FoldedText(const QString& text) {
     }
   }
   data_.append(reinterpret_cast<const char*>(&length), 4);
+  // Converting to UTF-8 reserves room for the worst case, three bytes for
+  // each character; a record keeps this text for as long as it lives.
+  data_.squeeze();
 }
 
 bool FoldedText::isStoredForm(QByteArrayView data) {
