@@ -29,13 +29,16 @@ namespace eventkit {
 struct ParseJob {
   CollectionState* collection;
   FileEntry* entry;
-  QString path;
+  const QString* name; // the key of `entry` in the collection's files
   FileStamp stamp;
   bool recheck = false; // same stamp, recent: compare the content only
   // Results.
   bool unchanged = false;
   quint64 hash = 0;
   std::shared_ptr<const ItemRecord> record;
+
+  // Made when needed: a first start queues a job for every file.
+  QString path() const { return collection->path + '/' + *name; }
 };
 
 namespace {
@@ -223,7 +226,7 @@ QColor paletteColor(const QString& identifier) {
 
 void runJob(ParseJob& job) {
   bool ok = false;
-  const QByteArray bytes = readAll(job.path, &ok);
+  const QByteArray bytes = readAll(job.path(), &ok);
   job.hash = contentHash(bytes);
   if (ok && job.recheck && job.hash == job.entry->contentHash) {
     job.unchanged = true;
@@ -364,7 +367,7 @@ void RootIndex::addJobIfChanged(CollectionState& collection, const QString& name
 void RootIndex::addJobIfChanged(CollectionState& collection, const QString& name, FileEntry& entry,
                                 const FileStamp& current, std::vector<ParseJob>& jobs) {
   if (current != entry.stamp || entry.recent)
-    jobs.push_back(ParseJob{&collection, &entry, collection.path + '/' + name, current, current == entry.stamp,
+    jobs.push_back(ParseJob{&collection, &entry, &name, current, current == entry.stamp,
                             false, 0, nullptr});
 }
 
@@ -453,7 +456,7 @@ void RootIndex::collectNamedChanges(const FolderWatch::Changes& changes, std::ve
       }
       auto [entry, added] = collection.files.try_emplace(name);
       if (added) uidsStale_ = true;
-      addJobIfChanged(collection, name, entry->second, jobs);
+      addJobIfChanged(collection, entry->first, entry->second, jobs);
     }
   }
   if (!anyRecent_) return;
@@ -576,13 +579,13 @@ void RootIndex::refresh() {
     entry.recent = job.stamp.modifiedNs > now - recentNs;
     anyRecent_ = anyRecent_ || entry.recent;
     if (!job.unchanged) {
-      if (!first) logSkips(job.path, job.record.get());
+      if (!first) logSkips(job.path(), job.record.get());
       entry.contentHash = job.hash;
       entry.record = std::move(job.record);
       job.collection->spans.reset();
       uidsStale_ = true;
     }
-    if (disk_) changes.push_back(diskChange(*job.collection, job.path.mid(job.collection->path.size() + 1), entry));
+    if (disk_) changes.push_back(diskChange(*job.collection, *job.name, entry));
   }
   if (disk_) disk_->apply(std::move(changes));
   if (first) logAllSkips();

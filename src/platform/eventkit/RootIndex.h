@@ -137,7 +137,9 @@ private:
   void takeKeptRows(CollectionState& collection, const ListedFiles& listed, DiskIndex::CollectionRows& rows);
   // Stats the files inotify named, and those changed too recently to trust.
   void collectNamedChanges(const FolderWatch::Changes& changes, std::vector<ParseJob>& jobs);
-  // `folder`, when open, is the collection's folder, in which the file is stat'ed by name.
+  // `name` is the key of `entry` in the collection's files, which the job
+  // refers to. `folder`, when open, is the collection's folder, in which the
+  // file is stat'ed by name.
   void addJobIfChanged(CollectionState& collection, const QString& name, FileEntry& entry,
                        std::vector<ParseJob>& jobs, int folder = -1);
   // The same with the stamp the file has now.
