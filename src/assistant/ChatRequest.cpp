@@ -103,13 +103,17 @@ void answer(const std::shared_ptr<Turn>& turn, const foundation::Result<http::Re
   searchInstead(turn);
 }
 
-void send(const std::shared_ptr<Turn>& turn) {
-  const QString url = BuildSettings::chatCompletionsURL();
-  if (url.isEmpty())
-    return fail(*turn, QStringLiteral("No chat service is set: the setting chatCompletionsURL is empty."),
-                std::nullopt);
-  http::postJSON(url, turn->body, turn->headers,
-                 [turn](const foundation::Result<http::Response>& result) { answer(turn, result); });
+// Why a turn cannot be sent, naming the setting to fill in; none when it can.
+std::optional<QString> unsendable(const QString& url, const std::optional<QString>& key) {
+  if (url.isEmpty()) return QStringLiteral("No chat service is set: the setting chatCompletionsURL is empty.");
+  if (key) return std::nullopt;
+  const std::pair<const char*, QString> keySettings[] = {{"encryptedAPIKey", BuildSettings::encryptedAPIKey()},
+                                                         {"secretKey", BuildSettings::secretKey()},
+                                                         {"iv", BuildSettings::iv()}};
+  for (const auto& [name, value] : keySettings)
+    if (value.isEmpty()) return QStringLiteral("No service key is set: the setting %1 is empty.").arg(name);
+  return QStringLiteral(
+      "The service key cannot be read: the settings encryptedAPIKey, secretKey and iv do not decipher it.");
 }
 
 } // namespace
@@ -121,20 +125,25 @@ void getRRFollowup(const InteractiveSessionData& sessionData, const QString& tex
       Turn{text, std::move(updateSearchResults), std::move(completion), std::move(showAlert), {}, {}});
   std::vector<ChatInteraction> history = sessionData.chatHistory.get();
   foundation::MainQueue::async([turn, history = std::move(history), personality] {
+    const QString url = BuildSettings::chatCompletionsURL();
     const auto key = decryptAPIKeyAES_CBC(BuildSettings::encryptedAPIKey(), BuildSettings::secretKey(),
                                           BuildSettings::iv());
-    if (key)
-      turn->headers.push_back({"Authorization", "Bearer " + *key});
-    else
-      logLine("Failed to decrypt the API key");
+    if (!key) logLine("Failed to decrypt the API key");
+    // A turn that cannot be sent is not charged.
+    if (const auto reason = unsendable(url, key)) return fail(*turn, *reason, std::nullopt);
+    turn->headers.push_back({"Authorization", "Bearer " + *key});
     const std::vector<ChatMessage> messages = prepareMessages(history, turn->text, personality);
     logLine("Sending request to OpenAI API with messages: ", Private(messagesText(messages)));
     turn->body =
         QJsonObject{{"model", "gpt-4o-mini"}, {"messages", jsonMessages(messages)}, {"temperature", 0.2}};
 
     TokenManager::shared()->decreaseTokenBalance(
-        advanceCharge, [turn](bool success, const std::optional<foundation::Error>& error) {
-          if (success) return send(turn);
+        advanceCharge, [turn, url](bool success, const std::optional<foundation::Error>& error) {
+          if (success)
+            return http::postJSON(url, turn->body, turn->headers,
+                                  [turn](const foundation::Result<http::Response>& result) {
+                                    answer(turn, result);
+                                  });
           if (error) {
             logLine("Failed to decrease token balance: ", error->description());
             return turn->completion(

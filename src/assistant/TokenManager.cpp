@@ -208,13 +208,22 @@ void TokenManager::runNextCharge() {
     completion(success, error);
     if (const auto self = weak.lock()) self->runNextCharge();
   };
-  const qint64 newBalance = tokenBalance.get() - charge.amount;
-  if (newBalance < 1) {
+  // A charge only lowers the balance: a negative amount (a reply's usage
+  // can carry any number) would raise it.
+  if (charge.amount < 0) {
+    const Error error{QStringLiteral("TokenManager"), 1,
+                      QStringLiteral("A charge of %1 tokens is not made: a charge is never negative.")
+                          .arg(charge.amount)};
+    foundation::MainQueue::async([finish, error] { finish(false, error); });
+    return;
+  }
+  // The balance would fall below 1; compared so that no amount overflows.
+  if (charge.amount >= tokenBalance.get()) {
     showAlert = true;
     foundation::MainQueue::async([finish] { finish(false, std::nullopt); });
     return;
   }
-  updateTokenBalance(newBalance, finish);
+  updateTokenBalance(tokenBalance.get() - charge.amount, finish);
 }
 
 void TokenManager::updateTokenBalance(qint64 newBalance, Completion completion) {

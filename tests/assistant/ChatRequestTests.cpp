@@ -111,19 +111,37 @@ TEST_F(ChatRequestTest, ARefusedAdvanceOnlyAlerts) {
   EXPECT_TRUE(tokens->showAlert.get());
 }
 
-TEST_F(ChatRequestTest, WithoutAKeyTheRequestGoesOutUnauthenticatedAndStillCostsTheAdvance) {
-  foundation::ScopedSetting noSecret("secretKey", "");
-  services.answerChat(
-      R"({"error":{"message":"You didn't provide an API key.","type":"invalid_request_error"}})", 401);
-  ask("Hello?");
-  ASSERT_EQ(outcomes.size(), 1u);
-  EXPECT_FALSE(outcomes[0].success);
-  EXPECT_TRUE(outcomes[0].response->startsWith("OpenAI API request failed: "))
-      << outcomes[0].response->toStdString();
-  EXPECT_EQ(services.chatRequests().front().header("Authorization"), "");
-  EXPECT_EQ(tokens->tokenBalance.get(), 4900);
-  EXPECT_TRUE(log.contains("Failed to decrypt the API key"));
-  EXPECT_TRUE(log.contains("Invalid key or IV"));
+TEST_F(ChatRequestTest, ATurnWithoutAKeyOrEndpointSendsNothingChargesNothingAndNamesTheSetting) {
+  struct Case {
+    const char* setting;
+    const char* value;
+    const char* response;
+  };
+  for (const Case& example : {
+           Case{"secretKey", "", "OpenAI API request failed: No service key is set: the setting secretKey is empty."},
+           Case{"encryptedAPIKey", "",
+                "OpenAI API request failed: No service key is set: the setting encryptedAPIKey is empty."},
+           Case{"iv", "", "OpenAI API request failed: No service key is set: the setting iv is empty."},
+           Case{"secretKey", "fedcba9876543210fedcba9876543210",
+                "OpenAI API request failed: The service key cannot be read: the settings encryptedAPIKey, "
+                "secretKey and iv do not decipher it."},
+           Case{"chatCompletionsURL", "",
+                "OpenAI API request failed: No chat service is set: the setting chatCompletionsURL is empty."},
+       }) {
+    SCOPED_TRACE(example.setting + std::string(" = ") + example.value);
+    foundation::ScopedSetting setting(example.setting, example.value);
+    services.answerChat(chatReply({"Fine."}));
+    outcomes.clear();
+    log.clear();
+    ask("Hello?");
+    ASSERT_EQ(outcomes.size(), 1u);
+    EXPECT_FALSE(outcomes[0].success);
+    EXPECT_EQ(outcomes[0].response, example.response);
+    EXPECT_TRUE(alerts.isEmpty());
+    EXPECT_TRUE(services.chatRequests().isEmpty());
+    EXPECT_EQ(tokens->tokenBalance.get(), 5000);
+    EXPECT_EQ(log.contains("Failed to decrypt the API key"), QString(example.setting) != "chatCompletionsURL");
+  }
 }
 
 TEST_F(ChatRequestTest, FailedRepliesKeepTheAdvanceSpent) {
@@ -164,6 +182,21 @@ TEST_F(ChatRequestTest, AnAnswerWithoutUsageCostsOnlyTheAdvance) {
   ask("Q");
   EXPECT_TRUE(outcomes.at(0).success);
   EXPECT_EQ(tokens->tokenBalance.get(), 4900);
+}
+
+TEST_F(ChatRequestTest, ANegativeOrAbsurdUsageNeverRaisesTheBalance) {
+  for (const char* total : {"-90000", "-9223372036854775808", "9223372036854775807"}) {
+    SCOPED_TRACE(total);
+    tokens->tokenBalance = 5000;
+    const QByteArray usage = QByteArray(R"({"prompt_tokens":1,"completion_tokens":1,"total_tokens":)") + total + "}";
+    services.answerChat(chatReply({"Fine."}, usage.constData()));
+    outcomes.clear();
+    ask("Q");
+    EXPECT_TRUE(outcomes.at(0).success);
+    EXPECT_EQ(outcomes.at(0).response, "Fine.");
+    EXPECT_EQ(tokens->tokenBalance.get(), 4900);
+  }
+  EXPECT_TRUE(log.contains("Total Tokens: -90000"));
 }
 
 TEST_F(ChatRequestTest, ASecondChargeBelowOneIsRefusedAndTheAnswerStillArrives) {
@@ -237,14 +270,6 @@ TEST_F(ChatRequestTest, AStoreErrorOnTheAdvanceFailsTheTurnUnsent) {
   EXPECT_TRUE(alerts.isEmpty());
   EXPECT_TRUE(services.chatRequests().isEmpty());
   EXPECT_EQ(tokens->tokenBalance.get(), 5000);
-}
-
-TEST_F(ChatRequestTest, AnEmptyEndpointFailsNamingTheSetting) {
-  foundation::ScopedSetting noService("chatCompletionsURL", "");
-  ask("Q");
-  EXPECT_FALSE(outcomes.at(0).success);
-  EXPECT_EQ(outcomes.at(0).response,
-            "OpenAI API request failed: No chat service is set: the setting chatCompletionsURL is empty.");
 }
 
 } // namespace

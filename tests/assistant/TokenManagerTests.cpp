@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 namespace {
 
 using cloudkit::CKRecord;
@@ -138,6 +140,21 @@ TEST_F(TokenManagerTest, AChargeIsRefusedWhenTheBalanceWouldFallBelowOne) {
   // Only an update writes the profile's copy.
   EXPECT_EQ(SettingsManager::shared()->userSettings->tokenBalance, 1);
   EXPECT_EQ(SettingsManager::shared()->load().tokenBalance, 1);
+}
+
+TEST_F(TokenManagerTest, ANegativeChargeIsRefusedWithAnError) {
+  seed("R", "user", 4900, Date::now());
+  manager->setUserID("user");
+  ASSERT_EQ(load().balance, 4900);
+  for (const qint64 amount : {qint64(-90000), std::numeric_limits<qint64>::min()}) {
+    SCOPED_TRACE(amount);
+    const Done done = charge(amount);
+    EXPECT_FALSE(done.success);
+    EXPECT_TRUE(done.error.has_value());
+    EXPECT_FALSE(manager->showAlert.get());
+    EXPECT_EQ(manager->tokenBalance.get(), 4900);
+    EXPECT_EQ(stored("R")->int64("tokenBalance"), 4900);
+  }
 }
 
 TEST_F(TokenManagerTest, AChargeBeforeAnyLoadIsRefusedAndRaisesTheAlert) {

@@ -8,6 +8,8 @@
 // Returns at once. Exactly one of these follows, on the main queue:
 // `showAlert` with the monthly-limit text (the allowance refused: nothing is
 // sent), or `completion` (just after `updateSearchResults` when a search ran).
+// A turn that cannot be sent (no endpoint, no readable key) is not charged: it
+// completes with a failure naming the setting to fill in.
 
 #include "assistant/InteractiveSessionData.h"
 #include "assistant/SearchResultItem.h"

@@ -48,7 +48,8 @@ public:
   // Whole days from now to the reset date + 30 days; none without a reset date.
   std::optional<int> daysUntilReset() const;
   void loadTokenBalance(LoadCompletion completion);
-  // Refused, (false, none), when the balance would fall below 1.
+  // Refused, (false, none), when the balance would fall below 1; refused
+  // with an error when `amount` is negative.
   void decreaseTokenBalance(qint64 amount, Completion completion);
   void updateTokenBalance(qint64 newBalance, Completion completion);
   void checkAndResetTokenBalance();
