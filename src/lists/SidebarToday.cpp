@@ -199,7 +199,10 @@ void SidebarToday::submitSearch() const {
   isSheetLoading.set(true);
   showingSearchResults.set(true);
   showSearchPopover.set(false);
-  MainQueue::asyncAfter(0.1, [view = *this] { view.performSearch(); });
+  // A reset within the 0.1 s retires the submitted search before it starts.
+  MainQueue::asyncAfter(0.1, [view = *this, number = *searchNumber] {
+    if (*view.searchNumber == number) view.performSearch();
+  });
 }
 
 void SidebarToday::performSearch() const {
@@ -225,7 +228,10 @@ void SidebarToday::performSearch() const {
   });
 }
 
+void SidebarToday::retireSearch() const { searchNumber.set(*searchNumber + 1); }
+
 void SidebarToday::resetSearch() const {
+  retireSearch();
   showingSearchResults.set(false);
   searchText.set(QString());
   isSheetLoading.set(false);
@@ -234,6 +240,7 @@ void SidebarToday::resetSearch() const {
 }
 
 void SidebarToday::resultChosen() const {
+  retireSearch();
   showingSearchResults.set(false);
   selectedTab.set(0);
   screenNumber.set(2);
@@ -248,6 +255,7 @@ void SidebarToday::resultChosen() const {
 }
 
 void SidebarToday::startNewSearch() const {
+  retireSearch();
   showSearchPopover.set(true);
   searchResults.set({});
   searchText.set(QString());

@@ -516,6 +516,54 @@ TEST_F(SidebarTest, AStaleAnswerArrivingBeforeTheLatestWritesNothing) {
   EXPECT_EQ(log.lines().filter("Search results received: ").size(), 1);
 }
 
+// A search closed before it answers is retired: the reset's empty query,
+// which matches every entry, never becomes the results, and the toolbar's
+// Search then opens on a new search.
+TEST_F(SidebarTest, ASearchClosedBeforeItAnswersLeavesNoResults) {
+  addEvent("Walk by the river", berlin(2026, 3, 1, 9), 600);
+  addEvent("Unrelated", berlin(2026, 3, 2, 9), 600);
+  struct Case {
+    const char* way;
+    double after; // seconds after the submit: before the search starts, before it asks the store
+  };
+  const Case cases[] = {{"Close", 0.05}, {"Close", 0.15}, {"Esc", 0.05},
+                        {"Esc", 0.15},   {"swipe", 0.05}, {"swipe", 0.15}};
+  mount();
+  advance(0.2);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.way) + " at " + std::to_string(c.after));
+    search->searchText.set("river");
+    host->settle();
+    ASSERT_TRUE(host->tap(host->symbol("magnifyingglass")));
+    advance(c.after);
+    ASSERT_EQ(host->presentations().size(), 1u);
+    if (c.way == std::string("Close")) ASSERT_TRUE(host->tap("Close"));
+    else if (c.way == std::string("Esc")) ASSERT_TRUE(host->pressKey(Qt::Key_Escape));
+    else host->dismissTop();
+    ASSERT_TRUE(host->presentations().empty());
+    advance(1.0);
+    EXPECT_TRUE(sidebar().searchResults->empty());
+    EXPECT_TRUE(log.lines().filter("Search results received: ").isEmpty());
+    EXPECT_FALSE(search->showingSearchResults.get());
+    EXPECT_FALSE(search->isSheetLoading.get());
+
+    // The toolbar's Search, step by step.
+    search->showingSearchResults.set(true);
+    advance(0.1);
+    search->showSearchPopover.set(true);
+    search->searchText.set(QString());
+    advance(0.1);
+    search->isSheetLoading.set(false);
+    advance(0.1);
+    EXPECT_EQ(sidebar().sheetState(), SidebarToday::SheetState::newSearch);
+    EXPECT_NE(host->text("New Search"), nullptr);
+    EXPECT_EQ(host->textContaining("Unrelated"), nullptr) << "no result card";
+    EXPECT_EQ(host->textContaining("Walk by the river"), nullptr) << "no result card";
+    host->dismissTop();
+    log.clear();
+  }
+}
+
 TEST_F(SidebarTest, SearchTextIsTakenLiterally) {
   addEvent("Star *", berlin(2026, 3, 1, 9), 600);
   addEvent("Paren (", berlin(2026, 3, 2, 9), 600);

@@ -91,7 +91,8 @@ struct SidebarToday {
   ui::State<SortOrder> sortOrder{SortOrder::ascending};
   ui::State<bool> isRefreshing{false};
   ui::State<std::vector<DiaryEntry>> searchResults{};
-  // The number of the latest search: only its answer is taken.
+  // The number of the latest search: only its answer is taken. Closing the
+  // sheet, choosing a result or starting a new search retires it.
   ui::State<quint64> searchNumber{0};
   // How `entries` is ordered by date, learnt when it is stored (or, for the
   // creator's list, at the first read), so the day is found by two binary
@@ -155,6 +156,8 @@ struct SidebarToday {
 private:
   bool isPhone() const { return idiom.get() == ui::Idiom::phone; }
   void stepDays(int days) const;
+  // Drops the answer of a search still under way.
+  void retireSearch() const;
   void storeEntries(std::vector<DiaryEntry> list) const;
   std::vector<DiaryEntry> sortedByDate(const std::vector<DiaryEntry>& list) const;
   void logFetch(const foundation::Result<std::vector<DiaryEntry>>& result) const;
