@@ -350,9 +350,11 @@ Element EntryView::fetchCoverImage(const photos::Asset& asset) const {
   else if (showCoverImageError.get())
     content = placeholderImage();
   else
-    content = ZStack({placeholderImage(), ProgressView()}).onAppear([self = *this, asset] {
-      self.requestCover(asset);
-    });
+    // One placeholder per photo: a photo changed while the last one decodes
+    // appears anew and asks for its own image.
+    content = ZStack({placeholderImage(), ProgressView()})
+                  .onAppear([self = *this, asset] { self.requestCover(asset); })
+                  .id(asset.localIdentifier);
   return VStack({content});
 }
 

@@ -7,11 +7,13 @@
 #include "ReadOnlyFolder.h"
 
 #include "entrytext/AttachmentLines.h"
+#include "foundation/MainQueue.h"
 #include "photos/PhotoLibrary.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QSemaphore>
 
 namespace {
 
@@ -22,8 +24,8 @@ class CardPhotoTest : public CardFixture {
 protected:
   // A JPEG with an EXIF date in the photo library; its identifier as the
   // photo strip writes it.
-  QString addPhoto(const QString& name, foundation::Date date) {
-    phototest::writeJpeg(library().folder() + '/' + name, {64, 48},
+  QString addPhoto(const QString& name, foundation::Date date, QSize size = {64, 48}) {
+    phototest::writeJpeg(library().folder() + '/' + name, size,
                          phototest::Exif{phototest::exifDateText(date), "+00:00", "120", 0});
     EXPECT_TRUE(library().refreshNow().ok());
     return photoIdentifier(name, date);
@@ -76,6 +78,51 @@ TEST_F(CardPhotoTest, ANewPhotoLineLoadsItsCoverAndNoLineClearsIt) {
   EXPECT_EQ(card().selectedPhoto.get(), std::nullopt);
   EXPECT_FALSE(card().fetchedCoverImage.get());
   EXPECT_FALSE(card().isFetchingCoverImage.get());
+}
+
+// Keeps every worker of the background pool busy until released, so image
+// requests wait undecoded.
+class HeldWorkers {
+public:
+  HeldWorkers() {
+    for (int i = 0; i < workers; ++i)
+      foundation::Background::run([this] {
+        started.release();
+        gate.acquire();
+      });
+    started.acquire(workers);
+  }
+  ~HeldWorkers() { release(); }
+  void release() {
+    gate.release(workers - released);
+    released = workers;
+  }
+
+private:
+  const int workers = foundation::Background::pool().maxThreadCount();
+  int released = 0;
+  QSemaphore started, gate;
+};
+
+// The photo changes while the first cover is still being decoded: the new
+// photo's cover loads, and the first one's late answer is dropped.
+TEST_F(CardPhotoTest, ACoverChangedWhileTheFirstDecodesLoadsTheNewOne) {
+  const QString first = addPhoto("IMG_1.jpg", taken, {64, 48});
+  const QString second = addPhoto("IMG_2.jpg", taken.addingTimeInterval(3600), {30, 40});
+  HeldWorkers held;
+  creator->entry.set(withText("Walk\nPhotoUID: " + first));
+  mount();
+  ASSERT_EQ(card().selectedPhoto.get()->originalFilename, "IMG_1.jpg");
+  ASSERT_TRUE(card().isFetchingCoverImage.get());
+  creator->entry.set(withText("Walk\nPhotoUID: " + second));
+  settle();
+  ASSERT_EQ(card().selectedPhoto.get()->originalFilename, "IMG_2.jpg");
+  held.release();
+  finishWork();
+  ASSERT_TRUE(card().fetchedCoverImage.get());
+  EXPECT_EQ(card().fetchedCoverImage.get()->size(), QSize(30, 40));
+  EXPECT_FALSE(card().isFetchingCoverImage.get());
+  EXPECT_EQ(host->role("progress"), nullptr);
 }
 
 TEST_F(CardPhotoTest, ALocalIdentifierIsTheFallback) {
