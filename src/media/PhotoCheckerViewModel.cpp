@@ -1,13 +1,51 @@
 #include "media/PhotoCheckerViewModel.h"
 
+#include "media/DateExtensions.h"
+
+#include "foundation/Calendar.h"
 #include "foundation/ISO8601DateFormatter.h"
 #include "foundation/Log.h"
 #include "foundation/MainQueue.h"
+#include "foundation/TimeZone.h"
 #include "photos/ImageManager.h"
-#include "photos/PhotoLibrary.h"
 
 using foundation::logLine;
 using foundation::Private;
+
+namespace {
+
+constexpr int newestImageCount = 100;
+
+// The error the system's photo library gives when its connection went stale.
+const QString systemPhotosErrorDomain = QStringLiteral("com.apple.photos.error");
+constexpr int staleLibraryErrorCode = 41015;
+
+QString dateText(foundation::Date date) {
+  static const foundation::ISO8601DateFormatter formatter(
+      foundation::ISO8601DateFormatter::withInternetDateTime |
+      foundation::ISO8601DateFormatter::withFractionalSeconds);
+  return formatter.string(date);
+}
+
+bool isGranted(photos::AuthorizationStatus status) {
+  return status == photos::AuthorizationStatus::authorized || status == photos::AuthorizationStatus::limited;
+}
+
+// Both ends included.
+photos::CreationDateRange oneSecondAround(foundation::Date date) {
+  return {date.addingTimeInterval(-1), date.addingTimeInterval(1), photos::CreationDateRange::End::included};
+}
+
+// The calendar day of the date, its end excluded.
+photos::CreationDateRange dayOf(foundation::Date date) {
+  const foundation::Calendar calendar = foundation::Calendar::current();
+  const foundation::Date start = calendar.startOfDay(date);
+  const foundation::Date end =
+      calendar.dateByAdding(foundation::Calendar::Component::day, 1, start).value_or(start.addingTimeInterval(86400));
+  return {start, end, photos::CreationDateRange::End::excluded};
+}
+
+} // namespace
 
 PhotoCheckerViewModel::PhotoCheckerViewModel() : PhotoCheckerViewModel(AuthorizationManager::shared()) {}
 
@@ -16,27 +54,84 @@ PhotoCheckerViewModel::PhotoCheckerViewModel(std::shared_ptr<AuthorizationManage
 
 PhotoCheckerViewModel::PhotoCheckerViewModel(std::shared_ptr<AuthorizationManager> authManager,
                                              photos::PhotoLibrary& library)
-    : authManager(std::move(authManager)), library_(library) {}
-
-namespace {
-
-const foundation::ISO8601DateFormatter& internetDateWithFraction() {
-  static const foundation::ISO8601DateFormatter formatter(
-      foundation::ISO8601DateFormatter::withInternetDateTime |
-      foundation::ISO8601DateFormatter::withFractionalSeconds);
-  return formatter;
+    : authManager(std::move(authManager)), library_(library) {
+  library_.unregisterChangeObserver(this);
+  this->authManager->verifyPhotoLibraryAuthorization([this, alive = std::weak_ptr<bool>(alive_)](bool granted) {
+    if (!alive.lock()) return;
+    if (!granted) {
+      logLine("Authorization to photo library was denied.");
+      return;
+    }
+    library_.registerChangeObserver(this);
+    refreshLibrary();
+  });
 }
 
-QString dateText(foundation::Date date) { return internetDateWithFraction().string(date); }
+PhotoCheckerViewModel::~PhotoCheckerViewModel() { library_.unregisterChangeObserver(this); }
 
-// Both ends included.
-photos::CreationDateRange oneSecondAround(foundation::Date date) {
-  return {date.addingTimeInterval(-1), date.addingTimeInterval(1), photos::CreationDateRange::End::included};
+void PhotoCheckerViewModel::refreshLibrary() {
+  foundation::MainQueue::async([this, alive = std::weak_ptr<bool>(alive_)] {
+    if (alive.lock()) reloadAssets(false);
+  });
 }
 
-} // namespace
+void PhotoCheckerViewModel::photoLibraryDidChange(const photos::PhotoLibraryChange&) {
+  foundation::MainQueue::async([this, alive = std::weak_ptr<bool>(alive_)] {
+    if (alive.lock()) reloadAssets(true);
+  });
+}
+
+void PhotoCheckerViewModel::reloadAssets(bool emptiedFirst) {
+  if (lastLookup_) {
+    fetchPhotosByIdentifiers(*lastLookup_);
+    return;
+  }
+  std::vector<photos::Asset> newest = loadMostRecentPhotos(newestImageCount);
+  if (emptiedFirst) photoAssets.set({});
+  photoAssets.set(std::move(newest));
+}
+
+void PhotoCheckerViewModel::resetPhotoLibraryReference() {
+  library_.unregisterChangeObserver(this);
+  const std::weak_ptr<bool> alive = alive_;
+  library_.requestAuthorization(photos::AccessLevel::readWrite, [this, alive](photos::AuthorizationStatus status) {
+    if (!alive.lock()) return;
+    if (!isGranted(status)) {
+      logLine("Photo library authorization denied.");
+      return;
+    }
+    // The folder is the library: what renews the system library's connection
+    // is reading the folder again here.
+    library_.refresh();
+    library_.performChanges([](photos::PhotoLibraryChangeRequests&) {},
+                            [this, alive](foundation::Result<void> result) {
+                              if (!alive.lock()) return;
+                              if (!result && result.error().domain == systemPhotosErrorDomain &&
+                                  result.error().code == staleLibraryErrorCode)
+                                logLine("Detected 41015 error from Photos library. Attempting forced reinit.");
+                              library_.unregisterChangeObserver(this);
+                              reloadAssets(true);
+                              library_.registerChangeObserver(this);
+                            });
+  });
+}
+
+std::vector<photos::Asset> PhotoCheckerViewModel::loadMostRecentPhotos(int limit) {
+  hasLoggedAuthorizationError = false;
+  photos::FetchOptions newestFirst;
+  newestFirst.sortDescriptors = {{photos::SortDescriptor::Key::creationDate, false}};
+  newestFirst.fetchLimit = limit;
+  return library_.fetchAssets(photos::MediaType::image, newestFirst).objects();
+}
+
+std::vector<photos::Asset> PhotoCheckerViewModel::loadAssetsForDay(const DiaryEntry& entry) const {
+  photos::FetchOptions options;
+  options.predicate = dayOf(entry.date);
+  return library_.fetchAssets(photos::MediaType::image, options).objects();
+}
 
 void PhotoCheckerViewModel::fetchPhotosByIdentifiers(const QStringList& identifiers, LookupAnswer answer) {
+  lastLookup_ = identifiers;
   photoAssets.set({});
   lookedUpIdentifiers.set({});
   std::vector<photos::Asset> matches;
@@ -49,7 +144,7 @@ void PhotoCheckerViewModel::fetchPhotosByIdentifiers(const QStringList& identifi
       continue;
     }
     const QString& fileName = pieces[0];
-    const auto date = internetDateWithFraction().date(pieces[1]);
+    const std::optional<foundation::Date> date = fromISO8601String(pieces[1]);
     if (!date) {
       logLine("Invalid date string: ", Private(pieces[1]));
       continue;
@@ -171,4 +266,28 @@ void PhotoCheckerViewModel::checkForPhotos(const DiaryEntry& entry) {
     hasPhotosInRange.set(count >= 1);
     logLine("Photos found: ", QString::number(count));
   });
+}
+
+void PhotoCheckerViewModel::fetchAndGroupPhotos(foundation::Date date,
+                                                const std::function<void(const PhotoGroups&)>& completion) {
+  if (!authManager->isPhotoLibraryAuthorized.get()) {
+    completion({});
+    return;
+  }
+  photos::FetchOptions options;
+  options.predicate = dayOf(date);
+  PhotoGroups groups;
+  const foundation::TimeZone zone = foundation::TimeZone::current();
+  for (const photos::Asset& asset : library_.fetchAssets(photos::MediaType::image, options)) {
+    const foundation::Date shifted = asset.creationDate.addingTimeInterval(zone.secondsFromGMT(asset.creationDate));
+    groups[roundedDownToNearestThirtyMinutes(shifted)].push_back(asset);
+  }
+  completion(groups);
+  logLine("Found ", groups.size(), " groups of photos.");
+  for (const auto& [start, assets] : groups)
+    logLine("Group on ", dateText(start), ": ", assets.size(), " photos.");
+}
+
+void PhotoCheckerViewModel::setPinnedPhotoReference(std::optional<QString> reference) {
+  pinnedPhotoReference.set(std::move(reference));
 }

@@ -80,6 +80,7 @@ struct PhotoLibrary::Impl : std::enable_shared_from_this<PhotoLibrary::Impl> {
   std::optional<foundation::Error> indexError;
   std::optional<AuthorizationStatus> injectedStatus;
   AuthorizationStatus injectedAnswer = AuthorizationStatus::authorized;
+  std::optional<foundation::Result<void>> injectedChangeResult;
   std::vector<PhotoLibraryChangeObserver*> observers;
   bool refreshing = false;
   bool refreshAgain = false;
@@ -265,6 +266,11 @@ void PhotoLibrary::unregisterChangeObserver(PhotoLibraryChangeObserver* observer
 
 void PhotoLibrary::performChanges(const std::function<void(PhotoLibraryChangeRequests&)>& changes,
                                   std::function<void(foundation::Result<void>)> completion) {
+  if (auto injected = std::exchange(d_->injectedChangeResult, std::nullopt)) {
+    foundation::MainQueue::async(
+        [completion = std::move(completion), result = *injected] { completion(result); });
+    return;
+  }
   const AuthorizationStatus status = d_->status();
   if (!isGranted(status)) {
     foundation::MainQueue::async(
@@ -308,6 +314,10 @@ void PhotoLibrary::performChanges(const std::function<void(PhotoLibraryChangeReq
         if (const auto self = weak.lock()) self->notifyObservers(saved.value());
         completion({});
       });
+}
+
+void PhotoLibrary::injectNextChangeResult(foundation::Result<void> result) {
+  d_->injectedChangeResult = std::move(result);
 }
 
 void PhotoLibrary::refresh() { d_->refreshInBackground(); }

@@ -366,6 +366,32 @@ TEST_F(PhotoLibraryTest, SavingReportsAWriteFailure) {
   EXPECT_FALSE(saved->error().message.isEmpty());
 }
 
+TEST_F(PhotoLibraryTest, AnInjectedChangeResultAnswersTheNextChangeOnlyAndPerformsNothing) {
+  auto library = open();
+  const foundation::Error refused{"com.apple.photos.error", 41015, "The library is busy."};
+  library->injectNextChangeResult(refused);
+  std::vector<foundation::Result<void>> answers;
+  const auto saveDrawing = [&] {
+    library->performChanges(
+        [](PhotoLibraryChangeRequests& requests) {
+          requests.creationRequestForAsset(QImage(4, 4, QImage::Format_RGB32));
+        },
+        [&](foundation::Result<void> result) { answers.push_back(result); });
+  };
+  saveDrawing();
+  EXPECT_TRUE(answers.empty()) << "answered on the main queue";
+  ASSERT_TRUE(clock.runUntil([&] { return answers.size() == 1; }));
+  ASSERT_FALSE(answers[0].ok());
+  EXPECT_EQ(answers[0].error(), refused);
+  foundation::Background::waitForIdle();
+  EXPECT_EQ(library->fetchAssets(MediaType::image).count(), 0);
+
+  saveDrawing();
+  ASSERT_TRUE(clock.runUntil([&] { return answers.size() == 2; }));
+  EXPECT_TRUE(answers[1].ok());
+  EXPECT_EQ(library->fetchAssets(MediaType::image).count(), 1);
+}
+
 TEST_F(PhotoLibraryTest, AddedFilesAreSeenAsOneCoalescedChange) {
   writeJpeg(file("Trips/first.jpg"), {8, 8}, utcExif(base));
   auto library = open();

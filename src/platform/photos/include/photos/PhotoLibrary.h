@@ -113,6 +113,9 @@ public:
   // access is granted.
   void performChanges(const std::function<void(PhotoLibraryChangeRequests&)>& changes,
                       std::function<void(foundation::Result<void>)> completion);
+  // Tests: the next performChanges answers `result` on the main queue and
+  // performs nothing, whatever its changes (an error a real library gives).
+  void injectNextChangeResult(foundation::Result<void> result);
 
   // Brings the index up to date in the background; observers hear of changes.
   void refresh();
