@@ -8,6 +8,7 @@
 #include "foundation/Log.h"
 #include "foundation/MainQueue.h"
 #include "foundation/UUID.h"
+#include "journals/TopicsView.h"
 #include "mediaplayer/MPMusicPlayerController.h"
 #include "placeholders/Placeholders.h"
 #include "lists/SidebarToday.h"

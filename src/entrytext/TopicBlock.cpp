@@ -6,6 +6,8 @@
 
 #include "foundation/Log.h"
 
+#include <algorithm>
+
 using foundation::logLine;
 using foundation::Private;
 
@@ -42,6 +44,31 @@ std::optional<TopicLine> readTopicLine(QStringView line) {
   if (line.startsWith(ReferenceLine::topLevel))
     return TopicLine{TopicLevel::topLevel, lineValue(line, ReferenceLine::topLevel)};
   return std::nullopt;
+}
+
+bool carriesTopic(QStringView text, TopicLevel level, QStringView name) {
+  bool found = false;
+  forEachReaderLine(text, [&](QStringView line) {
+    // Every topic line begins with " >"; the others are passed over unread.
+    if (!line.startsWith(u" >")) return true;
+    const std::optional<TopicLine> topic = readTopicLine(line);
+    found = topic && topic->level == level && topic->value == name;
+    return !found;
+  });
+  return found;
+}
+
+bool carriesTopic(const std::vector<TopicLine>& lines, TopicLevel level, QStringView name) {
+  return std::ranges::any_of(lines, [&](const TopicLine& line) { return line.level == level && line.value == name; });
+}
+
+std::vector<TopicLine> readTopicLines(QStringView text) {
+  std::vector<TopicLine> lines;
+  forEachReaderLine(text, [&](QStringView line) {
+    if (std::optional<TopicLine> topic = readTopicLine(line)) lines.push_back(std::move(*topic));
+    return true;
+  });
+  return lines;
 }
 
 TopicTags extractCategoryTagsFromNotes(const QString& text, TopicReaderLog log) {

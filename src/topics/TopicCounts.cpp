@@ -43,19 +43,6 @@ void forEachEntryOfPeriod(const std::vector<DiaryEntry>& entries, Date start, Vi
     if (!(entry.date < start)) visit(entry);
 }
 
-std::vector<TopicLine> topicLinesOf(const QString& text) {
-  std::vector<TopicLine> lines;
-  forEachReaderLine(text, [&](QStringView line) {
-    if (std::optional<TopicLine> topic = readTopicLine(line)) lines.push_back(std::move(*topic));
-    return true;
-  });
-  return lines;
-}
-
-bool carries(const std::vector<TopicLine>& lines, TopicLevel level, const QString& name) {
-  return std::ranges::any_of(lines, [&](const TopicLine& line) { return line.level == level && line.value == name; });
-}
-
 // The lines of `level` whose names `table` lists, counted for the entries
 // that carry every one of `parents`.
 TopicCounts countLower(const std::vector<DiaryEntry>& entries, Date start, TopicLevel level,
@@ -63,10 +50,9 @@ TopicCounts countLower(const std::vector<DiaryEntry>& entries, Date start, Topic
   TopicCounts counts;
   if (table.isEmpty()) return counts;
   forEachEntryOfPeriod(entries, start, [&](const DiaryEntry& entry) {
-    const std::vector<TopicLine> lines = topicLinesOf(entry.text);
     for (const TopicLine& parent : parents)
-      if (!carries(lines, parent.level, parent.value)) return;
-    for (const TopicLine& line : lines)
+      if (!carriesTopic(entry.text, parent.level, parent.value)) return;
+    for (const TopicLine& line : readTopicLines(entry.text))
       if (line.level == level && table.contains(line.value)) counts.add(line.value);
   });
   return counts;

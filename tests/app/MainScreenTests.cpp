@@ -1,5 +1,6 @@
 #include "MainScreenFixture.h"
 
+#include "journals/TopicsView.h"
 #include "lists/SidebarToday.h"
 #include "placeholders/Placeholders.h"
 

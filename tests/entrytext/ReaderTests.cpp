@@ -61,6 +61,40 @@ TEST(EntryTextTopicReader, TheQuietReaderReadsOneLineAsTheLoggingOneDoesAndLogsN
   EXPECT_TRUE(log.lines().isEmpty());
 }
 
+TEST(EntryTextTopicMembership, AnEntryCarriesANameOnlyOnALineOfItsLevelWithExactlyThatValue) {
+  const char* block = "Walk by the sea\nOrvel Reference Topic Tags:   \n >>>> #Well-Being\n > #Health\n"
+                      " >> #Healthy Habits\n >>> #Sleep  \r\n";
+  const struct {
+    const char* text;
+    TopicLevel level;
+    const char* name;
+    bool carries;
+  } cases[] = {
+      {block, TopicLevel::topLevel, "Well-Being", true},
+      {block, TopicLevel::category, "Health", true},
+      {block, TopicLevel::subcategory, "Healthy Habits", true},
+      {block, TopicLevel::subSubcategory, "Sleep", true}, // trimmed, and a "\r\n" ends a line
+      // "Health" is the start of a sub-category's name, not a category line's value.
+      {" >> #Healthy Habits", TopicLevel::category, "Health", false},
+      {" > #Healthy Habits", TopicLevel::category, "Health", false},
+      // A type and a category of one name: each only at its own level.
+      {" >>>> #Productivity", TopicLevel::topLevel, "Productivity", true},
+      {" >>>> #Productivity", TopicLevel::category, "Productivity", false},
+      {" > #Productivity", TopicLevel::topLevel, "Productivity", false},
+      // A line without its leading blank is the user's, as is a name inside a sentence.
+      {"> #Health", TopicLevel::category, "Health", false},
+      {"I wrote > #Health on a note", TopicLevel::category, "Health", false},
+      {"Health", TopicLevel::category, "Health", false},
+      {"", TopicLevel::category, "", false},
+      {" > #", TopicLevel::category, "", true},
+      // Case counts.
+      {" > #health", TopicLevel::category, "Health", false},
+  };
+  for (const auto& row : cases)
+    EXPECT_EQ(carriesTopic(QString::fromUtf8(row.text), row.level, QString::fromUtf8(row.name)), row.carries)
+        << row.text << " / " << row.name;
+}
+
 TEST(EntryTextProjectReader, ReadsTitlesAndTagsOfAllThreeLevels) {
   const ProjectTags tags = extractProjectTagsFromNotes(
       "Plan\n\nOrvel Reference Project\nOrvelProject: Garden\nOrvelProjectTag: Home\nOrvelSubproject: Seeds\n"

@@ -38,6 +38,17 @@ struct TopicLine {
 // prefix; blanks are trimmed at both ends. None for any other line.
 std::optional<TopicLine> readTopicLine(QStringView line);
 
+// Whether the text files the entry under `name` at `level`: one of its lines
+// (split as the tag readers split) is a topic line of that level whose value,
+// as `readTopicLine` reads it, is exactly `name`. A name inside another name
+// ("Health" in "Healthy Habits"), at another level or in the user's own
+// words does not count.
+bool carriesTopic(QStringView text, TopicLevel level, QStringView name);
+// The same test over lines read before with `readTopicLines`.
+bool carriesTopic(const std::vector<TopicLine>& lines, TopicLevel level, QStringView name);
+// Every topic line of the text, in text order, as `readTopicLine` reads it.
+std::vector<TopicLine> readTopicLines(QStringView text);
+
 // What the topic reader logs as it reads.
 enum class TopicReaderLog {
   none,

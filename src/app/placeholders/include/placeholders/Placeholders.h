@@ -128,24 +128,6 @@ struct ReminderListView {
   ui::Element body() const { return placeholderBody("ReminderListView"); }
 };
 
-// The journal browser of the Journals card.
-struct TopicsView {
-  ui::Binding<int> selectedTab;
-  ui::Binding<int> screenNumber;
-  ui::Binding<bool> done;
-  ui::Binding<std::optional<DiaryEntry>> selectedEntry;
-  std::shared_ptr<PhotoCheckerViewModel> photoChecker;
-  std::shared_ptr<eventkit::EventStore> eventStore;
-  ui::Binding<bool> isNoteIcon;
-  ui::Binding<bool> isReminderOn;
-  ui::Binding<bool> isPhotoOn;
-  ui::Binding<bool> isCalendarOn;
-  ui::Binding<bool> isFolderOn;
-  ui::Binding<bool> isTextOn;
-  ui::Binding<bool> showReminder;
-  ui::Element body() const { return placeholderBody("TopicsView"); }
-};
-
 // The project manager of the Projects page.
 struct ProjectsView {
   ui::Binding<bool> isProjectSelected;
