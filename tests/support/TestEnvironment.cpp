@@ -1,5 +1,7 @@
 #include "TestEnvironment.h"
 
+#include "SecondProcess.h"
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QTemporaryDir>
@@ -54,10 +56,15 @@ void pointHomeAt(const QString& home) {
 
 QString temporaryHome() {
   if (testHome()) return testHome()->path();
-  return processHome() ? processHome()->path() : QString();
+  return processHome() ? processHome()->path() : qEnvironmentVariable("HOME");
 }
 
 void prepareProcessEnvironment() {
+  // A second process (SecondProcess.h) keeps the environment of the test that started it.
+  if (isSecondProcess()) {
+    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+    return;
+  }
   unsetOrvelSettings();
   processHome() = std::make_unique<QTemporaryDir>(QDir::tempPath() + "/orvel-test-XXXXXX");
   pointHomeAt(processHome()->path());

@@ -1,5 +1,6 @@
 // Test entry point: a QApplication on the offscreen platform, in a process
 // whose HOME and XDG folders are temporary, and new for each test case.
+#include "SecondProcess.h"
 #include "TestEnvironment.h"
 
 #include <QApplication>
@@ -36,6 +37,7 @@ int main(int argc, char** argv) {
   qtHandler = qInstallMessageHandler(failTestOnTestHostReports);
   QApplication app(argc, argv);
   QCoreApplication::setApplicationName("orvel");
+  if (testsupport::isSecondProcess()) return testsupport::runSecondProcessStep();
   testing::InitGoogleMock(&argc, argv);
   testing::UnitTest::GetInstance()->listeners().Append(new HomePerTest);
   return RUN_ALL_TESTS();

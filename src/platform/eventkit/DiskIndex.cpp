@@ -1,17 +1,20 @@
 #include "DiskIndex.h"
 
+#include "foundation/Files.h"
 #include "foundation/Log.h"
 #include "foundation/Paths.h"
 #include "foundation/TimeZone.h"
 
 #include <QCryptographicHash>
 #include <QFile>
+#include <QFileInfo>
 
 #include <sqlite3.h>
 
 #include <algorithm>
 #include <chrono>
 #include <span>
+#include <cerrno>
 #include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -24,7 +27,7 @@ using foundation::Date;
 
 // Raise when the tables change. What a record holds depends on the parser as
 // well, so an index written by another build of the program is rebuilt too.
-constexpr int formatVersion = 5;
+constexpr int formatVersion = 6;
 
 // The running program's build: its size and modification time.
 QString buildOfProgram() {
@@ -209,25 +212,55 @@ std::optional<FoldedText> notesFrom(sqlite3_stmt* statement, int column) {
   return notes;
 }
 
-// The file, created private to the user before SQLite opens it (its journal
-// files take the same mode).
-sqlite3* openFile(const QString& path) {
+// How an attempt to open or make the index ended; `reason` tells why it failed.
+struct Opening {
+  enum class Outcome { usable, missing, unusable, failed };
+  Outcome outcome;
+  QString reason;
+};
+
+Opening failed(const QString& reason) { return {Opening::Outcome::failed, reason}; }
+
+// SQLite's message for its last failure ("database or disk is full",
+// "attempt to write a readonly database").
+QString reasonOf(sqlite3* database) { return QString::fromUtf8(sqlite3_errmsg(database)); }
+Opening systemFailure() { return failed(QString::fromLocal8Bit(std::strerror(errno))); }
+
+// After a call of SQLite failed: a file that is damaged or not an index is
+// rebuilt; one that cannot be read or written now (a full disk, no rights, a
+// read-only folder) is left alone.
+Opening failureOf(sqlite3* database) {
+  switch (sqlite3_errcode(database)) {
+  case SQLITE_CORRUPT:
+  case SQLITE_NOTADB:
+  case SQLITE_ERROR: // a schema of something else
+    return {Opening::Outcome::unusable, {}};
+  default:
+    return failed(reasonOf(database));
+  }
+}
+
+// Opens the existing file `path` for SQLite, made private to the user first
+// (its journal files take the same mode).
+Opening openPrivate(const QString& path, sqlite3** database) {
   const QByteArray name = QFile::encodeName(path);
-  const int fd = ::open(name.constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
-  if (fd < 0) return nullptr;
+  const int fd = ::open(name.constData(), O_RDWR | O_CLOEXEC);
+  if (fd < 0) return errno == ENOENT ? Opening{Opening::Outcome::missing, {}} : systemFailure();
   const bool private_ = ::fchmod(fd, 0600) == 0;
+  const Opening notPrivate = private_ ? Opening{} : systemFailure();
   ::close(fd);
-  sqlite3* database = nullptr;
+  if (!private_) return notPrivate;
   // The connection is used by one thread at a time (DiskIndex::connectionMutex_),
   // so SQLite need not lock it at every call.
-  if (!private_ ||
-      sqlite3_open_v2(name.constData(), &database, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr) !=
-          SQLITE_OK) {
-    sqlite3_close(database);
-    return nullptr;
+  const int opened =
+      sqlite3_open_v2(name.constData(), database, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr);
+  if (opened != SQLITE_OK) {
+    sqlite3_close(*database);
+    *database = nullptr;
+    return failed(QString::fromUtf8(sqlite3_errstr(opened)));
   }
-  sqlite3_busy_timeout(database, 5000);
-  return database;
+  sqlite3_busy_timeout(*database, 5000);
+  return {Opening::Outcome::usable, {}};
 }
 
 QString metaValue(sqlite3* database, const char* key, bool* ok) {
@@ -276,28 +309,33 @@ constexpr std::chrono::milliseconds closingWriteTime{500};
 // Changes written in one transaction; a close is seen between two.
 constexpr size_t changesPerTransaction = 2000;
 
-enum class Opened { usable, unusable };
+// A write-ahead log of at most this many pages (of 64 KiB) is copied into the
+// file and cut back to this size.
+constexpr int walPages = 16;
+constexpr int walBytes = walPages * 65536;
 
-// Brings an open file to a usable index of `root`, reading its rows.
-Opened prepare(sqlite3* database, const QString& root, DiskIndex::Rows& rows) {
-  // Large pages (for a new file): a start reads the whole table in few system calls.
-  if (!execute(database, "PRAGMA page_size=65536") || !execute(database, "PRAGMA journal_mode=WAL") ||
-      !execute(database, "PRAGMA synchronous=NORMAL"))
-    return Opened::unusable;
-  const QString zone = foundation::TimeZone::current().identifier();
-  const QString build = buildOfProgram();
-  const int tables = intValue(database, "SELECT COUNT(*) FROM sqlite_master");
-  if (tables < 0) return Opened::unusable;
-  if (tables == 0) return createSchema(database, root, zone, build) ? Opened::usable : Opened::unusable;
-  if (intValue(database, "PRAGMA user_version") != formatVersion) return Opened::unusable;
-  for (const auto& [key, expected] : {std::pair{"root", root}, {"zone", zone}, {"build", build}}) {
+// Brings an open index to use for `root`, reading its rows.
+Opening prepare(sqlite3* database, const QString& root, DiskIndex::Rows& rows) {
+  const Opening unusable{Opening::Outcome::unusable, {}};
+  if (!execute(database, "PRAGMA journal_mode=WAL") || !execute(database, "PRAGMA synchronous=NORMAL") ||
+      !execute(database, ("PRAGMA wal_autocheckpoint=" + std::to_string(walPages)).c_str()) ||
+      !execute(database, ("PRAGMA journal_size_limit=" + std::to_string(walBytes)).c_str()))
+    return failureOf(database);
+  const int version = intValue(database, "PRAGMA user_version");
+  if (version < 0) return failureOf(database);
+  if (version != formatVersion) return unusable;
+  for (const auto& [key, expected] : {std::pair{"root", root},
+                                      {"zone", foundation::TimeZone::current().identifier()},
+                                      {"build", buildOfProgram()}}) {
     bool ok = false;
-    if (metaValue(database, key, &ok) != expected || !ok) return Opened::unusable;
+    const QString value = metaValue(database, key, &ok);
+    if (!ok) return failureOf(database);
+    if (value != expected) return unusable;
   }
   // In the table's own order, one walk of its pages; rows are put in name order below.
   Statement select(database, "SELECT path, size, modified, changed, inode, hash, recent, record, rowid "
                             "FROM items");
-  if (!select.handle) return Opened::unusable;
+  if (!select.handle) return failureOf(database);
   int step = SQLITE_ROW;
   QByteArray collection;                     // the last row's, as stored
   DiskIndex::CollectionRows* inCollection = nullptr;
@@ -329,7 +367,7 @@ Opened prepare(sqlite3* database, const QString& root, DiskIndex::Rows& rows) {
   }
   if (step != SQLITE_DONE) {
     rows.clear();
-    return Opened::unusable;
+    return failureOf(database);
   }
   // Rows are written in name order; only the rows replaced since come out of it.
   for (DiskIndex::CollectionRows& kept : rows) {
@@ -339,7 +377,60 @@ Opened prepare(sqlite3* database, const QString& root, DiskIndex::Rows& rows) {
     if (!std::is_sorted(kept.rows.begin(), kept.rows.end(), byName))
       std::sort(kept.rows.begin(), kept.rows.end(), byName);
   }
-  return Opened::usable;
+  return {Opening::Outcome::usable, {}};
+}
+
+void removeIndexFiles(const QByteArray& name) {
+  for (const char* suffix : {"", "-journal", "-wal", "-shm"}) ::unlink((name + suffix).constData());
+}
+
+// Makes a new, empty index of `root` under a temporary name and puts it in
+// place: over the one at `path` when `replacing`, else only where there is
+// none, so two first starts at once never take each other's index away.
+Opening createIndex(const QString& path, const QString& root, bool replacing) {
+  const QFileInfo info(path);
+  const QByteArray temporary =
+      QFile::encodeName(info.absolutePath() + '/' + foundation::temporaryNameFor(info.fileName()));
+  const int fd = ::open(temporary.constData(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+  if (fd < 0) return systemFailure();
+  ::close(fd);
+  sqlite3* database = nullptr;
+  Opening made = openPrivate(QFile::decodeName(temporary), &database);
+  // Large pages: a start reads the whole table in few system calls.
+  if (made.outcome == Opening::Outcome::usable &&
+      (!execute(database, "PRAGMA page_size=65536") ||
+       !createSchema(database, root, foundation::TimeZone::current().identifier(), buildOfProgram()) ||
+       !execute(database, "PRAGMA journal_mode=WAL")))
+    made = failed(reasonOf(database));
+  // Closing writes everything into the file itself, so no log is left to rename with it.
+  if (sqlite3_close(database) != SQLITE_OK && made.outcome == Opening::Outcome::usable)
+    made = failed(reasonOf(database));
+  if (made.outcome != Opening::Outcome::usable) {
+    removeIndexFiles(temporary);
+    return made;
+  }
+  const QByteArray target = QFile::encodeName(path);
+  if (replacing) {
+    // The log of the file replaced must not be read as this one's.
+    for (const char* suffix : {"-wal", "-shm"}) ::unlink((target + suffix).constData());
+    if (::rename(temporary.constData(), target.constData()) != 0) made = systemFailure();
+  } else if (::link(temporary.constData(), target.constData()) != 0 && errno != EEXIST) {
+    made = systemFailure(); // EEXIST: another start put its own in place first
+  }
+  ::unlink(temporary.constData());
+  return made;
+}
+
+// Opens the index at `path` and reads its rows; `database` stays open when it can be used.
+Opening openIndex(const QString& path, const QString& root, sqlite3** database, DiskIndex::Rows& rows) {
+  const Opening opened = openPrivate(path, database);
+  if (opened.outcome != Opening::Outcome::usable) return opened;
+  const Opening prepared = prepare(*database, root, rows);
+  if (prepared.outcome != Opening::Outcome::usable) {
+    sqlite3_close(*database);
+    *database = nullptr;
+  }
+  return prepared;
 }
 
 } // namespace
@@ -417,20 +508,27 @@ std::shared_ptr<ItemRecord> decodeRecord(const char* data, qsizetype size, Repea
 
 std::unique_ptr<DiskIndex> DiskIndex::open(const QString& root) {
   const QString path = indexPathFor(root);
-  for (int attempt = 0; attempt < 2; ++attempt) {
-    sqlite3* database = openFile(path);
-    if (!database) return nullptr;
-    std::unique_ptr<DiskIndex> index(new DiskIndex(database, path));
-    if (prepare(database, root, index->rows_) == Opened::usable) {
-      index->worker_ = std::thread([raw = index.get()] { raw->run(); });
-      return index;
-    }
-    index.reset();
-    if (attempt > 0) break;
-    foundation::logLine("The calendar index cannot be used and is rebuilt: ", path);
-    for (const char* suffix : {"", "-wal", "-shm"}) QFile::remove(path + suffix);
+  sqlite3* database = nullptr;
+  Rows rows;
+  Opening opening = openIndex(path, root, &database, rows);
+  if (opening.outcome == Opening::Outcome::missing || opening.outcome == Opening::Outcome::unusable) {
+    const bool replacing = opening.outcome == Opening::Outcome::unusable;
+    if (replacing)
+      foundation::logLine("The calendar index cannot be used and is rebuilt: ", foundation::Private(path));
+    opening = createIndex(path, root, replacing);
+    if (opening.outcome == Opening::Outcome::usable) opening = openIndex(path, root, &database, rows);
+    if (opening.outcome == Opening::Outcome::unusable || opening.outcome == Opening::Outcome::missing)
+      opening.reason = QStringLiteral("another program replaced it while it was made");
   }
-  return nullptr;
+  if (opening.outcome != Opening::Outcome::usable) {
+    foundation::logLine("The calendar index cannot be opened, so every calendar file is read at each start: ",
+                        opening.reason);
+    return nullptr;
+  }
+  std::unique_ptr<DiskIndex> index(new DiskIndex(database, path));
+  index->rows_ = std::move(rows);
+  index->worker_ = std::thread([raw = index.get()] { raw->run(); });
+  return index;
 }
 
 std::optional<FoldedText> DiskIndex::notes(qint64 row, quint64 contentHash) {
@@ -512,52 +610,66 @@ void DiskIndex::run() {
 
 void DiskIndex::writeBatch(std::span<const Change> batch) {
   std::lock_guard connection(connectionMutex_);
+  // The first failure of SQLite's, named once in a log line.
+  QString failure;
+  const auto check = [&](int result, int expected) {
+    if (result != expected && failure.isEmpty()) failure = reasonOf(database_);
+    return result == expected;
+  };
   // A row is replaced by deleting it first, so its notes go with it.
   Statement insert(database_, "INSERT INTO items(path, size, modified, changed, inode, hash, recent, record) "
                               "VALUES(?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8)");
   Statement insertNotes(database_, "INSERT INTO notes(item, hash, notes) VALUES(?1, ?2, ?3)");
   Statement erase(database_, "DELETE FROM items WHERE path = ?1");
   Statement eraseCollection(database_, "DELETE FROM items WHERE path >= ?1 AND path < ?2");
-  if (!insert.handle || !insertNotes.handle || !erase.handle || !eraseCollection.handle ||
-      !execute(database_, "BEGIN IMMEDIATE"))
-    return; // the next start finds these files changed and parses them
-  bool ok = true;
-  for (const Change& change : batch) {
-    if (change.wholeCollection) {
-      // Every path from "identifier/" up to, not including, "identifier0" ('0' follows '/').
-      bindText(eraseCollection.handle, 1, change.path + '/');
-      bindText(eraseCollection.handle, 2, change.path + '0');
-      ok = sqlite3_step(eraseCollection.handle) == SQLITE_DONE && ok;
-      eraseCollection.reset();
-    } else {
-      bindText(erase.handle, 1, change.path);
-      ok = sqlite3_step(erase.handle) == SQLITE_DONE && ok;
-      erase.reset();
-    }
-    if (change.row) {
-      const Row& row = *change.row;
-      const QByteArray record = encodeRecord(*row.record);
-      bindText(insert.handle, 1, change.path);
-      sqlite3_bind_int64(insert.handle, 2, row.stamp.size);
-      sqlite3_bind_int64(insert.handle, 3, row.stamp.modifiedNs);
-      sqlite3_bind_int64(insert.handle, 4, row.stamp.changedNs);
-      sqlite3_bind_int64(insert.handle, 5, static_cast<sqlite3_int64>(row.stamp.inode));
-      sqlite3_bind_int64(insert.handle, 6, static_cast<sqlite3_int64>(row.contentHash));
-      sqlite3_bind_int(insert.handle, 7, row.recent ? 1 : 0);
-      sqlite3_bind_blob(insert.handle, 8, record.constData(), int(record.size()), SQLITE_STATIC);
-      ok = sqlite3_step(insert.handle) == SQLITE_DONE && ok;
-      insert.reset();
-      if (const auto& notes = row.record->notes) {
-        sqlite3_bind_int64(insertNotes.handle, 1, sqlite3_last_insert_rowid(database_));
-        sqlite3_bind_int64(insertNotes.handle, 2, static_cast<sqlite3_int64>(row.contentHash));
-        const QByteArray& data = notes->data();
-        sqlite3_bind_blob(insertNotes.handle, 3, data.constData(), int(data.size()), SQLITE_STATIC);
-        ok = sqlite3_step(insertNotes.handle) == SQLITE_DONE && ok;
-        insertNotes.reset();
+  bool ok = insert.handle && insertNotes.handle && erase.handle && eraseCollection.handle;
+  if (!ok) failure = reasonOf(database_);
+  ok = ok && check(sqlite3_exec(database_, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
+  if (ok) {
+    for (const Change& change : batch) {
+      if (change.wholeCollection) {
+        // Every path from "identifier/" up to, not including, "identifier0" ('0' follows '/').
+        bindText(eraseCollection.handle, 1, change.path + '/');
+        bindText(eraseCollection.handle, 2, change.path + '0');
+        ok = check(sqlite3_step(eraseCollection.handle), SQLITE_DONE) && ok;
+        eraseCollection.reset();
+      } else {
+        bindText(erase.handle, 1, change.path);
+        ok = check(sqlite3_step(erase.handle), SQLITE_DONE) && ok;
+        erase.reset();
+      }
+      if (change.row) {
+        const Row& row = *change.row;
+        const QByteArray record = encodeRecord(*row.record);
+        bindText(insert.handle, 1, change.path);
+        sqlite3_bind_int64(insert.handle, 2, row.stamp.size);
+        sqlite3_bind_int64(insert.handle, 3, row.stamp.modifiedNs);
+        sqlite3_bind_int64(insert.handle, 4, row.stamp.changedNs);
+        sqlite3_bind_int64(insert.handle, 5, static_cast<sqlite3_int64>(row.stamp.inode));
+        sqlite3_bind_int64(insert.handle, 6, static_cast<sqlite3_int64>(row.contentHash));
+        sqlite3_bind_int(insert.handle, 7, row.recent ? 1 : 0);
+        sqlite3_bind_blob(insert.handle, 8, record.constData(), int(record.size()), SQLITE_STATIC);
+        ok = check(sqlite3_step(insert.handle), SQLITE_DONE) && ok;
+        insert.reset();
+        if (const auto& notes = row.record->notes) {
+          sqlite3_bind_int64(insertNotes.handle, 1, sqlite3_last_insert_rowid(database_));
+          sqlite3_bind_int64(insertNotes.handle, 2, static_cast<sqlite3_int64>(row.contentHash));
+          const QByteArray& data = notes->data();
+          sqlite3_bind_blob(insertNotes.handle, 3, data.constData(), int(data.size()), SQLITE_STATIC);
+          ok = check(sqlite3_step(insertNotes.handle), SQLITE_DONE) && ok;
+          insertNotes.reset();
+        }
       }
     }
+    if (ok) ok = check(sqlite3_exec(database_, "COMMIT", nullptr, nullptr, nullptr), SQLITE_OK);
+    if (!ok) execute(database_, "ROLLBACK");
   }
-  execute(database_, ok ? "COMMIT" : "ROLLBACK");
+  // The next start finds the files of these rows changed and parses them.
+  if (!ok && !writeFailureLogged_) {
+    writeFailureLogged_ = true;
+    foundation::logLine("The calendar index cannot be written, so the next start reads the files again: ",
+                        failure);
+  }
 }
 
 } // namespace eventkit

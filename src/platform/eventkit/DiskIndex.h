@@ -99,6 +99,7 @@ private:
   std::condition_variable wake_;
   std::vector<Change> queue_;
   std::atomic<bool> stopping_ = false;
+  bool writeFailureLogged_ = false; // by the worker
   std::thread worker_;
 };
 

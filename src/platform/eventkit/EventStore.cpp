@@ -70,10 +70,12 @@ Result<QByteArray> unchangedFile(const detail::FileVersion& version) {
   return read.data;
 }
 
-Result<void> writeItemFile(const QString& path, const QByteArray& bytes) {
-  auto written = foundation::writeFileAtomically(path, bytes);
+// Writes a file of the store; its stamp is the one of what was written.
+Result<FileStamp> writeItemFile(const QString& path, const QByteArray& bytes) {
+  auto written = foundation::writeFileAtomicallyAndStat(path, bytes);
   if (!written) return storeError(EventStore::writeFailed, written.error().localizedDescription());
-  return Result<void>::success();
+  const foundation::WrittenFile& file = written.value();
+  return FileStamp{file.modifiedNs, file.changedNs, file.size, file.inode};
 }
 
 // Where an item's file is: its collection folder's name and the file's name.
@@ -180,8 +182,10 @@ bool matchesReminderPredicate(const ItemRecord& record, const Predicate& predica
 // The name of a new collection's `displayname` and `color` files, written atomically.
 Result<void> writeCollectionFiles(const QString& path, const Calendar& calendar) {
   if (auto r = writeItemFile(path + '/' + displayNameFileName(), calendar.title.toUtf8() + '\n'); !r)
-    return r;
-  return writeItemFile(path + '/' + colorFileName(), colorText(calendar.color) + '\n');
+    return r.error();
+  if (auto r = writeItemFile(path + '/' + colorFileName(), colorText(calendar.color) + '\n'); !r)
+    return r.error();
+  return Result<void>::success();
 }
 
 // Only a plain folder name, so a removal stays a direct child of its root.
@@ -548,7 +552,8 @@ Result<void> storeItemFile(RootIndex& root, CalendarItem& item, const QByteArray
   QString fileName = oldPath.isEmpty() ? uid + QStringLiteral(".ics") : old.fileName;
   if (moving && target->files.count(fileName)) fileName = newIdentifier() + QStringLiteral(".ics");
   const QString path = target->path + '/' + fileName;
-  if (auto written = writeItemFile(path, bytes); !written) return written;
+  const auto written = writeItemFile(path, bytes);
+  if (!written) return written.error();
   if (moving) {
     QFile::remove(oldPath);
     root.recordRemoval(old.collection, old.fileName);
@@ -557,7 +562,7 @@ Result<void> storeItemFile(RootIndex& root, CalendarItem& item, const QByteArray
   if (!record)
     return storeError(EventStore::writeFailed,
                       QStringLiteral("The written file %1 cannot be read back.").arg(path));
-  root.recordWrite(target->identifier, fileName, bytes, record);
+  root.recordWrite(target->identifier, fileName, written.value(), bytes, record);
   remember(item, path, bytes, *record);
   return Result<void>::success();
 }
@@ -620,8 +625,10 @@ Result<void> deleteEvent(EventStore::Impl& impl, Event& event, Span span) {
   if (occurrence) {
     auto without = ItemWriter::withoutOccurrence(current.value(), event, Date::now());
     if (!without) return without.error();
-    if (auto written = writeItemFile(path, without.value()); !written) return written;
-    root.recordWrite(place.collection, place.fileName, without.value(), parseItemFile(without.value()));
+    const auto written = writeItemFile(path, without.value());
+    if (!written) return written.error();
+    root.recordWrite(place.collection, place.fileName, written.value(), without.value(),
+                     parseItemFile(without.value()));
   } else {
     if (!QFile::remove(path))
       return storeError(EventStore::writeFailed,

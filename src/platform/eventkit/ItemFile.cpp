@@ -4,8 +4,8 @@
 #include "ItemAccess.h"
 
 #include "foundation/Calendar.h"
+#include "foundation/StableHash.h"
 
-#include <QHash>
 #include <QStringDecoder>
 
 namespace eventkit {
@@ -378,7 +378,7 @@ foundation::Error storeError(int code, const QString& message) {
   return foundation::Error{QStringLiteral("EKErrorDomain"), code, message};
 }
 
-quint64 contentHash(const QByteArray& bytes) { return qHash(bytes, 0x9e3779b97f4a7c15ULL); }
+quint64 contentHash(const QByteArray& bytes) { return foundation::xxh64(bytes); }
 
 QString occurrenceKey(Date recurrenceId, bool allDay) {
   if (allDay) return ical::localDay(recurrenceId).toString(QStringLiteral("yyyyMMdd"));

@@ -16,6 +16,8 @@
 
 namespace eventkit {
 
+// Tells file versions apart in the index and at a save: XXH64 of the bytes,
+// the same in every process.
 quint64 contentHash(const QByteArray& bytes);
 
 // The record of a file holding one event or reminder; nullptr when it holds

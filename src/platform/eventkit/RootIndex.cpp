@@ -3,7 +3,9 @@
 #include "ItemFile.h"
 #include "Statistics.h"
 
+#include "foundation/Files.h"
 #include "foundation/Log.h"
+#include "foundation/StableHash.h"
 
 #include <QCryptographicHash>
 #include <QDateTime>
@@ -31,7 +33,8 @@ struct ParseJob {
   FileEntry* entry;
   const QString* name; // the key of `entry` in the collection's files
   FileStamp stamp;
-  bool recheck = false; // same stamp, recent: compare the content only
+  // The entry holds a version read before: the same content keeps its record.
+  bool known = false;
   // Results.
   bool unchanged = false;
   quint64 hash = 0;
@@ -43,12 +46,18 @@ struct ParseJob {
 
 namespace {
 
-// A file modified less than this before it was read may change again without
+// A file changed less than this before it was read may change again without
 // a new stamp (coarse file system clocks); such files are hashed again.
 constexpr qint64 recentNs = 2'000'000'000;
 constexpr size_t filesPerThreadAtLeast = 64;
 
 qint64 wallClockNs() { return QDateTime::currentMSecsSinceEpoch() * 1'000'000; }
+
+// Judged by the later of its two times: a modification time can be set back
+// (touch -d, cp -p, sync tools), the status-change time cannot.
+bool isRecent(const FileStamp& stamp, qint64 now) {
+  return std::max(stamp.modifiedNs, stamp.changedNs) > now - recentNs;
+}
 
 QByteArray readAll(const QString& path, bool* ok) {
   QFile file(path);
@@ -101,15 +110,12 @@ struct FolderListing {
   std::vector<QString> temporaries; // hidden files named as the atomic writer names them
 };
 
+// A temporary of the atomic writer, left from a write of an item, a
+// `displayname` or a `color` file.
 bool isTemporaryName(const QString& name) {
-  // "." + the file's name + "." + six characters of mkstemp.
-  const qsizetype size = name.size();
-  if (size < 9 || !name.startsWith('.') || name[size - 7] != '.') return false;
-  for (qsizetype i = size - 6; i < size; ++i)
-    if (!name[i].isLetterOrNumber() || name[i].unicode() > 0x7f) return false;
-  const QStringView target = QStringView(name).mid(1, size - 8);
-  return target.endsWith(QLatin1String(".ics")) || target == displayNameFileName() ||
-         target == colorFileName();
+  const auto target = foundation::fileNameOfTemporary(name);
+  return target && (target->endsWith(QLatin1String(".ics")) || *target == displayNameFileName() ||
+                    *target == colorFileName());
 }
 
 bool isItemName(std::string_view name) { return name.size() > 4 && name.ends_with(".ics"); }
@@ -221,14 +227,14 @@ QColor paletteColor(const QString& identifier) {
   static const QColor palette[] = {
       QColor(0x1B, 0xAD, 0xF8), QColor(0x63, 0xDA, 0x38), QColor(0xFF, 0x95, 0x00), QColor(0xCC, 0x73, 0xE1),
       QColor(0xFF, 0x2D, 0x55), QColor(0xFF, 0xCC, 0x00), QColor(0xA2, 0x84, 0x5E), QColor(0x5A, 0xC8, 0xFA)};
-  return palette[qHash(identifier, 0) % std::size(palette)];
+  return palette[foundation::xxh64(identifier.toUtf8()) % std::size(palette)];
 }
 
 void runJob(ParseJob& job) {
   bool ok = false;
   const QByteArray bytes = readAll(job.path(), &ok);
   job.hash = contentHash(bytes);
-  if (ok && job.recheck && job.hash == job.entry->contentHash) {
+  if (ok && job.known && job.hash == job.entry->contentHash) {
     job.unchanged = true;
     return;
   }
@@ -367,8 +373,7 @@ void RootIndex::addJobIfChanged(CollectionState& collection, const QString& name
 void RootIndex::addJobIfChanged(CollectionState& collection, const QString& name, FileEntry& entry,
                                 const FileStamp& current, std::vector<ParseJob>& jobs) {
   if (current != entry.stamp || entry.recent)
-    jobs.push_back(ParseJob{&collection, &entry, &name, current, current == entry.stamp,
-                            false, 0, nullptr});
+    jobs.push_back(ParseJob{&collection, &entry, &name, current, entry.stamp != FileStamp{}, false, 0, nullptr});
 }
 
 void RootIndex::collectAllChanges(std::vector<ParseJob>& jobs, DiskIndex::Rows* rows) {
@@ -572,11 +577,13 @@ void RootIndex::refresh() {
   const qint64 now = wallClockNs();
   runJobs(jobs);
   std::vector<DiskIndex::Change> changes;
-  if (disk_) changes.reserve(jobs.size());
   for (auto& job : jobs) {
     FileEntry& entry = *job.entry;
+    const bool recent = isRecent(job.stamp, now);
+    // A row that would be written as it is stays as it is.
+    const bool rowChanged = !job.unchanged || entry.stamp != job.stamp || entry.recent != recent;
     entry.stamp = job.stamp;
-    entry.recent = job.stamp.modifiedNs > now - recentNs;
+    entry.recent = recent;
     anyRecent_ = anyRecent_ || entry.recent;
     if (!job.unchanged) {
       if (!first) logSkips(job.path(), job.record.get());
@@ -585,7 +592,7 @@ void RootIndex::refresh() {
       job.collection->spans.reset();
       uidsStale_ = true;
     }
-    if (disk_) changes.push_back(diskChange(*job.collection, *job.name, entry));
+    if (disk_ && rowChanged) changes.push_back(diskChange(*job.collection, *job.name, entry));
   }
   if (disk_) disk_->apply(std::move(changes));
   if (first) logAllSkips();
@@ -672,14 +679,14 @@ std::optional<ItemLocation> RootIndex::itemWithUid(const QString& uid) {
   return ItemLocation{state, found->second, &file->second};
 }
 
-void RootIndex::recordWrite(const QString& collection, const QString& fileName, const QByteArray& bytes,
-                            std::shared_ptr<const ItemRecord> record) {
+void RootIndex::recordWrite(const QString& collection, const QString& fileName, const FileStamp& written,
+                            const QByteArray& bytes, std::shared_ptr<const ItemRecord> record) {
   auto state = collections_.find(collection);
   if (state == collections_.end()) return;
   FileEntry& entry = state->second.files[fileName];
-  entry.stamp = stampOf(state->second.path + '/' + fileName);
+  entry.stamp = written;
   entry.contentHash = contentHash(bytes);
-  entry.recent = entry.stamp.modifiedNs > wallClockNs() - recentNs;
+  entry.recent = isRecent(entry.stamp, wallClockNs());
   anyRecent_ = anyRecent_ || entry.recent;
   state->second.spans.reset();
   if (!uidsStale_ && record) uids_.insert(record->uid, {collection, fileName});

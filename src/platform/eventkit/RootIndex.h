@@ -104,9 +104,11 @@ public:
   std::unordered_set<const ItemRecord*> eventsWithIndexedNotesHolding(QByteArrayView foldedNeedle,
                                                                       const EventFilter& among);
 
-  // Our own writes, recorded without reading the files back from disk.
-  void recordWrite(const QString& collection, const QString& fileName, const QByteArray& bytes,
-                   std::shared_ptr<const ItemRecord> record);
+  // Our own writes, recorded without reading the files back from disk, with
+  // the stamp of the file as written: a change by another program since
+  // never matches it, so the next refresh reads the file again.
+  void recordWrite(const QString& collection, const QString& fileName, const FileStamp& written,
+                   const QByteArray& bytes, std::shared_ptr<const ItemRecord> record);
   void recordRemoval(const QString& collection, const QString& fileName);
   void recordCollection(const QString& identifier, const QString& title, const QColor& color);
   void forgetCollection(const QString& identifier);

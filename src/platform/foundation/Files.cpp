@@ -7,6 +7,7 @@
 #include <QFileInfo>
 #include <QRandomGenerator>
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <cstring>
@@ -42,19 +43,26 @@ std::optional<mode_t> modeFor(const QString& path, std::optional<QFileDevice::Pe
   return std::nullopt;
 }
 
+// Base-36 digits of a 64-bit number, which 13 always hold.
+constexpr qsizetype temporarySuffixSize = 13;
+
+bool isBase36Digit(QChar c) { return (c >= u'0' && c <= u'9') || (c >= u'a' && c <= u'z'); }
+
 // A new temporary file beside `path`, created with 0666 less the umask (and
 // the folder's default ACL), as any new file of the user.
 int createTemporary(const QFileInfo& target, QByteArray& name) {
   for (int attempt = 0; attempt < 100; ++attempt) {
-    name = QFile::encodeName(QStringLiteral("%1/.%2.%3")
-                                 .arg(target.absolutePath(), target.fileName())
-                                 .arg(QRandomGenerator::global()->generate64(), 0, 36));
+    name = QFile::encodeName(target.absolutePath() + '/' + temporaryNameFor(target.fileName()));
     const int fd = ::open(name.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
     if (fd >= 0 || errno != EEXIST) return fd;
   }
   errno = EEXIST;
   return -1;
 }
+
+std::atomic<std::function<void(const QString&)>*> afterReplaceHook = nullptr;
+
+qint64 nanoseconds(const timespec& time) { return static_cast<qint64>(time.tv_sec) * 1'000'000'000 + time.tv_nsec; }
 
 bool writeAll(int fd, const QByteArray& data) {
   const char* cursor = data.constData();
@@ -75,13 +83,22 @@ bool writeAll(int fd, const QByteArray& data) {
 
 Result<void> writeFileAtomically(const QString& path, const QByteArray& data,
                                  std::optional<QFileDevice::Permissions> permissions) {
+  auto written = writeFileAtomicallyAndStat(path, data, permissions);
+  if (!written) return written.error();
+  return {};
+}
+
+Result<WrittenFile> writeFileAtomicallyAndStat(const QString& path, const QByteArray& data,
+                                               std::optional<QFileDevice::Permissions> permissions) {
   const QFileInfo info(path);
   QDir().mkpath(info.absolutePath());
   const std::optional<mode_t> mode = modeFor(path, permissions);
   QByteArray temporary;
   const int fd = createTemporary(info, temporary);
   if (fd < 0) return fileError(path, "Cannot create a temporary file for", errno);
-  const bool written = (!mode || ::fchmod(fd, *mode) == 0) && writeAll(fd, data) && ::fsync(fd) == 0;
+  struct stat stamp {};
+  const bool written = (!mode || ::fchmod(fd, *mode) == 0) && writeAll(fd, data) && ::fsync(fd) == 0 &&
+                       ::fstat(fd, &stamp) == 0;
   const int writeError = errno;
   if (::close(fd) != 0 || !written) {
     ::unlink(temporary.constData());
@@ -92,13 +109,34 @@ Result<void> writeFileAtomically(const QString& path, const QByteArray& data,
     ::unlink(temporary.constData());
     return fileError(path, "Cannot replace", renameError);
   }
+  if (const auto* hook = afterReplaceHook.load()) (*hook)(path);
   const int dir = ::open(QFile::encodeName(info.absolutePath()).constData(), O_RDONLY | O_DIRECTORY);
   if (dir >= 0) {
     ::fsync(dir);
     ::close(dir);
   }
-  return {};
+  return WrittenFile{nanoseconds(stamp.st_mtim), nanoseconds(stamp.st_ctim), static_cast<qint64>(stamp.st_size),
+                     static_cast<quint64>(stamp.st_ino)};
 }
+
+QString temporaryNameFor(const QString& fileName) {
+  const QString suffix = QString::number(QRandomGenerator::global()->generate64(), 36);
+  return '.' + fileName + '.' + QString(temporarySuffixSize - suffix.size(), u'0') + suffix;
+}
+
+std::optional<QStringView> fileNameOfTemporary(QStringView name) {
+  const qsizetype size = name.size();
+  if (size < temporarySuffixSize + 3 || !name.startsWith(u'.') || name[size - temporarySuffixSize - 1] != u'.')
+    return std::nullopt;
+  if (!std::all_of(name.end() - temporarySuffixSize, name.end(), isBase36Digit)) return std::nullopt;
+  return name.sliced(1, size - temporarySuffixSize - 2);
+}
+
+ScopedAfterReplaceHook::ScopedAfterReplaceHook(std::function<void(const QString& path)> hook) {
+  afterReplaceHook = new std::function<void(const QString&)>(std::move(hook));
+}
+
+ScopedAfterReplaceHook::~ScopedAfterReplaceHook() { delete afterReplaceHook.exchange(nullptr); }
 
 FileRead readFile(const QString& path) {
   // Only a missing entry is "no file"; a file behind a folder that cannot be

@@ -1,14 +1,24 @@
 #include "StoreFixture.h"
 
+#include "SecondProcess.h"
+#include "TestEnvironment.h"
+
 #include "foundation/Files.h"
 #include "foundation/Log.h"
+#include "foundation/StableHash.h"
 
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
+#include <QHashSeed>
+#include <QRegularExpression>
 #include <QStandardPaths>
+#include <QThread>
 
+#include <csignal>
+#include <fcntl.h>
 #include <sqlite3.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 
 namespace eventkit::testing {
@@ -49,9 +59,26 @@ protected:
     restart();
   }
 
+  // In this process, with a new seed for qHash; a restart that must meet
+  // what another process wrote runs in a second process (SecondProcess.h).
   void restart() {
     store.reset();
+    QHashSeed::resetRandomGlobalSeed();
     store = std::make_unique<EventStore>();
+  }
+
+  // Waits until every item file changed more than two seconds ago, so a start
+  // keeps its row as settled, not to be checked again.
+  void settle() {
+    qint64 latest = 0;
+    for (const QString& path : icsFiles(store->calendarsFolder()) + icsFiles(store->remindersFolder())) {
+      struct stat info {};
+      ASSERT_EQ(::stat(QFile::encodeName(path).constData(), &info), 0);
+      latest = std::max({latest, qint64(info.st_mtim.tv_sec) * 1000 + info.st_mtim.tv_nsec / 1'000'000,
+                         qint64(info.st_ctim.tv_sec) * 1000 + info.st_ctim.tv_nsec / 1'000'000});
+    }
+    const qint64 wait = latest + 2100 - QDateTime::currentMSecsSinceEpoch();
+    if (wait > 0) QThread::msleep(static_cast<unsigned long>(wait));
   }
   static quint64 parses() { return EventStore::statistics().filesParsed; }
 
@@ -87,8 +114,11 @@ protected:
     return lines;
   }
 
+  static QString cacheFolder() {
+    return QStandardPaths::writableLocation(QStandardPaths::GenericCacheLocation) + "/orvel";
+  }
   static QStringList indexFiles() {
-    QDir folder(QStandardPaths::writableLocation(QStandardPaths::GenericCacheLocation) + "/orvel");
+    QDir folder(cacheFolder());
     QStringList files;
     for (const QString& name : folder.entryList({"calendar-index-*.sqlite"}, QDir::Files))
       files << folder.filePath(name);
@@ -291,7 +321,8 @@ TEST_F(EventKitIndex, ADamagedOrForeignIndexIsDiscardedAndRebuilt) {
     restart();
     EXPECT_EQ(shown(), before) << c.name;
     QStringList lines;
-    for (const QString& path : files) lines << "The calendar index cannot be used and is rebuilt: " + path;
+    for (const QString& path : files)
+      lines << QStringLiteral("The calendar index cannot be used and is rebuilt: <private: %1 chars>").arg(path.size());
     QStringList logged = log.lines();
     logged.sort();
     lines.sort();
@@ -372,6 +403,322 @@ TEST_F(EventKitIndex, APhraseSearchFindsTitlesAndNotesInAnyCase) {
     EXPECT_EQ(*store->eventWithIdentifier("kelvin")->notes, QStringLiteral("20 \u212A colder than İstanbul"));
     restart();
   }
+}
+
+// Sets the modification time of `path` as touch -d does; its status-change time becomes now.
+void setModificationTime(const QString& path, const timespec& time) {
+  const timespec times[2] = {{0, UTIME_OMIT}, time};
+  ASSERT_EQ(::utimensat(AT_FDCWD, QFile::encodeName(path).constData(), times, 0), 0);
+}
+
+timespec anHourAgo() { return {::time(nullptr) - 3600, 123456789}; }
+
+struct stat statusOf(const QString& path) {
+  struct stat info {};
+  ::stat(QFile::encodeName(path).constData(), &info);
+  return info;
+}
+
+// Lines that hold no line break, for the output of a second process.
+QStringList asOutput(QStringList lines) {
+  for (QString& line : lines) line.replace('\n', QStringLiteral("\\n"));
+  return lines;
+}
+
+// A later start in a second process, over the store of the test that started it.
+class SecondStart : public EventKitIndex {
+public:
+  SecondStart() {
+    calendar = store->calendarsFolder() + '/' + defaultCalendar().calendarIdentifier;
+    list = store->remindersFolder() + '/' + defaultList().calendarIdentifier;
+  }
+  void TestBody() override {}
+  using EventKitIndex::shown;
+  using StoreFixture::store;
+};
+
+// What the store shows, the events a search for each query finds, what it
+// shows at its next refresh, the colour of each calendar, and how many files
+// it parsed. "limit=N" first: no file it writes may grow past N bytes, as on a
+// full disk.
+const testsupport::SecondProcessStep showStep("eventkit.show", [](QStringList queries) {
+  if (!queries.isEmpty() && queries.first().startsWith("limit=")) {
+    std::signal(SIGXFSZ, SIG_IGN);
+    const rlim_t size = queries.takeFirst().mid(6).toULongLong();
+    const rlimit limit{size, size};
+    ::setrlimit(RLIMIT_FSIZE, &limit);
+  }
+  SecondStart start;
+  QStringList out = asOutput(start.shown());
+  for (const QString& query : queries) {
+    QStringList found;
+    for (const auto& event : start.store->eventsMatchingText(query, std::nullopt))
+      found << event->calendarItemIdentifier();
+    out << "found " + query + ": " + found.join(", ");
+  }
+  out << asOutput(start.shown());
+  for (const Calendar& calendar : start.store->calendarsForEntityType(EntityType::event))
+    out << "colour of " + calendar.calendarIdentifier + ": " + calendar.color.name();
+  out << QStringLiteral("parsed %1").arg(EventStore::statistics().filesParsed);
+  std::fputs(qPrintable(out.join('\n') + '\n'), stdout);
+  return 0;
+});
+
+// Saves new notes into the event with the UID of the first argument.
+const testsupport::SecondProcessStep saveStep("eventkit.saveNotes", [](const QStringList& arguments) {
+  SecondStart start;
+  const EventPtr event = start.store->eventWithIdentifier(arguments.value(0));
+  if (!event) return 1;
+  event->notes = arguments.value(1);
+  const auto saved = start.store->saveEvent(event, Span::thisEvent);
+  std::fputs(qPrintable((saved.ok() ? QStringLiteral("saved") : saved.error().message) + '\n'), stdout);
+  return 0;
+});
+
+// The file version a row was read for must still be told from the file after
+// a restart, in every process.
+TEST_F(EventKitIndex, AnEntryOpenedAfterARestartCanBeSaved) {
+  settle();
+  restart();
+  shown();
+  store.reset();
+  const auto run = testsupport::runInSecondProcess("eventkit.saveNotes", {"plain", "Written the next day"});
+  EXPECT_EQ(run.exitCode, 0) << run.log.join('\n').toStdString();
+  EXPECT_EQ(run.output, QStringList{"saved"});
+  EXPECT_TRUE(readText(calendar + "/plain.ics").contains("DESCRIPTION:Written the next day"));
+  restart();
+}
+
+TEST_F(EventKitIndex, ACollectionWithoutAColourFileHasTheSameColourInEveryProcess) {
+  writeText(store->calendarsFolder() + "/synced/walk.ics", eventFile("walk", "Walk", "Along the canal"));
+  writeText(store->calendarsFolder() + "/work/trip.ics", eventFile("trip", "Trip", "To the coast"));
+  restart();
+  const QStringList colours{"colour of synced: #5ac8fa", "colour of work: #1badf8"};
+  for (const QString& line : colours) {
+    const QString identifier = line.section(' ', 2, 2).chopped(1);
+    EXPECT_EQ("colour of " + identifier + ": " + store->calendarWithIdentifier(identifier)->color.name(), line);
+  }
+  const auto run = testsupport::runInSecondProcess("eventkit.show");
+  for (const QString& line : colours) EXPECT_TRUE(run.output.contains(line)) << run.output.join('\n').toStdString();
+}
+
+// A file changed twice within one tick of a file system with one-second
+// times, its modification time put back each time (as a sync tool leaves it),
+// shows its second version at a later start, and is found by its words.
+TEST_F(EventKitIndex, ASecondChangeWithinOneTickAndAnOldModificationTimeIsSeen) {
+  const QString path = calendar + "/plain.ics";
+  const timespec putBack = anHourAgo();
+  setModificationTime(path, putBack);
+  restart();
+  shown();
+  store.reset();
+  writeText(path, eventFile("plain", "Swim", "In the lake!")); // the same size as the first version
+  setModificationTime(path, putBack);
+  // Such a file system gives the second version the stamp of the first.
+  const struct stat now = statusOf(path);
+  for (const QString& index : indexFiles()) {
+    sqlite3* database = nullptr;
+    ASSERT_EQ(sqlite3_open(QFile::encodeName(index).constData(), &database), SQLITE_OK);
+    const QByteArray update = QStringLiteral("UPDATE items SET size = %1, modified = %2, changed = %3, inode = %4 "
+                                             "WHERE path LIKE '%/plain.ics'")
+                                  .arg(now.st_size)
+                                  .arg(qint64(now.st_mtim.tv_sec) * 1'000'000'000 + now.st_mtim.tv_nsec)
+                                  .arg(qint64(now.st_ctim.tv_sec) * 1'000'000'000 + now.st_ctim.tv_nsec)
+                                  .arg(now.st_ino)
+                                  .toUtf8();
+    EXPECT_EQ(sqlite3_exec(database, update.constData(), nullptr, nullptr, nullptr), SQLITE_OK);
+    sqlite3_close(database);
+  }
+  const auto run = testsupport::runInSecondProcess("eventkit.show", {"lake", "river"});
+  EXPECT_EQ(run.output.filter("plain | ").size(), 2) << run.output.join('\n').toStdString();
+  for (const QString& line : run.output.filter("plain | "))
+    EXPECT_TRUE(line.startsWith("plain | Swim | notes: In the lake! | ")) << line.toStdString();
+  EXPECT_TRUE(run.output.contains("found lake: plain")) << run.output.join('\n').toStdString();
+  EXPECT_TRUE(run.output.contains("found river: ")) << run.output.join('\n').toStdString();
+  restart();
+}
+
+// Another program replaces the file right after Orvel's write put it in
+// place, keeping an old modification time: the store shows that program's
+// version, now and after a restart.
+TEST_F(EventKitIndex, AChangeByAnotherProgramRightAfterASaveIsSeen) {
+  const QString path = calendar + "/plain.ics";
+  {
+    const foundation::ScopedAfterReplaceHook peer([&](const QString& written) {
+      if (written != path) return;
+      const QString copy = calendar + "/.peer-copy";
+      writeText(copy, eventFile("plain", "Swim", "In the lake!"));
+      setModificationTime(copy, anHourAgo());
+      ASSERT_EQ(::rename(QFile::encodeName(copy).constData(), QFile::encodeName(path).constData()), 0);
+    });
+    const EventPtr event = store->eventWithIdentifier("plain");
+    event->title = QStringLiteral("Jog");
+    ASSERT_TRUE(store->saveEvent(event, Span::thisEvent).ok());
+  }
+  EXPECT_EQ(store->eventWithIdentifier("plain")->title, QStringLiteral("Swim"));
+  store.reset();
+  const auto run = testsupport::runInSecondProcess("eventkit.show");
+  EXPECT_EQ(run.output.filter("plain | Swim | notes: In the lake! | ").size(), 2)
+      << run.output.join('\n').toStdString();
+  restart();
+}
+
+// Whatever the index's trouble, each start names it once and reads every file.
+TEST_F(EventKitIndex, AnIndexThatCannotBeOpenedIsNamedOnceAndEveryFileIsRead) {
+  const QStringList before = shown();
+  const struct {
+    const char* name;
+    std::function<void()> trouble;
+    QString reason;
+  } cases[] = {
+      {"the cache folder is a file", [] { testsupport::replaceFolderWithFile(cacheFolder()); }, "Not a directory"},
+      {"each index is a folder",
+       [] {
+         const QStringList files = indexFiles();
+         ASSERT_EQ(files.size(), 2);
+         for (const QString& path : files) {
+           ASSERT_TRUE(QFile::remove(path));
+           ASSERT_TRUE(QDir().mkpath(path));
+         }
+       },
+       "Is a directory"},
+  };
+  for (const auto& c : cases) {
+    restart(); // an index in place
+    shown();
+    store.reset();
+    c.trouble();
+    for (int start = 0; start < 2; ++start) {
+      foundation::LogCapture log;
+      const auto parsed = parses();
+      restart();
+      EXPECT_EQ(shown(), before) << c.name;
+      EXPECT_EQ(parses(), parsed + 4) << c.name;
+      const QString line = "The calendar index cannot be opened, so every calendar file is read at each start: " + c.reason;
+      EXPECT_EQ(log.lines(), QStringList({line, line})) << c.name; // one per root
+    }
+    store.reset();
+    QFile::remove(cacheFolder());
+    QDir(cacheFolder()).removeRecursively();
+  }
+  restart();
+}
+
+TEST_F(EventKitIndex, AFullDiskIsNamedOnce) {
+  // Long notes, folded into lines of 75 octets.
+  QString notes = QStringLiteral("DESCRIPTION:") + QString(400'000, 'x');
+  for (qsizetype at = 75; at < notes.size(); at += 77) notes.insert(at, QStringLiteral("\r\n "));
+  writeText(calendar + "/long.ics", eventFile("long", "Long", "").replace("DESCRIPTION:", notes));
+  store.reset();
+  for (const QString& path : indexFiles()) QFile::remove(path);
+  // Past the limit a write fails as on a full disk; SQLite names it "disk
+  // I/O error" where a full disk is "database or disk is full".
+  const QString opened = "The calendar index cannot be opened, so every calendar file is read at each start: "
+                         "disk I/O error";
+  const struct {
+    const char* limit;
+    QStringList lines;
+  } cases[] = {
+      {"limit=100000", {opened, opened}}, // one per root
+      {"limit=600000", {"The calendar index cannot be written, so the next start reads the files again: "
+                        "disk I/O error"}}, // the events' index, which holds the long notes
+  };
+  for (const auto& c : cases) {
+    const auto run = testsupport::runInSecondProcess("eventkit.show", {c.limit});
+    EXPECT_EQ(run.exitCode, 0) << c.limit;
+    EXPECT_EQ(run.output.filter("long | Long | ").size(), 2) << c.limit;
+    EXPECT_EQ(run.log, c.lines) << c.limit << "\n" << run.log.join('\n').toStdString();
+  }
+  restart();
+}
+
+// Each start finds no index and makes one; none takes another's away.
+TEST_F(EventKitIndex, FirstStartsAtOnceKeepOneIndex) {
+  const QStringList before = asOutput(shown());
+  store.reset();
+  for (const QString& path : indexFiles()) QFile::remove(path);
+  std::vector<std::unique_ptr<testsupport::SecondProcess>> starts;
+  for (int n = 0; n < 4; ++n) starts.push_back(std::make_unique<testsupport::SecondProcess>("eventkit.show"));
+  for (auto& start : starts) {
+    const auto run = start->finish();
+    EXPECT_EQ(run.output.mid(0, before.size()), before);
+    EXPECT_EQ(run.log, QStringList()) << run.log.join('\n').toStdString();
+  }
+  EXPECT_EQ(indexFiles().size(), 2);
+  EXPECT_EQ(QDir(cacheFolder()).entryList(QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot).size(), 2)
+      << QDir(cacheFolder()).entryList(QDir::Files | QDir::Hidden).join(' ').toStdString();
+  EXPECT_EQ(testsupport::runInSecondProcess("eventkit.show").output.last(), "parsed 0");
+  restart();
+}
+
+// The index's files as they are on disk: each one's bytes and modification time.
+QStringList indexState(const QStringList& files) {
+  QStringList state;
+  for (const QString& path : files) {
+    for (const QString& file : {path, path + "-wal"}) {
+      const struct stat info = statusOf(file);
+      state << QStringLiteral("%1 %2 %3.%4")
+                   .arg(file)
+                   .arg(foundation::xxh64(foundation::readFile(file).data))
+                   .arg(info.st_mtim.tv_sec)
+                   .arg(info.st_mtim.tv_nsec);
+    }
+  }
+  return state;
+}
+
+// Neither a start nor a refresh that finds nothing changed writes to the index,
+// not even for a file whose modification time lies ahead (a peer's clock
+// runs fast), whose content is checked at each refresh.
+TEST_F(EventKitIndex, AStartThatFindsNothingChangedWritesNothing) {
+  settle();
+  setModificationTime(calendar + "/plain.ics", {::time(nullptr) + 86400, 0});
+  restart();
+  shown();
+  store.reset();
+  const QStringList before = indexState(indexFiles());
+  const auto run = testsupport::runInSecondProcess("eventkit.show", {"river"});
+  EXPECT_TRUE(run.output.contains("found river: plain")) << run.output.join('\n').toStdString();
+  EXPECT_EQ(indexState(indexFiles()), before);
+  restart();
+}
+
+// Rows with notes in the index, read as another process reads them.
+int notesRows(const QString& index) {
+  sqlite3* database = nullptr;
+  int count = -1;
+  if (sqlite3_open_v2(QFile::encodeName(index).constData(), &database, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
+    sqlite3_stmt* select = nullptr;
+    sqlite3_prepare_v2(database, "SELECT COUNT(*) FROM notes", -1, &select, nullptr);
+    if (select && sqlite3_step(select) == SQLITE_ROW) count = sqlite3_column_int(select, 0);
+    sqlite3_finalize(select);
+  }
+  sqlite3_close(database);
+  return count;
+}
+
+TEST_F(EventKitIndex, TheWriteAheadLogStaysSmall) {
+  shown();
+  QString events;
+  for (int wait = 0; wait < 1000 && events.isEmpty(); ++wait, QThread::msleep(10))
+    for (const QString& path : indexFiles())
+      if (notesRows(path) == 2) events = path; // plain and notes; the other holds the task
+  ASSERT_FALSE(events.isEmpty());
+  qint64 largest = 0;
+  for (int n = 0; n < 40; ++n) {
+    const EventPtr event = Event::eventWithEventStore(*store);
+    event->title = QStringLiteral("Saved %1").arg(n);
+    event->notes = QString(1000, 'n');
+    event->startDate = berlin(2026, 1, 2, 8);
+    event->endDate = berlin(2026, 1, 2, 9);
+    event->calendar = defaultCalendar();
+    ASSERT_TRUE(store->saveEvent(event, Span::thisEvent).ok());
+    // Each save in a transaction of its own: its row is in the index before the next save.
+    for (int wait = 0; wait < 1000 && notesRows(events) < n + 3; ++wait) QThread::msleep(10);
+    ASSERT_EQ(notesRows(events), n + 3);
+    largest = std::max<qint64>(largest, QFileInfo(events + "-wal").size());
+  }
+  EXPECT_LT(largest, 2 * 1024 * 1024);
 }
 
 } // namespace

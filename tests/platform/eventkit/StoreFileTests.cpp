@@ -10,6 +10,9 @@
 #include <algorithm>
 #include <functional>
 
+#include <csignal>
+#include <sys/resource.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 namespace eventkit::testing {
@@ -292,21 +295,50 @@ TEST_F(EventKitStoreFiles, EveryEntryThatIsSkippedIsNamedInOneLogLine) {
   }
 }
 
+// Runs `writeFileAtomically(path, 4 MiB)` in a child that the kernel kills
+// once its file passes 64 KiB, as a crash cuts a write off; returns the
+// temporary the write left.
+QString cutOffWrite(const QString& path) {
+  const QStringList before = QDir(QFileInfo(path).path()).entryList(QDir::Files | QDir::Hidden);
+  const pid_t child = ::fork();
+  if (child == 0) {
+    const rlimit limit{64 * 1024, 64 * 1024};
+    ::setrlimit(RLIMIT_FSIZE, &limit);
+    foundation::writeFileAtomically(path, QByteArray(4 * 1024 * 1024, 'x'));
+    ::_exit(0);
+  }
+  int status = 0;
+  ::waitpid(child, &status, 0);
+  EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGXFSZ);
+  QStringList left = QDir(QFileInfo(path).path()).entryList(QDir::Files | QDir::Hidden);
+  for (const QString& name : before) left.removeOne(name);
+  EXPECT_EQ(left.size(), 1);
+  return QFileInfo(path).path() + '/' + left.value(0);
+}
+
 TEST_F(EventKitStoreFiles, LoadingACalendarRemovesItsOwnAbandonedTemporaries) {
   const QString folder = store->calendarsFolder() + "/synced";
+  QDir().mkpath(folder);
   const QDateTime now = QDateTime::currentDateTime();
-  const struct {
-    const char* name;
+  struct Case {
+    QString path;
     QDateTime modified;
     bool kept;
-  } cases[] = {
-      {".A1B2.ics.Xq3ZpA", now.addSecs(-11 * 60), false}, {".displayname.k2J9aa", now.addSecs(-3600), false},
-      {".A1B2.ics.Ty7Lm2", now.addSecs(-9 * 60), true},   {".A1B2.ics.Rr55aa", now.addSecs(-60), true},
-      {".notes.txt.Xq3ZpA", now.addSecs(-3600), true},    {".hidden.ics", now.addSecs(-3600), true},
   };
-  for (const auto& c : cases) {
-    writeText(folder + '/' + c.name, calendarText(itemText("temporary")));
-    QFile file(folder + '/' + c.name);
+  std::vector<Case> cases = {
+      {cutOffWrite(folder + "/A1B2.ics"), now.addSecs(-11 * 60), false},
+      {cutOffWrite(folder + "/displayname"), now.addSecs(-3600), false},
+      {cutOffWrite(folder + "/color"), now.addSecs(-3600), false},
+      {cutOffWrite(folder + "/C3D4.ics"), now.addSecs(-9 * 60), true}, // perhaps still being written
+      {cutOffWrite(folder + "/notes.txt"), now.addSecs(-3600), true},  // not a file of the store
+  };
+  // Hidden files that the writer does not make.
+  for (const char* name : {".A1B2.ics.Xq3ZpA", ".A1B2.ics.0123456789ABC", ".hidden.ics"}) {
+    writeText(folder + '/' + name, calendarText(itemText("hidden")));
+    cases.push_back({folder + '/' + name, now.addSecs(-3600), true});
+  }
+  for (const Case& c : cases) {
+    QFile file(c.path);
     ASSERT_TRUE(file.open(QIODevice::ReadWrite));
     ASSERT_TRUE(file.setFileTime(c.modified, QFileDevice::FileModificationTime));
   }
@@ -314,7 +346,7 @@ TEST_F(EventKitStoreFiles, LoadingACalendarRemovesItsOwnAbandonedTemporaries) {
   const auto events = all(*store);
   ASSERT_EQ(events.size(), 1u);
   EXPECT_EQ(events[0]->title, QStringLiteral("kept"));
-  for (const auto& c : cases) EXPECT_EQ(QFile::exists(folder + '/' + c.name), c.kept) << c.name;
+  for (const Case& c : cases) EXPECT_EQ(QFile::exists(c.path), c.kept) << c.path.toStdString();
 }
 
 TEST_F(EventKitStoreFiles, StoresSeeEachOthersWritesAndOtherProgramsChanges) {

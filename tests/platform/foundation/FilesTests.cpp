@@ -57,6 +57,22 @@ TEST_F(AtomicWrite, AWriterKilledHalfwayLeavesTheOldContent) {
   const FileRead read = readFile(path);
   EXPECT_EQ(read.status, FileRead::Status::ok);
   EXPECT_EQ(read.data, oldContent);
+  // What it leaves is known as the temporary of its file.
+  QStringList left = filesBeside(path);
+  left.removeOne("journal.json");
+  ASSERT_EQ(left.size(), 1);
+  EXPECT_EQ(fileNameOfTemporary(left[0]), QStringView(u"journal.json"));
+}
+
+TEST(TemporaryNames, OnlyTheWritersNamesAreTakenForTemporaries) {
+  for (int n = 0; n < 50; ++n) {
+    const QString made = temporaryNameFor("journal.json");
+    EXPECT_EQ(fileNameOfTemporary(made), QStringView(u"journal.json")) << made.toStdString();
+  }
+  EXPECT_EQ(fileNameOfTemporary(u".a.ics.0000000000000"), QStringView(u"a.ics"));
+  for (const char* other : {".a.ics.Xq3ZpA", ".a.ics.000000000000", ".a.ics.00000000000000", ".a.ics.000000000000A",
+                            "a.ics.0000000000000", ".a.ics-0000000000000", "..0000000000000", ".a.ics"})
+    EXPECT_EQ(fileNameOfTemporary(QString::fromLatin1(other)), std::nullopt) << other;
 }
 
 TEST_F(AtomicWrite, AFailedWriteReportsAnErrorAndLeavesNoTrace) {

@@ -10,6 +10,7 @@
 #include <QFileDevice>
 #include <QString>
 
+#include <functional>
 #include <optional>
 
 namespace foundation {
@@ -22,6 +23,38 @@ inline constexpr QFileDevice::Permissions ownerOnly{QFileDevice::ReadOwner | QFi
 // file keeps its mode and a new one gets 0666 less the umask.
 Result<void> writeFileAtomically(const QString& path, const QByteArray& data,
                                  std::optional<QFileDevice::Permissions> permissions = std::nullopt);
+
+// The written file as fstat saw it just before the rename put it in place
+// (the rename changes its status-change time alone), so a stamp taken from it
+// never matches a later change of the file by another program.
+struct WrittenFile {
+  qint64 modifiedNs = 0;
+  qint64 changedNs = 0;
+  qint64 size = 0;
+  quint64 inode = 0;
+};
+
+// writeFileAtomically, telling what it wrote.
+Result<WrittenFile> writeFileAtomicallyAndStat(const QString& path, const QByteArray& data,
+                                               std::optional<QFileDevice::Permissions> permissions = std::nullopt);
+
+// The hidden temporary that a write of the file `fileName` goes through:
+// "." + fileName + "." + 13 base-36 characters (0-9, a-z) of a random number.
+// A write cut off (a crash, a full disk) leaves it behind.
+QString temporaryNameFor(const QString& fileName);
+// The name of the file that the temporary `name` was made for, as
+// temporaryNameFor makes them; none for any other name.
+std::optional<QStringView> fileNameOfTemporary(QStringView name);
+
+// Runs `hook` with the path after every rename of a write, before the write
+// returns, while it lives: tests put another program's change in that moment.
+class ScopedAfterReplaceHook {
+public:
+  explicit ScopedAfterReplaceHook(std::function<void(const QString& path)> hook);
+  ~ScopedAfterReplaceHook();
+  ScopedAfterReplaceHook(const ScopedAfterReplaceHook&) = delete;
+  ScopedAfterReplaceHook& operator=(const ScopedAfterReplaceHook&) = delete;
+};
 
 struct FileRead {
   enum class Status { ok, noFile, unreadable };
