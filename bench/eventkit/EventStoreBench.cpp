@@ -4,14 +4,17 @@
 // re-query (the Today sidebar's refresh: a year of events and all reminders)
 // and a save; later starts from the persistent index, unchanged and with 1 %
 // of the files changed by a peer, a phrase search over every event, and a
-// month window beside a secondly series.
+// month window beside a secondly series; the content hash over every file.
 
 #include "GeneratedStore.h"
 #include "foundation/Clock.h"
+#include "foundation/StableHash.h"
 
 #include <QCoreApplication>
+#include <QDirIterator>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QHash>
 #include <QProcess>
 
 #include <benchmark/benchmark.h>
@@ -57,6 +60,33 @@ void BM_FirstLoad(benchmark::State& state) {
   }
 }
 
+// The content hash of a first start over every item file's bytes (read
+// beforehand), beside Qt's seeded qHash that it replaced.
+void hashEveryFile(benchmark::State& state, quint64 (*hash)(const QByteArray&)) {
+  std::vector<QByteArray> files;
+  qint64 bytes = 0;
+  QDirIterator it(storeData(static_cast<int>(state.range(0))), {QStringLiteral("*.ics")}, QDir::Files,
+                  QDirIterator::Subdirectories);
+  while (it.hasNext()) {
+    QFile file(it.next());
+    if (file.open(QIODevice::ReadOnly)) bytes += files.emplace_back(file.readAll()).size();
+  }
+  for (auto _ : state) {
+    quint64 combined = 0;
+    for (const QByteArray& file : files) combined ^= hash(file);
+    benchmark::DoNotOptimize(combined);
+  }
+  state.SetBytesProcessed(state.iterations() * bytes);
+}
+
+void BM_ContentHash(benchmark::State& state) {
+  hashEveryFile(state, [](const QByteArray& bytes) { return foundation::xxh64(bytes); });
+}
+
+void BM_SeededQtHash(benchmark::State& state) {
+  hashEveryFile(state, [](const QByteArray& bytes) { return quint64(qHash(bytes, 0x9e3779b97f4a7c15ULL)); });
+}
+
 // Rewrites every hundredth item file as a peer would, with another title.
 void changeOnePercent(int items, int round) {
   const QString root = storeData(items);
@@ -75,7 +105,7 @@ void laterStarts(benchmark::State& state, bool peerChanges) {
     if (start > 0 && EventStore::statistics().filesParsed == parsed) break;
   }
   size_t found = 0;
-  int round = 0;
+  static int round = 0; // a new title at every start, across the runs of a benchmark
   const auto parsedBefore = EventStore::statistics().filesParsed;
   for (auto _ : state) {
     if (peerChanges) {
@@ -218,3 +248,5 @@ BENCHMARK(BM_MonthWindow)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond
 BENCHMARK(BM_YearWindow)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_UnchangedRequery)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Save)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ContentHash)->Arg(100000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SeededQtHash)->Arg(100000)->Unit(benchmark::kMillisecond);

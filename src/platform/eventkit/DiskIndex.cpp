@@ -6,6 +6,8 @@
 #include "foundation/TimeZone.h"
 
 #include <QCryptographicHash>
+#include <QDateTime>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 
@@ -13,9 +15,9 @@
 
 #include <algorithm>
 #include <chrono>
-#include <span>
 #include <cerrno>
 #include <cstring>
+#include <span>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -246,10 +248,12 @@ Opening openPrivate(const QString& path, sqlite3** database) {
   const QByteArray name = QFile::encodeName(path);
   const int fd = ::open(name.constData(), O_RDWR | O_CLOEXEC);
   if (fd < 0) return errno == ENOENT ? Opening{Opening::Outcome::missing, {}} : systemFailure();
-  const bool private_ = ::fchmod(fd, 0600) == 0;
-  const Opening notPrivate = private_ ? Opening{} : systemFailure();
+  if (::fchmod(fd, 0600) != 0) {
+    const Opening notPrivate = systemFailure();
+    ::close(fd);
+    return notPrivate;
+  }
   ::close(fd);
-  if (!private_) return notPrivate;
   // The connection is used by one thread at a time (DiskIndex::connectionMutex_),
   // so SQLite need not lock it at every call.
   const int opened =
@@ -389,6 +393,13 @@ void removeIndexFiles(const QByteArray& name) {
 // none, so two first starts at once never take each other's index away.
 Opening createIndex(const QString& path, const QString& root, bool replacing) {
   const QFileInfo info(path);
+  // What a start cut off while making one left behind.
+  const QDir folder = info.absoluteDir();
+  const QDateTime abandoned = QDateTime::currentDateTime().addSecs(-10 * 60);
+  for (const QString& name : folder.entryList({'.' + info.fileName() + ".*"}, QDir::Files | QDir::Hidden))
+    if (foundation::fileNameOfTemporary(name) == info.fileName() &&
+        QFileInfo(folder.filePath(name)).lastModified() < abandoned)
+      removeIndexFiles(QFile::encodeName(folder.filePath(name)));
   const QByteArray temporary =
       QFile::encodeName(info.absolutePath() + '/' + foundation::temporaryNameFor(info.fileName()));
   const int fd = ::open(temporary.constData(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0600);

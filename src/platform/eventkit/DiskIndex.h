@@ -2,12 +2,19 @@
 // The persistent index of one root folder: an SQLite file under
 // $XDG_CACHE_HOME/orvel/ (mode 0600) holding each item's parsed record, keyed
 // by the file's path below the root and its stamp (size, modification and
-// status-change times in nanoseconds, inode). At start a file whose stamp
-// matches its row is taken from the row and never parsed; any other is parsed
-// and its row replaced. The files stay the truth: an index that is damaged,
-// of another format, root, user time zone or build of the program is
-// discarded and rebuilt with one log line, and deleting it loses nothing. Rows are written by a worker
-// thread, one transaction per batch; every statement binds its values.
+// status-change times in nanoseconds, inode), with the content hash of the
+// version it was read from. At start a file whose stamp matches its row is
+// taken from the row and never parsed; any other is read and, unless its
+// content hash is the row's, parsed, and its row replaced. The index is a
+// cache and never holds over the files: one that is damaged, of another
+// format, root, user time zone or build of the program is rebuilt with one
+// log line, and deleting it loses nothing. A new index is made under a
+// temporary name and renamed into place, so starts at once never take away
+// each other's. An index that cannot be opened or written (a full disk, a file
+// of another user, a read-only folder) is named once per start, with the
+// reason, and every file is read instead. Rows are written by a worker
+// thread, one transaction per batch; every statement binds its values; the
+// write-ahead log is copied back and cut to 1 MiB once it passes that.
 
 #include "ItemRecord.h"
 

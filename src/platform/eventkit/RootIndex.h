@@ -2,8 +2,13 @@
 // The in-memory index of one root folder of collections, shared by every
 // EventStore of the process while one lives. A refresh compares the stamps of
 // the folders and files that changed (all of them when inotify cannot tell)
-// with what it saw last and parses only new or changed files, in parallel; an
-// unchanged store is re-queried without reading a file. The first refresh
+// with what it saw last and parses only new or changed files, in parallel (a
+// file whose stamp changed but whose content did not is read, not parsed); an
+// unchanged store is re-queried without reading a file. A file changed less
+// than two seconds before it was read, by the later of its modification and
+// status-change times, is read again at each refresh until it is older, as a
+// file system with coarse times may give its next change the same stamp. The
+// first refresh
 // takes what it saw last from the persistent index (DiskIndex), so a start
 // parses only what changed since the last one.
 

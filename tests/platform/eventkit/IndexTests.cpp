@@ -347,6 +347,33 @@ TEST_F(EventKitIndex, DeletingTheIndexLosesNothing) {
   EXPECT_EQ(indexFiles().size(), 2);
 }
 
+// A start cut off while it made a new index leaves it under its temporary name.
+TEST_F(EventKitIndex, ANewIndexRemovesWhatAStartCutOffLeft) {
+  store.reset();
+  const QStringList files = indexFiles();
+  ASSERT_EQ(files.size(), 2);
+  struct Left {
+    QString path;
+    bool kept;
+  };
+  std::vector<Left> left;
+  for (const QString& path : files) {
+    ASSERT_TRUE(QFile::remove(path));
+    const QFileInfo index(path);
+    for (const auto& [age, kept] : {std::pair{-11 * 60, false}, {-60, true}}) {
+      const QString temporary = index.absolutePath() + '/' + foundation::temporaryNameFor(index.fileName());
+      writeText(temporary, "cut off");
+      QFile file(temporary);
+      ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+      ASSERT_TRUE(file.setFileTime(QDateTime::currentDateTime().addSecs(age), QFileDevice::FileModificationTime));
+      left.push_back({temporary, kept});
+    }
+  }
+  restart();
+  shown();
+  for (const Left& file : left) EXPECT_EQ(QFile::exists(file.path), file.kept) << file.path.toStdString();
+}
+
 TEST_F(EventKitIndex, TheIndexFilesArePrivateToTheUser) {
   const mode_t previous = ::umask(0);
   store.reset();
