@@ -85,10 +85,11 @@ QString labelLines(const JournalLabels& labels) {
 bool isAIJournal(const QString& text) { return !aiModesIn(text).isEmpty(); }
 
 QList<AiMode> aiModesIn(const QString& text) {
-  // Every code is "Orvel" and two letters: look at each "Orvel" once.
+  // Every code is "Orvel" and two letters: look at each "Orvel" that begins a line once.
   constexpr QStringView stem = u"Orvel";
   std::array<bool, modes.size()> present{};
   for (qsizetype at = text.indexOf(stem); at >= 0; at = text.indexOf(stem, at + 1)) {
+    if (at > 0 && !isNewlineCharacter(text[at - 1])) continue;
     const QStringView candidate =
         QStringView(text).sliced(at).first(std::min<qsizetype>(7, text.size() - at));
     for (size_t i = 0; i < modes.size(); ++i) present[i] = present[i] || candidate == modes[i].code;

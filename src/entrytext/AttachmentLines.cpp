@@ -12,13 +12,6 @@
 
 namespace {
 
-// The identifier runs to the end of its line; a carriage return ends it too,
-// so CRLF text gives the same identifiers.
-const QRegularExpression& photoPattern() {
-  static const QRegularExpression pattern(QStringLiteral("PhotoUID: ([^\\r\\n]+)"));
-  return pattern;
-}
-
 const QRegularExpression& webPagePattern() {
   static const QRegularExpression pattern(QStringLiteral("^\\s*URLID:\\s*(https?://\\S+)"),
                                           QRegularExpression::CaseInsensitiveOption |
@@ -53,10 +46,14 @@ QString photoLine(const QString& identifier) {
   return concat({u"\n", ReferenceLine::photo, singleLineValue(identifier)});
 }
 
+// The identifier runs to the end of its line; a carriage return ends it too,
+// so CRLF text gives the same identifiers.
 QStringList photoIdentifiers(const QString& text) {
   QStringList identifiers;
-  for (const QRegularExpressionMatch& match : photoPattern().globalMatch(text))
-    identifiers.append(match.captured(1));
+  forEachLineStartingWith(text, ReferenceLine::photo, [&](QStringView identifier) {
+    if (!identifier.isEmpty()) identifiers.append(identifier.toString());
+    return true;
+  });
   return identifiers;
 }
 
@@ -66,9 +63,16 @@ QStringList parsePhotoIdentifiers(const QString& text) {
   return identifiers;
 }
 
-bool containsPhotoIdentifiers(const QString& text) { return photoPattern().match(text).hasMatch(); }
+bool containsPhotoIdentifiers(const QString& text) {
+  bool found = false;
+  forEachLineStartingWith(text, ReferenceLine::photo, [&](QStringView identifier) {
+    found = !identifier.isEmpty();
+    return !found;
+  });
+  return found;
+}
 
-bool hasPhotos(const QString& text) { return text.contains(u"PhotoUID:"); }
+bool hasPhotos(const QString& text) { return hasLineStartingWith(text, u"PhotoUID:"); }
 
 QString songLine(quint64 persistentID, const QString& title, const QString& artist) {
   const QString shownTitle = title.isEmpty() ? QStringLiteral("Unknown Title") : title;
@@ -77,7 +81,7 @@ QString songLine(quint64 persistentID, const QString& title, const QString& arti
                  u"|", singleLineValue(shownArtist)});
 }
 
-bool hasSongLine(const QString& text) { return text.contains(u"SongUID:"); }
+bool hasSongLine(const QString& text) { return hasLineStartingWith(text, u"SongUID:"); }
 
 QString webPageLine(const QString& url) {
   return concat({u"\n", ReferenceLine::webPage, singleLineValue(url)});

@@ -33,3 +33,12 @@ QString concat(std::initializer_list<QStringView> parts) {
   for (QStringView part : parts) joined.append(part);
   return joined;
 }
+
+bool hasLineStartingWith(QStringView text, QStringView prefix) {
+  bool found = false;
+  forEachLineStartingWith(text, prefix, [&](QStringView) {
+    found = true;
+    return false;
+  });
+  return found;
+}

@@ -29,3 +29,20 @@ template <class Visit> void forEachSplitterLine(QStringView text, Visit visit) {
   }
   visit(text.sliced(start));
 }
+
+// Calls `visit` with the rest of each line (cut where the readers cut) that
+// begins with `prefix`, in text order; stops early when `visit` returns false.
+// A prefix further in a line, or moved off the line's start (as an AI reply's
+// line is), is not read.
+template <class Visit> void forEachLineStartingWith(QStringView text, QStringView prefix, Visit visit) {
+  for (qsizetype at = text.indexOf(prefix); at >= 0; at = text.indexOf(prefix, at + 1)) {
+    if (at > 0 && !isNewlineCharacter(text[at - 1])) continue;
+    const qsizetype start = at + prefix.size();
+    qsizetype end = start;
+    while (end < text.size() && !isNewlineCharacter(text[end])) ++end;
+    if (!visit(text.sliced(start, end - start))) return;
+  }
+}
+
+// Whether a line of the text begins with `prefix`.
+bool hasLineStartingWith(QStringView text, QStringView prefix);

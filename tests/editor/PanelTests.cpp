@@ -117,7 +117,7 @@ TEST_F(PanelTest, TheAiCardShowsTheLabelsOfTheConversation) {
 
 TEST_F(PanelTest, TheModeBadgesFollowTheCodesInModeOrder) {
   mount();
-  creator->text.set("OrvelCW then OrvelGJ");
+  creator->text.set("OrvelCW\nthen\nOrvelGJ");
   ui::TestHost badges(editor->AiLabels());
   const auto laurel = badges.symbol("laurel.leading");
   const auto brush = badges.symbol("paintbrush.pointed.fill");

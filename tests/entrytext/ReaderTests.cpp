@@ -200,19 +200,23 @@ INSTANTIATE_TEST_SUITE_P(EntryTextCases, ColorNames,
                                          ColorCase{"empty", "", SystemColor::clear}),
                          [](const testing::TestParamInfo<ColorCase>& info) { return info.param.name; });
 
-TEST(EntryTextAiModes, AreFoundAnywhereInTheTextCaseSensitivelyInModeOrder) {
-  EXPECT_THAT(aiModesIn("OrvelCW\nwords OrvelGJ"),
-              ElementsAre(AiMode::guidedJournaling, AiMode::creativeWriting));
+TEST(EntryTextAiModes, AreFoundAtTheStartOfALineCaseSensitivelyInModeOrder) {
+  EXPECT_THAT(aiModesIn("OrvelPE\nOrvelCW\nwords OrvelGJ\n OrvelDR"),
+              ElementsAre(AiMode::creativeWriting, AiMode::processEmotions));
   EXPECT_TRUE(isAIJournal("x\nOrvelPE"));
+  EXPECT_TRUE(isAIJournal(QString("x\u2028OrvelDR")));
   EXPECT_FALSE(isAIJournal("orvelgj and Orvel GJ"));
+  EXPECT_FALSE(isAIJournal("words OrvelGJ"));
   EXPECT_TRUE(aiModesIn("").isEmpty());
 }
 
 TEST(EntryTextPhotoReader, ReadsEveryIdentifierInTextOrderAndLogsThemPrivately) {
   foundation::LogCapture log;
   const QStringList identifiers = parsePhotoIdentifiers(
-      "PhotoUID: IMG_1.jpg|2024-05-01T10:00:00.000Z\r\nNote PhotoUID: b.png|\n  PhotoUID: c|d");
-  EXPECT_THAT(identifiers, ElementsAre("IMG_1.jpg|2024-05-01T10:00:00.000Z", "b.png|", "c|d"));
+      "PhotoUID: IMG_1.jpg|2024-05-01T10:00:00.000Z\r\nNote PhotoUID: b.png|\n  PhotoUID: c|d\n"
+      "PhotoUID: b.png|\vPhotoUID: e|f");
+  EXPECT_EQ(identifiers, QStringList({"IMG_1.jpg|2024-05-01T10:00:00.000Z", "b.png|", "e|f"}))
+      << "only lines that begin with the prefix";
   EXPECT_TRUE(log.contains(
       "Parsed PhotoUIDs: [\"<private: 34 chars>\", \"<private: 6 chars>\", \"<private: 3 chars>\"]"));
 }
@@ -224,10 +228,14 @@ TEST(EntryTextPhotoReader, AnEmptyTextGivesAnEmptyList) {
 }
 
 TEST(EntryTextPhotoReader, TheTestsNeedTheBlankOnlyForIdentifiers) {
-  EXPECT_TRUE(containsPhotoIdentifiers("  PhotoUID: a|b"));
+  EXPECT_TRUE(containsPhotoIdentifiers("x\nPhotoUID: a|b"));
   EXPECT_FALSE(containsPhotoIdentifiers("PhotoUID:a|b"));
   EXPECT_TRUE(hasPhotos("PhotoUID:a|b"));
   EXPECT_FALSE(hasPhotos("PhotoID: a|b"));
+  for (const QString further : {"  PhotoUID: a|b", "See PhotoUID: a|b"}) {
+    EXPECT_FALSE(containsPhotoIdentifiers(further)) << further.toStdString();
+    EXPECT_FALSE(hasPhotos(further)) << further.toStdString();
+  }
 }
 
 struct IdentifierCase {
@@ -287,13 +295,15 @@ INSTANTIATE_TEST_SUITE_P(
         WebPageCase{"no_line", "Plain text", false, ""}),
     [](const testing::TestParamInfo<WebPageCase>& info) { return info.param.name; });
 
-TEST(EntryTextSongReader, LooksForTheTagAnywhere) {
+TEST(EntryTextSongReader, LooksForTheTagAtTheStartOfALine) {
   EXPECT_TRUE(hasSongLine("a\nSongUID: 1|T|A"));
   EXPECT_FALSE(hasSongLine("SongID: 1"));
+  EXPECT_FALSE(hasSongLine("a SongUID: 1|T|A\n SongUID: 2"));
 }
 
-TEST(EntryTextArchiveReader, LooksForTheStatusLineAnywhere) {
-  EXPECT_TRUE(isArchived("x Orvel Project Status: Archived y"));
+TEST(EntryTextArchiveReader, LooksForTheStatusAtTheStartOfALine) {
+  EXPECT_TRUE(isArchived("x\nOrvel Project Status: Archived"));
+  EXPECT_FALSE(isArchived("x Orvel Project Status: Archived y\n Orvel Project Status: Archived"));
   EXPECT_FALSE(isArchived("Orvel Project Status: Active"));
 }
 

@@ -297,10 +297,76 @@ TEST(EntryTextAiConversationBlock, ReplyLinesStayUserTextThroughTwoSaves) {
     EXPECT_EQ(extractCategoryTagsFromNotes(saved, TopicReaderLog::none).categoryTags, QStringList{"Health"});
     EXPECT_EQ(extractedSelectedTop(saved), "General Journaling");
     EXPECT_EQ(webPageURL(saved), QUrl("https://own.example/"));
-    EXPECT_TRUE(parsePhotoIdentifiers(saved).contains("own-photo"));
+    EXPECT_EQ(parsePhotoIdentifiers(saved), QStringList{"own-photo"});
   }
   // A save trims the ends of the user text; nothing else changes.
   EXPECT_EQ(updateEditingText(secondSave, "").editingText.trimmed(), split.editingText.trimmed());
+}
+
+// What every reader of reference lines takes from a text, one reader a line.
+QStringList readings(const QString& text) {
+  const auto flag = [](bool on) { return QString(on ? "yes" : "no"); };
+  QStringList modes;
+  for (AiMode mode : aiModesIn(text)) modes.append(aiModeInfo(mode).code.toString());
+  const TopicTags topics = extractCategoryTagsFromNotes(text, TopicReaderLog::none);
+  const ProjectTags projects = extractProjectTagsFromNotes(text);
+  const std::optional<QUrl> page = webPageURL(text);
+  return {"photos: " + photoIdentifiers(text).join(", "),
+          "contains photo identifiers: " + flag(containsPhotoIdentifiers(text)),
+          "has photos: " + flag(hasPhotos(text)),
+          "song: " + flag(hasSongLine(text)),
+          "page: " + (page ? page->toString() : QString()),
+          "page lines: " + flag(containsWebPageIdentifiers(text)),
+          "archived: " + flag(isArchived(text)),
+          "modes: " + modes.join(", "),
+          "topics: " + (topics.topLevelTags + topics.categoryTags + topics.subcategoryTags +
+                        topics.subSubcategoryTags).join(", "),
+          "projects: " + (projects.projectTitle + "|" + projects.subprojectTitle + "|" +
+                          (projects.projectTags + projects.subprojectTags).join(", ")),
+          "labels: " + extractedSelectedTop(text) + "|" + extractedSelectedTopSymbol(text) + "|" +
+              extractedSelectedColor(text) + "|" + extractedSelectedSub(text) + "|" +
+              extractedSelectedSubSymbol(text)};
+}
+
+// An AI reply holding a line of each reference kind, at the start of its
+// line or further in: once saved (twice), every reader reads the entry as if
+// the reply were plain words, with or without reference lines of its own.
+TEST(EntryTextAiConversationBlock, NoReaderTakesAReplysLineForTheEntrysOwn) {
+  const QString ownReferences =
+      "Orvel Reference Topic Tags:\n >>>> #Journal\n > #Health\nPhotoUID: own-photo\n"
+      "URLID: https://own.example/\nOrvelGJ\nselectedTop:General Journaling\n";
+  const QString replies[] = {
+      "PhotoUID: x|y",
+      "Use PhotoUID: later|now",
+      "SongUID: 7|Song|Singer",
+      "Kept as SongUID: 7",
+      "URLID: https://elsewhere.example",
+      "  urlid: https://elsewhere.example",
+      "Orvel Project Status: Archived",
+      "Marked Orvel Project Status: Archived",
+      "OrvelDR",
+      "Try OrvelPE today",
+      " > #Work\n >> #Desk\n >>> #Chair\n >>>> #Office",
+      "Orvel Reference Project\nOrvelProject: Roof\nOrvelProjectTag: hammer\nOrvelSubproject: Tiles",
+      "selectedTop:Evil\nselectedColor:red\nselectedSub:Worse",
+      QString("a\u2028PhotoUID: x|y\vSongUID: 1\fOrvelCW\u2029Orvel Project Status: Archived"),
+  };
+  for (const QString& references : {QString(), ownReferences}) {
+    const auto saved = [&](const QString& reply) {
+      const QString editing =
+          "My day." + aiConversationBlock(AiMode::guidedJournaling, {{"What now?", reply}});
+      const QString first = composeEntryText(editing, references);
+      const SplitEntryText split = updateEditingText(first, "");
+      return composeEntryText(split.editingText, split.extractedReferences);
+    };
+    const QStringList plain = readings(saved("Fine words."));
+    for (const QString& reply : replies) {
+      SCOPED_TRACE((references.isEmpty() ? "no references of its own / " : "its own references / ") +
+                   reply.toStdString());
+      EXPECT_EQ(readings(saved(reply)), plain);
+      EXPECT_EQ(removeArchiveStatus(saved(reply)), saved(reply));
+    }
+  }
 }
 
 TEST(EntryTextLabelLines, WriteEveryLabelEvenWhenEmpty) {
@@ -318,6 +384,10 @@ TEST(EntryTextArchiveMarker, ArchivingAndRestoringLeavesTwoAdjacentRules) {
   EXPECT_EQ(restored, "Card\n > #Goals\n_____________________\n\n_____________________\n");
   EXPECT_FALSE(isArchived(restored));
   EXPECT_TRUE(isArchived(appendArchiveMarker(restored)));
+  // The status further in a line is the user's own text.
+  const QString quoted = "It said Orvel Project Status: Archived";
+  EXPECT_EQ(removeArchiveStatus(appendArchiveMarker(quoted)),
+            quoted + "\n_____________________\n\n_____________________\n");
 }
 
 struct HashtagLineCase {

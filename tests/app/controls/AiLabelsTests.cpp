@@ -1,4 +1,4 @@
-// The mode badges: one per code the text contains, in mode order.
+// The mode badges: one per code that begins a line of the text, in mode order.
 #include "controls/AiLabels.h"
 
 #include "foundation/Clock.h"
@@ -39,13 +39,13 @@ TEST_P(ModeBadges, ShowOneBadgePerCodeInModeOrder) {
 INSTANTIATE_TEST_SUITE_P(
     Cases, ModeBadges,
     testing::Values(BadgeCase{"codes_in_any_order_show_in_mode_order",
-                              "OrvelPE first, then OrvelGJ",
+                              "OrvelPE\nfirst, then\nOrvelGJ",
                               {"laurel.leading", "bolt.heart.fill"}},
                     BadgeCase{"all_five",
-                              "OrvelCW OrvelPA OrvelDR OrvelGJ OrvelPE",
+                              "OrvelCW\nOrvelPA\nOrvelDR\nOrvelGJ\nOrvelPE",
                               {"laurel.leading", "staroflife.circle.fill", "paintbrush.pointed.fill",
                                "bolt.badge.clock.fill", "bolt.heart.fill"}},
-                    BadgeCase{"codes_inside_words_count", "MyOrvelDRnotes", {"staroflife.circle.fill"}},
+                    BadgeCase{"codes_inside_a_line_show_nothing", "MyOrvelDRnotes\n OrvelPE", {}},
                     BadgeCase{"lower_case_codes_show_nothing", "orvelgj orvelpe", {}}),
     [](const testing::TestParamInfo<BadgeCase>& info) { return info.param.name; });
 

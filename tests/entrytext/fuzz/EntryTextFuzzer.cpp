@@ -1,9 +1,14 @@
 // Splits arbitrary text and composes it back as every save does, and checks
 // that nothing the user wrote is lost or turned into a reference line, that
 // every distinct reference line survives, and that a second save changes
-// nothing.
+// nothing. The same text as an AI reply gives no reader a reference line.
+#include "entrytext/AiConversation.h"
+#include "entrytext/ArchiveMarker.h"
+#include "entrytext/AttachmentLines.h"
 #include "entrytext/EntryText.h"
+#include "entrytext/ProjectBlock.h"
 #include "entrytext/ReferenceLines.h"
+#include "entrytext/TopicBlock.h"
 
 #include <QString>
 #include <QStringList>
@@ -79,5 +84,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
   require(composeEntryText(second.editingText, second.extractedReferences) == saved,
           "a second save changes nothing");
+
+  const QString block = aiConversationBlock(AiMode::planAnalyse, {{text, text}});
+  const SplitEntryText blockSplit = updateEditingText(block, QString());
+  require(blockSplit.extractedReferences == QStringLiteral("OrvelPA"),
+          "a conversation's only reference line is its mode code");
+  require(aiModesIn(block) == QList<AiMode>{AiMode::planAnalyse}, "a reply names no mode");
+  require(!hasPhotos(block) && !containsPhotoIdentifiers(block) && photoIdentifiers(block).isEmpty(),
+          "a reply holds no photo line");
+  require(!hasSongLine(block) && !isArchived(block) && !containsWebPageIdentifiers(block),
+          "a reply holds no song, archive or web page line");
+  require(extractCategoryTagsFromNotes(block, TopicReaderLog::none) == TopicTags{} &&
+              extractProjectTagsFromNotes(block) == ProjectTags{} && extractedSelectedTop(block).isEmpty(),
+          "a reply holds no topic, project or label line");
   return 0;
 }

@@ -42,9 +42,10 @@ struct JournalLabels {
 // The five label lines, each after "\n"; an empty value when nothing was chosen.
 QString labelLines(const JournalLabels& labels);
 
-// Whether the text contains a mode code anywhere (case-sensitive).
+// Whether a line begins with a mode code (case-sensitive); a code further in
+// a line, or in an AI reply's line moved off it, is user text.
 bool isAIJournal(const QString& text);
-// The modes whose codes the text contains, in mode order.
+// The modes whose codes begin a line, in mode order.
 QList<AiMode> aiModesIn(const QString& text);
 
 // The value of the first label line of its kind; "" when there is none.

@@ -29,18 +29,23 @@ std::optional<PhotoIdentifierParts> splitPhotoIdentifier(const QString& identifi
 
 // "\nPhotoUID: " + identifier, appended to the reference lines.
 QString photoLine(const QString& identifier);
-// Every photo identifier of the text, in text order (also after "PhotoUID: "
-// inside a line); logged as "Parsed PhotoUIDs: [...]".
+// The readers below take a line only where it begins with its prefix (lines
+// cut at every newline character): "PhotoUID: " further in a line, or in an
+// AI reply's line moved off its prefix, is user text.
+//
+// Every photo identifier of the text, in text order, each the rest of its
+// line after "PhotoUID: "; logged as "Parsed PhotoUIDs: [...]".
 QStringList parsePhotoIdentifiers(const QString& text);
 // The same, without the log line.
 QStringList photoIdentifiers(const QString& text);
 bool containsPhotoIdentifiers(const QString& text);
-// Whether the text contains "PhotoUID:" anywhere (the cover flag).
+// Whether a line begins with "PhotoUID:", with or without a value (the cover flag).
 bool hasPhotos(const QString& text);
 
 // "\nSongUID: " + identifier + "|" + title + "|" + artist; an empty title or
 // artist is written as "Unknown Title" or "Unknown Artist".
 QString songLine(quint64 persistentID, const QString& title, const QString& artist);
+// Whether a line begins with "SongUID:".
 bool hasSongLine(const QString& text);
 
 // "\nURLID: " + url.
