@@ -37,6 +37,12 @@ protected:
     return *foundation::Calendar::current().date(
         {.year = year, .month = month, .day = day, .hour = hour, .minute = minute});
   }
+  // What a picker shows for `date`: its wall time in the user's zone.
+  static QDateTime wallTime(Date date) {
+    using C = foundation::Calendar::Component;
+    const auto f = foundation::Calendar::current().dateComponents({C::year, C::month, C::day, C::hour, C::minute}, date);
+    return QDateTime(QDate(*f.year, *f.month, *f.day), QTime(*f.hour, *f.minute), Qt::UTC);
+  }
   static std::shared_ptr<foundation::DateFormatter> journalFormatter() {
     auto formatter = std::make_shared<foundation::DateFormatter>();
     formatter->setDateFormat("h.mm a, EEEE d MMMM");
@@ -203,7 +209,7 @@ protected:
   }
   void pick(const QString& picker, Date date) {
     host->setHostedValue(host->role("datePicker", picker), [date](QWidget* widget) {
-      static_cast<QDateTimeEdit*>(widget)->setDateTime(QDateTime::fromSecsSinceEpoch(qint64(date.timeIntervalSince1970())));
+      static_cast<QDateTimeEdit*>(widget)->setDateTime(wallTime(date));
     });
   }
 };
@@ -227,7 +233,7 @@ TEST_F(DateSheetTest, TheDefaultEndIsWrittenOnlyWhenPickedAndPicksStayAsPicked) 
   EXPECT_EQ(model->entry.get().eventEndDate, std::nullopt);
   auto* ends = qobject_cast<QDateTimeEdit*>(ui::hostedWidget(*host->role("datePicker", "Ends:")));
   ASSERT_NE(ends, nullptr);
-  EXPECT_EQ(ends->dateTime().toSecsSinceEpoch(), qint64(at(2025, 5, 5, 9, 45).timeIntervalSince1970()))
+  EXPECT_EQ(ends->dateTime(), wallTime(at(2025, 5, 5, 9, 45)))
       << "the start plus 15 minutes";
   pick("Starts:", at(2025, 5, 5, 11, 0));
   EXPECT_EQ(model->entry.get().date, at(2025, 5, 5, 11, 0));

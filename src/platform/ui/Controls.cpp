@@ -2,6 +2,7 @@
 // controls (text fields, text editor, date picker, slider).
 #include "Primitives.h"
 
+#include "foundation/Calendar.h"
 #include "foundation/MainQueue.h"
 
 #include <QCalendarWidget>
@@ -12,6 +13,7 @@
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QSlider>
+#include <QVBoxLayout>
 
 #include <algorithm>
 #include <cmath>
@@ -411,8 +413,36 @@ private:
   Binding<QString> text_;
 };
 
-QDateTime toQDateTime(foundation::Date date) {
-  return QDateTime::fromMSecsSinceEpoch(qint64(std::llround(date.timeIntervalSince1970() * 1000)));
+// Date pickers show and set wall time in the user's calendar (its zone, not
+// the process's): the widgets hold the wall fields as UTC date-times, and a
+// picked wall time that does not exist moves past the gap, one that occurs
+// twice is its first occurrence.
+QDateTime wallDateTime(foundation::Date date) {
+  using C = foundation::Calendar::Component;
+  const auto fields = foundation::Calendar::current().dateComponents(
+      {C::year, C::month, C::day, C::hour, C::minute, C::second}, date);
+  return QDateTime(QDate(*fields.year, *fields.month, *fields.day), QTime(*fields.hour, *fields.minute, *fields.second),
+                   Qt::UTC);
+}
+
+std::optional<foundation::Date> dateOfWallTime(QDate day, QTime time) {
+  return foundation::Calendar::current().date({.year = day.year(),
+                                               .month = day.month(),
+                                               .day = day.day(),
+                                               .hour = time.hour(),
+                                               .minute = time.minute(),
+                                               .second = time.second()});
+}
+
+// The graphical picker: a calendar, with a time editor below it when the
+// picker sets hours and minutes too.
+struct GraphicalPicker {
+  QCalendarWidget* calendar = nullptr;
+  QDateTimeEdit* time = nullptr;
+};
+GraphicalPicker graphicalParts(QWidget* widget) {
+  if (auto* calendar = qobject_cast<QCalendarWidget*>(widget)) return {calendar, nullptr};
+  return {widget->findChild<QCalendarWidget*>(), widget->findChild<QDateTimeEdit*>()};
 }
 
 class DatePickerPrimitive final : public HostedPrimitiveBase {
@@ -426,12 +456,14 @@ public:
     auto& local = node.local<HostedLocal>();
     local.binding = std::make_shared<Binding<foundation::Date>>(selection_);
     if (!local.widget) local.widget = make(node);
-    QDateTime value = toQDateTime(selection_.get());
+    const QDateTime value = wallDateTime(selection_.get());
     local.applying = true;
     if (auto* edit = qobject_cast<QDateTimeEdit*>(local.widget)) {
       if (edit->dateTime() != value) edit->setDateTime(value);
-    } else if (auto* calendar = qobject_cast<QCalendarWidget*>(local.widget)) {
-      if (calendar->selectedDate() != value.date()) calendar->setSelectedDate(value.date());
+    } else {
+      const GraphicalPicker parts = graphicalParts(local.widget);
+      if (parts.calendar->selectedDate() != value.date()) parts.calendar->setSelectedDate(value.date());
+      if (parts.time && parts.time->dateTime() != value) parts.time->setDateTime(value);
     }
     local.applying = false;
     local.widget->setEnabled(node.environment().isEnabled);
@@ -439,35 +471,55 @@ public:
     return {};
   }
   QSizeF sizeThatFits(Node&, Proposal) const override {
-    return style_ == DatePickerStyle::graphical ? QSizeF(300, 260) : QSizeF(components_ == 3 ? 170 : 110, 26);
+    if (style_ == DatePickerStyle::graphical) return QSizeF(300, setsTime() ? 296 : 260);
+    return QSizeF(components_ == 3 ? 170 : 110, 26);
   }
 
 private:
+  bool setsTime() const { return components_ & DatePickerComponents::hourAndMinute; }
+  static QDateTimeEdit* wallTimeEdit(const QString& format) {
+    auto* edit = new QDateTimeEdit;
+    edit->setTimeSpec(Qt::UTC);
+    edit->setDisplayFormat(format);
+    return edit;
+  }
   QWidget* make(Node& node) const {
     auto weak = node.weak();
-    auto write = [weak](const QDateTime& value) {
+    auto write = [weak](QDate day, QTime time) {
       auto token = weak.lock();
       if (!token || !token->node) return;
       auto& local = token->node->local<HostedLocal>();
-      if (!local.applying)
-        std::static_pointer_cast<Binding<foundation::Date>>(local.binding)
-            ->set(foundation::Date::fromQDateTime(value));
+      if (local.applying) return;
+      if (const auto date = dateOfWallTime(day, time))
+        std::static_pointer_cast<Binding<foundation::Date>>(local.binding)->set(*date);
     };
     if (style_ == DatePickerStyle::graphical) {
       auto* calendar = new QCalendarWidget;
-      auto selection = selection_;
-      QObject::connect(calendar, &QCalendarWidget::selectionChanged, calendar, [calendar, write, selection] {
-        QDateTime current = toQDateTime(selection.get());
-        write(QDateTime(calendar->selectedDate(), current.time()));
-      });
-      return calendar;
+      if (!setsTime()) {
+        auto selection = selection_;
+        QObject::connect(calendar, &QCalendarWidget::selectionChanged, calendar, [calendar, write, selection] {
+          write(calendar->selectedDate(), wallDateTime(selection.get()).time());
+        });
+        return calendar;
+      }
+      auto* box = new QWidget;
+      auto* layout = new QVBoxLayout(box);
+      layout->setContentsMargins(0, 0, 0, 0);
+      auto* time = wallTimeEdit(QStringLiteral("HH:mm"));
+      layout->addWidget(calendar);
+      layout->addWidget(time, 0, Qt::AlignHCenter);
+      QObject::connect(calendar, &QCalendarWidget::selectionChanged, calendar,
+                       [calendar, time, write] { write(calendar->selectedDate(), time->time()); });
+      QObject::connect(time, &QDateTimeEdit::dateTimeChanged, time,
+                       [calendar, write](const QDateTime& value) { write(calendar->selectedDate(), value.time()); });
+      return box;
     }
-    auto* edit = new QDateTimeEdit;
-    edit->setDisplayFormat(components_ == DatePickerComponents::date ? QStringLiteral("d MMM yyyy")
-                           : components_ == DatePickerComponents::hourAndMinute
-                               ? QStringLiteral("HH:mm")
-                               : QStringLiteral("d MMM yyyy HH:mm"));
-    QObject::connect(edit, &QDateTimeEdit::dateTimeChanged, edit, write);
+    auto* edit = wallTimeEdit(components_ == DatePickerComponents::date ? QStringLiteral("d MMM yyyy")
+                              : components_ == DatePickerComponents::hourAndMinute
+                                  ? QStringLiteral("HH:mm")
+                                  : QStringLiteral("d MMM yyyy HH:mm"));
+    QObject::connect(edit, &QDateTimeEdit::dateTimeChanged, edit,
+                     [write](const QDateTime& value) { write(value.date(), value.time()); });
     return edit;
   }
   QString title_;

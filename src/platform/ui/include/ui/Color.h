@@ -30,7 +30,7 @@ struct Color {
 
   static const Color blue, gray, red, orange, yellow, green, purple, pink, black, white, clear;
   static const Color primary, secondary, systemGroupedBackground, secondarySystemGroupedBackground,
-      systemBackground, separator, accentColor;
+      systemBackground, separator, accentColor, systemGray6;
 };
 
 inline constexpr Color Color::blue = Color::rgb(0, 122, 255);
@@ -51,5 +51,6 @@ inline constexpr Color Color::secondarySystemGroupedBackground = Color::rgb(255,
 inline constexpr Color Color::systemBackground = Color::rgb(255, 255, 255);
 inline constexpr Color Color::separator = Color::rgb(60, 60, 67, 0.29);
 inline constexpr Color Color::accentColor = Color::blue;
+inline constexpr Color Color::systemGray6 = Color::rgb(242, 242, 247);
 
 } // namespace ui
