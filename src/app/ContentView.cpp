@@ -11,6 +11,7 @@
 #include "journals/TopicsView.h"
 #include "mediaplayer/MPMusicPlayerController.h"
 #include "placeholders/Placeholders.h"
+#include "reminders/ReminderListView.h"
 #include "lists/SidebarToday.h"
 #include "store/SettingsManager.h"
 #include "topics/StatisticsView.h"

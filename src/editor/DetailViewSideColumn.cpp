@@ -12,6 +12,7 @@
 #include "foundation/Settings.h"
 #include "media/PhotoCheckerViewModel.h"
 #include "placeholders/Placeholders.h"
+#include "reminders/ProjectListView.h"
 
 #include "PageSetting.h"
 

@@ -1,6 +1,7 @@
 #include "MainScreenFixture.h"
 
 #include "placeholders/Placeholders.h"
+#include "reminders/ReminderListView.h"
 
 #include "photos/PhotoLibrary.h"
 #include "ui/Node.h"

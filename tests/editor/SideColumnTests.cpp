@@ -10,6 +10,7 @@
 #include "foundation/MainQueue.h"
 #include "foundation/Settings.h"
 #include "photos/PhotoLibrary.h"
+#include "reminders/ProjectListView.h"
 
 namespace {
 

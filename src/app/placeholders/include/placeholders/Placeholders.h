@@ -116,18 +116,6 @@ struct HorizontalPhotoScrollView {
   ui::Element body() const { return placeholderBody("HorizontalPhotoScrollView"); }
 };
 
-// The reminders board of the Home tab's Reminders row. Setting `refreshList`
-// asks the host for a new board.
-struct ReminderListView {
-  ui::Binding<std::optional<DiaryEntry>> selectedEntry;
-  ui::Binding<bool> showBottomRow;
-  ui::Binding<bool> showBottomRowSum;
-  ui::Binding<bool> showReminder;
-  std::shared_ptr<AuthorizationManager> authorizationManager;
-  ui::Binding<bool> refreshList;
-  ui::Element body() const { return placeholderBody("ReminderListView"); }
-};
-
 // The project manager of the Projects page.
 struct ProjectsView {
   ui::Binding<bool> isProjectSelected;
@@ -156,19 +144,6 @@ struct allProjectsShort {
   ui::Binding<QString> subsubprojectTitle;
   std::function<void()> onSelectionComplete;
   ui::Element body() const { return placeholderBody("allProjectsShort", 60); }
-};
-
-// A project's task list: the reminder lists titled `projectTitle`.
-struct ProjectListView {
-  ui::Binding<std::optional<DiaryEntry>> selectedEntry;
-  ui::Binding<bool> isProjectListOn;
-  ui::Binding<bool> showBottomRow;
-  ui::Binding<bool> showBottomRowSum;
-  std::shared_ptr<AuthorizationManager> authorizationManager;
-  ui::Binding<QString> projectTitle;
-  ui::Binding<bool> refreshList;
-  ui::Binding<bool> refreshListSub;
-  ui::Element body() const { return placeholderBody("ProjectListView"); }
 };
 
 // The embedded browser below the editor's screens.

@@ -1,0 +1,207 @@
+#include "reminders/ReminderListModel.h"
+
+#include "foundation/Log.h"
+
+using eventkit::Calendar;
+using eventkit::ReminderPtr;
+using foundation::logLine;
+
+namespace {
+const QString placeholderTitle = QStringLiteral("Enter title");
+} // namespace
+
+bool ReminderLists::operator==(const ReminderLists& other) const {
+  return std::equal(calendars.begin(), calendars.end(), other.calendars.begin(), other.calendars.end(),
+                    [](const Calendar& a, const Calendar& b) {
+                      return a.calendarIdentifier == b.calendarIdentifier && a.title == b.title &&
+                             a.color == b.color;
+                    });
+}
+
+bool ReminderLists::contains(const QString& calendarIdentifier) const {
+  return std::any_of(calendars.begin(), calendars.end(),
+                     [&](const Calendar& list) { return list.calendarIdentifier == calendarIdentifier; });
+}
+
+bool sameReminders(const std::vector<ReminderPtr>& a, const std::vector<ReminderPtr>& b) {
+  return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](const ReminderPtr& x, const ReminderPtr& y) {
+    return x->calendarItemIdentifier() == y->calendarItemIdentifier() && x->isCompleted == y->isCompleted;
+  });
+}
+
+RemindersByList mergedReminders(const RemindersByList& current, const RemindersByList& fetched) {
+  RemindersByList merged = current;
+  for (const auto& [identifier, fetchedReminders] : fetched) {
+    const auto stored = merged.find(identifier);
+    if (stored == merged.end()) merged.emplace(identifier, fetchedReminders);
+    else if (!sameReminders(stored->second, fetchedReminders)) stored->second = fetchedReminders;
+  }
+  return merged;
+}
+
+// One fetch of the selected lists' reminders: the arrays gathered so far and
+// the fetches still out.
+struct ReminderListModel::FetchRound {
+  RemindersByList fetched;
+  int pending = 0;
+  std::set<QString> addedBefore;
+};
+
+ReminderListModel::ReminderListModel(Kind kind, std::shared_ptr<AuthorizationManager> authorizationManager)
+    : kind_(kind), authorizationManager_(std::move(authorizationManager)) {}
+
+void ReminderListModel::fetchReminderLists() {
+  // Answers hold the model, so a fetch started as the view goes still lands.
+  auto self = shared_from_this();
+  auto request = [self] {
+    self->eventStore_->requestFullAccessToReminders(
+        [self](bool granted, std::optional<foundation::Error> error) { self->answerAccess(granted, error); });
+  };
+  if (kind_ == Kind::taskList) foundation::MainQueue::asyncAfter(1.0, request);
+  else request();
+}
+
+void ReminderListModel::answerAccess(bool granted, const std::optional<foundation::Error>& error) {
+  if (!granted) {
+    if (error) logLine("Error requesting reminder access: ", error->localizedDescription());
+    hasFetchedLists.set(true);
+    return;
+  }
+  ReminderLists lists{eventStore_->calendarsForEntityType(eventkit::EntityType::reminder)};
+  std::set<QString> identifiers;
+  for (const Calendar& list : lists.calendars) identifiers.insert(list.calendarIdentifier);
+  reminderLists.set(std::move(lists));
+  selectedListIDs.set(std::move(identifiers));
+  hasFetchedLists.set(true);
+  fetchRemindersForSelectedLists();
+}
+
+void ReminderListModel::fetchRemindersForSelectedLists() {
+  auto self = shared_from_this();
+  auto round = std::make_shared<FetchRound>();
+  round->addedBefore = std::exchange(addedSinceLastRound_, {});
+  const std::vector<Calendar>& lists = reminderLists.get().calendars;
+  for (const QString& identifier : selectedListIDs.get()) {
+    const auto list = std::find_if(lists.begin(), lists.end(),
+                                   [&](const Calendar& candidate) { return candidate.calendarIdentifier == identifier; });
+    if (list == lists.end()) continue;
+    const auto predicate = eventStore_->predicateForIncompleteRemindersWithDueDateStarting(
+        std::nullopt, std::nullopt, std::vector<Calendar>{*list});
+    ++round->pending;
+    eventStore_->fetchRemindersMatchingPredicate(
+        predicate, [self, round, identifier](std::optional<std::vector<ReminderPtr>> fetched) {
+          if (!fetched) {
+            round->fetched.erase(identifier);
+          } else {
+            std::vector<ReminderPtr> open;
+            open.reserve(fetched->size());
+            for (ReminderPtr& reminder : *fetched)
+              if (!reminder->isCompleted) open.push_back(std::move(reminder));
+            round->fetched[identifier] = std::move(open);
+          }
+          if (--round->pending == 0) self->merge(*round);
+        });
+  }
+  if (round->pending == 0) foundation::MainQueue::async([self, round] { self->merge(*round); });
+}
+
+void ReminderListModel::merge(const FetchRound& round) {
+  const RemindersByList& current = reminders.get();
+  const bool changed = std::any_of(round.fetched.begin(), round.fetched.end(), [&](const auto& entry) {
+    const auto stored = current.find(entry.first);
+    return stored == current.end() || !sameReminders(stored->second, entry.second);
+  });
+  if (changed) reminders.set(mergedReminders(current, round.fetched));
+  for (const QString& identifier : round.addedBefore) setBusy(identifier, false);
+}
+
+void ReminderListModel::startTimer() {
+  std::weak_ptr<ReminderListModel> weak = shared_from_this();
+  timer_ = std::make_unique<foundation::RepeatingTimer>(5.0, [weak] {
+    const auto self = weak.lock();
+    if (!self) return;
+    self->fetchReminderLists();
+    if (self->kind_ == Kind::taskList) self->authorizationManager_->checkAndRequestAccess();
+  });
+}
+
+void ReminderListModel::stopTimer() {
+  if (timer_) timer_->invalidate();
+  timer_.reset();
+  fetchReminderLists();
+}
+
+void ReminderListModel::deleteList(const Calendar& list) {
+  const auto removed = eventStore_->removeCalendar(list, true);
+  if (!removed) {
+    reportFailure("Error deleting reminder list: " + removed.error().localizedDescription());
+    return;
+  }
+  fetchReminderLists();
+  std::set<QString> selected = selectedListIDs.get();
+  selected.erase(list.calendarIdentifier);
+  selectedListIDs.set(std::move(selected));
+  logLine("Reminder list and all its tasks have been deleted.");
+}
+
+void ReminderListModel::createReminderList(const QString& name) {
+  eventkit::EventStore& store = authorizationManager_->eventStore();
+  Calendar list = Calendar::calendarForEntityType(eventkit::EntityType::reminder, store);
+  list.title = name;
+  if (const auto defaultList = store.defaultCalendarForNewReminders()) list.source = defaultList->source;
+  const auto saved = store.saveCalendar(list, true);
+  if (!saved) {
+    reportFailure("Error creating new calendar: " + saved.error().localizedDescription());
+    return;
+  }
+  auto self = shared_from_this();
+  foundation::MainQueue::async([self, list] {
+    ReminderLists lists = self->reminderLists.get();
+    lists.calendars.push_back(list);
+    self->reminderLists.set(std::move(lists));
+    eventkit::EventStore& store = self->authorizationManager_->eventStore();
+    const auto first = eventkit::Reminder::reminderWithEventStore(store);
+    first->title = placeholderTitle;
+    first->calendar = list;
+    const auto result = store.saveReminder(first, true);
+    if (result) logLine("Initial reminder 'Type title' added to ", foundation::Private(list.title));
+    else self->reportFailure("Error creating new reminder: " + result.error().localizedDescription());
+  });
+}
+
+void ReminderListModel::addNewReminder(const Calendar& list) {
+  const QString identifier = list.calendarIdentifier;
+  setBusy(identifier, true);
+  eventkit::EventStore& store = authorizationManager_->eventStore();
+  const auto found = store.calendarWithIdentifier(identifier);
+  if (!found) {
+    setBusy(identifier, false);
+    reportFailure("Error: Unable to find calendar with identifier: " + identifier);
+    return;
+  }
+  const auto reminder = eventkit::Reminder::reminderWithEventStore(store);
+  reminder->title = placeholderTitle;
+  reminder->calendar = *found;
+  auto self = shared_from_this();
+  foundation::Background::run([self, reminder] { return self->authorizationManager_->eventStore().saveReminder(reminder, true); },
+                              [self, identifier](foundation::Result<void> saved) {
+                                if (saved) {
+                                  self->addedSinceLastRound_.insert(identifier);
+                                  return;
+                                }
+                                self->setBusy(identifier, false);
+                                self->reportFailure("Error adding new reminder: " +
+                                                    saved.error().localizedDescription());
+                              });
+}
+
+void ReminderListModel::reportFailure(const QString& line) {
+  logLine(line);
+  failure.set(line);
+}
+
+void ReminderListModel::setBusy(const QString& calendarIdentifier, bool busy) {
+  std::map<QString, bool> flags = isLoadingAgain.get();
+  flags[calendarIdentifier] = busy;
+  isLoadingAgain.set(std::move(flags));
+}

@@ -1,0 +1,99 @@
+#pragma once
+// The reminder lists of the calendar database and the incomplete reminders
+// of each, as the reminders board and a project's task list show them. Each
+// view keeps one model while its node lives, with an event store of its own;
+// the task list creates lists and tasks in the journal store's shared event
+// store. Everything runs on the main thread; the store answers there.
+
+#include "store/AuthorizationManager.h"
+
+#include "eventkit/Calendar.h"
+#include "eventkit/EventStore.h"
+#include "eventkit/Reminder.h"
+#include "foundation/MainQueue.h"
+#include "ui/ObservableObject.h"
+
+#include <QString>
+
+#include <map>
+#include <memory>
+#include <set>
+#include <vector>
+
+// A list's incomplete reminders by the list's calendar identifier, each
+// array in the order the store delivered it.
+using RemindersByList = std::map<QString, std::vector<eventkit::ReminderPtr>>;
+
+// The reminder lists in store order. Equal when every list has the same
+// identifier, title and colour, so a renamed list redraws its views.
+struct ReminderLists {
+  std::vector<eventkit::Calendar> calendars;
+  bool operator==(const ReminderLists& other) const;
+  bool contains(const QString& calendarIdentifier) const;
+};
+
+// Whether two arrays hold the same reminders in the same order, each as
+// complete as before (titles, notes and due dates are not compared).
+bool sameReminders(const std::vector<eventkit::ReminderPtr>& a, const std::vector<eventkit::ReminderPtr>& b);
+// `current` with each of `fetched`'s arrays put in where it differs from the
+// stored one or none is stored; entries not fetched stay.
+RemindersByList mergedReminders(const RemindersByList& current, const RemindersByList& fetched);
+
+class ReminderListModel : public ui::ObservableObject, public std::enable_shared_from_this<ReminderListModel> {
+public:
+  // The board reads at once; a task list asks for access a second after a
+  // fetch starts, and each of its ticks runs the journal store's access checks.
+  enum class Kind { board, taskList };
+
+  explicit ReminderListModel(Kind kind,
+                             std::shared_ptr<AuthorizationManager> authorizationManager = AuthorizationManager::shared());
+
+  Kind kind() const { return kind_; }
+  const std::shared_ptr<eventkit::EventStore>& eventStore() const { return eventStore_; }
+
+  ui::Published<ReminderLists> reminderLists;
+  ui::Published<std::set<QString>> selectedListIDs;
+  ui::Published<RemindersByList> reminders;
+  // A busy flag per list, set by a task list's "Add" until the add ends.
+  ui::Published<std::map<QString, bool>> isLoadingAgain;
+  // Whether a list fetch has answered since the model was made.
+  ui::Published<bool> hasFetchedLists{false};
+  // The log line of the last failed write the user started, shown in an
+  // alert until cleared; empty while there is none.
+  ui::Published<QString> failure;
+
+  // Asks for reminder access, then reloads the lists, selects all of them
+  // and fetches their incomplete reminders.
+  void fetchReminderLists();
+  void fetchRemindersForSelectedLists();
+  // The 5-second refresh; starting it stops a running one. Stopping fetches
+  // the lists once more.
+  void startTimer();
+  void stopTimer();
+  bool isTimerRunning() const { return timer_ != nullptr; }
+
+  // Board: removes the list with all its reminders.
+  void deleteList(const eventkit::Calendar& list);
+  // Task list: a new list titled `name` with a first task "Enter title", in
+  // the shared store.
+  void createReminderList(const QString& name);
+  // Task list: a task "Enter title" in `list`, saved in the shared store on a
+  // worker thread; the list is busy until the first refresh after the save.
+  void addNewReminder(const eventkit::Calendar& list);
+
+  // Writes the line to the log and shows it in the alert.
+  void reportFailure(const QString& line);
+
+private:
+  struct FetchRound;
+  void answerAccess(bool granted, const std::optional<foundation::Error>& error);
+  void merge(const FetchRound& round);
+  void setBusy(const QString& calendarIdentifier, bool busy);
+
+  Kind kind_;
+  std::shared_ptr<AuthorizationManager> authorizationManager_;
+  std::shared_ptr<eventkit::EventStore> eventStore_ = std::make_shared<eventkit::EventStore>();
+  std::unique_ptr<foundation::RepeatingTimer> timer_;
+  // Lists whose added task was saved: their busy flag ends with the next round.
+  std::set<QString> addedSinceLastRound_;
+};

@@ -1,0 +1,111 @@
+#pragma once
+// What the board's reminder row and a task list's row share: their screen
+// state, every operation by which a row reads or writes the calendar
+// database, and the pieces of their layout. A row view keeps a
+// ReminderRowState member and makes a ReminderRow from it at each
+// evaluation; copies of a ReminderRow (in closures and queued blocks) write
+// the same state.
+//
+// A row writes only on a choice: a preset, a time, a date picked on the
+// custom page, "Clear Date", the completion circle, the title's "Done".
+// Showing the row or its date panel writes nothing, and a choice that leaves
+// the due date as stored writes nothing either.
+
+#include "reminders/DatePreset.h"
+#include "reminders/ReminderListModel.h"
+
+#include "eventkit/Calendar.h"
+#include "eventkit/EventStore.h"
+#include "eventkit/Reminder.h"
+#include "foundation/Date.h"
+#include "store/AuthorizationManager.h"
+#include "ui/Views.h"
+
+#include <functional>
+#include <memory>
+#include <optional>
+
+struct ReminderRowState {
+  ui::State<bool> hadInitialDueDate{false};
+  ui::FocusState<bool> isTextFieldFocused{false};
+  ui::State<QString> editedTitleTextField{};
+  ui::State<bool> showDatePicker{false};
+  ui::State<std::optional<foundation::Date>> editedDueDate{};
+  ui::State<std::optional<foundation::Date>> dueDate{};
+  ui::State<DatePreset> selectedDatePreset{DatePreset::today};
+  ui::State<bool> showCustomDatePicker{false};
+  // The log line of the row's last failed write, shown in an alert.
+  ui::State<QString> failure{};
+};
+
+class ReminderRow {
+public:
+  enum class Kind { board, project };
+  struct Given {
+    Kind kind;
+    std::shared_ptr<eventkit::EventStore> eventStore;
+    eventkit::ReminderPtr reminder;
+    ui::Binding<RemindersByList> reminders;
+    eventkit::Calendar list;
+    ui::Binding<bool> isLoadingAgain;
+    std::function<void()> fetchReminderLists;
+    std::shared_ptr<AuthorizationManager> authorizationManager;
+  };
+  ReminderRow(Given given, ReminderRowState state) : given_(std::move(given)), state_(std::move(state)) {}
+
+  // The due date the reminder's components name; none without a day.
+  static std::optional<foundation::Date> dueDateOf(const eventkit::Reminder& reminder);
+  // The components a due date is stored as: year to minute, no seconds.
+  static foundation::DateComponents dueDateComponents(foundation::Date date);
+
+  // Appearance: clears the list's busy flag and seeds the due-date state
+  // from the reminder.
+  void appear() const;
+  // The title editor's appearance: the reminder's title into the field, and
+  // the focus at once for a placeholder title.
+  void appearTitleEditor() const;
+  void tapTitle() const;
+  void commitTitle() const;
+  void completeOnTap() const;
+
+  // State only: the preset and the edited date it gives.
+  void selectPresetDate(DatePreset preset) const;
+  // State only: the edited date at `time`; nothing for a text that is no time.
+  void selectSuggestedTime(const QString& time) const;
+  // After a time choice: the journal store's access checks for a reminder
+  // that had no due date, and the panel closes.
+  void finalizeSelection() const;
+  // The board's preset page: "Today" for a missing or past edited date,
+  // without saving.
+  void prefillToday() const;
+
+  // The choices.
+  void choosePreset(DatePreset preset) const;
+  void chooseTime(const QString& time) const;
+  void pickCustomDate(foundation::Date date) const;
+  void saveDate() const;
+  void clearDate() const;
+
+  // Layout pieces.
+  ui::Element dueDateLine() const;
+  ui::Element completionCircle() const;
+  ui::Element titleEditor() const;
+  ui::Element focusBar() const;
+  ui::Element datePanel() const;
+  ui::Element background() const;
+  ui::Element withBehaviour(ui::Element row) const;
+
+private:
+  eventkit::ReminderPtr liveReminder() const;
+  void report(const QString& line) const;
+  // Writes the chosen due date (none: removes it) unless it is the stored one.
+  void writeDueDate(std::optional<foundation::Date> date) const;
+  bool belongsToStore(const eventkit::Reminder& reminder) const;
+  void saveReminder(const eventkit::ReminderPtr& reminder) const;
+  void fetchAndRefreshReminders() const;
+  ui::Element presetPage() const;
+  ui::Element customPage() const;
+
+  Given given_;
+  ReminderRowState state_;
+};
