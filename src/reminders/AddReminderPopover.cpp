@@ -1,5 +1,6 @@
 #include "reminders/AddReminderPopover.h"
 
+#include "reminders/ReminderListModel.h"
 #include "reminders/ReminderRow.h"
 
 #include "controls/Logo.h"
@@ -90,7 +91,7 @@ void AddReminderPopover::save() const {
   const QString identifier = selectedCalendarID.get();
   const bool offered = std::any_of(availableCalendars.begin(), availableCalendars.end(),
                                    [&](const eventkit::Calendar& list) { return list.calendarIdentifier == identifier; });
-  const auto list = offered ? eventStore->calendarWithIdentifier(identifier) : std::nullopt;
+  const auto list = offered ? currentReminderList(*eventStore, identifier) : std::nullopt;
   if (!list) {
     report(QStringLiteral("Error: No valid calendar found"));
     return;

@@ -39,6 +39,12 @@ RemindersByList mergedReminders(const RemindersByList& current, const RemindersB
   return merged;
 }
 
+std::optional<Calendar> currentReminderList(const eventkit::EventStore& store, const QString& calendarIdentifier) {
+  for (Calendar& list : store.calendarsForEntityType(eventkit::EntityType::reminder))
+    if (list.calendarIdentifier == calendarIdentifier) return std::move(list);
+  return std::nullopt;
+}
+
 // One fetch of the selected lists' reminders: the arrays gathered so far and
 // the fetches still out.
 struct ReminderListModel::FetchRound {
@@ -173,7 +179,7 @@ void ReminderListModel::addNewReminder(const Calendar& list) {
   const QString identifier = list.calendarIdentifier;
   setBusy(identifier, true);
   eventkit::EventStore& store = authorizationManager_->eventStore();
-  const auto found = store.calendarWithIdentifier(identifier);
+  const auto found = currentReminderList(store, identifier);
   if (!found) {
     setBusy(identifier, false);
     reportFailure("Error: Unable to find calendar with identifier: " + identifier);

@@ -233,7 +233,7 @@ void ReminderRow::saveReminder(const ReminderPtr& reminder) const {
     return;
   }
   const QString identifier = reminder->calendar->calendarIdentifier;
-  if (!given_.eventStore->calendarWithIdentifier(identifier)) {
+  if (!currentReminderList(*given_.eventStore, identifier)) {
     report("Error: Calendar with identifier " + identifier + " does not exist.");
     return;
   }

@@ -9,6 +9,7 @@
 
 #include "ui/TestHost.h"
 
+#include <QDateTimeEdit>
 #include <QPlainTextEdit>
 
 struct BoardCreator : ui::ObservableObject {

@@ -39,6 +39,11 @@ bool sameReminders(const std::vector<eventkit::ReminderPtr>& a, const std::vecto
 // stored one or none is stored; entries not fetched stay.
 RemindersByList mergedReminders(const RemindersByList& current, const RemindersByList& fetched);
 
+// The reminder list `calendarIdentifier` as the store lists it now (a query,
+// so a list removed by another program since the last one is not found).
+std::optional<eventkit::Calendar> currentReminderList(const eventkit::EventStore& store,
+                                                      const QString& calendarIdentifier);
+
 class ReminderListModel : public ui::ObservableObject, public std::enable_shared_from_this<ReminderListModel> {
 public:
   // The board reads at once; a task list asks for access a second after a

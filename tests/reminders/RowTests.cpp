@@ -1,0 +1,182 @@
+#include "BoardFixture.h"
+
+#include "ReadOnlyFolder.h"
+
+#include <QFile>
+
+namespace {
+
+class RowTest : public BoardFixture {
+protected:
+  void SetUp() override {
+    addList("a", QString("Home"), QString("#34C759"));
+    addTodo("a", "h1", "Water plants", {}, false, "20251201T000000Z");
+    addTodo("a", "h2", "Buy seeds", ":20260102T090000", false, "20251202T000000Z");
+  }
+  // The row's completion circle and title editor, by the row's title.
+  ui::Node* circleOf(const QString& title) const {
+    const QStringList titles = rowTitles();
+    const auto circles = symbols("circle.fill");
+    const int index = int(titles.indexOf(title));
+    return index < 0 || index >= int(circles.size()) ? nullptr : circles[size_t(index)];
+  }
+  ui::Node* editorOf(const QString& title) const {
+    const int index = int(rowTitles().indexOf(title));
+    return index < 0 ? nullptr : titleEditors()[size_t(index)];
+  }
+  int logCount(const QString& line) const { return int(log.lines().count(line)); }
+  static void appendToTodo(const QString& path, const QByteArray& line) {
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    QByteArray bytes = file.readAll();
+    file.close();
+    bytes.replace("END:VTODO", line + "\r\nEND:VTODO");
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    file.write(bytes);
+  }
+};
+
+} // namespace
+
+TEST_F(RowTest, TheCircleCompletesTheReminderAndItLeavesTheColumn) {
+  mount();
+  ASSERT_TRUE(host->tap(circleOf("Water plants")));
+  EXPECT_TRUE(read(todoPath("a", "h1")).contains("STATUS:COMPLETED"));
+  EXPECT_EQ(todoCount(todoPath("a", "h1")), 1);
+  EXPECT_EQ(rowTitles(), QStringList({"Buy seeds"}));
+}
+
+TEST_F(RowTest, ATapOnAReminderAPeerDeletedSaysSoInAnAlert) {
+  mount();
+  ASSERT_TRUE(QFile::remove(todoPath("a", "h1")));
+  ASSERT_TRUE(host->tap(circleOf("Water plants")));
+  EXPECT_TRUE(log.contains("Error: Reminder not found in the event store."));
+  EXPECT_NE(host->text("Error: Reminder not found in the event store."), nullptr);
+  ASSERT_TRUE(host->tap("OK"));
+  EXPECT_TRUE(host->presentations().empty());
+}
+
+TEST_F(RowTest, AnEmptyTitleIsCommittedAsThePlaceholder) {
+  mount();
+  ui::Node* editor = editorOf("Water plants");
+  ASSERT_NE(editor, nullptr);
+  ASSERT_TRUE(host->tap(editor));
+  ASSERT_NE(host->text("Done"), nullptr) << "the focus bar";
+  host->setHostedValue(editor, [](QWidget* widget) { static_cast<QPlainTextEdit*>(widget)->setPlainText(""); });
+  const QByteArray dueBefore = dueLine(todoPath("a", "h1")).toUtf8();
+  ASSERT_TRUE(host->tap("Done"));
+  EXPECT_TRUE(read(todoPath("a", "h1")).contains("SUMMARY:Enter title"));
+  EXPECT_EQ(dueLine(todoPath("a", "h1")).toUtf8(), dueBefore) << "the title alone is saved";
+  EXPECT_EQ(host->text("Done"), nullptr);
+  EXPECT_EQ(rowTitles(), QStringList({"Enter title", "Buy seeds"}));
+}
+
+TEST_F(RowTest, TheDueDateLineIsGreyOnceThePresentHasPassedIt) {
+  addTodo("a", "h3", "Call back", ":20260101T095900", false, "20251203T000000Z");
+  mount();
+  const ui::Node* future = host->text("9:00 AM, Fri 2 Jan");
+  const ui::Node* past = host->text("9:59 AM, Thu 1 Jan");
+  ASSERT_NE(future, nullptr);
+  ASSERT_NE(past, nullptr);
+  EXPECT_EQ(host->color(future), ui::Color::blue.value);
+  EXPECT_EQ(host->color(past), ui::Color::black.opacity(0.7).value);
+}
+
+TEST_F(RowTest, TheDatePanelShowsThePresetPageThenTheCustomPage) {
+  mount();
+  ASSERT_TRUE(host->tap("9:00 AM, Fri 2 Jan"));
+  ASSERT_EQ(host->presentations().size(), 1u);
+  for (const QString text : {"Select Date & Time", "Today", "09:00 Morning", "12:00 Midday", "15:00 Afternoon",
+                             "18:00 Evening", "21:00 Night", "Custom Due-Date", "Clear Date"})
+    EXPECT_NE(host->text(text), nullptr) << text.toStdString();
+  ASSERT_TRUE(host->tap("Custom Due-Date"));
+  EXPECT_NE(host->role("datePicker"), nullptr);
+  EXPECT_EQ(host->text("09:00 Morning"), nullptr);
+  ASSERT_TRUE(host->tap("Done"));
+  EXPECT_TRUE(host->presentations().empty());
+  ASSERT_TRUE(host->tap("9:00 AM, Fri 2 Jan"));
+  EXPECT_NE(host->text("09:00 Morning"), nullptr) << "Done returns to the preset page";
+}
+
+TEST_F(RowTest, ATimeChoiceWritesThatDueDateOnceAndNothingElse) {
+  mount();
+  ASSERT_TRUE(host->tap("9:00 AM, Fri 2 Jan"));
+  const auto before = snapshot();
+  ASSERT_TRUE(host->tap("18:00 Evening"));
+  EXPECT_TRUE(host->presentations().empty());
+  host->advance(3.0);
+  const auto after = snapshot();
+  ASSERT_EQ(after.size(), before.size()) << "no other reminder";
+  EXPECT_EQ(after.at(todoPath("a", "h1")), before.at(todoPath("a", "h1")));
+  EXPECT_EQ(dueLine(todoPath("a", "h2")), "DUE:20260102T180000") << "floating, seconds 00";
+  EXPECT_EQ(todoCount(todoPath("a", "h2")), 1);
+  EXPECT_EQ(logCount("Reminder updated successfully."), 1);
+  EXPECT_NE(host->text("6:00 PM, Fri 2 Jan"), nullptr);
+}
+
+TEST_F(RowTest, APickOnTheCustomPageIsSaved) {
+  mount();
+  ASSERT_TRUE(host->tap("9:00 AM, Fri 2 Jan"));
+  ASSERT_TRUE(host->tap("Custom Due-Date"));
+  host->setHostedValue(host->role("datePicker"), [](QWidget* widget) {
+    widget->findChild<QDateTimeEdit*>()->setTime(QTime(14, 30));
+  });
+  EXPECT_EQ(dueLine(todoPath("a", "h2")), "DUE:20260102T143000") << "wall time in the user's zone";
+}
+
+TEST_F(RowTest, ClearDateRemovesTheDueDateWithOneWrite) {
+  mount();
+  ASSERT_TRUE(host->tap("9:00 AM, Fri 2 Jan"));
+  ASSERT_TRUE(host->tap("Clear Date"));
+  EXPECT_TRUE(host->presentations().empty());
+  EXPECT_EQ(dueLine(todoPath("a", "h2")), QString());
+  EXPECT_EQ(todoCount(todoPath("a", "h2")), 1);
+  EXPECT_EQ(host->text("9:00 AM, Fri 2 Jan"), nullptr);
+  EXPECT_EQ(logCount("Reminder due date cleared successfully."), 1);
+}
+
+TEST_F(RowTest, LookingAtRowsAndTheirPanelsWritesNothing) {
+  addTodo("a", "h3", "Old chore", ";VALUE=DATE:20251220", false, "20251203T000000Z");
+  const auto before = snapshot();
+  mount();
+  // A reminder without a due date: the focus bar's calendar button.
+  ASSERT_TRUE(host->tap(editorOf("Water plants")));
+  ASSERT_TRUE(host->tap(host->symbol("calendar")));
+  ASSERT_NE(host->text("Select Date & Time"), nullptr);
+  host->dismissTop();
+  // A past date-only one, and a timed one with its custom page.
+  for (const QString line : {"12:00 AM, Sat 20 Dec", "9:00 AM, Fri 2 Jan"}) {
+    ASSERT_TRUE(host->tap(line)) << line.toStdString();
+    ASSERT_TRUE(host->tap("Custom Due-Date"));
+    ASSERT_TRUE(host->tap("Done"));
+  }
+  host->advance(12.0);
+  EXPECT_EQ(snapshot(), before);
+  EXPECT_EQ(dueLine(todoPath("a", "h3")), "DUE;VALUE=DATE:20251220");
+}
+
+TEST_F(RowTest, ARefusedSaveShowsItsLineAndLeavesTheFile) {
+  mount();
+  ASSERT_TRUE(host->tap("9:00 AM, Fri 2 Jan"));
+  const auto before = snapshot();
+  const ReadOnlyFolder readOnly(root() + "/a");
+  if (!readOnly.works()) GTEST_SKIP() << "the file system ignores the read-only folder";
+  ASSERT_TRUE(host->tap("18:00 Evening"));
+  const QStringList failures = log.lines().filter("Error updating reminder: ");
+  ASSERT_EQ(failures.size(), 1);
+  EXPECT_NE(host->text(failures.front()), nullptr) << "the alert";
+  EXPECT_NE(host->text("OK"), nullptr);
+  EXPECT_EQ(snapshot(), before);
+}
+
+TEST_F(RowTest, AFileWithPartsTheStoreCannotRewriteIsLeftAsItIs) {
+  appendToTodo(todoPath("a", "h2"), "DESCRIPTION:caf\xe9 in Latin-1");
+  mount();
+  ASSERT_TRUE(host->tap("9:00 AM, Fri 2 Jan"));
+  const auto before = snapshot();
+  ASSERT_TRUE(host->tap("18:00 Evening"));
+  const QStringList failures = log.lines().filter("Error updating reminder: ");
+  ASSERT_EQ(failures.size(), 1);
+  EXPECT_NE(host->text(failures.front()), nullptr);
+  EXPECT_EQ(snapshot(), before);
+}
