@@ -68,9 +68,14 @@ Date startOf(int items, int n) {
 
 bool isReminder(int n) { return n % 10 == 9; }
 
-QString itemPath(const QString& root, int n) {
+// The first three lists are the named ones; more are numbered.
+QString listFolder(int list) {
+  return list < 3 ? QString(listFolders[list]) : QStringLiteral("/reminders/list-%1").arg(list, 2, 10, QChar('0'));
+}
+
+QString itemPath(const QString& root, int n, int lists) {
   const QByteArray uid = "BENCH-" + QByteArray::number(n).rightJustified(7, '0');
-  return root + (isReminder(n) ? listFolders[n % 3] : calendarFolders[n % 3]) + '/' + uid + ".ics";
+  return root + (isReminder(n) ? listFolder(n % lists) : QString(calendarFolders[n % 3])) + '/' + uid + ".ics";
 }
 
 // Item `n` of a store of `items`; `title` is its SUMMARY.
@@ -94,38 +99,38 @@ QByteArray itemText(int items, int n, const QByteArray& title) {
 }
 
 // Nine events in ten items, over the ten years before and around now; the rest reminders.
-void generateStore(const QString& root, int items) {
+void generateStore(const QString& root, int items, int lists) {
   const char* const titles[] = {"Journal", "Work", "Family"};
   const char* const listTitles[] = {"Reminders", "Garden", "Home"};
-  for (int i = 0; i < 3; ++i) {
-    writeCollection(root + calendarFolders[i], titles[i]);
-    writeCollection(root + listFolders[i], listTitles[i]);
-  }
+  for (int i = 0; i < 3; ++i) writeCollection(root + calendarFolders[i], titles[i]);
+  for (int i = 0; i < lists; ++i)
+    writeCollection(root + listFolder(i), i < 3 ? listTitles[i] : qPrintable(QStringLiteral("List %1").arg(i)));
   for (int n = 0; n < items; ++n)
-    writeFile(itemPath(root, n), itemText(items, n, "Entry " + QByteArray::number(n)), startOf(items, n));
+    writeFile(itemPath(root, n, lists), itemText(items, n, "Entry " + QByteArray::number(n)), startOf(items, n));
 }
 
 } // namespace
 
-QString storeData(int items) {
-  static std::map<int, QString> generated;
-  auto& path = generated[items];
+QString storeData(int items, int lists) {
+  static std::map<std::pair<int, int>, QString> generated;
+  auto& path = generated[{items, lists}];
   if (path.isEmpty()) {
-    path = testsupport::temporaryHome() + "/store-" + QString::number(items);
-    generateStore(path, items);
+    path = testsupport::temporaryHome() + "/store-" + QString::number(items) +
+           (lists == 3 ? QString() : "-" + QString::number(lists));
+    generateStore(path, items, lists);
   }
   return path;
 }
 
 void rewriteItem(const QString& root, int items, int n, int round) {
-  writeFile(itemPath(root, n), itemText(items, n, "Entry " + QByteArray::number(n) + ", edited " +
+  writeFile(itemPath(root, n, 3), itemText(items, n, "Entry " + QByteArray::number(n) + ", edited " +
                                                       QByteArray::number(round)),
             Date::now());
 }
 
-QString StoreOver::prepareLink(int items, const QString& name) {
+QString StoreOver::prepareLink(int items, const QString& name, int lists) {
   const QString link = testsupport::temporaryHome() + '/' + name;
-  if (!QFileInfo(link).isSymLink()) QFile::link(storeData(items), link);
+  if (!QFileInfo(link).isSymLink()) QFile::link(storeData(items, lists), link);
   return link;
 }
 

@@ -305,6 +305,7 @@ Element ReminderRow::titleEditor() const {
   const ReminderRow self = *this;
   const Element editor =
       ZStack({TextEditor(state_.editedTitleTextField.binding())
+                  .frame(FlexibleFrame{.minHeight = 28, .idealHeight = 44, .maxHeight = 88})
                   .font(rounded(Font::subheadline))
                   .background(focused ? Color::white : Color::clear)
                   .cornerRadius(15)
