@@ -3,7 +3,9 @@
 // reference lines. First load, one-month and one-year windows, an unchanged
 // re-query (the Today sidebar's refresh: a year of events and all reminders)
 // and a save; later starts from the persistent index, unchanged and with 1 %
-// of the files changed by a peer, a phrase search over every event, and a
+// of the files changed by a peer (in process, and whole processes to a month
+// or to all reminders, also over one folder of 100,000 UUID-named files), a
+// phrase search over every event, and a
 // month window beside a secondly series; the content hash over every file.
 
 #include "GeneratedStore.h"
@@ -46,11 +48,13 @@ size_t allReminders(EventStore& store, foundation::ManualClock& clock) {
 
 // A first start, to the year's events and all reminders; the persistent index
 // is written behind it, and the time until it is complete is not counted.
+// Each start, in every repetition, is over a folder name of its own, so none
+// finds an index.
 void BM_FirstLoad(benchmark::State& state) {
   foundation::ManualClock clock(benchmarkNow);
   const int items = static_cast<int>(state.range(0));
   storeData(items);
-  int load = 0;
+  static int load = 0;
   for (auto _ : state) {
     auto store = std::make_unique<StoreOver>(items, QStringLiteral("first-load-%1-%2").arg(items).arg(load++));
     benchmark::DoNotOptimize(eventsIn(**store, 365, 365) + allReminders(**store, clock));
@@ -126,20 +130,26 @@ void laterStarts(benchmark::State& state, bool peerChanges) {
 
 void BM_LaterStart(benchmark::State& state) { laterStarts(state, false); }
 
-// The same in a process of its own (eventkit_start_probe), for the time from
-// main to the answer and the peak memory, then the first phrase search. The
-// probe's first runs write the index (an index of another program's build is
-// not used; each exit writes the rows it has time for) until one parses no file.
-void BM_LaterStartProcess(benchmark::State& state) {
+// A later start in a process of its own (eventkit_start_probe), for the time
+// from main to the answer and the peak memory: to the first month's events,
+// then the first phrase search, or to all reminders alone. range(0) is the
+// number of items, range(1) the shape (benchdata::Shape). The probe's first
+// run is a first start; the next write the index (an index of another
+// program's build is not used; each exit writes the rows it has time for)
+// until one parses no file.
+void laterStartProcesses(benchmark::State& state, bool remindersOnly) {
   const int items = static_cast<int>(state.range(0));
-  const QString root = benchdata::StoreOver::prepareLink(items, QStringLiteral("probe-%1").arg(items));
+  const auto shape = static_cast<benchdata::Shape>(state.range(1));
+  const QString root = benchdata::StoreOver::prepareLink(
+      items, QStringLiteral("probe-%1-%2-%3").arg(items).arg(state.range(1)).arg(remindersOnly), 3, shape);
   QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
   environment.insert("ORVEL_CALENDARS_FOLDER", root + "/calendars");
   environment.insert("ORVEL_REMINDERS_FOLDER", root + "/reminders");
+  const QStringList arguments = remindersOnly ? QStringList{QStringLiteral("reminders")} : QStringList{};
   const auto runProbe = [&]() -> QList<QByteArray> {
     QProcess probe;
     probe.setProcessEnvironment(environment);
-    probe.start(QCoreApplication::applicationDirPath() + "/eventkit_start_probe", {});
+    probe.start(QCoreApplication::applicationDirPath() + "/eventkit_start_probe", arguments);
     if (!probe.waitForFinished(120000) || probe.exitCode() != 0) return {};
     return probe.readAllStandardOutput().trimmed().split(' ');
   };
@@ -162,11 +172,15 @@ void BM_LaterStartProcess(benchmark::State& state) {
   state.counters["main_to_answer_ms"] = answer[0].toDouble();
   state.counters["cpu_to_answer_ms"] = answer[5].toDouble();
   state.counters["parsed"] = answer[6].toDouble();
-  state.counters["events"] = answer[1].toDouble();
+  state.counters["items"] = answer[1].toDouble();
   state.counters["peak_MiB"] = answer[2].toDouble() / 1024;
+  if (remindersOnly) return;
   state.counters["first_search_ms"] = answer[3].toDouble();
   state.counters["peak_after_search_MiB"] = answer[4].toDouble() / 1024;
 }
+
+void BM_LaterStartProcess(benchmark::State& state) { laterStartProcesses(state, false); }
+void BM_RemindersStartProcess(benchmark::State& state) { laterStartProcesses(state, true); }
 
 void BM_LaterStartOnePercentChanged(benchmark::State& state) { laterStarts(state, true); }
 
@@ -240,7 +254,14 @@ void BM_MonthWindowBesideASecondlySeries(benchmark::State& state) {
 
 BENCHMARK(BM_MonthWindowBesideASecondlySeries)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LaterStart)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_LaterStartProcess)->Arg(10000)->Arg(100000)->Iterations(3)->Unit(benchmark::kMillisecond);
+// Three calendars and three lists of numbered files, or one folder of UUID-named files beside one list.
+BENCHMARK(BM_LaterStartProcess)
+    ->Args({10000, 0})
+    ->Args({100000, 0})
+    ->Args({100000, 1})
+    ->Iterations(3)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RemindersStartProcess)->Args({100000, 0})->Args({100000, 1})->Iterations(3)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LaterStartOnePercentChanged)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PhraseSearch)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FirstLoad)->Arg(10000)->Arg(100000)->Iterations(2)->Unit(benchmark::kMillisecond);

@@ -5,8 +5,10 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QUuid>
 
 #include <map>
+#include <tuple>
 
 namespace benchdata {
 namespace {
@@ -61,29 +63,45 @@ void writeCollection(const QString& path, const char* title) {
 const char* const calendarFolders[] = {"/calendars/journal", "/calendars/work", "/calendars/family"};
 const char* const listFolders[] = {"/reminders/board", "/reminders/garden", "/reminders/home"};
 
-Date startOf(int items, int n) {
-  const Date first = benchmarkNow.addingTimeInterval(-9.5 * 365 * day);
-  return first.addingTimeInterval(n * (10 * 365 * day / items));
-}
-
-bool isReminder(int n) { return n % 10 == 9; }
-
 // The first three lists are the named ones; more are numbered.
 QString listFolder(int list) {
   return list < 3 ? QString(listFolders[list]) : QStringLiteral("/reminders/list-%1").arg(list, 2, 10, QChar('0'));
 }
 
-QString itemPath(const QString& root, int n, int lists) {
-  const QByteArray uid = "BENCH-" + QByteArray::number(n).rightJustified(7, '0');
-  return root + (isReminder(n) ? listFolder(n % lists) : QString(calendarFolders[n % 3])) + '/' + uid + ".ics";
-}
+// Where item `n` of a store lies and what it is.
+struct Layout {
+  int items;
+  int lists; // of the numbered layout
+  Shape shape;
 
-// Item `n` of a store of `items`; `title` is its SUMMARY.
-QByteArray itemText(int items, int n, const QByteArray& title) {
-  const QByteArray uid = "BENCH-" + QByteArray::number(n).rightJustified(7, '0');
-  const Date start = startOf(items, n);
+  // Events first, then the reminders of the one-folder store.
+  int count() const { return shape == Shape::numbered ? items : items + items / 20; }
+  bool isReminder(int n) const { return shape == Shape::numbered ? n % 10 == 9 : n >= items; }
+  QByteArray uid(int n) const {
+    if (shape == Shape::numbered) return "BENCH-" + QByteArray::number(n).rightJustified(7, '0');
+    static const QUuid space = QUuid::fromString(QLatin1String("9b2c7f4e-3d1a-4c5b-8e6f-0a1b2c3d4e5f"));
+    return QUuid::createUuidV5(space, QByteArray::number(n)).toByteArray(QUuid::WithoutBraces).toUpper();
+  }
+  QString itemPath(const QString& root, int n) const {
+    const QString folder = shape == Shape::numbered
+                               ? (isReminder(n) ? listFolder(n % lists) : QString(calendarFolders[n % 3]))
+                               : QString(isReminder(n) ? listFolders[0] : calendarFolders[0]);
+    return root + folder + '/' + QString::fromLatin1(uid(n)) + ".ics";
+  }
+  // Spread over the ten years before and around now, reminders among the events.
+  Date startOf(int n) const {
+    const Date first = benchmarkNow.addingTimeInterval(-9.5 * 365 * day);
+    const double at = shape == Shape::numbered || n < items ? n : (n - items) * 20.0 + 9;
+    return first.addingTimeInterval(at * (10 * 365 * day / items));
+  }
+};
+
+// Item `n`; `title` is its SUMMARY.
+QByteArray itemText(const Layout& layout, int n, const QByteArray& title) {
+  const QByteArray uid = layout.uid(n);
+  const Date start = layout.startOf(n);
   QByteArray text = "BEGIN:VCALENDAR\r\nVERSION:2.0\r\nPRODID:-//Orvel//Orvel Journal//EN\r\n";
-  const bool reminder = isReminder(n);
+  const bool reminder = layout.isReminder(n);
   text += reminder ? "BEGIN:VTODO\r\n" : "BEGIN:VEVENT\r\n";
   text += "UID:" + uid + "\r\nDTSTAMP:" + utc(start) + "\r\nCREATED:" + utc(start) +
           "\r\nLAST-MODIFIED:" + utc(start) + "\r\nSUMMARY:" + title + "\r\n";
@@ -98,39 +116,42 @@ QByteArray itemText(int items, int n, const QByteArray& title) {
   return text + "END:VCALENDAR\r\n";
 }
 
-// Nine events in ten items, over the ten years before and around now; the rest reminders.
-void generateStore(const QString& root, int items, int lists) {
+void generateStore(const QString& root, const Layout& layout) {
   const char* const titles[] = {"Journal", "Work", "Family"};
   const char* const listTitles[] = {"Reminders", "Garden", "Home"};
-  for (int i = 0; i < 3; ++i) writeCollection(root + calendarFolders[i], titles[i]);
-  for (int i = 0; i < lists; ++i)
+  const bool numbered = layout.shape == Shape::numbered;
+  for (int i = 0; i < (numbered ? 3 : 1); ++i) writeCollection(root + calendarFolders[i], titles[i]);
+  for (int i = 0; i < (numbered ? layout.lists : 1); ++i)
     writeCollection(root + listFolder(i), i < 3 ? listTitles[i] : qPrintable(QStringLiteral("List %1").arg(i)));
-  for (int n = 0; n < items; ++n)
-    writeFile(itemPath(root, n, lists), itemText(items, n, "Entry " + QByteArray::number(n)), startOf(items, n));
+  for (int n = 0; n < layout.count(); ++n)
+    writeFile(layout.itemPath(root, n), itemText(layout, n, "Entry " + QByteArray::number(n)), layout.startOf(n));
 }
 
 } // namespace
 
-QString storeData(int items, int lists) {
-  static std::map<std::pair<int, int>, QString> generated;
-  auto& path = generated[{items, lists}];
+QString storeData(int items, int lists, Shape shape) {
+  static std::map<std::tuple<int, int, Shape>, QString> generated;
+  auto& path = generated[{items, lists, shape}];
   if (path.isEmpty()) {
-    path = testsupport::temporaryHome() + "/store-" + QString::number(items) +
-           (lists == 3 ? QString() : "-" + QString::number(lists));
-    generateStore(path, items, lists);
+    path = testsupport::temporaryHome() +
+           (shape == Shape::numbered ? "/store-" + QString::number(items) +
+                                           (lists == 3 ? QString() : "-" + QString::number(lists))
+                                     : "/one-folder-store-" + QString::number(items));
+    generateStore(path, {items, lists, shape});
   }
   return path;
 }
 
 void rewriteItem(const QString& root, int items, int n, int round) {
-  writeFile(itemPath(root, n, 3), itemText(items, n, "Entry " + QByteArray::number(n) + ", edited " +
-                                                      QByteArray::number(round)),
+  const Layout layout{items, 3, Shape::numbered};
+  writeFile(layout.itemPath(root, n),
+            itemText(layout, n, "Entry " + QByteArray::number(n) + ", edited " + QByteArray::number(round)),
             Date::now());
 }
 
-QString StoreOver::prepareLink(int items, const QString& name, int lists) {
+QString StoreOver::prepareLink(int items, const QString& name, int lists, Shape shape) {
   const QString link = testsupport::temporaryHome() + '/' + name;
-  if (!QFileInfo(link).isSymLink()) QFile::link(storeData(items, lists), link);
+  if (!QFileInfo(link).isSymLink()) QFile::link(storeData(items, lists, shape), link);
   return link;
 }
 
