@@ -196,19 +196,23 @@ bool isCollectionName(const QString& name) {
 
 } // namespace
 
-LockedIndexes::LockedIndexes(const EventStore::Impl& impl, Refresh refresh)
-    : events_(impl.events->mutex(), std::defer_lock) {
+LockedIndexes::LockedIndexes(const EventStore::Impl& impl, EntityMask roots, Refresh refresh) {
   const auto bringUpToDate = [refresh](RootIndex& index) {
-    refresh == Refresh::everything ? index.refresh() : index.refreshCollections();
+    if (refresh == Refresh::everything || (refresh == Refresh::forWrite && !index.hasBeenRead()))
+      index.refresh();
+    else
+      index.refreshCollections();
   };
-  if (impl.sharedRoot()) {
-    events_.lock();
-  } else {
-    reminders_ = std::unique_lock(impl.reminders->mutex(), std::defer_lock);
+  RootIndex* const events = roots.event || impl.sharedRoot() ? impl.events.get() : nullptr;
+  RootIndex* const reminders = roots.reminder && !impl.sharedRoot() ? impl.reminders.get() : nullptr;
+  if (events) events_ = std::unique_lock(events->mutex(), std::defer_lock);
+  if (reminders) reminders_ = std::unique_lock(reminders->mutex(), std::defer_lock);
+  if (events && reminders)
     std::lock(events_, reminders_);
-    bringUpToDate(*impl.reminders);
-  }
-  bringUpToDate(*impl.events);
+  else if (events || reminders)
+    (events ? events_ : reminders_).lock();
+  if (reminders) bringUpToDate(*reminders);
+  if (events) bringUpToDate(*events);
 }
 
 Calendar EventStore::Impl::calendarOf(const CollectionState& collection, const RootIndex& root) const {
@@ -224,7 +228,7 @@ Calendar EventStore::Impl::calendarOf(const CollectionState& collection, const R
 namespace {
 
 void createDefaults(EventStore::Impl& impl) {
-  LockedIndexes lock(impl);
+  LockedIndexes lock(impl, bothRoots, LockedIndexes::Refresh::collections);
   if (!impl.events->collections().empty() || !impl.reminders->collections().empty()) return;
   const struct {
     RootIndex& root;
@@ -281,7 +285,7 @@ QString EventStore::remindersFolder() const { return impl_->remindersFolder; }
 std::vector<Calendar> EventStore::calendarsForEntityType(EntityType type) const {
   std::vector<Calendar> calendars;
   if (!hasAccess(type)) return calendars;
-  LockedIndexes lock(*impl_);
+  LockedIndexes lock(*impl_, rootOf(type), LockedIndexes::Refresh::collections);
   const RootIndex& root = impl_->index(type);
   for (const auto& [identifier, collection] : root.collections())
     calendars.push_back(impl_->calendarOf(collection, root));
@@ -290,7 +294,7 @@ std::vector<Calendar> EventStore::calendarsForEntityType(EntityType type) const 
 }
 
 std::optional<Calendar> EventStore::calendarWithIdentifier(const QString& identifier) const {
-  LockedIndexes lock(*impl_);
+  LockedIndexes lock(*impl_, bothRoots, LockedIndexes::Refresh::collections);
   for (EntityType type : {EntityType::event, EntityType::reminder}) {
     const RootIndex& root = impl_->index(type);
     if (!hasAccess(type)) continue;
@@ -337,7 +341,7 @@ Result<void> writeCalendar(EventStore::Impl& impl, Calendar calendar, bool isNew
     return storeError(EventStore::wrongEntityType,
                       QStringLiteral("The calendar allows neither events nor reminders."));
   if (!hasAccess(type)) return accessError(type);
-  LockedIndexes lock(impl, LockedIndexes::Refresh::collections);
+  LockedIndexes lock(impl, rootOf(type), LockedIndexes::Refresh::collections);
   RootIndex& root = impl.index(type);
   if (!isNew && !root.collection(calendar.calendarIdentifier))
     return storeError(EventStore::calendarNotFound, QStringLiteral("The calendar no longer exists."));
@@ -368,9 +372,8 @@ namespace {
 Result<void> deleteCalendar(EventStore::Impl& impl, const Calendar& calendar) {
   if (!isCollectionName(calendar.calendarIdentifier))
     return storeError(EventStore::calendarNotFound, QStringLiteral("The calendar does not exist."));
-  LockedIndexes lock(impl, LockedIndexes::Refresh::collections);
-  const EntityMask kinds =
-      calendar.allowedEntityTypes == EntityMask{} ? EntityMask{true, true} : calendar.allowedEntityTypes;
+  const EntityMask kinds = calendar.allowedEntityTypes == EntityMask{} ? bothRoots : calendar.allowedEntityTypes;
+  LockedIndexes lock(impl, kinds, LockedIndexes::Refresh::collections);
   for (EntityType type : {EntityType::event, EntityType::reminder}) {
     RootIndex& root = impl.index(type);
     // Only the root of a kind the calendar holds: a list never removes a calendar of the same name.
@@ -409,7 +412,7 @@ std::vector<EventPtr> EventStore::eventsMatchingPredicate(const Predicate& predi
   const Date windowStart = *predicate.start();
   const Date windowEnd = *predicate.end();
   const auto wanted = identifiersOf(predicate.calendars());
-  LockedIndexes lock(*impl_);
+  LockedIndexes lock(*impl_, eventRoot);
   for (const auto& [identifier, collection] : impl_->events->collections()) {
     if (wanted && !wanted->contains(identifier)) continue;
     const Calendar calendar = impl_->calendarOf(collection, *impl_->events);
@@ -464,7 +467,7 @@ std::optional<QSet<QString>> EventStore::identifiersMatchingText(const QString& 
   if (!hasAccess(EntityType::event)) return std::nullopt;
   QSet<QString> found;
   const QSet<QString> wanted(identifiers.begin(), identifiers.end());
-  LockedIndexes lock(*impl_);
+  LockedIndexes lock(*impl_, eventRoot);
   RootIndex& root = *impl_->events;
   const TextSearch search(root, text, [&](const QString&, const ItemRecord& record) {
     return wanted.contains(record.uid);
@@ -484,7 +487,7 @@ std::vector<EventPtr> EventStore::eventsMatchingText(const QString& text,
   std::vector<EventPtr> events;
   if (!hasAccess(EntityType::event)) return events;
   const auto wanted = identifiersOf(calendars);
-  LockedIndexes lock(*impl_);
+  LockedIndexes lock(*impl_, eventRoot);
   const TextSearch search(*impl_->events, text, [&](const QString& collection, const ItemRecord&) {
     return !wanted || wanted->contains(collection);
   });
@@ -526,13 +529,13 @@ CalendarItemPtr findItem(EventStore::Impl& impl, RootIndex& root, ItemKind kind,
 
 EventPtr EventStore::eventWithIdentifier(const QString& identifier) const {
   if (identifier.isEmpty() || !hasAccess(EntityType::event)) return nullptr;
-  LockedIndexes lock(*impl_);
+  LockedIndexes lock(*impl_, eventRoot);
   return std::static_pointer_cast<Event>(findItem(*impl_, *impl_->events, ItemKind::event, identifier));
 }
 
 CalendarItemPtr EventStore::calendarItemWithIdentifier(const QString& identifier) const {
   if (identifier.isEmpty()) return nullptr;
-  LockedIndexes lock(*impl_);
+  LockedIndexes lock(*impl_, bothRoots);
   if (hasAccess(EntityType::event))
     if (auto event = findItem(*impl_, *impl_->events, ItemKind::event, identifier)) return event;
   if (hasAccess(EntityType::reminder))
@@ -587,7 +590,7 @@ Result<void> writeEvent(EventStore::Impl& impl, Event& event, Span span) {
   if (occurrence && span == Span::futureEvents)
     return storeError(EventStore::unsupportedSpan,
                       QStringLiteral("Future occurrences are changed through the series itself."));
-  LockedIndexes lock(impl, LockedIndexes::Refresh::collections);
+  LockedIndexes lock(impl, eventRoot, LockedIndexes::Refresh::forWrite);
   RootIndex& root = *impl.events;
   if (auto checked = checkedCalendar(root, event, EntityType::event); !checked) return checked;
   const Date now = Date::now();
@@ -616,7 +619,7 @@ Result<void> deleteEvent(EventStore::Impl& impl, Event& event, Span span) {
                       QStringLiteral("Future occurrences are removed through the series itself."));
   if (ItemAccess::version(event).path.isEmpty())
     return storeError(EventStore::itemNotFound, QStringLiteral("The event has not been saved."));
-  LockedIndexes lock(impl, LockedIndexes::Refresh::collections);
+  LockedIndexes lock(impl, eventRoot, LockedIndexes::Refresh::forWrite);
   RootIndex& root = *impl.events;
   auto current = unchangedFile(ItemAccess::version(event));
   if (!current) return current.error();
@@ -676,7 +679,7 @@ std::optional<std::vector<ReminderPtr>> matchingReminders(EventStore::Impl& impl
   if (predicate.kind() == Predicate::Kind::eventsInWindow || !hasAccess(EntityType::reminder))
     return std::nullopt;
   const auto wanted = identifiersOf(predicate.calendars());
-  LockedIndexes lock(impl);
+  LockedIndexes lock(impl, reminderRoot);
   RootIndex& root = *impl.reminders;
   std::vector<const CollectionState*> collections;
   for (const auto& [identifier, collection] : root.collections())
@@ -733,7 +736,7 @@ namespace {
 
 Result<void> writeReminder(EventStore::Impl& impl, Reminder& reminder) {
   if (!mayWrite(EntityType::reminder)) return accessError(EntityType::reminder);
-  LockedIndexes lock(impl, LockedIndexes::Refresh::collections);
+  LockedIndexes lock(impl, reminderRoot, LockedIndexes::Refresh::forWrite);
   RootIndex& root = *impl.reminders;
   if (auto checked = checkedCalendar(root, reminder, EntityType::reminder); !checked) return checked;
   const Date now = Date::now();
@@ -756,7 +759,7 @@ Result<void> deleteReminder(EventStore::Impl& impl, Reminder& reminder) {
   if (!mayWrite(EntityType::reminder)) return accessError(EntityType::reminder);
   if (ItemAccess::version(reminder).path.isEmpty())
     return storeError(EventStore::itemNotFound, QStringLiteral("The reminder has not been saved."));
-  LockedIndexes lock(impl, LockedIndexes::Refresh::collections);
+  LockedIndexes lock(impl, reminderRoot, LockedIndexes::Refresh::forWrite);
   if (auto current = unchangedFile(ItemAccess::version(reminder)); !current) return current.error();
   const QString path = ItemAccess::version(reminder).path;
   if (!QFile::remove(path))

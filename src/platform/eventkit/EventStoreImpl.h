@@ -38,16 +38,28 @@ struct EventStore::Impl {
 // The root folder of `type`, from its setting.
 QString storeFolder(EntityType type);
 
-// Holds the locks of both indexes and refreshes them from disk: fully for a
-// read, only their collections for a write.
+// Holds the locks of the indexes of the kinds `roots` names and brings them
+// up to date from disk: a root no query needs is neither locked nor read.
 class LockedIndexes {
 public:
-  enum class Refresh { everything, collections };
-  explicit LockedIndexes(const EventStore::Impl& impl, Refresh refresh = Refresh::everything);
+  enum class Refresh {
+    everything, // every collection and file, for a read of items
+    collections, // only the list of collections, for a read of calendars
+    // Only the list of collections, enough for a write, whose file version is
+    // checked against the disk itself; a root not read yet is read in full
+    // first, so its persistent index takes the write.
+    forWrite,
+  };
+  LockedIndexes(const EventStore::Impl& impl, EntityMask roots, Refresh refresh = Refresh::everything);
 
 private:
   std::unique_lock<std::mutex> events_;
   std::unique_lock<std::mutex> reminders_;
 };
+
+inline constexpr EntityMask eventRoot{true, false};
+inline constexpr EntityMask reminderRoot{false, true};
+inline constexpr EntityMask bothRoots{true, true};
+inline constexpr EntityMask rootOf(EntityType type) { return type == EntityType::event ? eventRoot : reminderRoot; }
 
 } // namespace eventkit

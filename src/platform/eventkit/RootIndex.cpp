@@ -21,6 +21,7 @@
 #include <fcntl.h>
 #include <set>
 #include <string_view>
+#include <sched.h>
 #include <sys/stat.h>
 #include <thread>
 #include <unordered_set>
@@ -52,6 +53,39 @@ constexpr qint64 recentNs = 2'000'000'000;
 constexpr size_t filesPerThreadAtLeast = 64;
 
 qint64 wallClockNs() { return QDateTime::currentMSecsSinceEpoch() * 1'000'000; }
+
+// The cores this process may run on: its affinity mask, which a pinned process
+// narrows (hardware_concurrency counts every core of the machine).
+size_t usableCores() {
+  cpu_set_t cores;
+  CPU_ZERO(&cores);
+  if (::sched_getaffinity(0, sizeof cores, &cores) == 0) return std::max(1, CPU_COUNT(&cores));
+  return std::max(1u, std::thread::hardware_concurrency());
+}
+
+// Calls `work(i)` for each i below `count`, spread over threads on the usable
+// cores, each thread given at least `atLeastPerThread` of them.
+template <class Work> void inParallel(size_t count, size_t atLeastPerThread, const Work& work) {
+  const size_t threads = std::min(usableCores(), count / atLeastPerThread + 1);
+  if (threads <= 1) {
+    for (size_t i = 0; i < count; ++i) work(i);
+    return;
+  }
+  // Taken in runs, so the threads seldom meet on the counter.
+  constexpr size_t run = 32;
+  std::atomic<size_t> next{0};
+  const auto takeRuns = [&] {
+    for (size_t from = next.fetch_add(run); from < count; from = next.fetch_add(run))
+      for (size_t i = from; i < std::min(count, from + run); ++i) work(i);
+  };
+  std::vector<std::thread> helpers;
+  for (size_t t = 1; t < threads; ++t) helpers.emplace_back(takeRuns);
+  takeRuns();
+  for (auto& helper : helpers) helper.join();
+}
+
+// A stat costs a microsecond or two: a thread pays for itself over a few hundred.
+constexpr size_t statsPerThreadAtLeast = 512;
 
 // Judged by the later of its two times: a modification time can be set back
 // (touch -d, cp -p, sync tools), the status-change time cannot.
@@ -152,20 +186,24 @@ FolderListing listFolder(const QString& folder) {
     }
     const unsigned char type = entry->d_type;
     Listed item{EntryType::other, type != DT_DIR && type != DT_REG, {}};
-    if (isItemName(name)) {
-      struct stat info {};
-      item.type = entryTypeIn(::dirfd(directory), entry->d_name, info);
-      if (item.type == EntryType::file) item.stamp = stampOf(info);
-    } else if (!item.mayBeLink) {
-      item.type = type == DT_DIR ? EntryType::folder : EntryType::file;
-    } else {
-      struct stat info {};
-      item.type = entryTypeIn(::dirfd(directory), entry->d_name, info);
-    }
+    // Told below by a stat: item files, and entries the listing does not tell.
+    if (!isItemName(name) && !item.mayBeLink) item.type = type == DT_DIR ? EntryType::folder : EntryType::file;
     order.push_back({quint32(names.size()), quint32(name.size()), quint32(listed.size())});
     names.append(name.data(), name.size());
+    names.append('\0'); // for the stat
     listed.push_back(item);
   }
+  // The stats of a folder's entries are independent of each other and of the listing.
+  const int folderFd = ::dirfd(directory);
+  inParallel(order.size(), statsPerThreadAtLeast, [&](size_t i) {
+    const Name& name = order[i];
+    Listed& item = listed[name.listed];
+    if (item.type != EntryType::other) return;
+    struct stat info {};
+    item.type = entryTypeIn(folderFd, names.constData() + name.at, info);
+    if (item.type == EntryType::file && isItemName({names.constData() + name.at, name.size}))
+      item.stamp = stampOf(info);
+  });
   const auto nameOf = [&names](const Name& name) {
     return std::string_view(names.constData() + name.at, name.size);
   };
@@ -244,20 +282,8 @@ void runJob(ParseJob& job) {
 }
 
 void runJobs(std::vector<ParseJob>& jobs) {
-  const size_t threads = std::min<size_t>(std::max(1u, std::thread::hardware_concurrency()),
-                                          jobs.size() / filesPerThreadAtLeast + 1);
-  if (threads <= 1) {
-    for (auto& job : jobs) runJob(job);
-    return;
-  }
-  icaltimezone_get_utc_timezone(); // initialised once, before the workers share it
-  std::atomic<size_t> next{0};
-  std::vector<std::thread> workers;
-  for (size_t t = 0; t < threads; ++t)
-    workers.emplace_back([&] {
-      for (size_t i = next++; i < jobs.size(); i = next++) runJob(jobs[i]);
-    });
-  for (auto& worker : workers) worker.join();
+  icaltimezone_get_utc_timezone(); // initialised once, before the threads share it
+  inParallel(jobs.size(), filesPerThreadAtLeast, [&](size_t i) { runJob(jobs[i]); });
 }
 
 } // namespace
@@ -365,9 +391,8 @@ CollectionState RootIndex::newCollection(const QString& identifier) {
 }
 
 void RootIndex::addJobIfChanged(CollectionState& collection, const QString& name, FileEntry& entry,
-                                std::vector<ParseJob>& jobs, int folder) {
-  const FileStamp current = folder >= 0 ? stampIn(folder, name) : stampOf(collection.path + '/' + name);
-  addJobIfChanged(collection, name, entry, current, jobs);
+                                std::vector<ParseJob>& jobs) {
+  addJobIfChanged(collection, name, entry, stampOf(collection.path + '/' + name), jobs);
 }
 
 void RootIndex::addJobIfChanged(CollectionState& collection, const QString& name, FileEntry& entry,
@@ -389,12 +414,19 @@ void RootIndex::collectAllChanges(std::vector<ParseJob>& jobs, DiskIndex::Rows* 
     }
     if (listed) {
       addJobsIfChanged(collection, *listed, jobs);
-    } else {
-      // Each file stat'ed by its name in the open folder, not by walking its whole path.
-      const int folder = ::open(QFile::encodeName(collection.path).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-      for (auto& [name, entry] : collection.files) addJobIfChanged(collection, name, entry, jobs, folder);
-      if (folder >= 0) ::close(folder);
+      continue;
     }
+    std::vector<std::map<QString, FileEntry>::iterator> files;
+    files.reserve(collection.files.size());
+    for (auto file = collection.files.begin(); file != collection.files.end(); ++file) files.push_back(file);
+    // Each file stat'ed by its name in the open folder, not by walking its whole path.
+    std::vector<FileStamp> stamps(files.size());
+    const int folder = ::open(QFile::encodeName(collection.path).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (folder >= 0) {
+      inParallel(files.size(), statsPerThreadAtLeast, [&](size_t i) { stamps[i] = stampIn(folder, files[i]->first); });
+      ::close(folder);
+    }
+    for (size_t i = 0; i < files.size(); ++i) addJobIfChanged(collection, files[i]->first, files[i]->second, stamps[i], jobs);
   }
   // Rows of collections that are gone.
   if (rows && disk_)

@@ -10,7 +10,10 @@
 // file system with coarse times may give its next change the same stamp. The
 // first refresh
 // takes what it saw last from the persistent index (DiskIndex), so a start
-// parses only what changed since the last one.
+// parses only what changed since the last one. A root is read when a query
+// first needs its items, so a query of reminders alone never lists, stats or
+// reads the rows of the event folders. Files are stat'ed in parallel on the
+// cores the process may run on (its affinity mask).
 
 #include "DiskIndex.h"
 #include "FolderWatch.h"
@@ -87,8 +90,10 @@ public:
   void serve(EntityType type);
 
   // Everything below requires the mutex.
-  // Brings every collection and file up to date with the disk.
+  // Brings every collection and file up to date with the disk; the first
+  // refresh opens the persistent index and reads its rows.
   void refresh();
+  bool hasBeenRead() const { return watching_; }
   // Brings only the list of collections up to date: enough for a write, whose
   // file version is checked against the disk itself.
   void refreshCollections();
@@ -145,10 +150,9 @@ private:
   // Stats the files inotify named, and those changed too recently to trust.
   void collectNamedChanges(const FolderWatch::Changes& changes, std::vector<ParseJob>& jobs);
   // `name` is the key of `entry` in the collection's files, which the job
-  // refers to. `folder`, when open, is the collection's folder, in which the
-  // file is stat'ed by name.
+  // refers to.
   void addJobIfChanged(CollectionState& collection, const QString& name, FileEntry& entry,
-                       std::vector<ParseJob>& jobs, int folder = -1);
+                       std::vector<ParseJob>& jobs);
   // The same with the stamp the file has now.
   void addJobIfChanged(CollectionState& collection, const QString& name, FileEntry& entry,
                        const FileStamp& current, std::vector<ParseJob>& jobs);

@@ -57,6 +57,7 @@ protected:
               "DTSTAMP:20251201T000000Z\r\nCREATED:20251201T000000Z\r\nDUE;VALUE=DATE:20260110\r\n"
               "SUMMARY:Seeds\r\nDESCRIPTION:Tomatoes\r\nEND:VTODO\r\nEND:VCALENDAR\r\n");
     restart();
+    shown(); // both roots read, their indexes made
   }
 
   // In this process, with a new seed for qHash; a restart that must meet
@@ -379,6 +380,7 @@ TEST_F(EventKitIndex, TheIndexFilesArePrivateToTheUser) {
   store.reset();
   for (const QString& path : indexFiles()) ASSERT_TRUE(QFile::remove(path));
   restart();
+  shown(); // each root's index made
   saveNewEvent(QStringLiteral("Written"), berlin(2026, 1, 2, 8), berlin(2026, 1, 2, 9));
   ::umask(previous);
   const QStringList files = indexFiles();
