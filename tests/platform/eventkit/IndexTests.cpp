@@ -375,6 +375,26 @@ TEST_F(EventKitIndex, ANewIndexRemovesWhatAStartCutOffLeft) {
   for (const Left& file : left) EXPECT_EQ(QFile::exists(file.path), file.kept) << file.path.toStdString();
 }
 
+// Each root is read when a query first needs its items: reminders alone
+// read no event file and make no index of the calendars.
+TEST_F(EventKitIndex, AQueryReadsOnlyTheRootOfItsItems) {
+  store.reset();
+  for (const QString& path : indexFiles()) ASSERT_TRUE(QFile::remove(path));
+  const auto parsed = parses();
+  restart();
+  EXPECT_EQ(store->calendarsForEntityType(EntityType::event).size(), 1u);
+  const auto reminders = fetch(store->predicateForRemindersInCalendars(std::nullopt));
+  ASSERT_EQ(reminders.value().size(), 1u);
+  EXPECT_EQ(reminders.value().front()->title, "Seeds");
+  EXPECT_EQ(parses(), parsed + 1);
+  EXPECT_EQ(indexFiles().size(), 1);
+  QStringList titles;
+  for (const QString& line : shown()) titles << line.section(" | ", 1, 1);
+  EXPECT_EQ(titles, (QStringList{"Team", "Walk", "Run", "Run late", "Run", "Run", "Seeds"}));
+  EXPECT_EQ(parses(), parsed + 4);
+  EXPECT_EQ(indexFiles().size(), 2);
+}
+
 TEST_F(EventKitIndex, TheIndexFilesArePrivateToTheUser) {
   const mode_t previous = ::umask(0);
   store.reset();
