@@ -471,10 +471,11 @@ QByteArray encodeRecord(const ItemRecord& record) {
       out.text(o.notes);
     }
   }
-  out.flag(record.due.has_value());
-  if (record.due) encodeComponents(out, *record.due);
-  out.flag(record.completed);
-  out.date(record.completionDate);
+  const ReminderFields& reminder = record.reminderFields();
+  out.flag(reminder.due.has_value());
+  if (reminder.due) encodeComponents(out, *reminder.due);
+  out.flag(reminder.completed);
+  out.date(reminder.completionDate);
   out.flag(record.otherItems);
   return out.take();
 }
@@ -509,9 +510,11 @@ std::shared_ptr<ItemRecord> decodeRecord(const char* data, qsizetype size, Repea
     }
     record->series = std::move(series);
   }
-  if (in.flag()) record->due = decodeComponents(in);
-  record->completed = in.flag();
-  record->completionDate = in.optionalDate();
+  auto reminder = std::make_unique<ReminderFields>();
+  if (in.flag()) reminder->due = decodeComponents(in);
+  reminder->completed = in.flag();
+  reminder->completionDate = in.optionalDate();
+  if (record->kind == ItemKind::reminder) record->reminder = std::move(reminder);
   record->otherItems = in.flag();
   if (!in.complete() || record->uid.isEmpty()) return nullptr;
   return record;

@@ -141,9 +141,10 @@ ReminderPtr makeReminder(RootIndex& root, const ItemRecord& record, const Calend
                          const QString& path, const FileEntry& entry) {
   ReminderPtr reminder = ItemAccess::newReminder();
   fillCommon(root, *reminder, record, calendar, path, entry);
-  reminder->dueDateComponents = record.due;
-  reminder->isCompleted = record.completed;
-  reminder->completionDate = record.completionDate;
+  const ReminderFields& fields = record.reminderFields();
+  reminder->dueDateComponents = fields.due;
+  reminder->isCompleted = fields.completed;
+  reminder->completionDate = fields.completionDate;
   return reminder;
 }
 
@@ -166,7 +167,8 @@ bool inRange(std::optional<Date> date, std::optional<Date> start, std::optional<
   return (!start || *date >= *start) && (!end || *date <= *end);
 }
 
-bool matchesReminderPredicate(const ItemRecord& record, const Predicate& predicate) {
+bool matchesReminderPredicate(const ItemRecord& item, const Predicate& predicate) {
+  const ReminderFields& record = item.reminderFields();
   switch (predicate.kind()) {
   case Predicate::Kind::incompleteReminders:
     return !record.completed &&

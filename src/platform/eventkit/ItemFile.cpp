@@ -414,11 +414,13 @@ std::shared_ptr<const ItemRecord> parseItemFile(const QByteArray& bytes) {
   record->lastModifiedDate = utcProperty(component, ICAL_LASTMODIFIED_PROPERTY, zones);
   if (icalcomponent_isa(component) == ICAL_VTODO_COMPONENT) {
     record->kind = ItemKind::reminder;
-    record->due = dueComponents(component, zones);
-    record->completionDate = utcProperty(component, ICAL_COMPLETED_PROPERTY, zones);
+    auto reminder = std::make_unique<ReminderFields>();
+    reminder->due = dueComponents(component, zones);
+    reminder->completionDate = utcProperty(component, ICAL_COMPLETED_PROPERTY, zones);
     icalproperty* status = icalcomponent_get_first_property(component, ICAL_STATUS_PROPERTY);
-    record->completed = record->completionDate.has_value() ||
-                        (status && icalproperty_get_status(status) == ICAL_STATUS_COMPLETED);
+    reminder->completed = reminder->completionDate.has_value() ||
+                          (status && icalproperty_get_status(status) == ICAL_STATUS_COMPLETED);
+    record->reminder = std::move(reminder);
     return record;
   }
   const auto times = eventTimes(component, zones);

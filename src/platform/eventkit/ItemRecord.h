@@ -54,6 +54,13 @@ struct Series {
   mutable std::deque<Expansion> expansions; // the latest first
 };
 
+// What only a reminder holds, kept apart so that an event's record does not carry it.
+struct ReminderFields {
+  std::optional<foundation::DateComponents> due;
+  bool completed = false;
+  std::optional<foundation::Date> completionDate;
+};
+
 struct ItemRecord {
   ItemKind kind = ItemKind::event;
   QString uid;
@@ -75,10 +82,12 @@ struct ItemRecord {
   QString timeZone;
   std::shared_ptr<const Series> series;
 
-  // Reminders.
-  std::optional<foundation::DateComponents> due;
-  bool completed = false;
-  std::optional<foundation::Date> completionDate;
+  // Reminders; none for an event.
+  std::unique_ptr<const ReminderFields> reminder;
+  const ReminderFields& reminderFields() const {
+    static const ReminderFields none;
+    return reminder ? *reminder : none;
+  }
 };
 
 // Identity of a file version as the file system reports it.
