@@ -375,6 +375,26 @@ TEST_F(EventKitIndex, ANewIndexRemovesWhatAStartCutOffLeft) {
   for (const Left& file : left) EXPECT_EQ(QFile::exists(file.path), file.kept) << file.path.toStdString();
 }
 
+// A folder large enough that its files are stat'ed on several threads: a
+// start still sees each file changed since, wherever it lies in the folder.
+TEST_F(EventKitIndex, EachFileOfALargeFolderIsStatedAtAStart) {
+  constexpr int files = 1500;
+  const auto name = [](int n) { return QStringLiteral("bulk-%1").arg(n, 4, 10, QLatin1Char('0')); };
+  for (int n = 0; n < files; ++n) writeText(calendar + '/' + name(n) + ".ics", eventFile(name(n), "Bulk", "Text"));
+  settle();
+  restart();
+  ASSERT_EQ(store->eventsMatchingText("Bulk", std::nullopt).size(), size_t(files));
+  store.reset();
+  for (int n : {0, 777, files - 1}) writeText(calendar + '/' + name(n) + ".ics", eventFile(name(n), "Edit", "Text"));
+  const auto parsed = parses();
+  restart();
+  QStringList edited;
+  for (const auto& event : store->eventsMatchingText("Edit", std::nullopt)) edited << event->calendarItemIdentifier();
+  edited.sort();
+  EXPECT_EQ(edited, (QStringList{"bulk-0000", "bulk-0777", "bulk-1499"}));
+  EXPECT_EQ(parses(), parsed + 3);
+}
+
 // Each root is read when a query first needs its items: reminders alone
 // read no event file and make no index of the calendars.
 TEST_F(EventKitIndex, AQueryReadsOnlyTheRootOfItsItems) {
