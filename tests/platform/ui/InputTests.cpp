@@ -3,9 +3,11 @@
 #include "ui/TestHost.h"
 #include "ui/Views.h"
 
+#include "foundation/Calendar.h"
 #include "foundation/Clock.h"
 
 #include <QCoreApplication>
+#include <QCalendarWidget>
 #include <QDateTimeEdit>
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -260,6 +262,42 @@ TEST_F(InputTest, SliderAndDatePickerValuesFlowFromTheirWidgets) {
   });
   EXPECT_EQ(date->timeIntervalSince1970(),
             QDateTime(QDate(2026, 3, 4), QTime(10, 30), Qt::UTC).toSecsSinceEpoch());
+}
+
+TEST_F(InputTest, DatePickersShowAndSetWallTimeInTheUsersZone) {
+  foundation::ScopedCalendarPreferences berlin(foundation::Locale("en_GB"), foundation::TimeZone("Europe/Berlin"));
+  const auto utc = [](int day, int hour, int minute) {
+    return foundation::Date::fromQDateTime(QDateTime(QDate(2026, 7, day), QTime(hour, minute), Qt::UTC));
+  };
+  auto compact = std::make_shared<foundation::Date>(utc(4, 9, 30));
+  auto graphical = std::make_shared<foundation::Date>(utc(4, 9, 30));
+  const auto bound = [](std::shared_ptr<foundation::Date> date) {
+    return Binding<foundation::Date>([date] { return *date; }, [date](const foundation::Date& d) { *date = d; });
+  };
+  TestHost host(VStack({DatePicker("Compact", bound(compact)),
+                        DatePicker("Graphical", bound(graphical),
+                                   DatePickerComponents::date | DatePickerComponents::hourAndMinute,
+                                   DatePickerStyle::graphical)}));
+  auto* edit = qobject_cast<QDateTimeEdit*>(hostedWidget(*host.role("datePicker", "Compact")));
+  ASSERT_NE(edit, nullptr);
+  EXPECT_EQ(edit->time(), QTime(11, 30)) << "summer time in Berlin";
+  host.setHostedValue(host.role("datePicker", "Compact"), [](QWidget* w) {
+    static_cast<QDateTimeEdit*>(w)->setDateTime(QDateTime(QDate(2026, 7, 5), QTime(8, 15), Qt::UTC));
+  });
+  EXPECT_EQ(*compact, utc(5, 6, 15));
+
+  QWidget* box = hostedWidget(*host.role("datePicker", "Graphical"));
+  auto* calendar = box->findChild<QCalendarWidget*>();
+  auto* time = box->findChild<QDateTimeEdit*>();
+  ASSERT_NE(calendar, nullptr);
+  ASSERT_NE(time, nullptr) << "a time editor below the calendar";
+  EXPECT_EQ(time->time(), QTime(11, 30));
+  host.setHostedValue(host.role("datePicker", "Graphical"),
+                      [](QWidget* w) { w->findChild<QDateTimeEdit*>()->setTime(QTime(20, 45)); });
+  EXPECT_EQ(*graphical, utc(4, 18, 45));
+  host.setHostedValue(host.role("datePicker", "Graphical"),
+                      [](QWidget* w) { w->findChild<QCalendarWidget*>()->setSelectedDate(QDate(2026, 7, 9)); });
+  EXPECT_EQ(*graphical, utc(9, 18, 45)) << "a new day keeps the time";
 }
 
 TEST_F(InputTest, ASliderWithAStepMovesInWholeStepsWithinItsBounds) {
