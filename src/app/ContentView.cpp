@@ -9,6 +9,7 @@
 #include "foundation/MainQueue.h"
 #include "foundation/UUID.h"
 #include "journals/TopicsView.h"
+#include "media/HorizontalMusicScrollView.h"
 #include "mediaplayer/MPMusicPlayerController.h"
 #include "placeholders/Placeholders.h"
 #include "reminders/ReminderListView.h"

@@ -5,7 +5,6 @@
 #include "entrytext/EntryText.h"
 #include "entrytext/Hashtags.h"
 #include "entrytext/ProjectBlock.h"
-#include "foundation/ISO8601DateFormatter.h"
 #include "foundation/Log.h"
 #include "foundation/MainQueue.h"
 #include "media/PhotoCheckerViewModel.h"
@@ -18,26 +17,6 @@ using foundation::logLine;
 using foundation::Private;
 using foundation::MainQueue::async;
 using foundation::MainQueue::asyncAfter;
-
-namespace {
-
-QString optionalText(const std::optional<QString>& value) { return value ? '"' + *value + '"' : "nil"; }
-
-QString dateText(foundation::Date date) { return foundation::ISO8601DateFormatter().string(date); }
-
-// The record in its default description: the type name and every field.
-QString entryDescription(const DiaryEntry& entry) {
-  return QStringLiteral("DiaryEntry(id: \"%1\", date: %2, eventEndDate: %3, text: \"%4\", eventName: \"%5\", "
-                        "eventType: %6, associatedColor: %7, isOverdue: %8, photoIdentifier: %9, "
-                        "calendarEvent: %10)")
-      .arg(entry.id, dateText(entry.date),
-           entry.eventEndDate ? dateText(*entry.eventEndDate) : QStringLiteral("nil"), entry.text,
-           entry.eventName, entry.eventType == EntryType::event ? "event" : "reminder",
-           entry.associatedColor.name(QColor::HexArgb), entry.isOverdue ? "true" : "false",
-           optionalText(entry.photoIdentifier), entry.calendarEvent ? "EKEvent" : "nil");
-}
-
-} // namespace
 
 // --- reading and writing the entry's lines ----------------------------------
 

@@ -45,10 +45,14 @@ void MusicViewModel::requestMediaLibraryAuthorization() {
 }
 
 void MusicViewModel::fetchLocalSongs() {
+  // A call during a scan joins it: the scan under way gives the list.
+  if (scanning_) return;
+  scanning_ = true;
   mediaplayer::MPMediaQuery query = mediaplayer::MPMediaQuery::songs();
   query.artworkSizeToPrepare = artworkSize;
   query.loadItems([this, alive = std::weak_ptr<bool>(alive_)](std::optional<QList<MPMediaItem>> items) {
     if (!alive.lock()) return;
+    scanning_ = false;
     std::vector<MusicTrack> songs;
     if (items) {
       songs.reserve(size_t(items->size()));

@@ -1,5 +1,6 @@
 #include "MainScreenFixture.h"
 
+#include "media/HorizontalMusicScrollView.h"
 #include "placeholders/Placeholders.h"
 #include "reminders/ReminderListView.h"
 

@@ -24,7 +24,8 @@ public:
   // access not authorized" and leaves `tracks` as it is.
   void requestMediaLibraryAuthorization();
   // Reads the library in the background and replaces `tracks` in one
-  // assignment when done; no list (no access) counts as no songs.
+  // assignment when done; no list (no access) counts as no songs. A call
+  // while a reading is under way joins it.
   void fetchLocalSongs();
   // Sets `currentSongTitle` from the application player's now-playing item.
   void updateNowPlaying();
@@ -32,5 +33,6 @@ public:
   void addTrackToOrvel(const MusicTrack& track);
 
 private:
+  bool scanning_ = false;
   std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 };

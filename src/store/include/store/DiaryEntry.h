@@ -34,6 +34,10 @@ struct DiaryEntry {
 
 size_t qHash(const DiaryEntry& entry, size_t seed = 0);
 
+// The record in its default description, as "Updated entry: " logs it: the
+// type name and every field.
+QString entryDescription(const DiaryEntry& entry);
+
 template <> struct std::hash<DiaryEntry> {
   size_t operator()(const DiaryEntry& entry) const { return qHash(entry); }
 };

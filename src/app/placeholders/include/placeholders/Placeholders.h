@@ -11,7 +11,6 @@
 #include "eventkit/EventStore.h"
 #include "foundation/DateFormatter.h"
 #include "media/AppStatePhoto.h"
-#include "media/MusicViewModel.h"
 #include "media/PhotoCheckerViewModel.h"
 #include "media/SharedViewModel.h"
 #include "photos/Asset.h"
@@ -75,17 +74,6 @@ struct ProvideFeedback {
   ui::Binding<bool> showProvideFeedback;
   bool showFeedbackForm = true;
   ui::Element body() const { return placeholderBody("ProvideFeedback"); }
-};
-
-// The strip of songs of the Home tab's Music row.
-struct HorizontalMusicScrollView {
-  std::shared_ptr<MusicViewModel> musicViewModel;
-  ui::Binding<QString> editingText;
-  ui::Binding<QString> extractedReferences;
-  ui::Binding<QString> text;
-  ui::Binding<std::optional<DiaryEntry>> selectedEntry;
-  std::function<void()> onSave;
-  ui::Element body() const { return placeholderBody("HorizontalMusicScrollView"); }
 };
 
 // The photo strip of the Home tab's Photos row.

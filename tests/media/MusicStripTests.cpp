@@ -1,0 +1,329 @@
+// The Home tab's Music row over real MP3 and FLAC files: its cards, playing a
+// song, attaching it to the selected entry, and the card variants.
+
+#include "media/HorizontalMusicScrollView.h"
+
+#include "SongFiles.h"
+#include "TestEnvironment.h"
+
+#include "eventkit/EventStore.h"
+#include "foundation/Clock.h"
+#include "foundation/Files.h"
+#include "foundation/Log.h"
+#include "foundation/MainQueue.h"
+#include "foundation/Settings.h"
+#include "mediaplayer/MPMusicPlayerController.h"
+#include "store/AuthorizationManager.h"
+#include "ui/TestHost.h"
+
+#include <QDir>
+#include <QDirIterator>
+
+#include <gtest/gtest.h>
+
+using eventkit::AuthorizationStatus;
+using eventkit::EntityType;
+using testsongs::Cover;
+using testsongs::Format;
+using testsongs::Tags;
+
+namespace {
+
+// What the main screen keeps of the selected entry, as the strip's bindings see it.
+struct EntryState : ui::ObservableObject {
+  ui::Published<QString> editingText;
+  ui::Published<QString> extractedReferences;
+  ui::Published<QString> text;
+  ui::Published<std::optional<DiaryEntry>> selectedEntry;
+  int saves = 0;
+};
+
+class MusicStripTest : public testing::Test {
+protected:
+  MusicStripTest() {
+    QDir().mkpath(library);
+    eventkit::EventStore::injectAuthorizationStatus(EntityType::event, AuthorizationStatus::fullAccess);
+    AuthorizationManager::shared()->checkCalendarAuthorizationStatus();
+    clock.runUntilIdle();
+  }
+  ~MusicStripTest() override {
+    host.reset();
+    mediaplayer::MPMusicPlayerController::applicationMusicPlayer().stop();
+    foundation::Background::waitForIdle();
+    eventkit::EventStore::clearInjectedAuthorizationStatuses();
+  }
+
+  void addSongs() {
+    testsongs::writeSong(library + "/blue.mp3", Format::mp3,
+                         {"Blue|Moon\nRising", "Ada Band", "", Cover{QColor(30, 90, 200), {300, 300}}, {}});
+    testsongs::writeSong(library + "/green.flac", Format::flac, {"Green", "Cy", "", {}, {}});
+    testsongs::writeSong(library + "/untagged.flac", Format::flac);
+  }
+  // A model whose first reading of the library is in.
+  void loadModel() {
+    model = std::make_shared<MusicViewModel>();
+    ASSERT_TRUE(clock.runUntil([&] { return !model->tracks.get().empty(); }, 60));
+  }
+  void mount(ui::Idiom idiom = ui::Idiom::mac) {
+    auto s = state;
+    host = std::make_unique<ui::TestHost>(
+        HorizontalMusicScrollView{.musicViewModel = model,
+                                  .editingText = ui::bind(s, &EntryState::editingText),
+                                  .extractedReferences = ui::bind(s, &EntryState::extractedReferences),
+                                  .text = ui::bind(s, &EntryState::text),
+                                  .selectedEntry = ui::bind(s, &EntryState::selectedEntry),
+                                  .onSave = [s] { ++s->saves; }},
+        ui::TestHost::Options{.size = {700, 200}, .idiom = idiom});
+    host->settle();
+  }
+  // The entry saved in the calendar and selected, with the user's line and a web page.
+  DiaryEntry selectSavedEntry() {
+    std::optional<DiaryEntry> saved;
+    AuthorizationManager::shared()->saveEntry(
+        DiaryEntry{.id = "new", .date = clock.now(), .text = "Evening run\nURLID: https://example.org",
+                   .eventName = "Run"},
+        [&](foundation::Result<DiaryEntry> result) { saved = result.value(); });
+    clock.runUntilIdle();
+    state->selectedEntry.set(saved);
+    state->text.set(saved->text);
+    state->editingText.set("Evening run");
+    state->extractedReferences.set("URLID: https://example.org");
+    return *saved;
+  }
+  // The add button of a card, in the row's order.
+  bool pressAdd(int card) { return host->tap(addButtons().at(size_t(card))); }
+  std::vector<ui::Node*> addButtons() const {
+    return host->all([](const ui::Node& node) { return node.primitive().label() == "plus"; });
+  }
+  QString storedNotes(const QString& identifier) const {
+    const eventkit::EventPtr event = AuthorizationManager::shared()->eventStore().eventWithIdentifier(identifier);
+    return event ? event->notes.value_or(QString()) : QStringLiteral("<no event>");
+  }
+  QString songLineOf(int track) const {
+    const MusicTrack& song = model->tracks.get().at(size_t(track));
+    return "\nSongUID: " + song.id + "|" + QString(song.title).replace('\n', ' ') + "|" + song.artistName;
+  }
+
+  const QString library = testsupport::temporaryHome() + "/Music";
+  foundation::ScopedSetting musicFolder{"musicFolder", library};
+  foundation::ManualClock clock;
+  foundation::LogCapture log;
+  std::shared_ptr<EntryState> state = std::make_shared<EntryState>();
+  std::shared_ptr<MusicViewModel> model;
+  std::unique_ptr<ui::TestHost> host;
+};
+
+TEST_F(MusicStripTest, ShowsACardPerSongAndPlayingOneReplacesThePlayersQueue) {
+  addSongs();
+  loadModel();
+  for (const ui::Idiom idiom : {ui::Idiom::mac, ui::Idiom::pad, ui::Idiom::phone}) {
+    mount(idiom);
+    EXPECT_EQ(addButtons().size(), 3u);
+    for (const QString title : {"Blue|Moon\nRising", "Green", "Unknown Title", "Unknown Artist"})
+      EXPECT_NE(host->text(title), nullptr) << title.toStdString();
+    const ui::Node* card = host->text("Green");
+    while (card && card->primitive().type() != typeid(TrackItemView)) card = card->parent();
+    ASSERT_NE(card, nullptr);
+    EXPECT_EQ(host->frame(card).size(), QSizeF(75, 105)) << "70 wide and its trailing 5";
+  }
+
+  auto& player = mediaplayer::MPMusicPlayerController::applicationMusicPlayer();
+  const std::vector<ui::Node*> plays =
+      host->all([](const ui::Node& node) { return node.primitive().label() == "play.fill"; });
+  ASSERT_EQ(plays.size(), 3u);
+  ASSERT_TRUE(host->tap(plays[0]));
+  EXPECT_EQ(player.nowPlayingItem(), model->tracks.get()[0].mediaItem);
+  EXPECT_EQ(model->currentSongTitle.get(), "Blue|Moon\nRising - Ada Band");
+  ASSERT_TRUE(host->tap(plays[2]));
+  EXPECT_EQ(player.nowPlayingItem(), model->tracks.get()[2].mediaItem);
+  EXPECT_EQ(model->currentSongTitle.get(), "Unknown Title - Unknown Artist");
+  EXPECT_TRUE(log.lines().isEmpty());
+}
+
+TEST_F(MusicStripTest, AnEmptyListIsReadOnceWhenShownAndACallDuringTheReadingJoinsIt) {
+  addSongs();
+  model = std::make_shared<MusicViewModel>(); // its access answer is still to come
+  int lists = 0;
+  const ui::Cancellable counting = model->tracks.publisher().sink([&](const std::vector<MusicTrack>&) { ++lists; });
+  mount();
+  ASSERT_TRUE(clock.runUntil([&] { return !model->tracks.get().empty(); }, 60));
+  foundation::Background::waitForIdle();
+  clock.runUntilIdle();
+  EXPECT_EQ(lists, 2) << "the empty list at subscription, then one reading";
+
+  // Shown again with songs: nothing is read.
+  mount();
+  foundation::Background::waitForIdle();
+  clock.runUntilIdle();
+  EXPECT_EQ(lists, 2);
+  EXPECT_EQ(addButtons().size(), 3u);
+}
+
+TEST_F(MusicStripTest, WithoutSongsTheStripIsAnEmptyRow) {
+  model = std::make_shared<MusicViewModel>();
+  clock.runUntilIdle();
+  foundation::Background::waitForIdle();
+  clock.runUntilIdle();
+  mount();
+  foundation::Background::waitForIdle();
+  host->settle();
+  EXPECT_TRUE(host->texts().isEmpty());
+  EXPECT_NE(host->identity("HorizontalMusicScrollView"), nullptr);
+}
+
+TEST_F(MusicStripTest, AddingASongSavesTheEntryWithOneLineAndThenJoinsTheReferenceLines) {
+  addSongs();
+  loadModel();
+  mount();
+  const DiaryEntry selected = selectSavedEntry();
+  // Two presses before the store answers: the second does nothing.
+  const HorizontalMusicScrollView* strip = host->view<HorizontalMusicScrollView>();
+  strip->addToOrvel(model->tracks.get()[0]);
+  strip->addToOrvel(model->tracks.get()[1]);
+  EXPECT_EQ(state->extractedReferences.get(), "URLID: https://example.org") << "not before the save";
+  host->settle();
+
+  const QString references = "URLID: https://example.org" + songLineOf(0);
+  EXPECT_EQ(state->extractedReferences.get(), references);
+  EXPECT_EQ(storedNotes(selected.id), "Evening run\n" + references);
+  EXPECT_EQ(state->text.get(), "Evening run\n" + references);
+  ASSERT_TRUE(state->selectedEntry.get());
+  EXPECT_EQ(state->selectedEntry.get()->text, "Evening run\n" + references);
+  EXPECT_EQ(state->saves, 1);
+  EXPECT_EQ(log.lines().filter("Updated entry: <private: ").size(), 1) << log.lines().join("\n").toStdString();
+
+  // Presses in turn add one line each, the same song again too.
+  ASSERT_TRUE(pressAdd(0));
+  clock.runUntilIdle();
+  ASSERT_TRUE(pressAdd(2));
+  clock.runUntilIdle();
+  const QString three = references + songLineOf(0) + songLineOf(2);
+  EXPECT_EQ(state->extractedReferences.get(), three);
+  EXPECT_EQ(storedNotes(selected.id), "Evening run\n" + three);
+  EXPECT_EQ(state->saves, 3);
+  EXPECT_TRUE(host->presentations().empty());
+}
+
+TEST_F(MusicStripTest, WithoutASelectedEntryNothingIsAppendedOrSaved) {
+  addSongs();
+  loadModel();
+  mount();
+  state->extractedReferences.set("URLID: https://example.org");
+  ASSERT_TRUE(pressAdd(0));
+  clock.runUntilIdle();
+  EXPECT_EQ(log.lines(), QStringList{"No entry selected to update."});
+  EXPECT_EQ(state->extractedReferences.get(), "URLID: https://example.org");
+  EXPECT_EQ(state->saves, 0);
+}
+
+TEST_F(MusicStripTest, AFailedSaveChangesNothingAndShowsItsError) {
+  addSongs();
+  loadModel();
+  mount();
+  const DiaryEntry selected = selectSavedEntry();
+  eventkit::EventStore::injectAuthorizationStatus(EntityType::event, AuthorizationStatus::denied);
+  AuthorizationManager::shared()->checkCalendarAuthorizationStatus();
+  clock.runUntilIdle();
+
+  ASSERT_TRUE(pressAdd(1));
+  clock.runUntilIdle();
+  EXPECT_TRUE(log.contains("Error saving entry: Access not granted.")) << log.lines().join("\n").toStdString();
+  ASSERT_EQ(host->presentations().size(), 1u);
+  EXPECT_NE(host->text("Could not save the entry"), nullptr);
+  EXPECT_NE(host->text("Access not granted."), nullptr);
+  EXPECT_EQ(state->extractedReferences.get(), "URLID: https://example.org");
+  EXPECT_EQ(state->selectedEntry.get(), selected);
+  EXPECT_EQ(state->text.get(), selected.text);
+  EXPECT_EQ(state->saves, 0);
+
+  ASSERT_TRUE(host->tap("OK"));
+  EXPECT_TRUE(host->presentations().empty());
+  // Access back: the next press saves.
+  eventkit::EventStore::injectAuthorizationStatus(EntityType::event, AuthorizationStatus::fullAccess);
+  AuthorizationManager::shared()->checkCalendarAuthorizationStatus();
+  clock.runUntilIdle();
+  EXPECT_EQ(storedNotes(selected.id), selected.text);
+  ASSERT_TRUE(pressAdd(1));
+  clock.runUntilIdle();
+  EXPECT_EQ(state->extractedReferences.get(), "URLID: https://example.org" + songLineOf(1));
+}
+
+// Every variant mounted over a song with artwork and one without.
+TEST_F(MusicStripTest, TheCardVariantsShowTheirPartsAndStopThePlayer) {
+  addSongs();
+  loadModel();
+  auto& player = mediaplayer::MPMusicPlayerController::applicationMusicPlayer();
+  const struct {
+    const char* name;
+    std::function<ui::Element(const MusicTrack&, std::shared_ptr<MusicViewModel>)> make;
+    bool buttons;
+    bool texts;
+    std::optional<QSizeF> artworkSize;
+  } cases[] = {
+      {"Embed",
+       [](const MusicTrack& t, auto m) {
+         return TrackItemViewEmbed{t, {}, [t, m] { playTrack(t, *m); }, ui::StateObject<MusicViewModel>([m] { return m; })};
+       },
+       true, true, QSizeF(200, 200)},
+      {"EmbedScreen1Cover",
+       [](const MusicTrack& t, auto m) {
+         return TrackItemViewEmbedScreen1Cover{t, {}, [t, m] { playTrack(t, *m); },
+                                               ui::StateObject<MusicViewModel>([m] { return m; })};
+       },
+       true, true, std::nullopt},
+      {"Entry",
+       [](const MusicTrack& t, auto m) {
+         return TrackItemViewEntry{t, {}, {}, ui::StateObject<MusicViewModel>([m] { return m; })};
+       },
+       false, false, std::nullopt},
+      {"EntryText",
+       [](const MusicTrack& t, auto m) {
+         return TrackItemViewEntryText{t, {}, [t, m] { playTrack(t, *m); },
+                                       ui::StateObject<MusicViewModel>([m] { return m; })};
+       },
+       true, true, std::nullopt},
+  };
+  for (const auto& c : cases) {
+    for (const size_t track : {size_t(0), size_t(1)}) {
+      SCOPED_TRACE(std::string(c.name) + (track == 0 ? " with artwork" : " without"));
+      const MusicTrack& song = model->tracks.get()[track];
+      ui::TestHost card(c.make(song, model), ui::TestHost::Options{.size = {400, 400}});
+      card.settle();
+      EXPECT_EQ(card.symbol("plus"), nullptr);
+      EXPECT_EQ(card.text(song.title) != nullptr, c.texts);
+      EXPECT_EQ(card.symbol("stop.fill") != nullptr, c.buttons);
+      const std::vector<ui::Node*> images =
+          card.all([](const ui::Node& node) {
+            return node.primitive().role() == "image" && node.primitive().label().isEmpty(); // not a symbol
+          });
+      if (c.artworkSize && track == 0) {
+        ASSERT_EQ(images.size(), 1u);
+        EXPECT_EQ(card.frame(images[0]).size(), *c.artworkSize);
+      }
+      if (!c.buttons) continue;
+      ASSERT_TRUE(card.tap(card.symbol("play.fill")));
+      EXPECT_EQ(player.nowPlayingItem(), song.mediaItem);
+      ASSERT_TRUE(card.tap(card.symbol("stop.fill")));
+      EXPECT_EQ(player.nowPlayingItem(), std::nullopt);
+      EXPECT_EQ(model->currentSongTitle.get(), "");
+    }
+  }
+  // A variant left to itself has a model of its own.
+  ui::TestHost own(TrackItemViewEntryText{model->tracks.get()[1], {}, {}}, ui::TestHost::Options{.size = {300, 80}});
+  own.settle();
+  EXPECT_NE(own.text("Green"), nullptr);
+}
+
+TEST_F(MusicStripTest, RendersTheStripOverRealFiles) {
+  addSongs();
+  testsongs::writeSong(library + "/red.flac", Format::flac,
+                       {"Red", "Dee", "", Cover{QColor(200, 40, 40), {200, 300}}, {}});
+  loadModel();
+  mount();
+  const QImage image = host->render(2);
+  ASSERT_FALSE(image.isNull());
+  const QString path = QStringLiteral(MEDIA_TEST_OUTPUT_DIR "/music-strip.png");
+  ASSERT_TRUE(image.save(path)) << path.toStdString();
+}
+
+} // namespace
