@@ -60,11 +60,18 @@ void encode(const QString& program, QStringList arguments, const QString& output
   file.close();
   arguments.replaceInStrings("IN", wav);
   arguments.replaceInStrings("OUT", output);
-  QProcess encoder;
-  encoder.start(program, arguments);
-  require(encoder.waitForFinished(30000) && encoder.exitStatus() == QProcess::NormalExit &&
-              encoder.exitCode() == 0,
-          program + " failed: " + QString::fromLocal8Bit(encoder.readAllStandardError()));
+  // A busy machine now and then fails to start or finish the encoder; a
+  // second try tells that apart from a real failure.
+  QString failure;
+  for (int attempt = 0; attempt < 2; ++attempt) {
+    QProcess encoder;
+    encoder.start(program, arguments);
+    if (encoder.waitForFinished(30000) && encoder.exitStatus() == QProcess::NormalExit && encoder.exitCode() == 0)
+      return;
+    failure = program + " failed (" + encoder.errorString() + ", exit code " + QString::number(encoder.exitCode()) +
+              "): " + QString::fromLocal8Bit(encoder.readAllStandardError());
+  }
+  require(false, failure);
 }
 
 QByteArray atom(const char* type, const QByteArray& body) {
