@@ -1,7 +1,8 @@
 #include "journals/TopicsView.h"
 
-#include "lists/EntryView.h"
+#include "journals/EntryViewTopics.h"
 
+#include "foundation/Calendar.h"
 #include "foundation/Log.h"
 
 #include <algorithm>
@@ -157,26 +158,33 @@ Element TopicsView::displayEntries(std::shared_ptr<const TopicGroups::Groups> gr
   auto row = [self, groups, group, list, selectedID](int i) {
     const std::vector<int>& cards = (*groups)[group].cards;
     const DiaryEntry& entry = (*list)[cards[i]];
-    return self.card(entry, selectedID == entry.id);
+    // The badge stands on the latest entry of each day.
+    const bool displayDate =
+        i == 0 || !foundation::Calendar::current().isDateInSameDayAs(entry.date, (*list)[cards[i - 1]].date);
+    return self.card(entry, displayDate, selectedID == entry.id);
   };
   return LazyHStack(VerticalAlignment::center, 10, {ForEach(count, key, row)})
       .frame(FlexibleFrame{.minHeight = 400});
 }
 
-Element TopicsView::card(const DiaryEntry& entry, bool isSelected) const {
-  return Element(EntryView{.eventStore = eventStore,
-                           .selectedEntry = selectedEntry,
-                           .entry = Binding<DiaryEntry>::constant(entry),
-                           .authManager = AuthorizationManager::shared(),
-                           .isSelected = isSelected,
-                           .isNoteIcon = isNoteIcon,
-                           .isReminderOn = isReminderOn,
-                           .isPhotoOn = isPhotoOn,
-                           .isCalendarOn = isCalendarOn,
-                           .isFolderOn = isFolderOn,
-                           .isTextOn = isTextOn,
-                           .showReminder = showReminder,
-                           .selectedTab = selectedTab})
-      .frame(FixedFrame{.width = 250})
-      .padding(horizontalEdges, 5);
+Element TopicsView::card(const DiaryEntry& entry, bool displayDate, bool isSelected) const {
+  const TopicsView self = *this;
+  // A delete leaves the store's list as it was: the store reads it again,
+  // then the screen refills from it.
+  auto refill = [self] { AuthorizationManager::shared()->fetchEntriesAndUpdate([self] { self.updateEntries(); }); };
+  return EntryViewTopics{.displayDate = Binding<bool>::constant(displayDate),
+                         .eventStore = eventStore,
+                         .selectedEntry = selectedEntry,
+                         .entry = Binding<DiaryEntry>::constant(entry),
+                         .authManager = AuthorizationManager::shared(),
+                         .onDelete = refill,
+                         .isSelected = isSelected,
+                         .isNoteIcon = isNoteIcon,
+                         .isReminderOn = isReminderOn,
+                         .isPhotoOn = isPhotoOn,
+                         .isCalendarOn = isCalendarOn,
+                         .isFolderOn = isFolderOn,
+                         .isTextOn = isTextOn,
+                         .showReminder = showReminder,
+                         .selectedTab = selectedTab};
 }

@@ -3,7 +3,7 @@
 // the add popover and the calendar row.
 #include "lists/SidebarToday.h"
 
-#include "BuiltIf.h"
+#include "lists/BuiltIf.h"
 
 #include "lists/SearchResultsSidebarView.h"
 

@@ -1,6 +1,9 @@
 #include "BrowserFixture.h"
 
-#include "lists/EntryView.h"
+#include "journals/EntryViewTopics.h"
+
+#include "CalendarFiles.h"
+#include "SavedEntry.h"
 
 #include "foundation/MainQueue.h"
 
@@ -78,7 +81,53 @@ std::vector<ui::Node*> BrowserFixture::cardsOf(const QString& group) const {
   ui::Node* box = host->tree().identity("group:" + group);
   if (!box) return cards;
   visit(*box, [&](ui::Node& node) {
-    if (node.primitive().type() == typeid(EntryView)) cards.push_back(&node);
+    if (node.primitive().type() == typeid(EntryViewTopics)) cards.push_back(&node);
   });
   return cards;
 }
+
+const EntryViewTopics& BrowserFixture::cardView(const ui::Node* card) {
+  return static_cast<const ui::detail::ViewPrimitive<EntryViewTopics>&>(card->primitive()).view();
+}
+
+QRectF BrowserFixture::columnFrame(const ui::Node* card) {
+  QRectF found;
+  visit(const_cast<ui::Node&>(*card), [&](ui::Node& node) {
+    if (found.isNull() && node.frame().width() == 250) found = node.frame();
+  });
+  return found;
+}
+
+DiaryEntry BrowserFixture::savedEvent(const QString& notes, const QString& title, double hoursAgo) {
+  const DiaryEntry saved = testsupport::savedThroughSharedStore(
+      clock, DiaryEntry{.id = "new", .date = clock.now().addingTimeInterval(-hoursAgo * 3600), .text = notes,
+                        .eventName = title});
+  fetchStore();
+  return saved;
+}
+
+DiaryEntry BrowserFixture::savedReminder(const QString& title, const QString& notes, double hoursAgo) {
+  auto reminder = eventkit::Reminder::reminderWithEventStore(*eventStore);
+  reminder->calendar = eventStore->defaultCalendarForNewReminders();
+  reminder->title = title;
+  reminder->notes = notes;
+  const foundation::Date due = clock.now().addingTimeInterval(-hoursAgo * 3600);
+  reminder->dueDateComponents = foundation::Calendar::current().dateComponents(
+      {foundation::Calendar::Component::year, foundation::Calendar::Component::month,
+       foundation::Calendar::Component::day, foundation::Calendar::Component::hour,
+       foundation::Calendar::Component::minute},
+      due);
+  EXPECT_TRUE(eventStore->saveReminder(reminder, true).ok());
+  fetchStore();
+  for (const DiaryEntry& entry : AuthorizationManager::shared()->entries.get())
+    if (entry.id == reminder->calendarItemIdentifier()) return entry;
+  ADD_FAILURE() << "the store did not list the reminder";
+  return {};
+}
+
+void BrowserFixture::fetchStore() {
+  AuthorizationManager::shared()->fetchEntriesAndUpdate();
+  clock.runUntilIdle();
+}
+
+QString BrowserFixture::fileOf(const QString& uid) const { return icsFileOf(*eventStore, uid); }

@@ -5,6 +5,7 @@
 // files in the test's temporary folder, and the manual clock at 2026-01-01
 // 00:00 UTC with the user's calendar fixed to en_US in UTC.
 
+#include "journals/EntryViewTopics.h"
 #include "journals/TopicsView.h"
 
 #include "appstate/DeleteTriggered.h"
@@ -42,6 +43,16 @@ protected:
   QStringList groupNames() const;
   // The cards built in the group named `group`.
   std::vector<ui::Node*> cardsOf(const QString& group) const;
+  // The card's view as its strip last gave it.
+  static const EntryViewTopics& cardView(const ui::Node* card);
+  // The card's column: 250 wide, beside the day column.
+  static QRectF columnFrame(const ui::Node* card);
+  // Saved through the shared store, `hoursAgo` before now; then the store's
+  // list is fetched again.
+  DiaryEntry savedEvent(const QString& notes, const QString& title, double hoursAgo = 1);
+  DiaryEntry savedReminder(const QString& title, const QString& notes, double hoursAgo = 1);
+  void fetchStore();
+  QString fileOf(const QString& uid) const;
 
   foundation::ManualClock clock;
   foundation::ScopedCalendarPreferences preferences{foundation::Locale("en_US"), foundation::TimeZone("UTC")};

@@ -6,6 +6,8 @@
 #include "PhotoFiles.h"
 #include "ReadOnlyFolder.h"
 
+#include "lists/CardBehaviour.h"
+
 #include "entrytext/AttachmentLines.h"
 #include "foundation/MainQueue.h"
 #include "photos/PhotoLibrary.h"
@@ -335,10 +337,10 @@ TEST_F(CardSearchTest, ASearchWithoutResultsOpensNoSheetAndOnlyTheLatestSearchAp
   // Two searches under way, answered out of order: the first reads the
   // store's files and answers after the second, which is refused at once for
   // want of access. The earlier one's answer is dropped.
-  card().performSearch("Run");
+  cardbehaviour::performSearch(card(), "Run");
   eventkit::EventStore::injectAuthorizationStatus(eventkit::EntityType::event,
                                                   eventkit::AuthorizationStatus::denied);
-  card().performSearch("Walk");
+  cardbehaviour::performSearch(card(), "Walk");
   settle();
   EXPECT_TRUE(log.contains("Failed to fetch entries: Calendar access not granted."));
   EXPECT_TRUE(log.contains("Match found: <private: 3 chars>")) << "the first search found its entry";

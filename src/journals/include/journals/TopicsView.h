@@ -72,5 +72,5 @@ private:
   ui::Element header() const;
   ui::Element filterPanel() const;
   ui::Element groupBoxes(const TopicLevelQuery& query) const;
-  ui::Element card(const DiaryEntry& entry, bool isSelected) const;
+  ui::Element card(const DiaryEntry& entry, bool displayDate, bool isSelected) const;
 };

@@ -5,10 +5,8 @@
 // web page in a panel, and delete; a reminder shows a compact card with its
 // completion circle.
 //
-// The card's own lookups decide what it shows: its cover comes only from
-// the latest photo lookup it ran for its entry, its results sheet only from
-// its latest chip search. Delete and completion change the card only after
-// the store has answered; a failure shows an alert with the store's message.
+// Its behaviour and most of its rows are the ones the journal browser's card
+// runs too (lists/CardBehaviour.h).
 
 #include "lists/CardText.h"
 
@@ -90,46 +88,9 @@ struct EntryView {
 
   ui::Element body() const;
 
-  // --- reading the entry ----------------------------------------------------
-  void readingPass() const;
-  void updateDisplayFilteredText() const;
-  // Latches `setCover` on the text's "PhotoUID:" marker, clears the cover without it.
-  void hasPhotos() const;
-  // Resolves the photo identifiers of `text`; the answer becomes `selectedPhoto`.
-  void lookUpCover(const QString& text) const;
-  void fetchWebPage() const;
-  void fetchReminderCompletionStatus() const;
-  QString extractedSelectedTop() const;
-  QString extractedSelectedTopSymbol() const;
-  QString extractedSelectedSub() const;
-  QString extractedSelectedSubSymbol() const;
-
-  // --- actions --------------------------------------------------------------
-  void performSearch(const QString& tag) const;
-  void confirmDelete() const;
-  void completeReminderTapped() const;
-  void photoAttached(const std::optional<QString>& entryID) const;
-
-  // --- views ----------------------------------------------------------------
-  ui::Element eventCard() const;
-  ui::Element reminderCard() const;
+  // What differs from the browser's card; the rest is in CardBehaviour.h.
   ui::Element dateTextView() const;
-  ui::Element middleRowEntry() const;
   ui::Element middleBlock() const;
-  ui::Element sideBackground() const;
   ui::Element topRowEntry() const;
-  ui::Element belowmiddleRowEntry() const;
-  ui::Element fetchCoverImage(const photos::Asset& asset) const;
-  ui::Element fetchMediumSmallLargeThumbnail(const photos::Asset& asset) const;
   ui::Element bottomRowEntry() const;
-  ui::Element webPagePanel() const;
-  ui::Element searchResultsSheet() const;
-  ui::Element completionCircle() const;
-  ui::Element withLifecycle(ui::Element card) const;
-
-private:
-  void showError(const QString& message) const;
-  // Image requests; an answer for a photo no longer selected is dropped.
-  void requestCover(const photos::Asset& asset) const;
-  void requestThumbnail(const photos::Asset& asset) const;
 };

@@ -1,0 +1,80 @@
+#include "journals/EntryViewTopics.h"
+
+#include "lists/CardBehaviour.h"
+
+#include "entrytext/AiConversation.h"
+
+using namespace ui;
+using namespace cardbehaviour;
+
+CardBlock browserTopRowBlock(const TopicTags& topics, const QStringList& projectTags, const QString& text,
+                             EntryType eventType) {
+  if (topics.categoryTags.isEmpty() && !projectTags.isEmpty()) return CardBlock::project;
+  const bool topical = !topics.categoryTags.isEmpty() || !topics.topLevelTags.isEmpty();
+  if (topical && projectTags.isEmpty()) return isAIJournal(text) ? CardBlock::aiJournal : CardBlock::topic;
+  return eventType == EntryType::reminder ? CardBlock::reminder : CardBlock::event;
+}
+
+Element EntryViewTopics::body() const {
+  const bool reminder = entry.get().eventType == EntryType::reminder;
+  Element cardColumn =
+      VStack(HorizontalAlignment::leading,
+             {builtIf(!reminder, [&] { return eventCard(*this); }),
+              builtIf(reminder && isReminderOn.get() && !isReminderCompleted.get(), [&] { return reminderBlock(*this); }),
+              If(!isReminderOn.get(), Text("").font(Font::caption2))})
+          .frame(FixedFrame{.height = isNoteIconEntry.get() ? 350.0 : 230.0})
+          .frame(FixedFrame{.width = 250})
+          .padding(horizontalEdges, 5);
+  Element card = VStack(HorizontalAlignment::center,
+                        {HStack(VerticalAlignment::center, {dayColumn(), cardColumn}), Spacer()});
+  return withLifecycle(*this, withMenuAndDialogs(*this, card));
+}
+
+Element EntryViewTopics::dayColumn() const {
+  // The other cards of a day stand close to its first: a column of one point.
+  if (!displayDate.get()) return Element(Color::clear).frame(FixedFrame{.width = 1});
+  const foundation::Date date = entry.get().date;
+  const auto formatted = [&](const char* pattern) {
+    return foundation::cachedDateFormatter(QString::fromLatin1(pattern)).string(date);
+  };
+  Element names =
+      HStack({HStack(VerticalAlignment::center,
+                     {Text(formatted("EEE"))
+                          .font(Font::title3.bold().design(FontDesign::rounded))
+                          .foregroundColor(Color::red)
+                          .padding(Edge::leading, -5),
+                      Text(formatted("MMM"))
+                          .font(Font::title3.design(FontDesign::rounded))
+                          .foregroundColor(Color::gray)
+                          .padding(Edge::leading, -5)})
+                  .fixedSize()}); // the names overlap the badge's width rather than wrap
+  Element day = VStack({Text(formatted("d"))
+                            .font(Font::system(60, FontWeight::bold, FontDesign::rounded))
+                            .foregroundColor(Color::black)})
+                    .frame(FlexibleFrame{.maxHeight = 60})
+                    .padding(Edge::top, -15);
+  Element badge = VStack(HorizontalAlignment::center, {names, day})
+                      .frame(FlexibleFrame{.maxWidth = 80})
+                      .padding(Edge::leading, 10);
+  return VStack(HorizontalAlignment::center, {HStack(VerticalAlignment::center, {badge}), Spacer()});
+}
+
+Element EntryViewTopics::middleBlock() const { return textPanel(*this, timeLine(*this), setCover.get()); }
+
+Element EntryViewTopics::topRowEntry() const {
+  const DiaryEntry shown = entry.get();
+  const TopicTags topics{topLevelTags.get(), categoryTags.get(), subcategoryTags.get(), subSubcategoryTags.get()};
+  return topRow(*this, browserTopRowBlock(topics, projectTags.get(), shown.text, shown.eventType),
+                HStack(VerticalAlignment::center,
+                       {SymbolImage(QStringLiteral("calendar.day.timeline.left")).foregroundColor(Color::blue)}));
+}
+
+Element EntryViewTopics::bottomRowEntry() const {
+  const bool open = isNoteIconEntry.get();
+  const Color color = open ? Color::blue : Color::gray;
+  return bottomRow(*this, HStack({cardchips::symbol(open ? QStringLiteral("lock.open") : QStringLiteral("lock"),
+                                                    Font::subheadline, color),
+                                  Text(open ? QStringLiteral("Close") : QStringLiteral("Open"))
+                                      .font(Font::subheadline)
+                                      .foregroundColor(color)}));
+}
