@@ -4,6 +4,8 @@
 
 #include "entrytext/AiConversation.h"
 
+#include <array>
+
 using namespace ui;
 using namespace cardbehaviour;
 
@@ -13,6 +15,16 @@ CardBlock browserTopRowBlock(const TopicTags& topics, const QStringList& project
   const bool topical = !topics.categoryTags.isEmpty() || !topics.topLevelTags.isEmpty();
   if (topical && projectTags.isEmpty()) return isAIJournal(text) ? CardBlock::aiJournal : CardBlock::topic;
   return eventType == EntryType::reminder ? CardBlock::reminder : CardBlock::event;
+}
+
+bool EntryViewTopics::operator==(const EntryViewTopics& other) const {
+  const auto flags = [](const EntryViewTopics& card) {
+    return std::array{card.displayDate.get(), card.isNoteIcon.get(), card.isReminderOn.get(), card.isPhotoOn.get(),
+                      card.isCalendarOn.get(), card.isFolderOn.get(), card.isTextOn.get(), card.showReminder.get()};
+  };
+  return isSelected == other.isSelected && eventStore == other.eventStore &&
+         authManager.shared() == other.authManager.shared() && flags(*this) == flags(other) &&
+         entry.get() == other.entry.get();
 }
 
 Element EntryViewTopics::body() const {

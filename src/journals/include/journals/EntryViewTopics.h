@@ -97,6 +97,10 @@ struct EntryViewTopics {
   ui::State<quint64> chipSearch{0};
 
   ui::Element body() const;
+  // The same card again: the same entry, badge, selection, stores and
+  // switches. The strip makes new values at each redraw, over the same
+  // bindings and the same refill; an equal value keeps the card as it is.
+  bool operator==(const EntryViewTopics& other) const;
 
   // What differs from the list's card; the rest is in CardBehaviour.h.
   ui::Element dayColumn() const;
