@@ -35,7 +35,8 @@ TEST(BrowserCardTopRow, ChoosesProjectsThenTopicsThenTheEntrysKind) {
       {{}, project, "", EntryType::reminder, CardBlock::project},
       {category, project, "", EntryType::event, CardBlock::event}, // topics and projects: the kind
       {type, {}, "Plan\nOrvelPA", EntryType::event, CardBlock::aiJournal},
-      {category, {}, "a code OrvelGJ in a sentence", EntryType::event, CardBlock::aiJournal},
+      {category, {}, "Walk\nOrvelGJ closes a talk", EntryType::event, CardBlock::aiJournal},
+      {category, {}, "a code OrvelGJ inside a sentence", EntryType::event, CardBlock::topic}, // the mode reader's rule
       {type, {}, "Plan\norvelpa", EntryType::event, CardBlock::topic},
       {type, {}, "Walk\nOrvel Reference: Well-Being", EntryType::event, CardBlock::topic}, // no web markers
       {eventType, {}, "", EntryType::event, CardBlock::topic},                             // no "Event" rule

@@ -30,8 +30,9 @@
 
 // The block the browser card's top row shows, by the first rule that holds:
 // project chips for projects without categories; for topics without
-// projects, the AI journal card when a mode code stands anywhere in the
-// text, else the topic chips; else the reminder or the event badge.
+// projects, the AI journal card when a line begins with a mode code (as the
+// mode reader reads them), else the topic chips; else the reminder or the
+// event badge.
 CardBlock browserTopRowBlock(const TopicTags& topics, const QStringList& projectTags, const QString& text,
                              EntryType eventType);
 
