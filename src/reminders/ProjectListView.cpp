@@ -134,6 +134,7 @@ Element ProjectListView::body() const {
       .frame(FlexibleFrame{.maxHeight = infinity})
       .alert(tasks->failure.get(), failed)
       .onAppear([tasks, access] {
+        tasks->useAuthorizationManager(access);
         if (access) access->checkAndRequestAccess();
         tasks->fetchReminderLists();
         tasks->startTimer();

@@ -54,6 +54,11 @@ public:
                              std::shared_ptr<AuthorizationManager> authorizationManager = AuthorizationManager::shared());
 
   Kind kind() const { return kind_; }
+  // The journal store whose event store takes new lists and tasks and whose
+  // access checks a task list's ticks run: the one the view was given.
+  void useAuthorizationManager(std::shared_ptr<AuthorizationManager> authorizationManager) {
+    if (authorizationManager) authorizationManager_ = std::move(authorizationManager);
+  }
   const std::shared_ptr<eventkit::EventStore>& eventStore() const { return eventStore_; }
 
   ui::Published<ReminderLists> reminderLists;
