@@ -21,6 +21,7 @@
 #include <fcntl.h>
 #include <set>
 #include <string_view>
+#include <system_error>
 #include <sched.h>
 #include <sys/stat.h>
 #include <thread>
@@ -335,7 +336,17 @@ std::shared_ptr<RootIndex> RootIndex::forFolder(const QString& folder) {
   return index;
 }
 
-RootIndex::~RootIndex() = default;
+RootIndex::~RootIndex() {
+  // The records, file entries and names of a large root are a few hundred
+  // thousand small blocks: they are freed on a thread of their own, so neither
+  // a quit nor the next start waits for them (freed here when no thread can be made).
+  auto kept = std::make_unique<std::pair<decltype(collections_), decltype(uids_)>>(std::move(collections_),
+                                                                                   std::move(uids_));
+  try {
+    std::thread([kept = std::move(kept)] {}).detach();
+  } catch (const std::system_error&) {
+  }
+}
 
 Source RootIndex::source() const {
   const QString identifier = QString::fromLatin1(
