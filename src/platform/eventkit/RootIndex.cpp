@@ -80,7 +80,11 @@ template <class Work> void inParallel(size_t count, size_t atLeastPerThread, con
       for (size_t i = from; i < std::min(count, from + run); ++i) work(i);
   };
   std::vector<std::thread> helpers;
-  for (size_t t = 1; t < threads; ++t) helpers.emplace_back(takeRuns);
+  try {
+    for (size_t t = 1; t < threads; ++t) helpers.emplace_back(takeRuns);
+  } catch (const std::system_error&) {
+    // No more threads to be had: those made and this one take every run.
+  }
   takeRuns();
   for (auto& helper : helpers) helper.join();
 }
