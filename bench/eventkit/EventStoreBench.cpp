@@ -55,6 +55,7 @@ void BM_FirstLoad(benchmark::State& state) {
   const int items = static_cast<int>(state.range(0));
   storeData(items);
   static int load = 0;
+  const auto parsedBefore = EventStore::statistics().filesParsed;
   for (auto _ : state) {
     auto store = std::make_unique<StoreOver>(items, QStringLiteral("first-load-%1-%2").arg(items).arg(load++));
     benchmark::DoNotOptimize(eventsIn(**store, 365, 365) + allReminders(**store, clock));
@@ -62,6 +63,8 @@ void BM_FirstLoad(benchmark::State& state) {
     store.reset();
     state.ResumeTiming();
   }
+  state.counters["parsed_per_start"] =
+      static_cast<double>(EventStore::statistics().filesParsed - parsedBefore) / state.iterations();
 }
 
 // The content hash of a first start over every item file's bytes (read
