@@ -11,6 +11,8 @@ using namespace ui;
 
 namespace {
 
+constexpr int journalsTab = 1;
+
 const Font headingFont = Font::title3.weight(FontWeight::semibold).design(FontDesign::rounded);
 
 // "All …" first, then the names in code-point order (the table's own order).
@@ -53,6 +55,12 @@ Element TopicsView::body() const {
                 {header(), filterPanel(),
                  ScrollView(VStack(HorizontalAlignment::center, {level}).padding(Edge::trailing))})
       .onAppear([self] { self.updateEntries(); })
+      // The main screen keeps its tab pages mounted: the Journals tab
+      // appears to the user when it is chosen.
+      .onChange<int>(selectedTab.get(),
+                     [self](const int& tab) {
+                       if (tab == journalsTab) self.updateEntries();
+                     })
       .onChange<DateRange>(selectedDateRange.get(), [self](const DateRange&) { self.updateEntries(); })
       .id("TopicsView");
 }

@@ -49,6 +49,20 @@ TEST_F(BrowserFixture, ARefillKeepsThePeriodFromItsStartOnNewestFirstAndLogsTheC
   EXPECT_TRUE(log.contains("Filtered Entries: 0"));
 }
 
+TEST_F(BrowserFixture, ChoosingTheJournalsTabAgainRefillsItsMountedPage) {
+  creator->selectedTab.set(0);
+  mount();
+  EXPECT_TRUE(screen().entries.get().empty());
+  setStoreEntries({entry("new", 1, work)});
+  creator->selectedTab.set(2);
+  settle();
+  EXPECT_TRUE(screen().entries.get().empty());
+  creator->selectedTab.set(1);
+  settle();
+  EXPECT_EQ(screen().entries.get().size(), 1u);
+  EXPECT_THAT(groupNames(), ElementsAre("Productivity"));
+}
+
 TEST_F(BrowserFixture, UntilItAppearsTheScreenHoldsTheStoresListAsItIs) {
   setStoreEntries({entry("old", 400, work), entry("new", 1, work)});
   const TopicsView unmounted{};

@@ -5,8 +5,9 @@
 // each group a strip of cards.
 //
 // The screen does not follow the store: it copies the store's entries when it
-// appears and when its period changes, and shows that copy until the next
-// refill. No picker resets the levels below it.
+// appears (also when the Journals tab is chosen again) and when its period
+// changes, and shows that copy until the next refill. No picker resets the
+// levels below it.
 
 #include "journals/TopicGroups.h"
 
