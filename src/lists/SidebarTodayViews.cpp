@@ -176,7 +176,7 @@ Element SidebarToday::searchResultsSheet() const {
     break;
   case SheetState::newSearch:
     content = VStack({Spacer(), logo(25, 9), Text("New Search").font(Font::headline).foregroundColor(Color::gray),
-                      searchPopoverView().padding(), Spacer()});
+                      searchPopoverView().defaultFocus().padding(), Spacer()});
     break;
   case SheetState::results:
     content = SearchResultsSidebarView{.searchResults = searchResults.binding(),

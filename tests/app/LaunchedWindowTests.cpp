@@ -8,6 +8,9 @@
 #include "store/SettingsManager.h"
 #include "ui/HostingWidget.h"
 
+#include <QCoreApplication>
+#include <QKeyEvent>
+#include <QWindow>
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -109,6 +112,18 @@ TEST(LaunchedSearch, TheToolbarsSearchOpensTheSidebarsSheetOnANewSearch) {
   EXPECT_NE(textNode(*sheet(), "New Search"), nullptr);
   EXPECT_NE(textNode(*sheet(), "Close"), nullptr);
   EXPECT_EQ(searchFields(*sheet()), 1) << "the new search's field";
+
+  // Its field has the keyboard focus: keys the window receives are typed into it.
+  QCoreApplication::processEvents();
+  QWindow* window = hosting.window()->windowHandle();
+  ASSERT_NE(window, nullptr);
+  for (const QChar c : QStringLiteral("walk"))
+    for (const QEvent::Type type : {QEvent::KeyPress, QEvent::KeyRelease}) {
+      QKeyEvent event(type, c.toUpper().unicode(), Qt::NoModifier, QString(c));
+      QCoreApplication::sendEvent(window, &event);
+    }
+  hostingWidget(app);
+  EXPECT_EQ(app.delegate.appState()->searchText.get(), "walk");
 }
 
 const ui::Node* enclosingScrollView(const ui::Node& node) {

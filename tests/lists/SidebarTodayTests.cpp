@@ -564,6 +564,45 @@ TEST_F(SidebarTest, ASearchClosedBeforeItAnswersLeavesNoResults) {
   }
 }
 
+// The sheet's own search field takes the keyboard focus whenever the sheet
+// turns to a new search: from the toolbar, and from either "New Search".
+TEST_F(SidebarTest, ANewSearchFocusesTheSheetsField) {
+  addEvent("Walk by the river", berlin(2026, 3, 1, 9), 600);
+  mount();
+  advance(0.2);
+  const auto sheetsField = [&]() -> Node* {
+    if (host->presentations().empty()) return nullptr;
+    const auto fields = host->all([&](const Node& node) {
+      return node.primitive().role() == QLatin1String("textField") && &node.surface() == host->presentations().back();
+    });
+    return fields.empty() ? nullptr : fields.front();
+  };
+  EXPECT_EQ(host->runtime().focusedNode(), nullptr) << "the sidebar's own field waits for a click";
+
+  search->showingSearchResults.set(true); // the toolbar's Search, step by step
+  advance(0.1);
+  search->showSearchPopover.set(true);
+  search->searchText.set(QString());
+  advance(0.1);
+  search->isSheetLoading.set(false);
+  advance(0.1);
+  ASSERT_NE(sheetsField(), nullptr);
+  EXPECT_EQ(host->runtime().focusedNode(), sheetsField());
+
+  for (const char* query : {"river", "nothing"}) { // the bottom row's and the empty state's "New Search"
+    SCOPED_TRACE(query);
+    host->type(sheetsField(), query);
+    ASSERT_TRUE(host->tap(host->symbol("magnifyingglass"))); // the sheet's own
+    advance(0.3);
+    ASSERT_EQ(sidebar().sheetState(), QString(query) == "river" ? SidebarToday::SheetState::results
+                                                                 : SidebarToday::SheetState::empty);
+    host->runtime().setFocus(nullptr);
+    ASSERT_TRUE(host->tap("New Search"));
+    ASSERT_NE(sheetsField(), nullptr);
+    EXPECT_EQ(host->runtime().focusedNode(), sheetsField());
+  }
+}
+
 TEST_F(SidebarTest, SearchTextIsTakenLiterally) {
   addEvent("Star *", berlin(2026, 3, 1, 9), 600);
   addEvent("Paren (", berlin(2026, 3, 2, 9), 600);

@@ -242,6 +242,7 @@ struct HostedLocal : NodeLocal {
 void placeWidget(Node& node, QWidget* widget) {
   Runtime& runtime = node.runtime();
   QWidget* parent = runtime.hostWidgetFor ? runtime.hostWidgetFor(node.surface()) : nullptr;
+  const bool arriving = widget->parentWidget() != parent || widget->isHidden();
   if (widget->parentWidget() != parent) widget->setParent(parent);
   widget->setProperty(placingNode, QVariant::fromValue(node.weak()));
   QRectF visible = node.frame();
@@ -257,7 +258,10 @@ void placeWidget(Node& node, QWidget* widget) {
     widget->clearMask();
   else
     widget->setMask(QRegion(visible.translated(-node.frame().topLeft()).toAlignedRect()));
-  if (parent) widget->show();
+  if (!parent) return;
+  widget->show();
+  // A view focused before its widget was on show takes the keyboard focus now.
+  if (arriving && runtime.focusedNode() == &node) widget->setFocus(Qt::OtherFocusReason);
 }
 
 class HostedPrimitiveBase : public Primitive {

@@ -141,6 +141,22 @@ private:
   Binding<bool> isFocused_;
 };
 
+Node* firstTextInput(Node& node) {
+  static const QStringList roles = {"textField", "secureField", "textEditor"};
+  if (roles.contains(node.primitive().role())) return &node;
+  for (auto& child : node.children())
+    if (Node* found = firstTextInput(*child)) return found;
+  return nullptr;
+}
+
+class DefaultFocusModifier final : public PassThrough {
+public:
+  void appear(Node& node) const override {
+    if (Node* target = firstTextInput(node)) node.runtime().setFocus(target);
+  }
+  bool hasAppearAction() const override { return true; }
+};
+
 class SubmitModifier final : public Primitive {
 public:
   explicit SubmitModifier(std::function<void()> action) : action_(std::move(action)) {}
@@ -238,6 +254,8 @@ Element Element::keyboardShortcut(KeyboardShortcut shortcut) const {
 Element Element::focused(Binding<bool> isFocused) const {
   return Element(std::make_shared<FocusModifier>(std::move(isFocused)), {*this});
 }
+
+Element Element::defaultFocus() const { return Element(std::make_shared<DefaultFocusModifier>(), {*this}); }
 Element Element::onSubmit(std::function<void()> action) const {
   return Element(std::make_shared<SubmitModifier>(std::move(action)), {*this});
 }

@@ -234,6 +234,37 @@ TEST_F(InputTest, FocusStateAndTheTabKeyMoveFocusBetweenControls) {
   EXPECT_NE(host.text("unfocused"), nullptr);
 }
 
+// A field that a change of state or a presentation brings for typing takes
+// the keyboard focus once, as it appears.
+struct OpenedForTyping {
+  State<bool> searching{false};
+  State<bool> presented{false};
+  State<QString> other{}, query{}, inSheet{};
+  Element body() const {
+    auto searching = this->searching, presented = this->presented;
+    auto inSheet = this->inSheet;
+    return VStack({TextField("Other", other.binding()), Button("Search", [searching] { searching.set(true); }),
+                   If(*searching, TextField("Query", query.binding()).defaultFocus()),
+                   Button("Sheet", [presented] { presented.set(true); })})
+        .sheet(presented.binding(), [inSheet] {
+          return VStack({Button("Cancel", [] {}), TextField("In sheet", inSheet.binding())}).defaultFocus();
+        });
+  }
+};
+
+TEST_F(InputTest, AFieldOpenedForTypingTakesTheFocusAsItAppears) {
+  TestHost host(OpenedForTyping{});
+  EXPECT_EQ(host.runtime().focusedNode(), nullptr);
+  host.tap("Search");
+  EXPECT_EQ(host.runtime().focusedNode(), host.role("textField", "Query"));
+  // Later passes leave the focus where the user puts it.
+  host.tap(host.role("textField", "Other"));
+  host.type(host.role("textField", "Other"), "x");
+  EXPECT_EQ(host.runtime().focusedNode(), host.role("textField", "Other"));
+  host.tap("Sheet");
+  EXPECT_EQ(host.runtime().focusedNode(), host.role("textField", "In sheet")) << "the first field, past the button";
+}
+
 TEST_F(InputTest, ReturnRunsTheDefaultActionAndSpaceTheFocusedButton) {
   int saves = 0;
   TestHost host(VStack({Button("Other", count()),

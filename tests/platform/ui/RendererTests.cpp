@@ -190,6 +190,20 @@ struct FieldsUnderAPresentation {
   }
 };
 
+// Fields that a change of state and a presentation bring for typing.
+struct FieldsOpenedForTyping {
+  std::shared_ptr<ModalFields> model;
+  Element body() const {
+    auto model = this->model;
+    return VStack({TextField("Behind", bind(model, &ModalFields::behind)),
+                   If(model->later.get(), TextField("Later", bind(model, &ModalFields::added)).defaultFocus())})
+        .frame(FlexibleFrame{.maxWidth = infinity, .maxHeight = infinity})
+        .sheet(bind(model, &ModalFields::presented), [model] {
+          return TextField("Presented", bind(model, &ModalFields::inPresentation)).defaultFocus().padding(30);
+        });
+  }
+};
+
 // Clicks and keys arrive at the window, which hands them to the widget under
 // the pointer and to the focused widget, as the desktop's events do.
 struct WindowInput {
@@ -302,6 +316,25 @@ TEST_F(RendererTest, HostedFieldsBehindAPresentationAreCoveredAndTakeNoInputWhil
     EXPECT_EQ(model->added.get(), "");
     EXPECT_EQ(widget.renderToImage(1).pixelColor(blank), QColor(Qt::white));
   }
+}
+
+TEST_F(RendererTest, AFieldOpenedForTypingTakesTheKeysTheWindowReceives) {
+  auto model = std::make_shared<ModalFields>();
+  HostingWidget widget(FieldsOpenedForTyping{model});
+  open(widget, {1000, 600});
+  const WindowInput input{widget};
+  model->later = true;
+  settle(widget);
+  input.type("a");
+  settle(widget);
+  EXPECT_EQ(model->added.get(), "a");
+  model->presented = true;
+  settle(widget);
+  input.type("b");
+  settle(widget);
+  EXPECT_EQ(model->inPresentation.get(), "b");
+  EXPECT_EQ(model->added.get(), "a");
+  EXPECT_EQ(model->behind.get(), "");
 }
 
 // The screen moves its focus from one field to another while a sheet covers

@@ -279,6 +279,10 @@ public:
   Element help(const QString& tooltip) const;
   Element keyboardShortcut(KeyboardShortcut shortcut) const;
   Element focused(Binding<bool> isFocused) const;
+  // When the view appears, the first text field or editor inside takes the
+  // keyboard focus: for a field that a presentation or a change of state
+  // opens for typing.
+  Element defaultFocus() const;
   Element onSubmit(std::function<void()> action) const;
 
   // Life cycle
