@@ -10,6 +10,7 @@
 #include "foundation/UUID.h"
 #include "journals/TopicsView.h"
 #include "media/HorizontalMusicScrollView.h"
+#include "media/HorizontalPhotoScrollView.h"
 #include "mediaplayer/MPMusicPlayerController.h"
 #include "placeholders/Placeholders.h"
 #include "reminders/ReminderListView.h"
@@ -444,8 +445,8 @@ Element ContentView::photosRow() const {
                                                 .isProjectListOn = isProjectListOn.binding(),
                                                 .newPhotoOrvel = newPhotoOrvel.binding(),
                                                 .screenNumber = screenNumber,
-                                                .photoAssets = photoLibraryObserver->photoAssets.get(),
-                                                .entries = auth->entries.get(),
+                                                .photoAssets = photoLibraryObserver->photoAssets.shared(),
+                                                .entries = auth->entries.shared(),
                                                 .selectedEntry = optionalSelectedEntry(),
                                                 .showPhotoRow = showPhotoRow.binding(),
                                                 .showLeftColumn = showLeftColumn,

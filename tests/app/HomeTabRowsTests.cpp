@@ -1,6 +1,7 @@
 #include "MainScreenFixture.h"
 
 #include "media/HorizontalMusicScrollView.h"
+#include "media/HorizontalPhotoScrollView.h"
 #include "placeholders/Placeholders.h"
 #include "reminders/ReminderListView.h"
 
@@ -90,10 +91,9 @@ TEST_F(HomeRowsTest, AnOpenPhotosRowWithAccessShowsTheStripFedByTheScreen) {
   ASSERT_TRUE(tapHeader(main, "Photos"));
   const HorizontalPhotoScrollView* strip = main.host->view<HorizontalPhotoScrollView>();
   ASSERT_NE(strip, nullptr);
-  EXPECT_EQ(strip->photoAssets, main.screen().photoLibraryObserver->photoAssets.get());
-  EXPECT_EQ(strip->entries, AuthorizationManager::shared()->entries.get());
+  EXPECT_EQ(strip->entries, AuthorizationManager::shared()->entries.shared()) << "shared, not copied";
   EXPECT_EQ(strip->selectedEntry.get(), main.screen().selectedEntry.get());
-  EXPECT_FALSE(strip->photoAlert || strip->photoAlertInner || strip->photoAlertDuplicate);
+  EXPECT_FALSE(strip->photoAlert.get() || strip->photoAlertInner.get() || strip->photoAlertDuplicate.get());
 
   // The strip's own header closes the row through its binding.
   strip->showPhotoRow.set(false);

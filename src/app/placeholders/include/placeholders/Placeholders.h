@@ -10,10 +10,8 @@
 #include "eventkit/Calendar.h"
 #include "eventkit/EventStore.h"
 #include "foundation/DateFormatter.h"
-#include "media/AppStatePhoto.h"
 #include "media/PhotoCheckerViewModel.h"
 #include "media/SharedViewModel.h"
-#include "photos/Asset.h"
 #include "store/AuthorizationManager.h"
 #include "store/DiaryEntry.h"
 #include "store/SettingsManager.h"
@@ -74,34 +72,6 @@ struct ProvideFeedback {
   ui::Binding<bool> showProvideFeedback;
   bool showFeedbackForm = true;
   ui::Element body() const { return placeholderBody("ProvideFeedback"); }
-};
-
-// The photo strip of the Home tab's Photos row.
-struct HorizontalPhotoScrollView {
-  ui::StateObject<PhotoCheckerViewModel> photoChecker{};
-  ui::EnvironmentObject<AppStatePhoto> appState{};
-  ui::Binding<QString> editingText;
-  ui::Binding<QString> extractedReferences;
-  ui::Binding<QString> extractedText;
-  ui::Binding<bool> showPhotoCol;
-  ui::Binding<bool> isProjectListOn;
-  ui::Binding<bool> newPhotoOrvel;
-  ui::Binding<int> screenNumber;
-  std::vector<photos::Asset> photoAssets;
-  std::vector<DiaryEntry> entries;
-  ui::Binding<std::optional<DiaryEntry>> selectedEntry;
-  ui::Binding<bool> showPhotoRow;
-  ui::Binding<bool> showLeftColumn;
-  ui::Binding<bool> showRightColumn;
-  std::function<void()> newEntryAction = {};
-  std::function<void()> onSave = {};
-  std::function<void(const photos::Asset&)> onCreateNewEntry;
-  std::function<void(const photos::Asset&)> onUpdateEntry;
-  bool photoAlert = false;
-  bool photoAlertInner = false;
-  bool photoAlertDuplicate = false;
-  ui::Binding<QString> text;
-  ui::Element body() const { return placeholderBody("HorizontalPhotoScrollView"); }
 };
 
 // The project manager of the Projects page.

@@ -1,0 +1,247 @@
+#include "media/HorizontalPhotoScrollView.h"
+
+#include "entrytext/AttachmentLines.h"
+#include "foundation/Log.h"
+#include "foundation/MainQueue.h"
+#include "media/AttachmentSave.h"
+#include "media/PhotoViews.h"
+#include "photos/PhotoLibrary.h"
+#include "uikit/UIScreen.h"
+
+#include <algorithm>
+
+using namespace ui;
+using foundation::logLine;
+
+namespace {
+
+constexpr int newestImageCount = 100;
+const Shape roundedBy15{ShapeKind::roundedRectangle, 15};
+
+Element blueRow(Element content) {
+  return HStack({std::move(content)})
+      .padding(5)
+      .background(Color::blue.opacity(0.2))
+      .background(Color::white)
+      .clipShape(roundedBy15);
+}
+
+Element blueButton(const QString& title, std::function<void()> action) {
+  return Button(title, std::move(action))
+      .font(Font::subheadline)
+      .foregroundColor(Color::blue)
+      .buttonStyle(ButtonStyle::plain());
+}
+
+// The assets newest first; equal dates keep their order.
+std::vector<const photos::Asset*> newestFirst(const std::vector<photos::Asset>& assets) {
+  std::vector<const photos::Asset*> sorted;
+  sorted.reserve(assets.size());
+  for (const photos::Asset& asset : assets) sorted.push_back(&asset);
+  std::stable_sort(sorted.begin(), sorted.end(), [](const photos::Asset* a, const photos::Asset* b) {
+    return a->creationDate > b->creationDate;
+  });
+  return sorted;
+}
+
+} // namespace
+
+Element HorizontalPhotoScrollView::body() const {
+  const HorizontalPhotoScrollView self = *this;
+  return VStack({header(), photoRow()})
+      .padding(10)
+      .background(Color::systemGroupedBackground.opacity(0.6))
+      .clipShape(roundedBy15)
+      .padding(Edge::leading, 10)
+      .padding(Edge::trailing, 20)
+      .popover(isSheetPresented.binding(), [self] { return self.preview(); }, PopoverOptions{.arrowEdge = Edge::top})
+      .onAppear([self] {
+        self.photoChecker->resetPhotoLibraryReference();
+        self.refreshPhotoAssets();
+        self.albums.set(photos::PhotoLibrary::shared().fetchTopLevelUserCollections());
+      })
+      // The model's later publications; the value it holds at subscription is none.
+      .onReceive<std::vector<photos::Asset>>(photoChecker->photoAssets.publisher().dropFirst(),
+                                             [self](const std::vector<photos::Asset>& published) {
+                                               self.photoAssets.set({});
+                                               self.showAssets(published);
+                                             })
+      .id("HorizontalPhotoScrollView");
+}
+
+Element HorizontalPhotoScrollView::header() const {
+  const auto showRow = showPhotoRow;
+  const Element photosButton =
+      Button([showRow] { showRow.set(!showRow.get()); },
+             HStack({SymbolImage("photo.stack").foregroundColor(Color::blue).font(Font::subheadline),
+                     Text("Photos").foregroundColor(Color::blue).font(Font::subheadline.design(FontDesign::rounded))}))
+          .buttonStyle(ButtonStyle::plain());
+  const HorizontalPhotoScrollView self = *this;
+  std::vector<Element> items{Button("All Photos", [self] {
+    self.selectedAlbum.set(std::nullopt);
+    self.showAssets(self.photoChecker->loadMostRecentPhotos(newestImageCount));
+  })};
+  for (const photos::AssetCollection& album : albums.get()) {
+    const QString title = album.localizedTitle.isEmpty() ? QStringLiteral("Untitled") : album.localizedTitle;
+    items.push_back(Button(title, [self, album] {
+      self.selectedAlbum.set(album);
+      photos::FetchOptions newest;
+      newest.sortDescriptors = {{photos::SortDescriptor::Key::creationDate, false}};
+      self.showAssets(photos::PhotoLibrary::shared().fetchAssetsInAssetCollection(album, newest).objects());
+    }));
+  }
+  return HStack({HStack({photosButton, Spacer()}), Menu(Text("Albums"), std::move(items)), Spacer()});
+}
+
+Element HorizontalPhotoScrollView::photoRow() const {
+  const std::shared_ptr<const std::vector<photos::Asset>> assets = photoAssets.shared();
+  std::vector<Element> cells;
+  for (const photos::Asset* asset : newestFirst(*assets)) cells.push_back(cell(*asset).id(asset->localIdentifier));
+  return ScrollView(HStack(VerticalAlignment::center, 5, std::move(cells)).padding(Edge::bottom), Axis::horizontal);
+}
+
+Element HorizontalPhotoScrollView::cell(const photos::Asset& asset) const {
+  const HorizontalPhotoScrollView self = *this;
+  const Element thumbnail =
+      Element(ThumbnailView{.asset = asset, .cachingManager = cachingManager.shared()})
+          .overlay(RoundedRectangle(15).stroke(isSelected(asset) ? Color::black : Color::clear, 1))
+          .onTapGesture([self, asset] { self.tapped(asset); });
+  const bool chosen = selectedPhotos.get().contains(asset.localIdentifier);
+  return ZStack(Alignment::topTrailing,
+                {thumbnail, If(isSelectingPhotos.get(), Circle()
+                                                            .fill(chosen ? Color::blue : Color::white)
+                                                            .frame(FixedFrame{.width = 20, .height = 20})
+                                                            .padding(5)
+                                                            .onTapGesture([self, asset] { self.toggleSelection(asset); }))});
+}
+
+Element HorizontalPhotoScrollView::preview() const {
+  Element content;
+  if (isLoading.get()) {
+    content = ProgressView();
+  } else {
+    const std::optional<photos::Asset>& asset = sheetAsset.get();
+    content = VStack({If(asset.has_value(), asset ? Element(MediumSummThumbnailView{.asset = *asset})
+                                                        .frame(FixedFrame{.width = 300, .height = 300})
+                                                        .clipShape(roundedBy15)
+                                                  : Element()),
+                      addToOrvelRow()});
+  }
+  return VStack({content}).padding();
+}
+
+Element HorizontalPhotoScrollView::addToOrvelRow() const {
+  const HorizontalPhotoScrollView self = *this;
+  return blueRow(blueButton("Add to Orvel",
+                            [self] {
+                              if (const auto& asset = self.sheetAsset.get()) self.addToOrvel(*asset);
+                            }))
+      .popover(photoAlertDuplicate.binding(),
+               [self] { return self.notice("You can only add 1 photo per Orvel.", self.photoAlertDuplicate); })
+      .popover(photoAlertInner.binding(),
+               [self] { return self.notice("Open or Create a Orvel to add a Photo.", self.photoAlertInner); })
+      .popover(photoAlertSaveFailed.binding(),
+               [self] { return self.notice(self.saveFailure.get(), self.photoAlertSaveFailed); });
+}
+
+Element HorizontalPhotoScrollView::notice(const QString& message, const State<bool>& flag) const {
+  const auto presented = isSheetPresented;
+  return VStack({Text(message).font(Font::body.design(FontDesign::rounded)), blueRow(blueButton("Ok", [flag, presented] {
+                                                                                   flag.set(false);
+                                                                                   presented.set(false);
+                                                                                 }))})
+      .padding();
+}
+
+void HorizontalPhotoScrollView::refreshPhotoAssets() const {
+  std::vector<photos::Asset> newest = photoChecker->loadMostRecentPhotos(newestImageCount);
+  photoAssets.set({});
+  showAssets(std::move(newest));
+}
+
+void HorizontalPhotoScrollView::showAssets(std::vector<photos::Asset> assets) const {
+  // The cells' pixel size, so that each cell's request finds its image decoded.
+  const int side = int(std::lround(70 * uikit::UIScreen::main().scale()));
+  cachingManager->startCachingImages(assets, QSize(side, side), photos::ContentMode::aspectFill);
+  photoAssets.set(std::move(assets));
+}
+
+void HorizontalPhotoScrollView::tapped(const photos::Asset& asset) const {
+  if (isSelectingPhotos.get()) {
+    toggleSelection(asset);
+    return;
+  }
+  sheetAsset.set(asset);
+  isSheetPresented.set(!isSheetPresented.get());
+  isLoading.set(true);
+  const auto loading = isLoading;
+  foundation::MainQueue::asyncAfter(2.0, [loading] { loading.set(false); });
+}
+
+bool HorizontalPhotoScrollView::isSelected(const photos::Asset& asset) const {
+  const std::optional<DiaryEntry>& entry = selectedEntry.get();
+  return entry && entry->photoIdentifier && asset.localIdentifier == *entry->photoIdentifier;
+}
+
+void HorizontalPhotoScrollView::toggleSelection(const photos::Asset& asset) const {
+  QSet<QString> selected = selectedPhotos.get();
+  if (!selected.remove(asset.localIdentifier)) selected.insert(asset.localIdentifier);
+  selectedPhotos.set(std::move(selected));
+}
+
+void HorizontalPhotoScrollView::addToOrvel(const photos::Asset& asset) const {
+  if (isLoadingSave.get()) return;
+  if (screenNumber.get() == 1) {
+    photoAlertInner.set(true);
+    return;
+  }
+  if (extractedReferences.get().contains(u"PhotoUID")) {
+    photoAlertDuplicate.set(true);
+    logLine("Duplicate Found");
+    return;
+  }
+  const std::optional<DiaryEntry> entry = selectedEntry.get();
+  if (!entry) {
+    photoAlertInner.set(true);
+    return;
+  }
+  addAssetToOrvel(asset, *entry);
+}
+
+void HorizontalPhotoScrollView::addAssetToOrvel(const photos::Asset& asset, const DiaryEntry& entry) const {
+  const QString line = photoLine(generateUniversalIdentifier(asset));
+  isLoadingSave.set(true);
+  const HorizontalPhotoScrollView self = *this;
+  const std::shared_ptr<AppStatePhoto> signal = appState.shared();
+  saveEntryWithReferences(
+      entry, editingText.get(), extractedReferences.get() + line,
+      [self, signal, line](const foundation::Result<DiaryEntry>& result) {
+        self.isLoadingSave.set(false);
+        if (!result) {
+          self.saveFailure.set(result.error().localizedDescription());
+          self.photoAlertSaveFailed.set(true);
+          return;
+        }
+        const DiaryEntry& saved = result.value();
+        self.extractedReferences.set(self.extractedReferences.get() + line);
+        // The row collapses and takes the strip with it; what follows writes
+        // the caller's state only.
+        self.showPhotoRow.set(false);
+        self.newPhotoOrvel.set(true);
+        signal->photoAttached(saved.id);
+        self.selectedEntry.set(saved);
+        self.text.set(saved.text);
+        if (self.onSave) self.onSave();
+        const auto projectList = self.isProjectListOn;
+        foundation::MainQueue::asyncAfter(1.0, [projectList] { projectList.set(false); });
+      });
+}
+
+QString HorizontalPhotoScrollView::generateUniversalIdentifier(const photos::Asset& asset) {
+  const std::vector<photos::AssetResource> resources = photos::AssetResource::assetResources(asset);
+  if (resources.empty()) return photoIdentifier(std::nullopt, std::nullopt); // a new UUID
+  const QString identifier = photoIdentifier(resources.front().originalFilename, asset.creationDate);
+  logLine("Formatted date string: ", identifier.mid(identifier.lastIndexOf(u'|') + 1));
+  logLine("Generated Universal Identifier: ", foundation::Private(identifier));
+  return identifier;
+}
