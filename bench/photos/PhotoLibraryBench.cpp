@@ -1,15 +1,13 @@
 // The photo library on a generated library of 20,000 small JPEGs with EXIF
 // dates in 20 albums: building the index, refreshing an unchanged one, a
 // ±60-second date query, the 100 newest images and a 70-pixel thumbnail.
-#include "PhotoFiles.h"
+#include "GeneratedPhotoLibrary.h"
 #include "TestEnvironment.h"
 #include "foundation/MainQueue.h"
 #include "foundation/Paths.h"
 #include "photos/ImageManager.h"
 #include "photos/PhotoLibrary.h"
 
-#include <QDir>
-#include <QFile>
 #include <QImage>
 
 #include <benchmark/benchmark.h>
@@ -22,37 +20,10 @@ using foundation::Date;
 namespace {
 
 constexpr int libraryImageCount = 20000;
-constexpr Date firstDate = Date::since1970(1609459200); // 2021-01-01 00:00 UTC
-// About one photo every 79 minutes, across three years.
-Date dateOf(int index) { return firstDate.addingTimeInterval(index * 4733.0); }
+using benchphotos::dateOf;
 
-// One encoded template; each file is the template with its own date patched
-// into the EXIF text, which keeps generating 20,000 files fast.
 const QString& generatedLibrary() {
-  static const QString folder = [] {
-    const QString root = testsupport::temporaryHome() + "/Pictures";
-    const QString placeholder = "2000:01:01 00:00:00";
-    const QString templatePath = testsupport::temporaryHome() + "/template.jpg";
-    phototest::Exif exif;
-    exif.dateTimeOriginal = placeholder;
-    exif.offsetTimeOriginal = "+00:00";
-    phototest::writeJpeg(templatePath, {8, 8}, exif);
-    QFile templateFile(templatePath);
-    templateFile.open(QIODevice::ReadOnly);
-    const QByteArray jpeg = templateFile.readAll();
-    const qsizetype at = jpeg.indexOf(placeholder.toLatin1());
-    for (int album = 0; album < 20; ++album)
-      QDir().mkpath(QStringLiteral("%1/Album %2").arg(root).arg(album));
-    for (int i = 0; i < libraryImageCount; ++i) {
-      QByteArray file = jpeg;
-      file.replace(at, placeholder.size(), phototest::exifDateText(dateOf(i)).toLatin1());
-      QFile out(
-          QStringLiteral("%1/Album %2/IMG_%3.JPG").arg(root).arg(i % 20).arg(i, 5, 10, QLatin1Char('0')));
-      out.open(QIODevice::WriteOnly);
-      out.write(file);
-    }
-    return root;
-  }();
+  static const QString folder = benchphotos::generatedLibrary(libraryImageCount, 20);
   return folder;
 }
 

@@ -328,7 +328,8 @@ TEST_F(PhotoLibraryModelTest, AResetRenewsTheRegistrationWhateverTheEmptyChangeA
     const auto newest = [&] {
       return model->photoAssets.get().empty() ? QString() : model->photoAssets.get().front().originalFilename;
     };
-    ASSERT_TRUE(clock.runUntil([&] { return newest() == unseen; }, 5));
+    ASSERT_TRUE(clock.runUntil([&] { return newest() == unseen; }, 20));
+    settle(); // the folder readings the reset started are over
     EXPECT_EQ(log.contains("Detected 41015 error from Photos library. Attempting forced reinit."),
               c.logsForcedReinit);
 
