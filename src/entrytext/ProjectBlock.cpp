@@ -1,10 +1,15 @@
 #include "entrytext/ProjectBlock.h"
 
+#include "entrytext/ArchiveMarker.h"
 #include "entrytext/ReferenceLines.h"
+#include "entrytext/Uniqued.h"
 
 #include "Lines.h"
 
 #include "foundation/Log.h"
+
+#include <algorithm>
+#include <utility>
 
 using foundation::logLine;
 using foundation::Private;
@@ -21,14 +26,78 @@ ProjectTags extractProjectTagsFromNotes(const QString& text) {
       tags.subprojectTags.append(lineValue(line, ReferenceLine::subprojectTag));
     } else if (line.startsWith(ReferenceLine::subproject)) {
       tags.subprojectTitle = lineValue(line, ReferenceLine::subproject);
+      tags.hasSubprojectLine = true;
     } else if (line.startsWith(ReferenceLine::subSubprojectTag)) {
       tags.subSubprojectTags.append(lineValue(line, ReferenceLine::subSubprojectTag));
     } else if (line.startsWith(ReferenceLine::subSubproject)) {
       tags.subsubprojectTitle = lineValue(line, ReferenceLine::subSubproject);
+      tags.hasSubSubprojectLine = true;
     }
     return true;
   });
   return tags;
+}
+
+ProjectMembership readProjectMembership(const QString& text) {
+  ProjectTags tags = extractProjectTagsFromNotes(text);
+  return {.project = std::move(tags.projectTitle),
+          .subproject = std::move(tags.subprojectTitle),
+          .hasProjectLine = tags.isProjectSelected,
+          .hasSubprojectLine = tags.hasSubprojectLine,
+          .hasSubSubprojectLine = tags.hasSubSubprojectLine,
+          .archived = isArchived(text)};
+}
+
+namespace {
+
+bool isOfProject(const ProjectMembership& entry, QStringView project, ArchiveState state) {
+  return entry.hasProjectLine && entry.project == project && entry.archived == (state == ArchiveState::archived);
+}
+
+// UTF-16 code units reordered so that comparing them orders by code point:
+// surrogates (U+D800 to U+DFFF) sort after every unit from U+E000 on.
+char32_t codePointOrder(char16_t unit) {
+  if (unit >= 0xE000) return unit - 0x800;
+  if (unit >= 0xD800) return unit + 0x2000;
+  return unit;
+}
+
+bool codePointLess(QStringView a, QStringView b) {
+  return std::lexicographical_compare(a.begin(), a.end(), b.begin(), b.end(), [](QChar x, QChar y) {
+    return codePointOrder(x.unicode()) < codePointOrder(y.unicode());
+  });
+}
+
+} // namespace
+
+bool isProjectEntry(const ProjectMembership& entry, QStringView project, ArchiveState state) {
+  return isOfProject(entry, project, state) && !entry.hasSubprojectLine;
+}
+
+bool isSubprojectEntry(const ProjectMembership& entry, QStringView project, QStringView subproject,
+                       ArchiveState state) {
+  return isOfProject(entry, project, state) && entry.hasSubprojectLine && !entry.hasSubSubprojectLine &&
+         (subproject.isEmpty() || entry.subproject == subproject);
+}
+
+QStringList projectMenu(const std::vector<const ProjectMembership*>& entries, bool showArchives) {
+  QStringList titles;
+  for (const ProjectMembership* entry : entries)
+    if (entry->hasProjectLine && (showArchives || !entry->archived)) titles.push_back(entry->project);
+  titles = uniqued(titles);
+  struct Keyed {
+    QString key;
+    QString title;
+  };
+  std::vector<Keyed> keyed;
+  keyed.reserve(titles.size());
+  for (QString& title : titles) keyed.push_back({title.normalized(QString::NormalizationForm_C), std::move(title)});
+  std::stable_sort(keyed.begin(), keyed.end(),
+                   [](const Keyed& a, const Keyed& b) { return codePointLess(a.key, b.key); });
+  QStringList menu;
+  menu.reserve(qsizetype(keyed.size()));
+  for (Keyed& item : keyed) menu.push_back(std::move(item.title));
+  return menu;
 }
 
 QString tagItemIcon(const QStringList& items, const QString& titlePath) {

@@ -5,6 +5,7 @@
 #include "entrytext/Hashtags.h"
 #include "entrytext/ProjectBlock.h"
 #include "entrytext/TopicBlock.h"
+#include "entrytext/Uniqued.h"
 
 #include "foundation/Log.h"
 
@@ -14,6 +15,8 @@
 #include <gtest/gtest.h>
 
 #include <ostream>
+#include <utility>
+#include <vector>
 
 using testing::ElementsAre;
 using testing::UnorderedElementsAre;
@@ -126,6 +129,105 @@ TEST(EntryTextProjectReader, ValuesLoseEveryPrefixAndTheirBlanks) {
 TEST(EntryTextProjectReader, AnIndentedOrMissingProjectLineSelectsNothing) {
   const ProjectTags tags = extractProjectTagsFromNotes(" OrvelProject: Garden\nOrvel Reference Project");
   EXPECT_EQ(tags, ProjectTags{});
+}
+
+TEST(EntryTextProjectMembership, AnEntryStandsInAListOnlyByItsProjectLines) {
+  const QString archive = "\n_____________________\nOrvel Project Status: Archived\n_____________________\n";
+  struct Case {
+    const char* name;
+    QString text;
+    bool projectEntry;           // in Home's own list
+    bool subprojectEntry;        // in Home's sub-project list (any sub-project)
+    bool bedsEntry;              // in Home/Beds's list
+    bool archivedProjectEntry;   // in Home's archived list
+  };
+  const Case cases[] = {
+      {"Home's reference entry", "\n\nOrvel Reference Project\nOrvelProject: Home\nOrvelProjectTag: House",
+       true, false, false, false},
+      {"Homework is not Home", "Orvel Reference Project\nOrvelProject: Homework\nOrvelProjectTag: School",
+       false, false, false, false},
+      {"a sub-project line leaves the project list",
+       "\n\nOrvel Reference Project\nOrvelProject: Home\nOrvelProjectTag: House\nOrvelSubproject: Beds\n"
+       "OrvelSubprojectTag: Garden",
+       false, true, true, false},
+      {"Bedside is not Beds", "OrvelProject: Home\nOrvelSubproject: Bedside", false, true, false, false},
+      {"a sub-project line with no value", "OrvelProject: Home\nOrvelSubproject: ", false, true, false, false},
+      {"a sub-sub-project line leaves every list",
+       "OrvelProject: Home\nOrvelSubproject: Beds\nOrvelSubSubproject: Roses\n\n_____________________", false,
+       false, false, false},
+      {"CRLF lines", "Note\r\nOrvelProject: Home\r\nOrvelProjectTag: House\r\n", true, false, false, false},
+      {"a leading blank makes no project line", " OrvelProject: Home", false, false, false, false},
+      {"the title in the user's words", "I worked on OrvelProject: Home today", false, false, false, false},
+      {"archived", "OrvelProject: Home\nOrvelProjectTag: House" + archive, false, false, false, true},
+      {"archived, restored and archived again",
+       "OrvelProject: Home\n_____________________\n\n_____________________\n" + archive, false, false, false,
+       true},
+      {"the status inside a line is no archive", "OrvelProject: Home\nnot Orvel Project Status: Archived", true,
+       false, false, false},
+  };
+  for (const Case& row : cases) {
+    const ProjectMembership entry = readProjectMembership(row.text);
+    EXPECT_EQ(isProjectEntry(entry, u"Home", ArchiveState::active), row.projectEntry) << row.name;
+    EXPECT_EQ(isSubprojectEntry(entry, u"Home", u"", ArchiveState::active), row.subprojectEntry) << row.name;
+    EXPECT_EQ(isSubprojectEntry(entry, u"Home", u"Beds", ArchiveState::active), row.bedsEntry) << row.name;
+    EXPECT_EQ(isProjectEntry(entry, u"Home", ArchiveState::archived), row.archivedProjectEntry) << row.name;
+  }
+}
+
+TEST(EntryTextProjectMembership, ArchivedSubprojectEntriesAreListedOnlyAsArchived) {
+  const ProjectMembership entry = readProjectMembership(
+      "OrvelProject: Home\nOrvelSubproject: Beds\n_____________________\nOrvel Project Status: Archived\n");
+  EXPECT_TRUE(isSubprojectEntry(entry, u"Home", u"Beds", ArchiveState::archived));
+  EXPECT_FALSE(isSubprojectEntry(entry, u"Home", u"Beds", ArchiveState::active));
+}
+
+QStringList menuOf(const QStringList& texts, bool showArchives) {
+  std::vector<ProjectMembership> read;
+  for (const QString& text : texts) read.push_back(readProjectMembership(text));
+  std::vector<const ProjectMembership*> entries;
+  for (const ProjectMembership& entry : read) entries.push_back(&entry);
+  return projectMenu(entries, showArchives);
+}
+
+TEST(EntryTextProjectMenu, ListsEachProjectOnceInCodePointOrder) {
+  const QString archived = "\n_____________________\nOrvel Project Status: Archived\n_____________________\n";
+  const QStringList texts = {
+      "OrvelProject: b",
+      "OrvelProject: Homework\nOrvelProjectTag: School",
+      "OrvelProject: a",
+      "OrvelProject: Home\nOrvelSubproject: Beds",
+      "OrvelProject: Home\nOrvelProjectTag: House",
+      "OrvelProject:   A  ",
+      "OrvelProject: Old" + archived,
+      "OrvelProject: Home" + archived,
+      "Plain text, no project",
+      " OrvelProject: Indented",
+      "OrvelProject: First\nOrvelProject: Second",
+      "OrvelProject: \U0001F331 Seeds",
+      "OrvelProject: \uFB01ne",
+  };
+  // Astral characters sort after U+FB01 by code point, though their UTF-16
+  // units come first.
+  EXPECT_THAT(menuOf(texts, false),
+              ElementsAre("A", "Home", "Homework", "Second", "a", "b", "\uFB01ne", "\U0001F331 Seeds"));
+  EXPECT_THAT(menuOf(texts, true),
+              ElementsAre("A", "Home", "Homework", "Old", "Second", "a", "b", "\uFB01ne", "\U0001F331 Seeds"));
+}
+
+TEST(EntryTextProjectMenu, OnlyArchivedEntriesHideTheProjectUntilArchivesAreShown) {
+  const QStringList texts = {"OrvelProject: Garden\n_____________________\nOrvel Project Status: Archived\n"};
+  EXPECT_TRUE(menuOf(texts, false).isEmpty());
+  EXPECT_THAT(menuOf(texts, true), ElementsAre("Garden"));
+}
+
+TEST(EntryTextUniqued, KeepsTheFirstOfEachValueInPlace) {
+  EXPECT_THAT(uniqued(QStringList{"a", "b", "a", "c", "b"}), ElementsAre("a", "b", "c"));
+  EXPECT_TRUE(uniqued(QStringList{}).isEmpty());
+  const std::vector<std::pair<int, const char*>> pairs = {{1, "one"}, {2, "two"}, {1, "uno"}};
+  const auto byNumber = uniqued(pairs, [](const auto& pair) { return pair.first; });
+  ASSERT_EQ(byNumber.size(), 2u);
+  EXPECT_STREQ(byNumber[0].second, "one");
+  EXPECT_STREQ(byNumber[1].second, "two");
 }
 
 struct HashtagCase {

@@ -7,6 +7,7 @@
 #include <QStringList>
 
 #include <optional>
+#include <vector>
 
 struct ProjectTags {
   QStringList projectTags; // values of the tag lines, in text order
@@ -16,10 +17,45 @@ struct ProjectTags {
   QString subprojectTitle;
   QString subsubprojectTitle;
   bool isProjectSelected = false; // the text has a project line
+  bool hasSubprojectLine = false;
+  bool hasSubSubprojectLine = false;
   bool operator==(const ProjectTags&) const = default;
 };
 
 ProjectTags extractProjectTagsFromNotes(const QString& text);
+
+// What places an entry in a project's lists, read once from its text with
+// `extractProjectTagsFromNotes` and `isArchived`.
+struct ProjectMembership {
+  QString project; // the project title as the reader reads it
+  QString subproject;
+  bool hasProjectLine = false;
+  bool hasSubprojectLine = false;
+  bool hasSubSubprojectLine = false;
+  bool archived = false;
+  bool operator==(const ProjectMembership&) const = default;
+};
+
+ProjectMembership readProjectMembership(const QString& text);
+
+enum class ArchiveState { active, archived };
+
+// Whether the entry is `project`'s own reference entry: its project line
+// reads exactly `project`, it has no sub-project line, and its archive state
+// is `state`. A title that merely begins another ("Home" in "Homework") does
+// not count.
+bool isProjectEntry(const ProjectMembership& entry, QStringView project, ArchiveState state);
+// Whether the entry belongs to `subproject` of `project`: its project line
+// reads `project`, a sub-project line reads `subproject` (any sub-project line
+// when `subproject` is empty), it has no sub-sub-project line, and its archive
+// state is `state`.
+bool isSubprojectEntry(const ProjectMembership& entry, QStringView project, QStringView subproject,
+                       ArchiveState state);
+
+// The Projects tab's menu: the project titles of the entries that have a
+// project line, archived ones only when `showArchives`, first occurrences
+// kept, sorted by code point after canonical normalisation.
+QStringList projectMenu(const std::vector<const ProjectMembership*>& entries, bool showArchives);
 
 struct ProjectSelection {
   std::optional<QString> project;
