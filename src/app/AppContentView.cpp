@@ -92,6 +92,7 @@ Element UsernameSheet::body() const {
           .font(Font::title2.design(FontDesign::rounded))
           .foregroundColor(Color::gray),
       TextField("Name or nickname", tempUsername)
+          .defaultFocus()
           .padding()
           .font(Font::body.design(FontDesign::rounded))
           .frame(FixedFrame{.width = 240}),

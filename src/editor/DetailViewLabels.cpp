@@ -310,7 +310,7 @@ Element DetailView::tagRow() const {
                              Text("Add Tags").font(Font::subheadline)})
                          .padding();
     Element field =
-        TextField(QStringLiteral("Enter tags separated by commas"), self.tagInput.binding()).padding();
+        TextField(QStringLiteral("Enter tags separated by commas"), self.tagInput.binding()).defaultFocus().padding();
     Element doneButton =
         Button(
             [self] {

@@ -225,7 +225,7 @@ Element allCategories::websiteSection() const {
                                      .foregroundColor(Color::blue);
     const Element addressRow =
         card(HStack(VerticalAlignment::center,
-                    {TextField("Enter URL", newBookmarkURL).font(rounded), Spacer(), selectButton}),
+                    {TextField("Enter URL", newBookmarkURL).defaultFocus().font(rounded), Spacer(), selectButton}),
              rowTint)
             .onChange<QString>(newBookmarkURL.get(), [self](const QString&) { self.showsAddressRefusal.set(false); });
     const std::vector<Website> list = bookmarks.get();

@@ -65,6 +65,8 @@ TEST(RootViewFirstRun, AsksForANameRequiresOneAndStoresItAsTyped) {
   root.host.settle();
   ASSERT_TRUE(root.showsNameSheet());
   EXPECT_FALSE(root.showsMainScreen());
+  EXPECT_EQ(root.host.runtime().focusedNode(), root.host.role("textField", "Name or nickname"))
+      << "the sheet opens for typing";
 
   root.host.tap("Save");
   EXPECT_TRUE(root.showsNameSheet());

@@ -146,6 +146,7 @@ TEST_F(PanelTest, AddTagsAppendsTheHashtagLineSavesAndShowsTheChips) {
   ASSERT_EQ(host->presentations().size(), 1u);
   ui::Node* field = host->role("textField");
   ASSERT_NE(field, nullptr);
+  EXPECT_EQ(host->runtime().focusedNode(), field) << "the popover opens for typing";
   host->type(field, "morning run, Gym");
   host->tap("Done");
   host->settle();

@@ -217,6 +217,7 @@ TEST_F(BookmarkSectionTest, SelectAddsThePageStoresTheListAndPicksItOnce) {
   bookmarks.binding().set({{"example", "https://example.com"}});
   auto host = open();
   EXPECT_NE(host->text("Bookmarks"), nullptr);
+  EXPECT_EQ(host->runtime().focusedNode(), host->role("textField", "Enter URL")) << "the section opens for typing";
   type(*host, "  news.site.org ");
   host->tap("Select");
   EXPECT_THAT(*bookmarks, ElementsAre(Website{"example", "https://example.com"},
