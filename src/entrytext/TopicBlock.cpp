@@ -46,11 +46,23 @@ std::optional<TopicLine> readTopicLine(QStringView line) {
   return std::nullopt;
 }
 
+namespace {
+
+// Calls `visit` with each line that begins with " >", the only lines that can
+// be topic lines (cut where the readers cut); the others are passed over
+// unread. Stops early when `visit` returns false.
+template <class Visit> void forEachArrowLine(QStringView text, Visit visit) {
+  constexpr QStringView arrow = u" >";
+  forEachLineStartingWith(text, arrow, [&](QStringView rest) {
+    return visit(QStringView(rest.data() - arrow.size(), rest.size() + arrow.size()));
+  });
+}
+
+} // namespace
+
 bool carriesTopic(QStringView text, TopicLevel level, QStringView name) {
   bool found = false;
-  forEachReaderLine(text, [&](QStringView line) {
-    // Every topic line begins with " >"; the others are passed over unread.
-    if (!line.startsWith(u" >")) return true;
+  forEachArrowLine(text, [&](QStringView line) {
     const std::optional<TopicLine> topic = readTopicLine(line);
     found = topic && topic->level == level && topic->value == name;
     return !found;
@@ -64,7 +76,7 @@ bool carriesTopic(const std::vector<TopicLine>& lines, TopicLevel level, QString
 
 std::vector<TopicLine> readTopicLines(QStringView text) {
   std::vector<TopicLine> lines;
-  forEachReaderLine(text, [&](QStringView line) {
+  forEachArrowLine(text, [&](QStringView line) {
     if (std::optional<TopicLine> topic = readTopicLine(line)) lines.push_back(std::move(*topic));
     return true;
   });
