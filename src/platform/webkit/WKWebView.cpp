@@ -4,6 +4,8 @@
 
 #include "foundation/MainQueue.h"
 
+#include <QKeyEvent>
+#include <QMouseEvent>
 #include <QVBoxLayout>
 #include <QWebEngineHistory>
 #include <QWebEngineLoadingInfo>
@@ -53,6 +55,32 @@ foundation::Result<QVariant> scriptResult(const QVariant& value, const QVariant&
   return value;
 }
 
+enum class HistoryStep { back, forward };
+
+// The history step a mouse button or key stands for: the mouse's back and
+// forward buttons (pressed, released or double-clicked), Alt+Left and Alt+Right.
+std::optional<HistoryStep> historyStepOf(const QEvent& event) {
+  switch (event.type()) {
+  case QEvent::MouseButtonPress:
+  case QEvent::MouseButtonRelease:
+  case QEvent::MouseButtonDblClick: {
+    const Qt::MouseButton button = static_cast<const QMouseEvent&>(event).button();
+    if (button == Qt::BackButton) return HistoryStep::back;
+    if (button == Qt::ForwardButton) return HistoryStep::forward;
+    return std::nullopt;
+  }
+  case QEvent::KeyPress: {
+    const auto& key = static_cast<const QKeyEvent&>(event);
+    if ((key.modifiers() & ~Qt::KeypadModifier) != Qt::AltModifier) return std::nullopt;
+    if (key.key() == Qt::Key_Left) return HistoryStep::back;
+    if (key.key() == Qt::Key_Right) return HistoryStep::forward;
+    return std::nullopt;
+  }
+  default:
+    return std::nullopt;
+  }
+}
+
 } // namespace
 
 // Refuses main-frame navigations to anything but http and https; keeps quiet.
@@ -76,6 +104,7 @@ WKWebView::WKWebView(QWidget* parent) : QWidget(parent) {
   view_ = new QWebEngineView(this);
   view_->setPage(page_);
   layout->addWidget(view_);
+  watchForNavigationGestures(view_);
   connectPage();
 }
 
@@ -93,6 +122,9 @@ void WKWebView::connectPage() {
   });
   connect(page_, &QWebEnginePage::windowCloseRequested, this, [this] {
     if (uiDelegate_) uiDelegate_->webViewDidClose(*this);
+  });
+  connect(page_, &QWebEnginePage::urlChanged, this, [this] {
+    if (navigationDelegate_) navigationDelegate_->didChangeURL(*this);
   });
   connect(page_, &QWebEnginePage::iconChanged, this, [this] {
     if (navigationDelegate_) navigationDelegate_->didChangeFavicon(*this);
@@ -138,6 +170,30 @@ void WKWebView::goBack() { page_->triggerAction(QWebEnginePage::Back); }
 void WKWebView::goForward() { page_->triggerAction(QWebEnginePage::Forward); }
 void WKWebView::reload() { page_->triggerAction(QWebEnginePage::Reload); }
 void WKWebView::stopLoading() { page_->triggerAction(QWebEnginePage::Stop); }
+
+// The engine takes input in a child widget of its view, made when a page is
+// first shown and again when the engine renders anew; each one is watched.
+void WKWebView::watchForNavigationGestures(QObject* widget) {
+  widget->installEventFilter(this);
+  for (QObject* child : widget->children()) watchForNavigationGestures(child);
+}
+
+bool WKWebView::eventFilter(QObject* watched, QEvent* event) {
+  if (event->type() == QEvent::ChildAdded) watchForNavigationGestures(static_cast<QChildEvent*>(event)->child());
+  else if (handleNavigationGesture(*event)) return true;
+  return QWidget::eventFilter(watched, event);
+}
+
+// Keeps every back or forward gesture from the engine, which would go back
+// and forward on its own; while gestures are allowed, a button's or key's
+// press goes back or forward.
+bool WKWebView::handleNavigationGesture(const QEvent& event) {
+  const std::optional<HistoryStep> step = historyStepOf(event);
+  if (!step) return false;
+  const bool pressed = event.type() == QEvent::MouseButtonPress || event.type() == QEvent::KeyPress;
+  if (allowsBackForwardNavigationGestures_ && pressed) *step == HistoryStep::back ? goBack() : goForward();
+  return true;
+}
 
 void WKWebView::evaluateJavaScript(const QString& script, JavaScriptCompletion completionHandler) {
   // The two scripts run in order, so the second reads what the first left.

@@ -6,6 +6,7 @@
 #include "foundation/Clock.h"
 
 #include <QDesktopServices>
+#include <QTest>
 #include <QWebEnginePage>
 #include <QWebEngineSettings>
 #include <QWebEngineView>
@@ -15,6 +16,7 @@
 using namespace webkit;
 using foundation::Error;
 using foundation::Result;
+using testsupport::HttpAnswer;
 using testsupport::URLRecorder;
 
 namespace {
@@ -32,8 +34,10 @@ public:
   QList<Error> failures;
   int closeRequests = 0;
   int faviconChanges = 0;
+  QList<QUrl> addresses; // the view's address at each reported change
 
   void didFinish(WKWebView&) override { ++finished; }
+  void didChangeURL(WKWebView& view) override { addresses << view.url().value_or(QUrl()); }
   void didFail(WKWebView&, const Error& error) override { failures << error; }
   void didChangeFavicon(WKWebView&) override { ++faviconChanges; }
   void webViewDidClose(WKWebView&) override { ++closeRequests; }
@@ -196,4 +200,95 @@ TEST_F(WKWebViewTest, WindowCloseIsReportedToTheUIDelegate) {
   ASSERT_TRUE(loadPage("/page"));
   evaluate("window.close()");
   ASSERT_TRUE(waitFor([&] { return recorder.closeRequests == 1; }));
+}
+
+TEST_F(WKWebViewTest, EveryAddressChangeIsReported) {
+  server.serve("/moved", HttpAnswer{302, {}, "text/html", {{"Location", "/page"}}});
+  ASSERT_TRUE(loadPage("/moved"));
+  ASSERT_FALSE(recorder.addresses.isEmpty());
+  EXPECT_EQ(recorder.addresses.back(), server.url("/page")); // the redirect's end
+
+  struct Case {
+    const char* script;
+    QByteArray expected;
+  };
+  const Case changes[] = {
+      {"history.pushState({}, '', '/pushed')", "/pushed"},
+      {"location.hash = 'part'", "/pushed#part"},
+      {"history.replaceState({}, '', '/replaced?q=1')", "/replaced?q=1"},
+      {"history.back()", "/pushed"}, // the replaced entry's neighbour
+  };
+  for (const Case& change : changes) {
+    recorder.addresses.clear();
+    evaluate(change.script);
+    ASSERT_TRUE(waitFor([&] { return !recorder.addresses.isEmpty(); })) << change.script;
+    EXPECT_EQ(recorder.addresses, QList<QUrl>{server.url(change.expected)}) << change.script;
+  }
+  EXPECT_EQ(recorder.finished, 1); // none of them loaded a page
+  EXPECT_TRUE(server.requestsFor("/pushed").isEmpty());
+}
+
+namespace {
+
+struct Gesture {
+  const char* name;
+  std::function<void(QWidget*)> back;
+  std::function<void(QWidget*)> forward;
+};
+
+const Gesture gestures[] = {
+    {"mouse buttons", [](QWidget* target) { QTest::mouseClick(target, Qt::BackButton); },
+     [](QWidget* target) { QTest::mouseClick(target, Qt::ForwardButton); }},
+    {"Alt and arrows", [](QWidget* target) { QTest::keyClick(target, Qt::Key_Left, Qt::AltModifier); },
+     [](QWidget* target) { QTest::keyClick(target, Qt::Key_Right, Qt::AltModifier); }},
+};
+
+} // namespace
+
+class WKWebViewGestureTest : public WKWebViewTest {
+protected:
+  WKWebViewGestureTest() {
+    server.serve("/first", "<html><body>first</body></html>");
+    server.serve("/second", "<html><body>second</body></html>");
+  }
+
+  // The widget the engine takes input in.
+  QWidget* input() const { return view.qWebEngineView()->focusProxy(); }
+
+  bool showsPage(const QByteArray& path) {
+    return waitFor([&] { return view.url() == server.url(path) && !view.isLoading(); });
+  }
+};
+
+TEST_F(WKWebViewGestureTest, WhileAllowedTheyGoBackAndForward) {
+  // The second agent puts a new page into the view after one was shown.
+  view.setCustomUserAgent(desktopAgent);
+  ASSERT_TRUE(loadPage("/page"));
+  view.setCustomUserAgent(phoneAgent);
+  ASSERT_TRUE(loadPage("/first"));
+  ASSERT_TRUE(loadPage("/second"));
+  view.setAllowsBackForwardNavigationGestures(true);
+  for (const Gesture& gesture : gestures) {
+    ASSERT_NE(input(), nullptr);
+    gesture.back(input());
+    ASSERT_TRUE(showsPage("/first")) << gesture.name;
+    gesture.forward(input());
+    ASSERT_TRUE(showsPage("/second")) << gesture.name;
+  }
+}
+
+TEST_F(WKWebViewGestureTest, OtherwiseTheyAreIgnored) {
+  ASSERT_TRUE(loadPage("/first"));
+  ASSERT_TRUE(loadPage("/second"));
+  view.setAllowsBackForwardNavigationGestures(true);
+  view.setAllowsBackForwardNavigationGestures(false);
+  for (const Gesture& gesture : gestures) {
+    gesture.back(input());
+    evaluate("1"); // a round trip through the page
+    clock.runUntilIdle();
+    EXPECT_EQ(view.url(), server.url("/second")) << gesture.name;
+    EXPECT_FALSE(view.isLoading()) << gesture.name;
+  }
+  EXPECT_EQ(server.requestsFor("/first").size(), 1);
+  EXPECT_FALSE(view.canGoForward());
 }

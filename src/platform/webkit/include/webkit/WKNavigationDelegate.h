@@ -17,6 +17,10 @@ public:
     (void)webView;
     (void)error;
   }
+  // The page's address changed: a page being loaded (again after a redirect)
+  // or a change within the page, as a history push or a fragment change.
+  // WKWebView::url() has the new address.
+  virtual void didChangeURL(WKWebView& webView) { (void)webView; }
   // The page's icon changed; WKWebView::favicon() has the new one.
   virtual void didChangeFavicon(WKWebView& webView) { (void)webView; }
 };

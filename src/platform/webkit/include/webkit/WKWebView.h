@@ -20,6 +20,9 @@
 //   error (or a script that does not parse), false, no value and any other
 //   value apart. A script's top-level let, const and class declarations stay
 //   its own; var and function declarations become the page's globals.
+// - While back and forward navigation gestures are allowed, the mouse's back
+//   and forward buttons and Alt+Left and Alt+Right go back and forward (the
+//   desktop's stand-in for a swipe); otherwise nothing does.
 
 #include "webkit/URLRequest.h"
 #include "webkit/WKNavigationDelegate.h"
@@ -65,6 +68,8 @@ public:
   void goBack();
   void goForward();
   void reload();
+  bool allowsBackForwardNavigationGestures() const { return allowsBackForwardNavigationGestures_; }
+  void setAllowsBackForwardNavigationGestures(bool allows) { allowsBackForwardNavigationGestures_ = allows; }
   void stopLoading();
 
   // The completion runs on the main thread with the script's value (an
@@ -88,8 +93,13 @@ public:
   // The engine's view, for tests and for focus handling.
   QWebEngineView* qWebEngineView() const { return view_; }
 
+protected:
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
   class Page;
+  void watchForNavigationGestures(QObject* widget);
+  bool handleNavigationGesture(const QEvent& event);
   void installPageForAgent();
   void connectPage();
   void loadingChanged(const QWebEngineLoadingInfo& info);
@@ -102,6 +112,7 @@ private:
   QString customUserAgent_;
   WKNavigationDelegate* navigationDelegate_ = nullptr;
   WKUIDelegate* uiDelegate_ = nullptr;
+  bool allowsBackForwardNavigationGestures_ = false;
   bool loading_ = false;
   bool timedOut_ = false;
   foundation::TaskId timeoutTask_ = 0;
