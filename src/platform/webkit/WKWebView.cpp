@@ -179,8 +179,10 @@ void WKWebView::watchForNavigationGestures(QObject* widget) {
 }
 
 bool WKWebView::eventFilter(QObject* watched, QEvent* event) {
-  if (event->type() == QEvent::ChildAdded) watchForNavigationGestures(static_cast<QChildEvent*>(event)->child());
-  else if (handleNavigationGesture(*event)) return true;
+  if (event->type() == QEvent::ChildAdded)
+    watchForNavigationGestures(static_cast<QChildEvent*>(event)->child());
+  else if (handleNavigationGesture(*event))
+    return true;
   return QWidget::eventFilter(watched, event);
 }
 
