@@ -10,7 +10,9 @@ const QString phoneUserAgent = QStringLiteral(
 
 CustomWKWebView::CustomWKWebView(QWidget* parent) : webkit::WKWebView(parent) {
   setCustomUserAgent(desktopUserAgent);
+  setAllowsBackForwardNavigationGestures(true);
   setNavigationDelegate(this);
+  setUIDelegate(this);
 }
 
 void CustomWKWebView::didFinish(webkit::WKWebView&) {
@@ -19,3 +21,5 @@ void CustomWKWebView::didFinish(webkit::WKWebView&) {
   if (onCanGoBackChange) onCanGoBackChange(canGoBack());
   if (onCanGoForwardChange) onCanGoForwardChange(canGoForward());
 }
+
+void CustomWKWebView::webViewDidClose(webkit::WKWebView&) { dismiss(); }

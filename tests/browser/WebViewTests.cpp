@@ -8,6 +8,9 @@
 #include "foundation/Clock.h"
 #include "ui/TestHost.h"
 
+#include <QTest>
+#include <QWebEngineView>
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -110,6 +113,55 @@ TEST(CustomWKWebView, AFinishedPageReportsItsAddressZoomAndHistoryInOrder) {
   view.load(webkit::URLRequest(server.url("/a")));
   ASSERT_TRUE(clock.runUntil([&] { return calls.size() == 4; }, 30));
   EXPECT_EQ(calls, (QStringList{"url " + server.url("/a").toString(), "zoom", "back 0", "forward 0"}));
+}
+
+class CustomWKWebViewTest : public testing::Test {
+protected:
+  CustomWKWebViewTest() {
+    server.serve("/a", "<!DOCTYPE html><html><body>A</body></html>");
+    server.serve("/b", "<!DOCTYPE html><html><body>B</body></html>");
+  }
+  bool shows(const QByteArray& path) {
+    return clock.runUntil([&] { return view.url() == server.url(path) && !view.isLoading(); }, 30);
+  }
+  void closeWindow() {
+    std::optional<bool> ran;
+    view.evaluateJavaScript("window.close()",
+                            [&](const foundation::Result<QVariant>& result) { ran = result.ok(); });
+    clock.runUntil([&] { return ran.has_value(); }, 30);
+  }
+
+  foundation::ManualClock clock;
+  testsupport::LocalHttpServer server;
+  CustomWKWebView view;
+};
+
+TEST_F(CustomWKWebViewTest, ThePagesCloseDismissesThePresentation) {
+  int dismissals = 0;
+  view.dismiss = ui::DismissAction{[&] { ++dismissals; }};
+  view.load(webkit::URLRequest(server.url("/a")));
+  ASSERT_TRUE(shows("/a"));
+  closeWindow();
+  ASSERT_TRUE(clock.runUntil([&] { return dismissals == 1; }, 30));
+}
+
+TEST_F(CustomWKWebViewTest, OutsideAPresentationACloseLeavesThePage) {
+  view.load(webkit::URLRequest(server.url("/a")));
+  ASSERT_TRUE(shows("/a"));
+  closeWindow();
+  clock.runUntilIdle();
+  EXPECT_EQ(view.url(), server.url("/a"));
+}
+
+TEST_F(CustomWKWebViewTest, TheMousesBackButtonGoesBack) {
+  view.resize(300, 200);
+  view.show();
+  view.load(webkit::URLRequest(server.url("/a")));
+  ASSERT_TRUE(shows("/a"));
+  view.load(webkit::URLRequest(server.url("/b")));
+  ASSERT_TRUE(shows("/b"));
+  QTest::mouseClick(view.qWebEngineView()->focusProxy(), Qt::BackButton);
+  EXPECT_TRUE(shows("/a"));
 }
 
 } // namespace

@@ -1,16 +1,21 @@
 #pragma once
 // The one web view of the system's pages: it presents itself to sites as a
-// desktop browser and reports each finished page through optional callbacks.
-// Links that ask for a new window load in this same view (the web view layer
-// does so for every view).
+// desktop browser, goes back and forward by the navigation gestures, reports
+// each finished page through optional callbacks, and answers a page's
+// window.close() with `dismiss`. Links that ask for a new window load in this
+// same view (the web view layer does so for every view).
 
 #include "webkit/WKWebView.h"
+
+#include "ui/Environment.h"
 
 #include <QString>
 
 #include <functional>
 
-class CustomWKWebView : public webkit::WKWebView, public webkit::WKNavigationDelegate {
+class CustomWKWebView : public webkit::WKWebView,
+                        public webkit::WKNavigationDelegate,
+                        public webkit::WKUIDelegate {
 public:
   static const QString desktopUserAgent;
 
@@ -20,9 +25,13 @@ public:
   std::function<void()> applyZoom;
   std::function<void(bool)> onCanGoBackChange;
   std::function<void(bool)> onCanGoForwardChange;
+  // The dismiss action of the presentation that shows the view (a sheet);
+  // empty, so a close does nothing, outside one.
+  ui::DismissAction dismiss;
 
   // In this order: the page's address, the zoom, back, forward.
   void didFinish(webkit::WKWebView& webView) override;
+  void webViewDidClose(webkit::WKWebView& webView) override;
 };
 
 // The agent a page check falls back to when a page does not fit.
