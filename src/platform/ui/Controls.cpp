@@ -8,6 +8,7 @@
 #include <QCalendarWidget>
 #include <QDateTimeEdit>
 #include <QLineEdit>
+#include <QMimeData>
 #include <QMouseEvent>
 #include <QPalette>
 #include <QPlainTextEdit>
@@ -341,6 +342,23 @@ void applyForegroundColor(QWidget* widget, const std::optional<Color>& color) {
   widget->setPalette(palette);
 }
 
+// The multi-line editor. Qt 6.4's paste reads the first format of the pasted
+// data without looking whether there is one, so pasting an empty clipboard
+// (nothing copied yet in this session, or its owner gone) crashed; data of
+// no format holds nothing to insert.
+class PlainTextEditor final : public QPlainTextEdit {
+protected:
+  bool canInsertFromMimeData(const QMimeData* source) const override {
+    return holdsData(source) && QPlainTextEdit::canInsertFromMimeData(source);
+  }
+  void insertFromMimeData(const QMimeData* source) override {
+    if (holdsData(source)) QPlainTextEdit::insertFromMimeData(source);
+  }
+
+private:
+  static bool holdsData(const QMimeData* source) { return source && !source->formats().isEmpty(); }
+};
+
 class TextInputPrimitive final : public HostedPrimitiveBase {
 public:
   TextInputPrimitive(TextKind kind, QString placeholder, Binding<QString> text)
@@ -393,7 +411,7 @@ private:
     };
     if (kind_ == TextKind::editor) {
       // Borderless, as the declarative toolkit's editor: screens draw its surround.
-      auto* editor = new QPlainTextEdit;
+      auto* editor = new PlainTextEditor;
       editor->setFrameShape(QFrame::NoFrame);
       QObject::connect(editor, &QPlainTextEdit::textChanged, editor,
                        [editor, write] { write(editor->toPlainText()); });

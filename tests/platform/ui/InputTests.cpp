@@ -6,11 +6,14 @@
 #include "foundation/Calendar.h"
 #include "foundation/Clock.h"
 
+#include <QClipboard>
 #include <QCoreApplication>
 #include <QCalendarWidget>
 #include <QDateTimeEdit>
 #include <QKeyEvent>
+#include <QGuiApplication>
 #include <QLineEdit>
+#include <QMimeData>
 #include <QPalette>
 #include <QPlainTextEdit>
 #include <QSlider>
@@ -146,6 +149,30 @@ TEST_F(InputTest, HostedTextControlsFlowBothWaysThroughTheirBindings) {
   QCoreApplication::sendEvent(line, &enter);
   host.settle();
   EXPECT_EQ(*submits, 1);
+}
+
+// Ctrl+V in the text editor inserts the clipboard's text through the binding;
+// a clipboard that holds no data at all (nothing copied yet in the session)
+// inserts nothing.
+TEST_F(InputTest, PastingIntoTheTextEditorInsertsTheClipboardsTextAndNothingFromAnEmptyClipboard) {
+  struct Case {
+    const char* clipboard; // no data at all when null
+    const char* notes;
+  };
+  for (const Case& c : {Case{nullptr, "first line"}, Case{" pasted", "first line pasted"}}) {
+    auto* data = new QMimeData;
+    if (c.clipboard) data->setText(c.clipboard);
+    QGuiApplication::clipboard()->setMimeData(data);
+    TestHost host(Fields{.submits = std::make_shared<int>(0)});
+    auto* widget = qobject_cast<QPlainTextEdit*>(hostedWidget(*host.role("textEditor")));
+    ASSERT_NE(widget, nullptr);
+    widget->moveCursor(QTextCursor::End);
+    QKeyEvent paste(QEvent::KeyPress, Qt::Key_V, Qt::ControlModifier);
+    QCoreApplication::sendEvent(widget, &paste);
+    host.settle();
+    EXPECT_EQ(widget->toPlainText(), c.notes);
+    EXPECT_NE(host.text(QStringLiteral("notes=") + c.notes), nullptr) << c.notes;
+  }
 }
 
 // Typed text is drawn in the environment's foreground colour: the colour
