@@ -24,22 +24,27 @@ void paintSurface(const Surface& surface, QPainter& painter) {
 namespace {
 // A presentation's own surface. It takes no mouse input itself: that passes
 // on to the hosting widget, which routes it by window coordinates; hosted
-// widgets on it get theirs.
+// widgets on it get theirs. A surface can close in the middle of an event (a
+// menu item's click), and its widget goes only at the next pass: until then
+// it paints nothing.
 class SurfaceWidget final : public QWidget {
 public:
-  SurfaceWidget(const Surface& surface, QWidget* parent) : QWidget(parent), surface_(surface) {
+  SurfaceWidget(const Runtime& runtime, const Surface& surface, QWidget* parent)
+      : QWidget(parent), runtime_(runtime), surface_(&surface) {
     setMouseTracking(true); // pointer moves pass on too
   }
 
 protected:
   void paintEvent(QPaintEvent*) override {
+    if (!runtime_.isOpen(surface_)) return;
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
-    paintSurface(surface_, painter);
+    paintSurface(*surface_, painter);
   }
 
 private:
-  const Surface& surface_;
+  const Runtime& runtime_;
+  const Surface* surface_;
 };
 
 bool isClipping(const Node& node) { return dynamic_cast<const detail::ClippingPrimitive*>(&node.primitive()); }
@@ -215,7 +220,7 @@ QWidget* HostingWidget::widgetFor(const Surface& surface) {
   if (&surface == &runtime_->window()) return this;
   auto it = surfaceWidgets_.find(&surface);
   if (it != surfaceWidgets_.end()) return it->second;
-  auto* widget = new SurfaceWidget(surface, this);
+  auto* widget = new SurfaceWidget(*runtime_, surface, this);
   widget->setGeometry(surface.frame().toAlignedRect());
   widget->show();
   surfaceWidgets_[&surface] = widget;

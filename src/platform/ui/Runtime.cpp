@@ -495,6 +495,10 @@ Surface* Runtime::surfacePresentedBy(const Node& presenter, Surface::Kind kind) 
   return nullptr;
 }
 
+bool Runtime::isOpen(const Surface* surface) const {
+  return std::any_of(surfaces_.begin(), surfaces_.end(), [&](const auto& open) { return open.get() == surface; });
+}
+
 // --- input -------------------------------------------------------------------
 
 namespace {

@@ -663,6 +663,31 @@ TEST_F(RendererTest, ABorrowedWidgetIsHiddenAndUnparentedWhenItsViewGoesNeverDel
   EXPECT_EQ(lent->parentWidget(), nullptr);
 }
 
+// A menu item's click closes the menu at once, before the pass that takes
+// its surface's widget away: painted in between, that widget shows nothing.
+TEST_F(RendererTest, AMenuClosedByItsItemsClickPaintsNothingUntilItsWidgetGoes) {
+  int picks = 0;
+  HostingWidget widget(VStack({Menu(Text("Menu"), {Button("One", [&] { ++picks; })}), Spacer()})
+                           .frame(FlexibleFrame{.maxWidth = infinity, .maxHeight = infinity}));
+  open(widget, {300, 200});
+  const auto label = [&](const QString& text) {
+    return findOnAnySurface(widget.runtime(), [&](const Node& n) {
+      return n.primitive().role() == "text" && n.primitive().label() == text;
+    });
+  };
+  click(widget, label("Menu")->frame().center());
+  settle(widget);
+  ASSERT_EQ(widget.runtime().surfaces().size(), 2u);
+  ASSERT_NE(label("One"), nullptr);
+
+  click(widget, label("One")->frame().center());
+  EXPECT_EQ(picks, 1);
+  ASSERT_EQ(widget.runtime().surfaces().size(), 1u);
+  const QImage before = widget.grab().toImage();
+  settle(widget);
+  EXPECT_EQ(widget.grab().toImage(), before);
+}
+
 TEST_F(RendererTest, SectorsRunClockwiseFromTwelveInPaletteOrderWithTheLegendBelow) {
   TestHost host(SectorChart({{"First", 1}, {"Second", 3}}, 0).frame(FixedFrame{200, 240}),
                 {.size = {200, 240}});

@@ -133,6 +133,8 @@ public:
   Surface& openSurface(Node& presenter, Surface::Kind kind, Element content, std::function<void()> dismiss);
   void closeSurface(Surface& surface);
   Surface* surfacePresentedBy(const Node& presenter, Surface::Kind kind) const;
+  // Whether `surface` is still open; the address is compared, never read.
+  bool isOpen(const Surface* surface) const;
   void updateSurfaceContent(Surface& surface, Element content);
   void configureSurface(Surface& surface, SheetOptions sheet, PopoverOptions popover, QPointF anchor,
                         std::function<void()> cancel);
