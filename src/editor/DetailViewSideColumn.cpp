@@ -9,7 +9,6 @@
 #include "entrytext/AttachmentLines.h"
 #include "foundation/Log.h"
 #include "foundation/MainQueue.h"
-#include "foundation/Settings.h"
 #include "media/PhotoCheckerViewModel.h"
 #include "placeholders/Placeholders.h"
 #include "reminders/ProjectListView.h"
@@ -221,10 +220,10 @@ void DetailView::fetchWebPage() const {
     logLine("Fetched WebPageURL: ", Private(addresses.front()));
     return;
   }
-  const QString fallback = QStringLiteral("webPageFallbackURL");
-  WebPageURL.set(foundation::Settings::value(fallback));
   logLine("No valid WebPageURL found in entry.text.");
-  pageSetting(fallback, noPageShown);
+  // Only an http or https fallback is loaded; any other value shows no page.
+  const auto fallback = pageSetting(QStringLiteral("webPageFallbackURL"), noPageShown);
+  WebPageURL.set(fallback ? fallback->toString() : QString());
 }
 
 Element DetailView::webPagePanel() const {

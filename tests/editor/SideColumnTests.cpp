@@ -8,9 +8,12 @@
 
 #include "foundation/ISO8601DateFormatter.h"
 #include "foundation/MainQueue.h"
+#include "foundation/Paths.h"
 #include "foundation/Settings.h"
 #include "photos/PhotoLibrary.h"
 #include "reminders/ProjectListView.h"
+
+#include <QFile>
 
 namespace {
 
@@ -267,14 +270,33 @@ TEST_F(SideColumnTest, TheWebPagePanelShowsThePageAndResizes) {
   EXPECT_FALSE(editor->showWebPage.get());
 }
 
-TEST_F(SideColumnTest, WithoutAnAddressOrSettingsThePanelShowsNoPageAndNamesTheSetting) {
-  mount();
-  openAndLookUp("Day\nURLID: https://");
-  editor->showWebPage.set(true);
-  host->settle();
-  EXPECT_TRUE(log.contains("No valid WebPageURL found in entry.text."));
-  EXPECT_TRUE(log.contains("The setting webPageFallbackURL holds no http or https address: no page is shown."));
-  EXPECT_EQ(host->role("webView"), nullptr);
+// An empty fallback, or one that is not http or https (a local file, a
+// script), loads no page and logs one line naming the setting.
+TEST_F(SideColumnTest, WithoutAnAddressOrAnHttpFallbackThePanelShowsNoPageAndNamesTheSetting) {
+  const QString file = foundation::Paths::dataDirectory() + "/page.html";
+  QFile page(file);
+  ASSERT_TRUE(page.open(QIODevice::WriteOnly));
+  page.write("<!DOCTYPE html><html><body>Local</body></html>");
+  page.close();
+  for (const QString& value :
+       {QString(), QUrl::fromLocalFile(file).toString(), QString("javascript:alert(1)")}) {
+    SCOPED_TRACE(value.toStdString());
+    foundation::ScopedSetting fallback("webPageFallbackURL", value);
+    creator = std::make_shared<Creator>();
+    log.clear();
+    mount();
+    openAndLookUp("Day\nURLID: https://");
+    editor->showWebPage.set(true);
+    host->settle();
+    // One line for each time the panel looked for its page.
+    const qsizetype lookups = log.lines().count("No valid WebPageURL found in entry.text.");
+    EXPECT_GE(lookups, 1);
+    EXPECT_EQ(
+        log.lines().count("The setting webPageFallbackURL holds no http or https address: no page is shown."),
+        lookups);
+    EXPECT_EQ(editor->WebPageURL.get(), QString());
+    EXPECT_EQ(host->role("webView"), nullptr);
+  }
 }
 
 } // namespace
