@@ -56,8 +56,30 @@ TEST_F(CardActionsTest, ARefusedSaveIsLoggedAndLeavesTheReminderOpen) {
   const foundation::Result<bool> completed = completeReminder(writer, id);
   ASSERT_FALSE(completed.ok());
   EXPECT_EQ(completed.error().code, eventkit::EventStore::writeFailed);
-  EXPECT_TRUE(log.contains("Error saving reminder: " + completed.error().description()));
   EXPECT_FALSE(fileContents(path).contains("STATUS:COMPLETED"));
+  // The error names the file for an alert; its log line masks the path.
+  EXPECT_TRUE(completed.error().message.contains(path));
+  ASSERT_EQ(log.lines().filter("Error saving reminder: ").size(), 1);
+  const QString line = log.lines().filter("Error saving reminder: ").front();
+  EXPECT_TRUE(line.startsWith("Error saving reminder: Error Domain=EKErrorDomain")) << line.toStdString();
+  EXPECT_TRUE(line.contains("<private: " + QString::number(path.size()) + " chars>")) << line.toStdString();
+  EXPECT_FALSE(line.contains(QFileInfo(path).fileName())) << line.toStdString();
+}
+
+TEST_F(CardActionsTest, ARefusedDeletionNamesTheFileButLogsNoPath) {
+  const auto event = addEvent("Walk", berlin(2026, 1, 1, 9), 900);
+  const QString path = fileOf(event->eventIdentifier());
+  ReadOnlyFolder calendar(QFileInfo(path).path());
+  if (!calendar.works()) GTEST_SKIP() << "this file system lets every write through";
+  const auto refused = deleted(event->eventIdentifier());
+  ASSERT_FALSE(refused.value().ok());
+  EXPECT_TRUE(QFile::exists(path));
+  EXPECT_TRUE(refused->error().message.contains(path));
+  EXPECT_TRUE(log.contains("Error deleting entry: The file <private: " + QString::number(path.size()) +
+                           " chars> could not be removed."))
+      << log.lines().join("\n").toStdString();
+  for (const QString& line : log.lines())
+    EXPECT_FALSE(line.contains(QFileInfo(path).fileName())) << line.toStdString();
 }
 
 TEST_F(CardActionsTest, DeletesEventsAndRemindersAndReportsTheStoreError) {

@@ -164,7 +164,10 @@ TEST_F(RowTest, ARefusedSaveShowsItsLineAndLeavesTheFile) {
   ASSERT_TRUE(host->tap("18:00 Evening"));
   const QStringList failures = log.lines().filter("Error updating reminder: ");
   ASSERT_EQ(failures.size(), 1);
-  EXPECT_NE(host->text(failures.front()), nullptr) << "the alert";
+  // The alert names the file; the log line masks its path.
+  EXPECT_NE(host->textContaining("Error updating reminder: "), nullptr) << "the alert";
+  EXPECT_NE(host->textContaining(root() + "/a/"), nullptr);
+  EXPECT_FALSE(failures.front().contains(root())) << failures.front().toStdString();
   EXPECT_NE(host->text("OK"), nullptr);
   EXPECT_EQ(snapshot(), before);
 }

@@ -129,7 +129,10 @@ TEST_F(TaskListTest, AFailedAddEndsTheListsBusyFlagAtOnce) {
   host->settle();
   const QStringList failures = log.lines().filter("Error adding new reminder: ");
   ASSERT_EQ(failures.size(), 1);
-  EXPECT_NE(host->text(failures.front()), nullptr);
+  // The alert names the file; the log line masks its path.
+  EXPECT_NE(host->textContaining("Error adding new reminder: "), nullptr);
+  EXPECT_NE(host->textContaining(root() + "/a/"), nullptr);
+  EXPECT_FALSE(failures.front().contains(root())) << failures.front().toStdString();
   EXPECT_EQ(host->role("progress"), nullptr);
 }
 

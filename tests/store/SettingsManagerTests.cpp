@@ -153,8 +153,8 @@ TEST_F(SettingsManagerTest, AFileThatCannotBeMovedAsideIsNotOverwritten) {
   EXPECT_TRUE(keptCopies().isEmpty());
   EXPECT_EQ(log.lines().last(),
             "Error saving settings: Error Domain=NSCocoaErrorDomain Code=13 \"Cannot move "
-            "aside " +
-                settingsPath() + ": Permission denied\"");
+            "aside <private: " +
+                QString::number(settingsPath().size()) + " chars>: Permission denied\"");
 }
 
 } // namespace

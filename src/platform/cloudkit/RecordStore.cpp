@@ -173,7 +173,7 @@ Result<sqlite3*> RecordStore::connection() {
     const auto kept = foundation::keepUnreadableCopy(path_);
     if (!kept) return Error{errorDomain, internalError, kept.error().localizedDescription()};
     for (const char* companion : {"-wal", "-shm"}) QFile::remove(path_ + companion);
-    foundation::logLine("Kept the unreadable cloud database as ", kept.value());
+    foundation::logLine("Kept the unreadable cloud database as ", foundation::Private(kept.value()));
     opened = open();
   }
   if (!opened) return opened.error();

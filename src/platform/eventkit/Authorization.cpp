@@ -4,6 +4,7 @@
 #include "EventStoreImpl.h"
 #include "ItemFile.h"
 
+#include "foundation/Log.h"
 #include "foundation/MainQueue.h"
 #include "foundation/Paths.h"
 #include "foundation/Settings.h"
@@ -82,9 +83,9 @@ void requestAccess(EntityType type, EventStore::AccessCompletion completion) {
     const QString folder = storeFolder(type);
     granted = folderUsable(folder);
     if (!granted)
-      error =
-          storeError(EventStore::accessDenied,
-                     QStringLiteral("The folder %1 cannot be opened for reading and writing.").arg(folder));
+      error = storeError(EventStore::accessDenied,
+                         QStringLiteral("The folder %1 cannot be opened for reading and writing.")
+                             .arg(foundation::embeddedPrivate(folder)));
   }
   foundation::MainQueue::async([completion = std::move(completion), granted, error] {
     if (completion) completion(granted, error);

@@ -8,6 +8,7 @@
 
 #include "foundation/Calendar.h"
 #include "foundation/Files.h"
+#include "foundation/Log.h"
 #include "foundation/MainQueue.h"
 #include "foundation/Settings.h"
 
@@ -349,7 +350,9 @@ Result<void> writeCalendar(EventStore::Impl& impl, Calendar calendar, bool isNew
     return storeError(EventStore::calendarNotFound, QStringLiteral("The calendar no longer exists."));
   const QString path = root.folder() + '/' + calendar.calendarIdentifier;
   if (isNew && !QDir().mkpath(path))
-    return storeError(EventStore::writeFailed, QStringLiteral("The folder %1 cannot be created.").arg(path));
+    return storeError(
+        EventStore::writeFailed,
+        QStringLiteral("The folder %1 cannot be created.").arg(foundation::embeddedPrivate(path)));
   if (auto written = writeCollectionFiles(path, calendar); !written) return written;
   root.recordCollection(calendar.calendarIdentifier, calendar.title, calendar.color);
   return Result<void>::success();
@@ -386,8 +389,9 @@ Result<void> deleteCalendar(EventStore::Impl& impl, const Calendar& calendar) {
     // A link is removed as a link: what it points to is not ours to delete.
     const bool removed = info.isSymLink() ? QFile::remove(path) : QDir(path).removeRecursively();
     if (!removed)
-      return storeError(EventStore::writeFailed,
-                        QStringLiteral("The folder %1 could not be removed.").arg(path));
+      return storeError(
+          EventStore::writeFailed,
+          QStringLiteral("The folder %1 could not be removed.").arg(foundation::embeddedPrivate(path)));
     root.forgetCollection(calendar.calendarIdentifier);
     return Result<void>::success();
   }
@@ -565,8 +569,9 @@ Result<void> storeItemFile(RootIndex& root, CalendarItem& item, const QByteArray
   }
   auto record = parseItemFile(bytes);
   if (!record)
-    return storeError(EventStore::writeFailed,
-                      QStringLiteral("The written file %1 cannot be read back.").arg(path));
+    return storeError(
+        EventStore::writeFailed,
+        QStringLiteral("The written file %1 cannot be read back.").arg(foundation::embeddedPrivate(path)));
   root.recordWrite(target->identifier, fileName, written.value(), bytes, record);
   remember(item, path, bytes, *record);
   return Result<void>::success();
@@ -636,8 +641,9 @@ Result<void> deleteEvent(EventStore::Impl& impl, Event& event, Span span) {
                      parseItemFile(without.value()));
   } else {
     if (!QFile::remove(path))
-      return storeError(EventStore::writeFailed,
-                        QStringLiteral("The file %1 could not be removed.").arg(path));
+      return storeError(
+          EventStore::writeFailed,
+          QStringLiteral("The file %1 could not be removed.").arg(foundation::embeddedPrivate(path)));
     root.recordRemoval(place.collection, place.fileName);
   }
   forget(event);
@@ -765,7 +771,9 @@ Result<void> deleteReminder(EventStore::Impl& impl, Reminder& reminder) {
   if (auto current = unchangedFile(ItemAccess::version(reminder)); !current) return current.error();
   const QString path = ItemAccess::version(reminder).path;
   if (!QFile::remove(path))
-    return storeError(EventStore::writeFailed, QStringLiteral("The file %1 could not be removed.").arg(path));
+    return storeError(
+        EventStore::writeFailed,
+        QStringLiteral("The file %1 could not be removed.").arg(foundation::embeddedPrivate(path)));
   const FilePlace place = placeOf(path);
   impl.reminders->recordRemoval(place.collection, place.fileName);
   forget(reminder);

@@ -1,6 +1,7 @@
 #include "foundation/Files.h"
 
 #include "foundation/Date.h"
+#include "foundation/Log.h"
 
 #include <QDir>
 #include <QFile>
@@ -18,9 +19,11 @@
 namespace foundation {
 namespace {
 
+// The message names the path, which log lines mask.
 Error fileError(const QString& path, const QString& what, int error) {
   return Error{QStringLiteral("NSCocoaErrorDomain"), error,
-               QStringLiteral("%1 %2: %3").arg(what, path, QString::fromLocal8Bit(std::strerror(error)))};
+               QStringLiteral("%1 %2: %3")
+                   .arg(what, embeddedPrivate(path), QString::fromLocal8Bit(std::strerror(error)))};
 }
 
 mode_t modeOf(QFileDevice::Permissions permissions) {

@@ -140,7 +140,7 @@ Result<void> UserDefaults::store(const QString& key, const QJsonValue& value) {
       logLine("Cannot keep the unreadable user defaults file aside: ", kept.error().localizedDescription());
       return kept.error();
     }
-    logLine("The user defaults file could not be read; kept it as ", kept.value());
+    logLine("The user defaults file could not be read; kept it as ", Private(kept.value()));
     keepAsideBeforeWriting_ = false;
   }
   const auto written =

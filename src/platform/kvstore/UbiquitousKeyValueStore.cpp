@@ -51,7 +51,7 @@ void UbiquitousKeyValueStore::write(QJsonObject values) {
       foundation::logLine("Cannot write the key-value store: ", kept.error().localizedDescription());
       return;
     }
-    foundation::logLine("Kept the unreadable key-value store as ", kept.value());
+    foundation::logLine("Kept the unreadable key-value store as ", foundation::Private(kept.value()));
     unreadable_ = false;
   }
   QDir().mkpath(QFileInfo(path_).path());

@@ -33,7 +33,7 @@ QString loadFontFamily() {
   const QStringList families = id < 0 ? QStringList() : QFontDatabase::applicationFontFamilies(id);
   if (families.isEmpty()) {
     // The system-wide copy of the same font, if fontconfig knows it.
-    foundation::logLine("Symbol font could not be loaded: ", path);
+    foundation::logLine("Symbol font could not be loaded: ", foundation::Private(path));
     return installedFamily;
   }
   return families.first();

@@ -27,3 +27,22 @@ TEST(Log, SecretsNeverPrint) {
   logLine("Key: ", Secret("sk-123"), ", ready: ", true);
   EXPECT_EQ(log.lines(), QStringList{"Key: <secret>, ready: true"});
 }
+
+// A path inside an error's message shows where the message is shown and is
+// masked where a log line holds it; an embedding left open masks the rest.
+TEST(Log, APrivateValueEmbeddedInATextIsMaskedInTheLine) {
+  const QString message = "Cannot write " + embeddedPrivate("/home/ann/cal/walk.ics") + ": Permission denied";
+  EXPECT_TRUE(message.contains("/home/ann/cal/walk.ics"));
+  LogCapture log;
+  logLine("Error saving entry: ", message);
+  logLine("Moved ", embeddedPrivate("a.ics"), " to ", embeddedPrivate("b/c.ics"));
+  logLine("Open: ", QChar(0x2068) + QString("/home/ann/rest"));
+  {
+    ScopedSetting shown("logPrivate", "1");
+    logLine("Error saving entry: ", message);
+  }
+  EXPECT_EQ(log.lines(),
+            (QStringList{"Error saving entry: Cannot write <private: 22 chars>: Permission denied",
+                         "Moved <private: 5 chars> to <private: 7 chars>", "Open: <private: 14 chars>",
+                         "Error saving entry: Cannot write /home/ann/cal/walk.ics: Permission denied"}));
+}

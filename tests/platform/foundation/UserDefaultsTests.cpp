@@ -82,8 +82,9 @@ TEST(UserDefaults, AnUnreadableFileIsKeptAsideBeforeItIsReplaced) {
   ASSERT_EQ(log.lines().size(), 1);
   const QStringList kept = QDir(QFileInfo(path).absolutePath()).entryList({"defaults.json.unreadable-*"});
   ASSERT_EQ(kept.size(), 1);
-  EXPECT_EQ(log.lines().front(), "The user defaults file could not be read; kept it as " +
-                                     QFileInfo(path).absolutePath() + "/" + kept.front());
+  const qsizetype keptPathSize = QFileInfo(path).absolutePath().size() + 1 + kept.front().size();
+  EXPECT_EQ(log.lines().front(), "The user defaults file could not be read; kept it as <private: " +
+                                     QString::number(keptPathSize) + " chars>");
   EXPECT_EQ(readFile(QFileInfo(path).absolutePath() + "/" + kept.front()).data, "{ not json");
   ASSERT_TRUE(defaults.setBool("again", true));
   EXPECT_EQ(log.lines().size(), 1);

@@ -14,5 +14,5 @@ TEST(SymbolFont, AMissingFontFileIsLoggedAndTheInstalledCopyUsed) {
                                           QStringLiteral("/nonexistent/icons.ttf"));
   const foundation::LogCapture log;
   EXPECT_EQ(glyph(QStringLiteral("gearshape")).family, QStringLiteral("Material Icons"));
-  EXPECT_TRUE(log.contains(QStringLiteral("Symbol font could not be loaded: /nonexistent/icons.ttf")));
+  EXPECT_TRUE(log.contains(QStringLiteral("Symbol font could not be loaded: <private: 22 chars>")));
 }

@@ -3,7 +3,7 @@
 // levels. A line is a fixed message with values appended, for example
 //   logLine("Searching for: ", Private(query));
 // A Private value (entry text, titles, queries, profile fields, AI traffic,
-// file names and URLs from entries, the account identifier) prints as
+// file names and URLs from entries, the account identifier, paths) prints as
 // "<private: N chars>" unless ORVEL_LOG_PRIVATE=1 is set. A Secret never
 // prints. The wording of the line itself never changes.
 
@@ -41,6 +41,12 @@ public:
 private:
   QString text_;
 };
+
+// A private value inside a text that is shown as it is, such as a file's path
+// in an error's message (an alert may name the file): set off by Unicode's
+// first-strong and pop directional isolates (U+2068, U+2069), which show as
+// nothing, and masked like a Private value wherever a log line holds it.
+QString embeddedPrivate(const QString& value);
 
 void writeLogLine(std::initializer_list<LogPart> parts);
 
