@@ -2,6 +2,7 @@
 
 #include "browser/WebAddress.h"
 
+#include "foundation/MainQueue.h"
 #include "foundation/Settings.h"
 #include "http/HTTPClient.h"
 
@@ -13,6 +14,9 @@ using namespace ui;
 namespace {
 
 enum class FaviconPhase { loading, loaded, failed };
+
+// A site icon is small: a larger answer is not read.
+constexpr qint64 maximumAnswerSize = 1024 * 1024;
 
 Element globe() { return SymbolImage("globe").resizable().frame(FixedFrame{12, 12}); }
 
@@ -29,17 +33,21 @@ struct FaviconView {
       return;
     }
     const FaviconView self = *this;
-    http::get(url, {{QStringLiteral("domain"), host}}, {}, [self](const foundation::Result<http::Response>& result) {
-      QImage loaded;
-      if (result && result.value().statusCode == 200) loaded = QImage::fromData(result.value().body);
-      if (loaded.isNull()) {
-        self.phase.set(FaviconPhase::failed);
-        return;
-      }
-      loaded.setDevicePixelRatio(1);
-      self.image.set(loaded);
-      self.phase.set(FaviconPhase::loaded);
-    });
+    http::get(
+        url, {{QStringLiteral("domain"), host}}, {},
+        [self](const foundation::Result<http::Response>& result) {
+          if (!result || result.value().statusCode != 200) return self.phase.set(FaviconPhase::failed);
+          foundation::Background::run([body = result.value().body] { return QImage::fromData(body); },
+                                      [self](QImage loaded) { self.show(std::move(loaded)); });
+        },
+        maximumAnswerSize);
+  }
+
+  void show(QImage loaded) const {
+    if (loaded.isNull()) return phase.set(FaviconPhase::failed);
+    loaded.setDevicePixelRatio(1);
+    image.set(loaded);
+    phase.set(FaviconPhase::loaded);
   }
 
   Element body() const {

@@ -6,17 +6,20 @@
 
 #include "foundation/Clock.h"
 #include "foundation/Log.h"
+#include "foundation/MainQueue.h"
 #include "foundation/Settings.h"
 #include "ui/TestHost.h"
 
 #include <QBuffer>
 #include <QDir>
 #include <QImage>
+#include <QSemaphore>
 #include <QTemporaryDir>
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <ostream>
 
 inline void PrintTo(const Website& website, std::ostream* out) {
@@ -128,12 +131,32 @@ protected:
   foundation::ScopedSetting origin{"faviconServiceOrigin",
                                    server.url("").toString(QUrl::StripTrailingSlash)};
 
-  bool settle(ui::TestHost& host, const std::function<bool()>& done) {
-    return clock.runUntil([&] {
-      host.settle();
-      return done();
-    });
+  bool settle(ui::TestHost& host, const std::function<bool()>& done, double realTimeoutSeconds = 10) {
+    return clock.runUntil(
+        [&] {
+          host.settle();
+          return done();
+        },
+        realTimeoutSeconds);
   }
+};
+
+// Keeps every worker thread busy until released (at the latest when it ends).
+// The gate outlives it: a worker may take up its wait only after the release.
+class BusyWorkers {
+public:
+  BusyWorkers() : count_(foundation::Background::pool().maxThreadCount()) {
+    for (int i = 0; i < count_; ++i) foundation::Background::run([gate = gate_] { gate->acquire(); });
+  }
+  ~BusyWorkers() { release(); }
+  void release() {
+    gate_->release(count_);
+    count_ = 0;
+  }
+
+private:
+  int count_;
+  std::shared_ptr<QSemaphore> gate_ = std::make_shared<QSemaphore>();
 };
 
 TEST_F(FaviconTest, ASiteIconIsFetchedForTheHostAndShownTwelvePointsSquare) {
@@ -155,6 +178,31 @@ TEST_F(FaviconTest, NoHostOrNoImageShowsTheGlobe) {
     EXPECT_EQ(host.frame(host.symbol("globe")).size(), QSizeF(12, 12));
   }
   EXPECT_EQ(server.requests().size(), 1);
+}
+
+TEST_F(FaviconTest, AnAnswerLargerThanOneMebibyteIsNotShown) {
+  for (const qint64 size : {1024 * 1024, 1024 * 1024 + 1}) {
+    SCOPED_TRACE(size);
+    QByteArray answer = pngOfColor(Qt::red);
+    answer.append(size - answer.size(), '\0'); // after the image's end
+    server.serve("/s2/favicons", testsupport::HttpAnswer{200, answer, "image/png"});
+    ui::TestHost host(faviconImage("https://example.org"));
+    ASSERT_TRUE(settle(host, [&] { return host.role("progress") == nullptr; }));
+    EXPECT_EQ(host.symbol("globe") == nullptr, size == 1024 * 1024);
+  }
+}
+
+TEST_F(FaviconTest, TheImageIsDecodedOnAWorkerThread) {
+  server.serve("/s2/favicons", testsupport::HttpAnswer{200, pngOfColor(Qt::red), "image/png"});
+  BusyWorkers busy;
+  ui::TestHost host(faviconImage("https://example.org"));
+  ASSERT_TRUE(settle(host, [&] { return server.requests().size() == 1; }));
+  EXPECT_FALSE(settle(host, [&] { return host.role("progress") == nullptr; }, 1))
+      << "decoded while every worker was busy";
+  busy.release();
+  ASSERT_TRUE(settle(host, [&] { return host.role("progress") == nullptr; }));
+  EXPECT_NE(host.role("image"), nullptr);
+  EXPECT_EQ(host.symbol("globe"), nullptr);
 }
 
 } // namespace

@@ -53,6 +53,9 @@ void answerLater(Completion completion, Result<Response> result) {
 
 Result<Response> outcomeOf(QNetworkReply& reply, bool timedOutOnClock) {
   if (timedOutOnClock) return httpError(timedOut, QStringLiteral("The request timed out."));
+  if (const QVariant limit = reply.property("bodyLimitExceeded"); limit.isValid())
+    return httpError(dataLengthExceedsMaximum,
+                     QStringLiteral("The answer is larger than %1 bytes.").arg(limit.toLongLong()));
   const QNetworkReply::NetworkError error = reply.error();
   if (error == QNetworkReply::InsecureRedirectError || error == QNetworkReply::TooManyRedirectsError)
     return httpError(redirectToOtherOrigin,
@@ -78,13 +81,20 @@ Result<Response> outcomeOf(QNetworkReply& reply, bool timedOutOnClock) {
   }
 }
 
-void send(QNetworkReply* reply, Completion completion) {
+void send(QNetworkReply* reply, Completion completion, std::optional<qint64> maximumBodySize = std::nullopt) {
   QObject::connect(reply, &QNetworkReply::sslErrors, reply, [reply](const QList<QSslError>& errors) {
     QStringList texts;
     for (const QSslError& error : errors) texts << error.errorString();
     reply->setProperty("certificateRejected", true);
     reply->setProperty("certificateErrors", texts.join(QStringLiteral("; ")));
   });
+  if (maximumBodySize)
+    QObject::connect(reply, &QNetworkReply::downloadProgress, reply,
+                     [reply, limit = *maximumBodySize](qint64 received, qint64 total) {
+                       if (received <= limit && total <= limit) return;
+                       reply->setProperty("bodyLimitExceeded", limit);
+                       reply->abort();
+                     });
   const QPointer<QNetworkReply> watched(reply);
   const foundation::TaskId timeout = foundation::MainQueue::asyncAfter(timeoutSeconds, [watched] {
     if (!watched || watched->isFinished()) return;
@@ -124,7 +134,8 @@ void postJSON(const QString& url, const QJsonObject& body, const Headers& header
   send(network().post(request, QJsonDocument(body).toJson(QJsonDocument::Compact)), std::move(completion));
 }
 
-void get(const QString& url, const QueryItems& query, const Headers& headers, Completion completion) {
+void get(const QString& url, const QueryItems& query, const Headers& headers, Completion completion,
+         std::optional<qint64> maximumBodySize) {
   const auto checked = checkedURL(url);
   if (!checked) return answerLater(std::move(completion), checked.error());
   QUrl target = checked.value();
@@ -134,7 +145,7 @@ void get(const QString& url, const QueryItems& query, const Headers& headers, Co
     target.setQuery(QString::fromLatin1(existing.isEmpty() ? extra : existing + '&' + extra),
                     QUrl::StrictMode);
   }
-  send(network().get(requestFor(target, headers)), std::move(completion));
+  send(network().get(requestFor(target, headers)), std::move(completion), maximumBodySize);
 }
 
 } // namespace http

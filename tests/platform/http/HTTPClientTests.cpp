@@ -101,6 +101,25 @@ TEST_F(HTTPClientTest, ARequestWithoutAnAnswerTimesOutAfterSixtySecondsOnTheCloc
   EXPECT_EQ(answers, 1);
 }
 
+TEST_F(HTTPClientTest, AGetWithAMaximumBodySizeReadsNoLargerAnswer) {
+  constexpr qint64 mebibyte = 1024 * 1024;
+  for (const qint64 size : {mebibyte, mebibyte + 1}) {
+    SCOPED_TRACE(size);
+    server.serve("/icon", QByteArray(size, 'x'), "image/png");
+    answers = 0;
+    http::get(server.url("/icon").toString(), {}, {}, recorder(), mebibyte);
+    waitForAnswer();
+    if (size == mebibyte) {
+      ASSERT_TRUE(outcome->ok());
+      EXPECT_EQ(outcome->value().body.size(), size);
+    } else {
+      ASSERT_FALSE(outcome->ok());
+      EXPECT_EQ(outcome->error().code, -1103);
+      EXPECT_EQ(outcome->error().message, "The answer is larger than 1048576 bytes.");
+    }
+  }
+}
+
 TEST_F(HTTPClientTest, FollowsARedirectWithinTheOriginOnly) {
   LocalHttpServer elsewhere;
   elsewhere.serveEveryOtherPath({200, "other origin", "text/plain"});

@@ -3,7 +3,8 @@
 // `faviconServiceOrigin`, for example "https://www.google.com") as
 // <origin>/s2/favicons?domain=<host>, and shown 12 by 12 points with corners
 // of radius 4; a spinner while it loads; the symbol "globe" when the address
-// has no host or no image comes.
+// has no host or no image comes. An answer larger than 1 MiB is not read, and
+// the image is decoded on a worker thread.
 
 #include "ui/Views.h"
 

@@ -21,6 +21,7 @@
 #include <QString>
 
 #include <functional>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -37,6 +38,7 @@ enum ErrorCode : int {
   cannotConnectToHost = -1004,
   networkConnectionLost = -1005,
   redirectToOtherOrigin = -1007,
+  dataLengthExceedsMaximum = -1103,
   secureConnectionRequired = -1022,
   secureConnectionFailed = -1200,
   serverCertificateUntrusted = -1202,
@@ -59,6 +61,10 @@ void postJSON(const QString& url, const QJsonObject& body, const Headers& header
 
 // GETs `url` with `query` appended in order, every name and value
 // percent-encoded byte for byte (a "+" goes out as %2B, a space as %20).
-void get(const QString& url, const QueryItems& query, const Headers& headers, Completion completion);
+// With `maximumBodySize`, a body larger than that many bytes is not read on:
+// the request fails with `dataLengthExceedsMaximum` as soon as the server
+// announces or sends more.
+void get(const QString& url, const QueryItems& query, const Headers& headers, Completion completion,
+         std::optional<qint64> maximumBodySize = std::nullopt);
 
 } // namespace http
