@@ -1,5 +1,7 @@
 #include "foundation/Clock.h"
 
+#include "foundation/MainQueue.h"
+
 #include <QCoreApplication>
 #include <QDateTime>
 #include <QElapsedTimer>
@@ -85,7 +87,12 @@ void Clock::install(Clock* clock) { installedClock() = clock; }
 
 ManualClock::ManualClock(Date start) : previous_(installedClock()), now_(start) { install(this); }
 
-ManualClock::~ManualClock() { install(previous_); }
+// Work still running on worker threads hands its result to this clock; it
+// finishes before the clock goes, and its result is dropped with the clock.
+ManualClock::~ManualClock() {
+  Background::waitForIdle();
+  install(previous_);
+}
 
 Date ManualClock::now() const {
   std::lock_guard lock(mutex_);
