@@ -8,6 +8,7 @@
 #include "foundation/Calendar.h"
 #include "foundation/MainQueue.h"
 #include "placeholders/Placeholders.h"
+#include "projects/allProjectsShort.h"
 #include "topics/allCategories.h"
 #include "EntryTitleBinding.h"
 

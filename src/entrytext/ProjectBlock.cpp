@@ -100,6 +100,30 @@ QStringList projectMenu(const std::vector<const ProjectMembership*>& entries, bo
   return menu;
 }
 
+void appendProjectTagItems(const QString& text, ProjectTagItems& items) {
+  std::optional<QString> project;
+  std::optional<QString> subproject;
+  const auto item = [&](QStringView line, QStringView prefix) {
+    return concat({*project, u":", *subproject, u":", lineValue(line, prefix)});
+  };
+  forEachReaderLine(text, [&](QStringView line) {
+    if (line.startsWith(ReferenceLine::projectTag)) {
+      if (project) items.projectTags.append(*project + u':' + lineValue(line, ReferenceLine::projectTag));
+    } else if (line.startsWith(ReferenceLine::project)) {
+      project = lineValue(line, ReferenceLine::project);
+    } else if (line.startsWith(ReferenceLine::subprojectTag)) {
+      if (project && subproject) items.subprojectTags.append(item(line, ReferenceLine::subprojectTag));
+    } else if (line.startsWith(ReferenceLine::subproject)) {
+      subproject = lineValue(line, ReferenceLine::subproject);
+    } else if (line.startsWith(ReferenceLine::subSubprojectTag)) {
+      if (project && subproject) items.subSubprojectTags.append(item(line, ReferenceLine::subSubprojectTag));
+    } else if (line.startsWith(ReferenceLine::subSubproject)) {
+      subproject = lineValue(line, ReferenceLine::subSubproject);
+    }
+    return true;
+  });
+}
+
 QString tagItemIcon(const QStringList& items, const QString& titlePath) {
   const QString itemPrefix = titlePath + u':';
   for (const QString& item : items) {

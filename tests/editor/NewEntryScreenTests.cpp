@@ -11,6 +11,7 @@
 #include "foundation/Clock.h"
 #include "foundation/NotificationCenter.h"
 #include "placeholders/Placeholders.h"
+#include "projects/allProjectsShort.h"
 #include "topics/allCategories.h"
 #include "ui/TestHost.h"
 

@@ -220,6 +220,35 @@ TEST(EntryTextProjectMenu, OnlyArchivedEntriesHideTheProjectUntilArchivesAreShow
   EXPECT_THAT(menuOf(texts, true), ElementsAre("Garden"));
 }
 
+TEST(EntryTextProjectTagItems, EachTagLineGivesAnItemOfTheTitlesBeforeIt) {
+  struct Case {
+    const char* name;
+    QString text;
+    QStringList projectTags;
+    QStringList subprojectTags;
+    QStringList subSubprojectTags;
+  };
+  const Case cases[] = {
+      {"the full block",
+       "OrvelProject: P\nOrvelProjectTag: c1\nOrvelSubproject: S\nOrvelSubprojectTag: c2\nOrvelSubSubproject: T\n"
+       "OrvelSubSubprojectTag: c3\n\n_____________________",
+       {"P:c1"}, {"P:S:c2"}, {"P:T:c3"}},
+      {"a tag line before its title", "OrvelProjectTag: Home\nOrvelProject: Garden", {}, {}, {}},
+      {"a new project keeps the sub-project", "OrvelProject: A\nOrvelSubproject: B\nOrvelProject: C\nOrvelSubprojectTag: X",
+       {}, {"C:B:X"}, {}},
+      {"an empty title", "OrvelProject: \nOrvelProjectTag: Home", {":Home"}, {}, {}},
+      {"an indented title line", " OrvelProject: Garden\nOrvelProjectTag: Home", {}, {}, {}},
+      {"the prefix twice", "OrvelProject: OrvelProject: Z\r\nOrvelProjectTag: Home", {"Z:Home"}, {}, {}},
+  };
+  for (const Case& row : cases) {
+    ProjectTagItems items;
+    appendProjectTagItems(row.text, items);
+    EXPECT_EQ(items.projectTags, row.projectTags) << row.name;
+    EXPECT_EQ(items.subprojectTags, row.subprojectTags) << row.name;
+    EXPECT_EQ(items.subSubprojectTags, row.subSubprojectTags) << row.name;
+  }
+}
+
 TEST(EntryTextUniqued, KeepsTheFirstOfEachValueInPlace) {
   EXPECT_THAT(uniqued(QStringList{"a", "b", "a", "c", "b"}), ElementsAre("a", "b", "c"));
   EXPECT_TRUE(uniqued(QStringList{}).isEmpty());

@@ -71,6 +71,14 @@ struct ProjectTagItems {
   QStringList subSubprojectTags;
 };
 
+// Appends the tag items one entry's text gives, in line order: a project tag
+// line after a project line gives project ":" icon; a sub-project or
+// sub-sub-project tag line after a project line and a sub-project or
+// sub-sub-project line gives project ":" title ":" icon (the two title kinds
+// share one current title). A tag line before the titles it needs gives
+// nothing.
+void appendProjectTagItems(const QString& text, ProjectTagItems& items);
+
 // The icon of the first item that begins with `titlePath` + ":": its last
 // non-empty ":"-separated part; "" when no item matches.
 QString tagItemIcon(const QStringList& items, const QString& titlePath);

@@ -86,24 +86,6 @@ struct ProjectsView {
   ui::Element body() const { return placeholderBody("ProjectsView"); }
 };
 
-// The project chooser of a new entry: adding a project names it in
-// `selectedProject`, appends "<title>:<icon>" to `projectTags`, sets
-// `isProjectSelected` and calls `onSelectionComplete`.
-struct allProjectsShort {
-  ui::Binding<bool> isProjectSelected;
-  ui::Binding<QStringList> projectTags;
-  ui::Binding<QStringList> subprojectTags;
-  ui::Binding<QStringList> subSubprojectTags;
-  ui::Binding<std::optional<QString>> selectedProject;
-  ui::Binding<std::optional<QString>> selectedSubproject;
-  ui::Binding<std::optional<QString>> selectedSubSubproject;
-  ui::Binding<QString> projectTitle;
-  ui::Binding<QString> subprojectTitle;
-  ui::Binding<QString> subsubprojectTitle;
-  std::function<void()> onSelectionComplete;
-  ui::Element body() const { return placeholderBody("allProjectsShort", 60); }
-};
-
 // The embedded browser below the editor's screens.
 struct BrowserView {
   bool isMagnified = true;

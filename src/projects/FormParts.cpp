@@ -1,0 +1,36 @@
+#include "FormParts.h"
+
+using namespace ui;
+
+namespace projectforms {
+
+Font rounded(Font font) { return font.design(FontDesign::rounded); }
+
+Element whiteCard(Element content) { return content.padding(5).background(Color::white).cornerRadius(15); }
+
+Element nameField(const QString& placeholder, Binding<QString> text, double groundOpacity) {
+  return TextField(placeholder, std::move(text))
+      .padding(10)
+      .background(Color::systemGroupedBackground.opacity(groundOpacity))
+      .background(Color::white)
+      .cornerRadius(15);
+}
+
+Element categoryTiles(const SymbolTable& icons, const std::optional<QString>& selected, const Font& font,
+                      std::function<void(const QString&)> tap) {
+  const QStringList names = icons.keys();
+  return ForEach(
+      names, [](const QString& name) { return name; },
+      [&](const QString& name) {
+        const Element label = VStack(HorizontalAlignment::center,
+                                     {SymbolImage(icons.value(name)).foregroundColor(Color::blue).font(font),
+                                      Text(name).font(rounded(font))});
+        return Button([tap, name] { tap(name); }, label)
+            .buttonStyle(ButtonStyle::plain())
+            .padding(5)
+            .background(selected == name ? Color::blue.opacity(0.2) : Color::systemGroupedBackground)
+            .cornerRadius(15);
+      });
+}
+
+} // namespace projectforms
