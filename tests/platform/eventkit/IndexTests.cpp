@@ -714,9 +714,12 @@ TEST_F(EventKitIndex, FirstStartsAtOnceKeepOneIndex) {
     EXPECT_EQ(run.log, QStringList()) << run.log.join('\n').toStdString();
   }
   EXPECT_EQ(indexFiles().size(), 2);
+  EXPECT_EQ(testsupport::runInSecondProcess("eventkit.show").output.last(), "parsed 0");
+  // Counted after that lone start: SQLite removes an index's -wal and -shm
+  // only at the close of its last connection, and two starts that close at
+  // once may each see the other still open and leave both behind.
   EXPECT_EQ(QDir(cacheFolder()).entryList(QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot).size(), 2)
       << QDir(cacheFolder()).entryList(QDir::Files | QDir::Hidden).join(' ').toStdString();
-  EXPECT_EQ(testsupport::runInSecondProcess("eventkit.show").output.last(), "parsed 0");
   restart();
 }
 
