@@ -204,10 +204,12 @@ protected:
     });
     published.clear();
   }
-  // The library notices a file written since the last look.
+  // The library notices a file written since the last look. A background
+  // reading still running (one the last settle started, say) may take the
+  // change first and find nothing left for this one: its answer is waited for too.
   void deliverChanges() {
     ASSERT_TRUE(photos::PhotoLibrary::shared().refreshNow().ok());
-    clock.runUntilIdle();
+    settle();
   }
   void addVideo(const QString& name) {
     QFile file(folder + '/' + name);
