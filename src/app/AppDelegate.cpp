@@ -1,6 +1,7 @@
 #include "app/AppDelegate.h"
 
 #include "app/AppContentView.h"
+#include "appstate/EntrySwitch.h"
 #include "appstate/NotificationNames.h"
 
 #include "eventkit/EventStore.h"
@@ -12,6 +13,8 @@
 #include "uikit/UIHostingController.h"
 #include "uikit/UIMenuBuilder.h"
 #include "uikit/UIWindowScene.h"
+
+#include <utility>
 
 using namespace uikit;
 
@@ -66,9 +69,32 @@ bool AppDelegate::didFinishLaunchingWithOptions(UIApplication& application, cons
   const ui::Element rootView =
       ui::Element(AppContentView(true, false)).environmentObject(appState_).environmentObject(tabManager_);
   window_->setRootViewController(std::make_unique<UIHostingController>(rootView));
+  window_->setShouldClose([this] { return windowShouldClose(); });
   window_->makeKeyAndVisible();
   configureMenuBar(*windowScene);
   return true;
+}
+
+bool AppDelegate::windowShouldClose() {
+  if (std::exchange(typedTextsKept_, false)) return true;
+  // Kept at once (nothing typed, or refused at once), or later by a save.
+  auto answeredAtOnce = std::make_shared<std::optional<bool>>();
+  auto asking = std::make_shared<bool>(true);
+  EntrySwitch::shared()->keepTypedTexts([this, answeredAtOnce, asking](bool kept) {
+    if (*asking) {
+      *answeredAtOnce = kept;
+      return;
+    }
+    if (!kept || !window_) return;
+    typedTextsKept_ = true;
+    window_->close();
+  });
+  *asking = false;
+  return answeredAtOnce->value_or(false);
+}
+
+void AppDelegate::applicationWillTerminate(UIApplication&, std::function<void()> finished) {
+  EntrySwitch::shared()->keepTypedTexts([finished = std::move(finished)](bool) { finished(); });
 }
 
 // --- Title-bar toolbar --------------------------------------------------------

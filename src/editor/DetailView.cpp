@@ -1,10 +1,12 @@
 #include "editor/DetailView.h"
+#include "editor/TextEditorView.h"
 
 #include "entrytext/AiConversation.h"
 #include "entrytext/AttachmentLines.h"
 #include "entrytext/EntryText.h"
 #include "entrytext/Hashtags.h"
 #include "entrytext/ProjectBlock.h"
+#include "eventkit/EventStore.h"
 #include "foundation/Log.h"
 #include "foundation/MainQueue.h"
 #include "media/PhotoCheckerViewModel.h"
@@ -21,7 +23,7 @@ using foundation::MainQueue::asyncAfter;
 // --- reading and writing the entry's lines ----------------------------------
 
 void DetailView::updateEditingText(const QString& from) const {
-  const SplitEntryText split = ::updateEditingText(from, extractedReferences.get());
+  const SplitEntryText split = splitForEditor(from, extractedReferences.get());
   editingText.set(split.editingText);
   extractedReferences.set(split.extractedReferences);
 }
@@ -131,55 +133,72 @@ void DetailView::initializeEntry(const DiaryEntry& shown) const {
   // An entry without mode codes is no AI journal, whatever was open before.
   guidedJournal.set(false);
 
-  const quint64 thisOpening = opening.get() + 1;
-  opening.set(thisOpening);
-  isOpeningPending.set(true);
+  const quint64 thisOpening = owner.get().opening + 1;
+  EditorTexts opened;
+  opened.opening = thisOpening;
+  opened.entry = shown;
+  opened.isStored = shown.calendarEvent != nullptr;
+  owner.set(std::move(opened));
   const DetailView self = *this;
-  auto stillOpen = [self, thisOpening] { return self.opening.get() == thisOpening; };
 
-  asyncAfter(0.1, [self, stillOpen] {
-    if (!stillOpen()) return;
+  asyncAfter(0.1, [self, thisOpening] {
+    if (!self.owns(thisOpening)) return;
     self.extractedReferences.set({});
     self.editingText.set({});
   });
-  asyncAfter(0.6, [self, stillOpen, shown] {
-    if (!stillOpen()) return;
-    // The entry as opened, or as the editor's own saves since the opening
-    // have written it (a page line for a new entry); never an entry the
-    // binding took before the editor has seen the change.
-    const DiaryEntry current = self.entry.get();
-    const DiaryEntry read = self.isOwnEntry(EntryKey::of(current)) ? current : shown;
-    self.extractedReferences.set({});
-    self.updateEditingText(read.text);
-    self.readTags(read);
+  asyncAfter(0.6, [self, thisOpening, shown] {
+    if (!self.owns(thisOpening)) return;
+    const SplitEntryText split = splitForEditor(shown.text, {});
+    self.editingText.set(split.editingText);
+    self.extractedReferences.set(split.extractedReferences);
+    self.readTags(shown);
     if (self.photoChecker)
-      self.photoChecker->fetchPhotosByIdentifiers(self.parsePhotoIdentifiers(read.text));
-    async([self, stillOpen, read] {
-      if (!stillOpen()) return;
+      self.photoChecker->fetchPhotosByIdentifiers(self.parsePhotoIdentifiers(shown.text));
+    async([self, thisOpening, shown] {
+      if (!self.owns(thisOpening)) return;
       self.done.set(!self.categoryTags.get().isEmpty() || !self.projectTags.get().isEmpty());
-      self.text.set(read.text);
-      self.colorBack.set(read.associatedColor);
-      // Only now are all the editor's texts the entry's.
-      self.isOpeningPending.set(false);
+      self.text.set(shown.text);
+      self.colorBack.set(shown.associatedColor);
+      self.openingRead(thisOpening, shown);
     });
     if (self.screenNumber.get() != 2) return;
-    asyncAfter(0.1, [self, stillOpen] {
-      if (!stillOpen()) return;
+    asyncAfter(0.1, [self, thisOpening] {
+      if (!self.owns(thisOpening)) return;
       if (::isAIJournal(self.text.get())) self.guidedJournal.set(true);
       const QString entryText = self.entry.get().text;
       if (::containsPhotoIdentifiers(entryText)) {
         self.showPhotoCol.set(false);
-        asyncAfter(0.5, [self, stillOpen] {
-          if (stillOpen() && !hasSongLine(self.entry.get().text)) self.showPhotoCol.set(true);
+        asyncAfter(0.5, [self, thisOpening] {
+          if (self.owns(thisOpening) && !hasSongLine(self.entry.get().text)) self.showPhotoCol.set(true);
         });
       } else if (entryText.contains(u"URLID:") && !hasSongLine(entryText)) {
         self.showWebPage.set(false);
-        asyncAfter(0.5, [self, stillOpen] {
-          if (stillOpen()) self.showWebPage.set(true);
+        asyncAfter(0.5, [self, thisOpening] {
+          if (self.owns(thisOpening)) self.showWebPage.set(true);
         });
       }
     });
   });
+}
+
+void DetailView::openingRead(quint64 opening, const DiaryEntry& read) const {
+  EditorTexts texts = owner.get();
+  texts.version = EditorTexts::Version{read.eventName, read.text, {editingText.get(), extractedReferences.get()}};
+  std::vector<std::function<void()>> waiting;
+  waiting.swap(texts.whenOpened);
+  owner.set(std::move(texts));
+  for (const auto& step : waiting)
+    if (owns(opening)) step();
+}
+
+void DetailView::whenOpened(std::function<void()> step) const {
+  if (owner.get().version) {
+    step();
+    return;
+  }
+  EditorTexts texts = owner.get();
+  texts.whenOpened.push_back(std::move(step));
+  owner.set(std::move(texts));
 }
 
 void DetailView::showError(const foundation::Error& error) const {
@@ -190,52 +209,114 @@ void DetailView::showError(const foundation::Error& error) const {
 void DetailView::SaveorUpdate() const { save({}); }
 
 QString DetailView::composedText() const {
-  // While an opening is pending the editor's texts are emptied or stale: the
-  // entry's own text is what is saved then.
-  if (isOpeningPending.get()) {
-    const SplitEntryText own = ::updateEditingText(entry.get().text, {});
-    return composeEntryText(own.editingText, own.extractedReferences);
-  }
-  return composeEntryText(editingText.get(), extractedReferences.get());
+  const EditorTexts& texts = owner.get();
+  // Until the opening has read the entry the editor's texts are nobody's.
+  if (!texts.version) return texts.entry.text;
+  const QString typed = composeEntryText(editingText.get(), extractedReferences.get());
+  // Texts as they were opened keep the entry's text byte for byte.
+  const SplitEntryText& opened = texts.version->split;
+  return typed == composeEntryText(opened.editingText, opened.extractedReferences) ? texts.version->text : typed;
+}
+
+bool DetailView::hasTypedTexts() const {
+  const EditorTexts& texts = owner.get();
+  if (!texts.version) return false;
+  if (composedText() != texts.version->text) return true;
+  const DiaryEntry& bound = entry.get();
+  return bound.id == texts.entry.id && bound.eventName != texts.version->title;
 }
 
 bool DetailView::isOwnEntry(const EntryKey& key) const {
-  const std::vector<EntryKey>& own = ownEntries.get();
-  return std::find(own.begin(), own.end(), key) != own.end();
+  const std::vector<EntryKey>& written = owner.get().written;
+  return std::find(written.begin(), written.end(), key) != written.end();
 }
 
-void DetailView::rememberOwnEntry(const DiaryEntry& written) const {
+void DetailView::rememberWritten(const DiaryEntry& written) const {
   constexpr size_t kept = 8;
-  std::vector<EntryKey> own = ownEntries.get();
-  own.push_back(EntryKey::of(written));
-  if (own.size() > kept) own.erase(own.begin(), own.end() - kept);
-  ownEntries.set(std::move(own));
+  EditorTexts texts = owner.get();
+  texts.written.push_back(EntryKey::of(written));
+  if (texts.written.size() > kept) texts.written.erase(texts.written.begin(), texts.written.end() - kept);
+  owner.set(std::move(texts));
 }
 
-void DetailView::save(std::function<void()> afterSuccess, std::optional<QString> composed) const {
-  isLoadingSave.set(true);
-  DiaryEntry edited = entry.get();
-  edited.text = composed ? *composed : composedText();
-  rememberOwnEntry(edited);
-  entry.set(edited);
+namespace {
+
+// The stored item, when another program changed its title or text since the
+// editor read them; the refusal is the calendar store's own.
+std::optional<foundation::Error> changedElsewhere(const EditorTexts& texts) {
+  const auto item = AuthorizationManager::shared()->eventStore().calendarItemWithIdentifier(texts.entry.id);
+  if (!item || !texts.version) return std::nullopt;
+  if (item->title == texts.version->title && item->notes.value_or(QString()) == texts.version->text)
+    return std::nullopt;
+  return foundation::Error{QStringLiteral("EKErrorDomain"), eventkit::EventStore::itemChangedElsewhere,
+                           QStringLiteral("The calendar item was changed by another program since it was "
+                                          "read, so it was not overwritten.")};
+}
+
+} // namespace
+
+void DetailView::save(std::function<void()> afterSuccess, std::optional<QString> composed,
+                      std::function<void()> afterFailure) const {
   const DetailView self = *this;
-  const quint64 savedOpening = opening.get();
+  // Texts the opening has not read yet are nobody's: the save waits for them.
+  if (!owner.get().version) {
+    whenOpened([self, afterSuccess, composed, afterFailure] { self.save(afterSuccess, composed, afterFailure); });
+    return;
+  }
+  EditorTexts texts = owner.get();
+  // The texts are the owner's entry's, whatever the binding holds by now.
+  const bool boundIsOwner = entry.get().id == texts.entry.id;
+  DiaryEntry edited = boundIsOwner ? entry.get() : texts.entry;
+  if (!boundIsOwner) edited.eventName = texts.version->title;
+  edited.text = composed ? *composed : composedText();
+  if (const auto refused = changedElsewhere(texts)) {
+    logLine("Error saving entry: ", refused->localizedDescription());
+    showError(*refused);
+    if (afterFailure) afterFailure();
+    return;
+  }
+  isLoadingSave.set(true);
+  // What is being saved is what the texts were opened at from now on, so a
+  // way out taken while it is written saves nothing twice; a failed save
+  // puts the version back.
+  const std::optional<EditorTexts::Version> before = texts.version;
+  texts.version = EditorTexts::Version{edited.eventName, edited.text, {editingText.get(), extractedReferences.get()}};
+  const quint64 opening = texts.opening;
+  owner.set(std::move(texts));
+  if (boundIsOwner) {
+    rememberWritten(edited);
+    entry.set(edited);
+  }
   AuthorizationManager::shared()->saveEntry(
-      edited, [self, afterSuccess, savedOpening](foundation::Result<DiaryEntry> result) {
-        async([self, afterSuccess, savedOpening, result] {
+      edited, [self, afterSuccess, afterFailure, opening, before, editedId = edited.id](
+                  foundation::Result<DiaryEntry> result) {
+        async([self, afterSuccess, afterFailure, opening, before, editedId, result] {
           if (!result.ok()) {
             logLine("Error saving entry: ", result.error().localizedDescription());
             self.isLoadingSave.set(false);
+            if (self.owns(opening)) {
+              EditorTexts texts = self.owner.get();
+              texts.version = before;
+              self.owner.set(std::move(texts));
+            }
             self.showError(result.error());
+            if (afterFailure) afterFailure();
             return;
           }
           const DiaryEntry& saved = result.value();
           logLine("Updated entry: ", Private(entryDescription(saved)));
           // Another entry opened while this one was being saved: the editor stays on it.
-          if (self.opening.get() == savedOpening) {
-            self.rememberOwnEntry(saved);
-            self.entry.set(saved);
-            self.text.set(saved.text);
+          if (self.owns(opening)) {
+            EditorTexts texts = self.owner.get();
+            texts.entry = saved;
+            texts.isStored = true;
+            if (texts.version) texts.version->text = saved.text;
+            self.owner.set(std::move(texts));
+            if (self.entry.get().id == editedId) {
+              self.rememberWritten(saved);
+              self.entry.set(saved);
+              self.text.set(saved.text);
+            }
           }
           if (self.onSave) self.onSave();
           asyncAfter(1.0, [self] { self.isLoadingSave.set(false); });
@@ -243,6 +324,35 @@ void DetailView::save(std::function<void()> afterSuccess, std::optional<QString>
         });
       });
   readTags(edited);
+}
+
+void DetailView::keepTypedTexts(EntrySwitch::Answer answer) const {
+  if (!hasTypedTexts()) {
+    answer(true);
+    return;
+  }
+  save([answer] { answer(true); }, std::nullopt, [answer] { answer(false); });
+}
+
+void DetailView::storeRefreshed(const std::vector<DiaryEntry>& listed) const {
+  const EditorTexts& texts = owner.get();
+  if (!texts.version || hasTypedTexts()) return;
+  const auto newer = std::find_if(listed.begin(), listed.end(), [&](const DiaryEntry& e) { return e.id == texts.entry.id; });
+  if (newer == listed.end()) return;
+  if (newer->text == texts.version->text && newer->eventName == texts.version->title) return;
+  // Another title alone is shown in place; another text opens the newer version.
+  if (newer->text == texts.version->text) {
+    EditorTexts renamed = texts;
+    renamed.version->title = newer->eventName;
+    owner.set(std::move(renamed));
+  }
+  entry.set(*newer);
+}
+
+void DetailView::attachToSwitch() const {
+  const DetailView self = *this;
+  *switchKeeper = [self](EntrySwitch::Answer answer) { self.keepTypedTexts(std::move(answer)); };
+  entrySwitch->attach(switchKeeper.shared());
 }
 
 void DetailView::deleteEntry() const { remove({}); }
@@ -274,6 +384,15 @@ void DetailView::remove(std::function<void()> afterSuccess) const {
 }
 
 void DetailView::performDeleteActions() const {
+  // The texts of an entry that was deleted belong to no entry: nothing in
+  // them is saved again.
+  const EditorTexts& texts = owner.get();
+  if (texts.isStored && !AuthorizationManager::shared()->eventStore().calendarItemWithIdentifier(texts.entry.id)) {
+    EditorTexts forgotten = texts;
+    forgotten.version = EditorTexts::Version{entry.get().eventName, composeEntryText(editingText.get(), extractedReferences.get()),
+                                             {editingText.get(), extractedReferences.get()}};
+    owner.set(std::move(forgotten));
+  }
   if (newEntryAction) newEntryAction();
   topLevelTags.set({});
   categoryTags.set({});

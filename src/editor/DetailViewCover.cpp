@@ -56,10 +56,10 @@ void DetailView::requestCoverImage(const photos::Asset& asset) const {
   // The answer belongs to this asset in this opening: a later request for
   // another asset, or another opening, makes it stale.
   const DetailView self = *this;
-  const quint64 thisOpening = opening.get();
+  const quint64 thisOpening = owner.get().opening;
   coverAssetIdentifier.set(asset.localIdentifier);
   auto stillWanted = [self, thisOpening, identifier = asset.localIdentifier] {
-    return self.opening.get() == thisOpening && self.coverAssetIdentifier.get() == identifier;
+    return self.owns(thisOpening) && self.coverAssetIdentifier.get() == identifier;
   };
   // Asynchronous, one final image (the library is local: no network).
   const photos::ImageRequestOptions options;

@@ -3,6 +3,7 @@
 // entry, the main tab and deletions elsewhere.
 
 #include "editor/DetailView.h"
+#include "editor/TextEditorView.h"
 
 #include "entrytext/AttachmentLines.h"
 #include "entrytext/EntryText.h"
@@ -10,6 +11,7 @@
 #include "foundation/MainQueue.h"
 #include "foundation/Settings.h"
 #include "placeholders/Placeholders.h"
+#include "store/AuthorizationManager.h"
 
 using namespace ui;
 using foundation::logLine;
@@ -48,6 +50,8 @@ Element DetailView::mainContent() const {
                           [self](const EntryKey& key) {
                             if (!self.isOwnEntry(key)) self.entryChanged(self.entry.get());
                           })
+      .onReceive<std::vector<DiaryEntry>>(AuthorizationManager::shared()->entries.publisher(),
+                                          [self](const std::vector<DiaryEntry>& listed) { self.storeRefreshed(listed); })
       .onChange<bool>(deleteTriggered->deleteTriggered.get(),
                       [self](const bool& raised) {
                         if (!raised) return;
@@ -56,6 +60,7 @@ Element DetailView::mainContent() const {
                       })
       .onAppear([self] {
         if (self.screenNumber.get() == 1) self.loadUserSettings();
+        self.attachToSwitch();
         if (self.onEditorAppear) self.onEditorAppear(self);
       });
 }
@@ -105,50 +110,68 @@ Element DetailView::contentBackground() const {
 }
 
 void DetailView::entryChanged(const DiaryEntry& shown) const {
-  ownEntries.set({});
+  // The binding has moved on, but the texts are still the last entry's:
+  // what was typed in them is saved under that entry.
+  keepTypedTexts([](bool) {});
   initializeEntry(shown);
   const DetailView self = *this;
-  asyncAfter(0.1, [self] {
+  const quint64 opening = owner.get().opening;
+  asyncAfter(0.1, [self, opening] {
+    if (!self.owns(opening)) return;
     self.isProjectSelected.set(false);
-    asyncAfter(0.1, [self] {
+    asyncAfter(0.1, [self, opening] {
+      if (!self.owns(opening)) return;
       self.readTags(self.entry.get());
       // The opening emptied the project titles: only now that the entry's
       // project lines are read again does an entry of a project open its
       // reminders.
       if (!self.projectTitle.get().isEmpty()) self.isProjectListon.set(true);
-      asyncAfter(0.1, [self] { self.hasPhotos(); });
+      asyncAfter(0.1, [self, opening] {
+        if (self.owns(opening)) self.hasPhotos();
+      });
     });
   });
 }
 
-void DetailView::mainTabChanged() const {
-  // A fresh entry with nothing written in it stays out of the calendar.
-  if (!entry.get().calendarEvent && composedText().isEmpty()) return;
-  SaveorUpdate();
-}
+void DetailView::mainTabChanged() const { keepTypedTexts([](bool) {}); }
 
 void DetailView::startNewEntry() const {
   showCategoryRowSide.set(true);
-  if (newEntryAction) newEntryAction();
+  openNewEntry();
   selectedCategory.set(std::nullopt);
   selectedProject.set(std::nullopt);
 }
 
+void DetailView::openNewEntry() const {
+  const DetailView self = *this;
+  keepTypedTexts([self](bool kept) {
+    if (kept && self.newEntryAction) self.newEntryAction();
+  });
+}
+
 void DetailView::newEntryForBrowserPage() const {
   screenNumber.set(1);
+  const quint64 before = owner.get().opening;
   startNewEntry();
   const DetailView self = *this;
-  asyncAfter(0.1, [self] {
+  asyncAfter(0.1, [self, before] {
+    // The new entry has not replaced the open one (its save was refused).
+    if (self.owns(before)) return;
     const QString address = self.currentURL.get();
     if (address.isEmpty()) {
       logLine("No page address for the new entry.");
       return;
     }
-    // The new entry holds the page's line and nothing of the entry before.
-    const QString references = webPageLine(address);
-    self.editingText.set({});
-    self.extractedReferences.set(references);
-    logLine(Private(references));
-    self.save({}, composeEntryText({}, references));
+    // The new entry holds the page's line and nothing of the entry before,
+    // once its opening has read it.
+    self.whenOpened([self, address] {
+      const QString references = webPageLine(address);
+      const QString composed = composeEntryText({}, references);
+      const SplitEntryText split = splitForEditor(composed, {});
+      self.editingText.set(split.editingText);
+      self.extractedReferences.set(split.extractedReferences);
+      logLine(Private(references));
+      self.save({}, composed);
+    });
   });
 }

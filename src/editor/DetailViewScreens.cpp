@@ -9,6 +9,7 @@
 
 #include "controls/LiveDateTimeView.h"
 #include "entrytext/AiConversation.h"
+#include "entrytext/AttachmentLines.h"
 #include "entrytext/EntryText.h"
 #include "foundation/Log.h"
 #include "foundation/MainQueue.h"
@@ -97,8 +98,9 @@ Element DetailView::screenOneContent() const {
                                       .extractedReferences = extractedReferences,
                                       .showWebPage = showWebPage.binding(),
                                       .newBookmarkURL = newBookmarkURL.binding(),
-                                      .newEntryAction = newEntryAction,
+                                      .newEntryAction = [self] { self.openNewEntry(); },
                                       .SaveorUpdate = [self] { self.SaveorUpdate(); },
+                                      .addWebPage = [self](const QString& address) { self.addWebPage(address); },
                                       .closeScreen1 = closeScreen1.binding(),
                                       .entry = entry,
                                       .onSelectionComplete = [self] { self.selectionComplete(); },
@@ -124,27 +126,33 @@ void DetailView::selectionComplete() const {
   showCategoryRowSide.set(false);
   logLine("onselection complete");
   logLine(selectedTopLevel.get().value_or(QStringLiteral("none")));
-  appendChosenBlockOnceOpened(opening.get(),
-                              projectTags.get().isEmpty() ? topicBlockWriter() : projectBlockWriter());
+  appendChosenBlock(projectTags.get().isEmpty() ? topicBlockWriter() : projectBlockWriter());
 }
 
-// The opening of an entry replaces the editor's texts with the entry's, and
-// the first screen's choice may be cleared as it closes: a block chosen
-// before the opening ends is kept as chosen and appended once it has ended.
-void DetailView::appendChosenBlockOnceOpened(quint64 chosenFor, const BlockWriter& write) const {
+// The block is chosen as it is now; the opening of the entry replaces the
+// editor's texts with the entry's, and the first screen's choice may be
+// cleared as it closes, so a block chosen before the opening has read its
+// entry is appended once it has.
+void DetailView::appendChosenBlock(const BlockWriter& write) const {
   const DetailView self = *this;
-  if (isOpeningPending.get()) {
-    foundation::MainQueue::asyncAfter(0.1, [self, chosenFor, write] {
-      if (self.opening.get() == chosenFor) self.appendChosenBlockOnceOpened(chosenFor, write);
+  whenOpened([self, write] {
+    self.text.set(write(self.text.get()));
+    // The block joins the reference lines now, so the save below finds it
+    // whichever input the editing screen shows.
+    self.updateEditingText(self.text.get());
+    const quint64 opening = self.owner.get().opening;
+    foundation::MainQueue::asyncAfter(1.0, [self, opening] {
+      if (self.owns(opening)) self.SaveorUpdate();
     });
-    return;
-  }
-  text.set(write(text.get()));
-  // The block joins the reference lines now, so the save below finds it
-  // whichever input the editing screen shows.
-  updateEditingText(text.get());
-  foundation::MainQueue::asyncAfter(1.0, [self, chosenFor] {
-    if (self.opening.get() == chosenFor) self.SaveorUpdate();
+  });
+}
+
+void DetailView::addWebPage(const QString& address) const {
+  const DetailView self = *this;
+  whenOpened([self, address] {
+    // One page per entry: the page line is replaced, not repeated.
+    self.extractedReferences.set(withWebPageLine(self.extractedReferences.get(), address));
+    self.SaveorUpdate();
   });
 }
 

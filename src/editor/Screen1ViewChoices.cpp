@@ -119,9 +119,7 @@ Element Screen1View::flavorButton(const QString& title, const QString& symbol, F
 }
 
 void Screen1View::bookmarkSelected(const Website& site, bool opensPanel) const {
-  // One page per entry: the page line is replaced, not repeated.
-  extractedReferences.set(withWebPageLine(extractedReferences.get(), site.url));
-  SaveorUpdate();
+  addWebPage(site.url);
   if (!opensPanel) return;
   // The panel opens only while the entry still holds this page: another entry
   // opened meanwhile, or another page picked, keeps it shut.

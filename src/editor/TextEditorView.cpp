@@ -47,8 +47,14 @@ AiSlot aiSlotFor(const QString& text) {
   return AiSlot::options;
 }
 
+SplitEntryText splitForEditor(const QString& text, const QString& extractedReferences) {
+  SplitEntryText split = updateEditingText(text, extractedReferences);
+  if (extractedReferences.isEmpty() && split.editingText.endsWith(u'\n')) split.editingText.chop(1);
+  return split;
+}
+
 SplitEntryText splitForColumn(const QString& text, const QString& editingText, const QString& extractedReferences) {
-  if (editingText.isEmpty()) return updateEditingText(text, extractedReferences);
+  if (editingText.isEmpty()) return splitForEditor(text, extractedReferences);
   // The held references first, then those of `text` they lack.
   return {editingText, updateEditingText(extractedReferences, text).extractedReferences};
 }

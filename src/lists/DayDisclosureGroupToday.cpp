@@ -1,6 +1,7 @@
 #include "lists/DayDisclosureGroupToday.h"
 
-#include "foundation/Log.h"
+#include "appstate/EntrySwitch.h"
+
 #include "foundation/MainQueue.h"
 
 #include <QHash>
@@ -8,7 +9,6 @@
 #include <array>
 
 using namespace ui;
-using foundation::logLine;
 namespace MainQueue = foundation::MainQueue;
 
 Element DayDisclosureGroupToday::body() const {
@@ -28,8 +28,7 @@ Element DayDisclosureGroupToday::body() const {
             return VStack({view.entryViewWithTapGesture(view.day.entries[size_t(i)]).padding(Edge::bottom, 1)});
           });
   return VStack({VStack(HorizontalAlignment::leading, std::nullopt, {rows}).padding(Edge::leading, -10)})
-      .clipShape(Shape{ShapeKind::roundedRectangle, 15})
-      .alert("Could not save the entry", showSaveError.binding(), {}, *saveErrorMessage);
+      .clipShape(Shape{ShapeKind::roundedRectangle, 15});
 }
 
 bool DayDisclosureGroupToday::operator==(const DayDisclosureGroupToday& other) const {
@@ -80,41 +79,17 @@ Element DayDisclosureGroupToday::entryViewWithTapGesture(const DiaryEntry& entry
 
 void DayDisclosureGroupToday::handleEntryTap(const DiaryEntry& entry) const {
   if (*isLoading) return;
-  isLoading.set(true);
-  const auto view = *this;
-  if (*isFirstTap) {
-    MainQueue::async([view, entry] {
-      view.switchToEntry(entry);
-      view.isFirstTap.set(false);
-      view.isLoading.set(false);
-    });
-    return;
-  }
   const std::optional<DiaryEntry> current = selectedEntry.get();
-  if (!current) {
-    MainQueue::async([view, entry] {
-      view.switchToEntry(entry);
-      view.isLoading.set(false);
-    });
-    return;
-  }
-  if (current->id == entry.id) {
-    MainQueue::async([view] { view.isLoading.set(false); });
-    return;
-  }
-  // A refused save keeps the open entry, with its edits, and says why.
-  auto afterSave = [view, entry](bool saved) {
-    MainQueue::async([view, entry, saved] {
-      if (saved) view.switchToEntry(entry);
-      view.isLoading.set(false);
-    });
-  };
-  if (!isAiOn.get()) {
-    SaveorUpdate(*current, afterSave);
-    return;
-  }
-  isAiOn.set(false);
-  MainQueue::async([view, current = *current, afterSave] { view.SaveorUpdate(current, afterSave); });
+  if (current && current->id == entry.id) return;
+  isLoading.set(true);
+  if (isAiOn.get()) isAiOn.set(false);
+  // The editor keeps what was typed in the open entry first; a refused save
+  // keeps that entry open, and the editor says why.
+  const auto view = *this;
+  MainQueue::async([view, entry] {
+    EntrySwitch::shared()->open([view, entry] { view.switchToEntry(entry); },
+                                [view] { view.isLoading.set(false); });
+  });
 }
 
 void DayDisclosureGroupToday::switchToEntry(const DiaryEntry& entry) const {
@@ -128,29 +103,4 @@ void DayDisclosureGroupToday::switchToEntry(const DiaryEntry& entry) const {
     toggleMiddleColumn();
   }
   isLoading.set(false);
-}
-
-void DayDisclosureGroupToday::SaveorUpdate(const DiaryEntry& entry, std::function<void(bool)> completion) const {
-  if (entry.id.isEmpty()) {
-    logLine("Invalid entry: ID cannot be empty.");
-    completion(true);
-    return;
-  }
-  logLine("Saving entry: ", entry.id);
-  const auto view = *this;
-  AuthorizationManager::shared()->saveEntry(
-      entry, [view, id = entry.id, completion = std::move(completion)](foundation::Result<DiaryEntry> result) {
-        MainQueue::async([view, id, completion, result = std::move(result)] {
-          if (!result.ok()) {
-            logLine("Error saving entry: ", result.error().localizedDescription());
-            view.saveErrorMessage.set(result.error().localizedDescription());
-            view.showSaveError.set(true);
-            completion(false);
-            return;
-          }
-          if (result.value().id == id) logLine("Entry saved successfully: ", result.value().id);
-          else logLine("Warning: Mismatch in saved entry ID. No new entry created.");
-          completion(true);
-        });
-      });
 }

@@ -4,6 +4,8 @@
 #include "lists/HighlightedTextView.h"
 #include "lists/SearchResult.h"
 
+#include "appstate/EntrySwitch.h"
+
 #include "controls/Logo.h"
 #include "foundation/DateFormatter.h"
 #include "foundation/MainQueue.h"
@@ -123,9 +125,12 @@ Element SearchResultCard::body() const {
       .cornerRadius(15)
       .onTapGesture([selection, select, entry] {
         foundation::MainQueue::asyncAfter(0.1, [selection, select, entry] {
-          selection.set(entry);
-          foundation::MainQueue::asyncAfter(0.5, [select, entry] {
-            if (select) select(entry);
+          // The editor keeps what was typed in the open entry first.
+          EntrySwitch::shared()->open([selection, select, entry] {
+            selection.set(entry);
+            foundation::MainQueue::asyncAfter(0.5, [select, entry] {
+              if (select) select(entry);
+            });
           });
         });
       });

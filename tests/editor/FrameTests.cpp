@@ -28,7 +28,7 @@ TEST_F(FrameTest, TheEntryTheEditorFirstShowsIsNotOpened) {
   EXPECT_EQ(creator->editingText.get(), "as the creator left it");
   show({.id = "second", .text = "Second words"});
   advance(1.5);
-  EXPECT_EQ(creator->editingText.get(), "Second words\n");
+  EXPECT_EQ(creator->editingText.get(), "Second words");
 }
 
 TEST_F(FrameTest, ThreeEntriesWithinATenthLeaveOnlyTheLastOnesLines) {
@@ -39,7 +39,7 @@ TEST_F(FrameTest, ThreeEntriesWithinATenthLeaveOnlyTheLastOnesLines) {
   advance(0.03);
   show({.id = "c", .text = "Gamma\n > #Home", .associatedColor = Qt::darkRed});
   advance(2);
-  EXPECT_EQ(creator->editingText.get(), "Gamma\n");
+  EXPECT_EQ(creator->editingText.get(), "Gamma");
   EXPECT_EQ(creator->extractedReferences.get(), " > #Home");
   EXPECT_EQ(editor->categoryTags.get(), QStringList{"Home"});
   EXPECT_EQ(creator->text.get(), "Gamma\n > #Home");

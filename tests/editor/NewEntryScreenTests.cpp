@@ -7,6 +7,7 @@
 
 #include "appstate/NotificationNames.h"
 #include "browser/BrowserViewModel.h"
+#include "entrytext/AttachmentLines.h"
 #include "foundation/Calendar.h"
 #include "foundation/Clock.h"
 #include "foundation/NotificationCenter.h"
@@ -131,6 +132,12 @@ public:
         .newBookmarkURL = logged("newBookmarkURL", &EditorValues::newBookmarkURL),
         .newEntryAction = [log] { *log << "newEntryAction"; },
         .SaveorUpdate = [log] { *log << "SaveorUpdate"; },
+        // The editor's part: the entry's one page line, then its save.
+        .addWebPage =
+            [model, log](const QString& address) {
+              model->extractedReferences.set(withWebPageLine(model->extractedReferences.get(), address));
+              *log << "addWebPage " + address;
+            },
         .closeScreen1 = logged("closeScreen1", &EditorValues::closeScreen1),
         .entry = loggedEntry(),
         // The editor's selection-complete action: the editing screen, the
@@ -596,7 +603,7 @@ protected:
 TEST_F(BookmarkTest, APickedBookmarkBecomesTheEntrysPageAndIsSaved) {
   pick("River");
   EXPECT_EQ(values->extractedReferences.get(), "PhotoUID: a|b\nURLID: https://river.example/");
-  EXPECT_EQ(writes->filter("SaveorUpdate").size(), 1);
+  EXPECT_EQ(writes->filter("addWebPage").size(), 1);
   EXPECT_EQ(host->presentations().size(), 1u) << "the sub-screen stays open";
   host->advance(2);
   EXPECT_FALSE(values->showWebPage.get()) << "without a category the panel stays shut";
@@ -604,7 +611,7 @@ TEST_F(BookmarkTest, APickedBookmarkBecomesTheEntrysPageAndIsSaved) {
   host->tap("Hills");
   EXPECT_EQ(values->extractedReferences.get(), "PhotoUID: a|b\nURLID: https://hills.example/a")
       << "a second pick replaces the page";
-  EXPECT_EQ(writes->filter("SaveorUpdate").size(), 2);
+  EXPECT_EQ(writes->filter("addWebPage https://hills.example/a").size(), 1);
 }
 
 TEST_F(BookmarkTest, WithACategoryThePanelOpensASecondLaterUnlessAnotherEntryOpened) {

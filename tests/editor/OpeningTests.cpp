@@ -23,7 +23,7 @@ TEST_F(OpeningTest, EmptiesTheTextsAfterATenthAndReadsTheEntryAtSixTenths) {
   EXPECT_FALSE(creator->done.get());
 
   advance(0.1);
-  EXPECT_EQ(creator->editingText.get(), "Planned the week\n\n");
+  EXPECT_EQ(creator->editingText.get(), "Planned the week\n");
   EXPECT_EQ(creator->extractedReferences.get(),
             "Orvel Reference Topic Tags:   \n >>>> #Productivity\n > #Goals\n"
             " >> #Career Goals\n_____________________");
@@ -105,7 +105,7 @@ TEST_F(OpeningTest, ASecondEntryOpenedWithinSixTenthsGetsNoLineOfTheFirst) {
   EXPECT_EQ(creator->editingText.get(), "");
   EXPECT_TRUE(editor->categoryTags.get().isEmpty());
   advance(2);
-  EXPECT_EQ(creator->editingText.get(), "Beta\n");
+  EXPECT_EQ(creator->editingText.get(), "Beta");
   EXPECT_EQ(creator->extractedReferences.get(), "URLID: http://127.0.0.1:9/b");
   EXPECT_EQ(creator->text.get(), "Beta\nURLID: http://127.0.0.1:9/b");
   EXPECT_TRUE(editor->categoryTags.get().isEmpty());

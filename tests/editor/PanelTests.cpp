@@ -151,7 +151,7 @@ TEST_F(PanelTest, AddTagsAppendsTheHashtagLineSavesAndShowsTheChips) {
   host->tap("Done");
   host->settle();
   EXPECT_TRUE(host->presentations().empty());
-  EXPECT_EQ(storedNotes(stored.id), "Run\n\n#morningrun #Gym\n");
+  EXPECT_EQ(storedNotes(stored.id), "Run\n#morningrun #Gym\n");
   EXPECT_TRUE(shows("morningrun"));
   EXPECT_TRUE(shows("Gym"));
   EXPECT_EQ(editor->tagInput.get(), "");

@@ -78,11 +78,11 @@ TEST_F(SavingTest, AnEntryOpenedAgainAfterAnotherShowsAndSavesItsOwnText) {
   const DiaryEntry savedFirst = creator->entry.get();
   ASSERT_EQ(savedFirst.id, first.id);
   const DiaryEntry second = open("Beta words\n > #Home");
-  EXPECT_EQ(creator->editingText.get(), "Beta words\n");
+  EXPECT_EQ(creator->editingText.get(), "Beta words");
 
   show(savedFirst);
   advance(1.5);
-  EXPECT_EQ(creator->editingText.get(), "Alpha words\n");
+  EXPECT_EQ(creator->editingText.get(), "Alpha words");
   EXPECT_EQ(creator->extractedReferences.get(), " > #Work");
   EXPECT_EQ(editor->categoryTags.get(), QStringList{"Work"});
   creator->editingText.set("Alpha words, later");
@@ -106,7 +106,7 @@ TEST_F(SavingTest, ASaveAnsweredAfterAnotherEntryOpenedLeavesTheEditorOnIt) {
   host->settle();
   EXPECT_EQ(creator->entry.get().id, other.id);
   advance(1.5);
-  EXPECT_EQ(creator->editingText.get(), "Other words\n");
+  EXPECT_EQ(creator->editingText.get(), "Other words");
   host->tap(saveButton());
   host->settle();
   EXPECT_EQ(notesInCalendarFile(other.id), "Other words\n > #Home");
@@ -139,14 +139,18 @@ TEST_F(SavingTest, AFailedSaveKeepsTheEditorAndShowsTheErrorThenASecondSaveWorks
   EXPECT_FALSE(editor->isLoadingSave.get());
 }
 
-TEST_F(SavingTest, ASaveWhileAnOpeningIsPendingSavesTheEntrysOwnText) {
+TEST_F(SavingTest, ASaveWhileAnOpeningIsPendingWaitsForItAndKeepsTheEntrysText) {
   mount();
   const DiaryEntry stored = savedEntry("  Dear diary\n > #Work\n > #Work");
   show(stored);
   advance(0.2); // the texts are emptied, the entry not read yet
   editor->SaveorUpdate();
   host->settle();
-  EXPECT_EQ(storedNotes(stored.id), "Dear diary\n > #Work");
+  EXPECT_TRUE(log.lines().filter("Updated entry: ").isEmpty()) << "the save waits for the opening";
+  advance(0.5);
+  EXPECT_EQ(log.lines().filter("Updated entry: ").size(), 1);
+  // Nothing was typed: the entry's text stays byte for byte.
+  EXPECT_EQ(notesInCalendarFile(stored.id), "  Dear diary\n > #Work\n > #Work");
 }
 
 TEST_F(SavingTest, DeleteAsksFirstAndNoLeavesEverythingAsItWas) {
@@ -199,7 +203,9 @@ TEST_F(SavingTest, AFailedDeleteKeepsTheEntryOpenAndShowsTheError) {
     advance(1.5);
     DiaryEntry shown = creator->entry.get();
     shown.id = c.id;
-    editor->ownEntries.set({EntryKey::of(shown)}); // not a new opening
+    EditorTexts texts = editor->owner.get();
+    texts.written = {EntryKey::of(shown)}; // not a new opening
+    editor->owner.set(texts);
     creator->entry.set(shown);
     host->settle();
     host->tap(host->symbol("trash"));

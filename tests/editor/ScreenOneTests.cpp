@@ -130,9 +130,9 @@ TEST_F(ScreenOneTest, AnEntryOpenedBeforeTheDelayedSaveIsLeftAlone) {
   advance(0.5);
   show(other);
   advance(1.5);
-  EXPECT_EQ(saves, 0);
+  EXPECT_EQ(saves, 1) << "the new entry keeps its chosen block before the other opens";
   EXPECT_EQ(notesInCalendarFile(other.id), "Other words");
-  EXPECT_EQ(creator->editingText.get(), "Other words\n");
+  EXPECT_EQ(creator->editingText.get(), "Other words");
 }
 
 } // namespace

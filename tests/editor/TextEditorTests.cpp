@@ -152,11 +152,11 @@ TEST_F(TextEditorTest, TheFieldShowsTheUsersLinesInTheScreensFontAndColour) {
   mount("Walk\nBy the river\n" + topicBlock);
   Node* field = entryField();
   ASSERT_NE(field, nullptr);
-  EXPECT_EQ(qobject_cast<QPlainTextEdit*>(hostedWidget(*field))->toPlainText(), "Walk\nBy the river\n");
+  EXPECT_EQ(qobject_cast<QPlainTextEdit*>(hostedWidget(*field))->toPlainText(), "Walk\nBy the river");
   EXPECT_EQ(hostedWidget(*field)->palette().color(QPalette::Text).rgba(), QColor::fromRgbF(0, 0, 0, 0.8).rgba());
 
   host->type(field, "Today: ");
-  EXPECT_EQ(values->editingText.get(), "Today: Walk\nBy the river\n");
+  EXPECT_EQ(values->editingText.get(), "Today: Walk\nBy the river");
   EXPECT_EQ(values->text.get(), "Walk\nBy the river\n" + topicBlock) << "the screen alone saves";
 }
 
@@ -251,17 +251,17 @@ struct SplitCase {
 
 TEST_F(TextEditorTest, TheColumnSplitsTheEntrysTextAsItAppears) {
   const SplitCase cases[] = {
-      {"a user line, a category and a photo", "Walk\n > #Health\nPhotoUID: IMG_1", "", "Walk\n",
+      {"a user line, a category and a photo", "Walk\n > #Health\nPhotoUID: IMG_1", "", "Walk",
        " > #Health\nPhotoUID: IMG_1"},
       {"a reference in both and one only held", "Walk\nURLID: http://a.example", "URLID: http://a.example\nSongUID: 7",
        "Walk", "URLID: http://a.example\nSongUID: 7"},
       {"repeated user lines are all kept", "Same\nSame\nOther", "PhotoUID: p", "Same\nSame\nOther", "PhotoUID: p"},
-      {"CRLF lines are cut", "One\r\nTwo\r\n > #Health", "", "One\nTwo\n", " > #Health"},
-      {"leading blanks go, later blanks stay", "\n\nA\n\n   \nB", "", "A\n\n\nB\n", ""},
-      {"an indented photo line is the user's", "  PhotoUID: x\n > #Health", "", "  PhotoUID: x\n", " > #Health"},
+      {"CRLF lines are cut", "One\r\nTwo\r\n > #Health", "", "One\nTwo", " > #Health"},
+      {"leading blanks go, later blanks stay", "\n\nA\n\n   \nB", "", "A\n\n\nB", ""},
+      {"an indented photo line is the user's", "  PhotoUID: x\n > #Health", "", "  PhotoUID: x", " > #Health"},
       {"third-level project lines are references", "Plan\nOrvelSubSubproject: Beds\nOrvelSubSubprojectTag: leaf",
-       "", "Plan\n", "OrvelSubSubproject: Beds\nOrvelSubSubprojectTag: leaf"},
-      {"label lines are references", "Talk\nselectedTopSymbol: star\nselectedColor: blue", "", "Talk\n",
+       "", "Plan", "OrvelSubSubproject: Beds\nOrvelSubSubprojectTag: leaf"},
+      {"label lines are references", "Talk\nselectedTopSymbol: star\nselectedColor: blue", "", "Talk",
        "selectedTopSymbol: star\nselectedColor: blue"},
       {"nothing at all", "", "", "", ""},
   };
@@ -277,7 +277,7 @@ TEST_F(TextEditorTest, TheColumnSplitsTheEntrysTextAsItAppears) {
 TEST_F(TextEditorTest, TypedLinesSurviveTheSignedOutDisplay) {
   mount("Walk\n" + topicBlock);
   host->type(entryField(), "Typed ");
-  ASSERT_EQ(values->editingText.get(), "Typed Walk\n");
+  ASSERT_EQ(values->editingText.get(), "Typed Walk");
 
   values->isAiOn.set(true); // the switch on while signed out
   host->settle();
@@ -286,12 +286,12 @@ TEST_F(TextEditorTest, TypedLinesSurviveTheSignedOutDisplay) {
   values->isSignedIn.set(true);
   host->settle();
   EXPECT_TRUE(showsChat());
-  EXPECT_EQ(values->editingText.get(), "Typed Walk\n");
+  EXPECT_EQ(values->editingText.get(), "Typed Walk");
   EXPECT_EQ(values->extractedReferences.get(), topicBlock + "\nPhotoUID: IMG_2");
 
   values->isAiOn.set(false);
   host->settle();
-  EXPECT_EQ(qobject_cast<QPlainTextEdit*>(hostedWidget(*entryField()))->toPlainText(), "Typed Walk\n");
+  EXPECT_EQ(qobject_cast<QPlainTextEdit*>(hostedWidget(*entryField()))->toPlainText(), "Typed Walk");
 }
 
 // --- the sign-in sheet ------------------------------------------------------------
@@ -429,16 +429,16 @@ TEST_F(TextEditorInScreenTest, TypedLinesSurviveThePadsKeyboardToggle) {
   Node* field = host->role("textEditor");
   ASSERT_NE(field, nullptr);
   host->type(field, "Typed ");
-  ASSERT_EQ(creator->editingText.get(), "Typed Walk\n");
+  ASSERT_EQ(creator->editingText.get(), "Typed Walk");
 
   host->tap("Apple Pencil");
   EXPECT_EQ(host->view<TextEditorView>(), nullptr);
   ASSERT_TRUE(host->tap("Keyboard"));
   ASSERT_NE(host->view<TextEditorView>(), nullptr);
   ASSERT_NE(host->role("textEditor"), nullptr);
-  EXPECT_EQ(creator->editingText.get(), "Typed Walk\n");
+  EXPECT_EQ(creator->editingText.get(), "Typed Walk");
   EXPECT_EQ(creator->extractedReferences.get(), topicBlock);
-  EXPECT_EQ(qobject_cast<QPlainTextEdit*>(hostedWidget(*host->role("textEditor")))->toPlainText(), "Typed Walk\n");
+  EXPECT_EQ(qobject_cast<QPlainTextEdit*>(hostedWidget(*host->role("textEditor")))->toPlainText(), "Typed Walk");
 }
 
 } // namespace

@@ -3,8 +3,9 @@
 // the add popover and the calendar chooser, on the three idioms.
 #include "SidebarFixture.h"
 
+#include "appstate/EntrySwitch.h"
+
 #include "CalendarFiles.h"
-#include "ReadOnlyFolder.h"
 
 #include "lists/CalendarChooserView.h"
 
@@ -621,30 +622,37 @@ TEST_F(SidebarTest, SearchTextIsTakenLiterally) {
 
 // --- the day list ---------------------------------------------------------------------
 
-TEST_F(SidebarTest, TapsOpenEntriesOneAtATimeSavingTheOpenOne) {
+// The cards open entries through the entry switch: its keeper (the editor's,
+// here one of the test's) is asked first, and only its yes opens the card.
+TEST_F(SidebarTest, TapsOpenEntriesOneAtATimeThroughTheEntrySwitch) {
   addEvent("Alpha", berlin(2026, 3, 5, 8), 600);
   addEvent("Beta", berlin(2026, 3, 5, 9), 600);
+  int asked = 0;
+  auto keeper = std::make_shared<EntrySwitch::Keeper>([&asked](EntrySwitch::Answer answer) {
+    ++asked;
+    answer(true);
+  });
+  EntrySwitch::shared()->attach(keeper);
   mount();
   advance(0.2);
   ASSERT_EQ(cardTitles(), QStringList({"Alpha", "Beta"}));
 
-  // The first tap opens without saving.
   ASSERT_TRUE(host->tap("Alpha"));
   advance(1.0);
   EXPECT_EQ(creator->selectedEntry.get()->eventName, "Alpha");
   EXPECT_EQ(creator->screenNumber.get(), 2);
   EXPECT_FALSE(creator->done.get());
   EXPECT_EQ(creator->selectedTab.get(), 0);
-  EXPECT_TRUE(log.lines().filter("Saving entry: ").isEmpty());
+  EXPECT_EQ(asked, 1);
 
-  // The open entry: nothing saved, the screen writes still run.
+  // The open entry: nothing asked, the screen writes still run.
   creator->screenNumber.set(1);
   ASSERT_TRUE(host->tap("Alpha"));
   advance(1.0);
   EXPECT_EQ(creator->screenNumber.get(), 2);
-  EXPECT_TRUE(log.lines().filter("Saving entry: ").isEmpty());
+  EXPECT_EQ(asked, 1);
 
-  // Another entry, with the AI switch on: off first, then saved and opened;
+  // Another entry, with the AI switch on: off first, then asked and opened;
   // a second tap meanwhile is ignored.
   creator->isAiOn.set(true);
   ASSERT_TRUE(host->tap("Beta"));
@@ -653,8 +661,8 @@ TEST_F(SidebarTest, TapsOpenEntriesOneAtATimeSavingTheOpenOne) {
   EXPECT_FALSE(creator->isAiOn.get());
   advance(0.1);
   EXPECT_EQ(creator->selectedEntry.get()->eventName, "Beta");
-  EXPECT_EQ(log.lines().filter("Saving entry: ").size(), 1);
-  EXPECT_EQ(log.lines().filter("Entry saved successfully: ").size(), 1);
+  EXPECT_EQ(asked, 2);
+  EXPECT_TRUE(log.lines().filter("Saving entry: ").isEmpty()) << "the cards save nothing themselves";
 }
 
 // The main screen makes a new sidebar value at each of its redraws; the
@@ -690,25 +698,26 @@ TEST_F(SidebarTest, CardsKeptThroughRebuildsStillOpenAndFollowTheSelection) {
   EXPECT_EQ(cardTitles(), QStringList({"Alpha", "Beta, renamed"}));
 }
 
-TEST_F(SidebarTest, ARefusedSaveKeepsTheOpenEntryAndSaysWhy) {
+TEST_F(SidebarTest, ARefusedKeepingLeavesTheOpenEntryOpen) {
   addEvent("Alpha", berlin(2026, 3, 5, 8), 600);
   addEvent("Beta", berlin(2026, 3, 5, 9), 600);
+  bool keeps = true;
+  auto keeper =
+      std::make_shared<EntrySwitch::Keeper>([&keeps](EntrySwitch::Answer answer) { answer(keeps); });
+  EntrySwitch::shared()->attach(keeper);
   mount();
   advance(0.2);
   ASSERT_TRUE(host->tap("Alpha"));
   advance(1.0);
-  DiaryEntry edited = *creator->selectedEntry.get();
-  edited.text = "my edits";
-  creator->selectedEntry.set(edited);
-  ReadOnlyFolder refusing(QFileInfo(icsFileOf(writer, "Alpha")).absolutePath());
-  if (!refusing.works()) GTEST_SKIP() << "the file system keeps no folder from being written";
-  host->settle();
+  keeps = false; // the editor's save of its typed texts was refused
   ASSERT_TRUE(host->tap("Beta"));
   advance(1.1);
-  EXPECT_EQ(creator->selectedEntry.get()->text, "my edits") << "the open entry stays, with its edits";
-  EXPECT_FALSE(log.lines().filter("Error saving entry: ").isEmpty()) << log.lines().join("\n").toStdString();
-  EXPECT_NE(host->text("Could not save the entry"), nullptr);
+  EXPECT_EQ(creator->selectedEntry.get()->eventName, "Alpha") << "the open entry stays";
   EXPECT_FALSE(host->tree().view<DayDisclosureGroupToday>()->isLoading.get()) << "the tap guard is released";
+  keeps = true;
+  ASSERT_TRUE(host->tap("Beta"));
+  advance(1.1);
+  EXPECT_EQ(creator->selectedEntry.get()->eventName, "Beta");
 }
 
 TEST_F(SidebarTest, ACardsLockShowsTheEntrysTextLines) {

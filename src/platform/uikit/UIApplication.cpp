@@ -11,7 +11,12 @@
 #include <QApplication>
 #include <QDesktopServices>
 #include <QDir>
+#include <QSocketNotifier>
 #include <QStandardPaths>
+
+#include <csignal>
+#include <sys/socket.h>
+#include <unistd.h>
 
 namespace uikit {
 namespace {
@@ -57,6 +62,35 @@ QUrl desktopURL(const QUrl& url) {
   if (scheme == QLatin1String("x-apple.systempreferences")) return privacyPaneLocation(url);
   if (url.toString() == UIApplication::openSettingsURLString) return QUrl::fromLocalFile(settingsFile());
   return {};
+}
+
+// SIGTERM reaches the event loop through a socket pair: the handler only
+// writes a byte, and the loop tells the delegate.
+int terminationSockets[2] = {-1, -1};
+
+void terminationRequested(int) {
+  const char byte = 1;
+  [[maybe_unused]] const ssize_t written = ::write(terminationSockets[0], &byte, 1);
+}
+
+void handleTermination(UIApplication& application, QObject& parent) {
+  if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, terminationSockets) != 0) return;
+  auto* notifier = new QSocketNotifier(terminationSockets[1], QSocketNotifier::Read, &parent);
+  QObject::connect(notifier, &QSocketNotifier::activated, &parent, [&application, notifier] {
+    char byte = 0;
+    [[maybe_unused]] const ssize_t read = ::read(terminationSockets[1], &byte, 1);
+    notifier->setEnabled(false);
+    const auto finished = [] { QCoreApplication::exit(0); };
+    if (UIApplicationDelegate* delegate = application.delegate())
+      delegate->applicationWillTerminate(application, finished);
+    else
+      finished();
+  });
+  struct sigaction action = {};
+  action.sa_handler = terminationRequested;
+  sigemptyset(&action.sa_mask);
+  action.sa_flags = SA_RESTART;
+  ::sigaction(SIGTERM, &action, nullptr);
 }
 
 } // namespace
@@ -125,6 +159,7 @@ int UIApplicationMain(int argc, char** argv,
   std::unique_ptr<UIApplicationDelegate> delegate = makeDelegate();
   UIApplication application(delegate.get());
   application.connectWindowScene(QGuiApplication::primaryScreen());
+  handleTermination(application, qtApplication);
   const bool launched = application.finishLaunching();
   if (!launched && !application.hasWindow()) return 1;
   return qtApplication.exec();

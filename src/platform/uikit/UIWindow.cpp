@@ -7,6 +7,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QEvent>
 #include <QMainWindow>
 #include <QMenu>
 #include <QMenuBar>
@@ -96,6 +97,20 @@ QSize defaultSize(const UIScreen& screen) {
   return screen.qScreen() ? size.boundedTo(screen.qScreen()->availableSize()) : size;
 }
 
+// Hears the window's close events and keeps the window open when told to.
+class CloseFilter : public QObject {
+public:
+  explicit CloseFilter(std::function<bool()> shouldClose) : shouldClose_(std::move(shouldClose)) {}
+  bool eventFilter(QObject*, QEvent* event) override {
+    if (event->type() != QEvent::Close || !shouldClose_ || shouldClose_()) return false;
+    event->ignore();
+    return true;
+  }
+
+private:
+  std::function<bool()> shouldClose_;
+};
+
 } // namespace
 
 UIWindow::UIWindow(UIWindowScene& windowScene)
@@ -130,6 +145,14 @@ bool UIWindow::isHidden() const { return !window_->isVisible(); }
 QRectF UIWindow::frame() const { return QRectF(window_->geometry()); }
 
 void UIWindow::setFrame(const QRectF& frame) { window_->setGeometry(frame.toRect()); }
+
+void UIWindow::setShouldClose(std::function<bool()> shouldClose) {
+  if (closeFilter_) window_->removeEventFilter(closeFilter_.get());
+  closeFilter_ = std::make_unique<CloseFilter>(std::move(shouldClose));
+  window_->installEventFilter(closeFilter_.get());
+}
+
+void UIWindow::close() { window_->close(); }
 
 void UIWindow::showToolbar(NSToolbar* toolbar) {
   if (!toolbar) {

@@ -1,6 +1,8 @@
 #pragma once
 // The application delegate: owns the app-wide state objects, builds the one
-// window on the first connected window scene with the root view, puts the
+// window on the first connected window scene with the root view, has the
+// editor keep its typed texts before the window closes or the process ends,
+// puts the
 // title-bar toolbar on the scene, trims the menu bar and adds the Help menu,
 // turns messages from the watch link into one-hour calendar events, and logs
 // the text of a search bar it is the delegate of.
@@ -50,6 +52,11 @@ public:
 
   bool didFinishLaunchingWithOptions(uikit::UIApplication& application,
                                      const uikit::LaunchOptions& launchOptions) override;
+  // The window closes (and so the application quits) once the editor has
+  // kept what was typed in its entry; a refused save keeps it open, with
+  // the save's alert. At SIGTERM a refused save is only logged.
+  bool windowShouldClose();
+  void applicationWillTerminate(uikit::UIApplication& application, std::function<void()> finished) override;
 
   // Title-bar toolbar.
   void configureMenuBar(uikit::UIWindowScene& windowScene);
@@ -96,4 +103,5 @@ private:
   std::unique_ptr<uikit::UIWindow> window_;
   std::shared_ptr<TabManager> tabManager_;
   std::shared_ptr<AppStateSidebars> appState_;
+  bool typedTextsKept_ = false; // the next close needs no keeping
 };

@@ -5,15 +5,19 @@
 // resetting an entry; the cover; the web-page panel's zoom; the drawing), and
 // the views of the editing screen's labels, panels, hashtag row and buttons.
 //
-// Timed steps of an opening carry the opening they belong to: a step whose
-// entry is no longer the open one does nothing, so one entry's lines never
-// reach another's texts.
+// One value, `owner`, says whose texts the editor holds (see EditorTexts):
+// openings set it, saves check it and move it on, and every delayed step
+// checks it before it writes, so one entry's lines never reach another's
+// texts or file.
 
 #include "assistant/JournalItem.h"
+
+#include "appstate/EntrySwitch.h"
 
 #include "appstate/DeleteTriggered.h"
 #include "foundation/DateFormatter.h"
 #include "assistant/InteractiveSessionData.h"
+#include "entrytext/EntryText.h"
 #include "entrytext/TopicBlock.h"
 #include "foundation/Error.h"
 #include "media/SharedViewModel.h"
@@ -43,6 +47,27 @@ struct EntryKey {
   QString text;
   static EntryKey of(const DiaryEntry& entry) { return {entry.id, entry.text}; }
   bool operator==(const EntryKey&) const = default;
+};
+
+// "These texts belong to entry X, opened at version V." Each opening has its
+// own number and names its entry at once; its version (the title and text it
+// read, and the editor's texts they split into) comes when it completes.
+// Until then the texts are nobody's: saves and chosen blocks wait for it.
+struct EditorTexts {
+  struct Version {
+    QString title;
+    QString text; // the entry's full text, as opened or last saved
+    SplitEntryText split;
+  };
+  quint64 opening = 0;
+  DiaryEntry entry; // X as opened, with the identifier its first save gave it
+  std::optional<Version> version;
+  bool isStored = false; // read from the calendar or saved there since
+  // What the editor itself wrote into the bound entry for X: the binding's
+  // change to one of these is no new opening.
+  std::vector<EntryKey> written;
+  // Asked for while the opening reads the entry; run once it has.
+  std::vector<std::function<void()>> whenOpened;
 };
 
 struct DetailView {
@@ -186,15 +211,11 @@ struct DetailView {
   ui::State<QColor> colorBack{QColor(Qt::gray)};
   // The entry header's date: "h.mm a, EEEE d MMMM" in the user's locale.
   std::shared_ptr<const foundation::DateFormatter> dateFormatter = headerDateFormatter();
-  // The opening the editor shows: bumped by every `initializeEntry`, checked
-  // by its timed steps.
-  ui::State<quint64> opening{0};
-  // From an opening until its step that reads the entry's text.
-  ui::State<bool> isOpeningPending{false};
-  // What the editor's own saves wrote into the binding (the composed text)
-  // and got back (the stored entry): the binding's change to one of them is
-  // no new opening. Forgotten at the next opening.
-  ui::State<std::vector<EntryKey>> ownEntries{};
+  // Whose texts the editor holds.
+  ui::State<EditorTexts> owner{};
+  // The editor's keeper on the entry switch, owned by its node.
+  ui::StateObject<EntrySwitch::Keeper> switchKeeper{};
+  std::shared_ptr<EntrySwitch> entrySwitch = EntrySwitch::shared();
   // A failed save or delete, shown in an alert with its description.
   ui::State<bool> showErrorAlert{false};
   ui::State<QString> errorMessage{};
@@ -247,7 +268,18 @@ struct DetailView {
   // The first screen's choice is made: the editing screen, the chosen block
   // in the texts, a save a second later.
   void selectionComplete() const;
-  void appendChosenBlockOnceOpened(quint64 chosenFor, const BlockWriter& write) const;
+  // Appends the chosen block to the texts once the opening has read them,
+  // and saves it a second later if the texts are still that entry's.
+  void appendChosenBlock(const BlockWriter& write) const;
+  // The new-entry screen's bookmark: the entry's one page line, then a save.
+  void addWebPage(const QString& address) const;
+  // Saves the texts when they differ from what was opened (title or text),
+  // through the same save as "Save"; answers whether they are kept.
+  void keepTypedTexts(EntrySwitch::Answer answer) const;
+  bool hasTypedTexts() const;
+  // The journal store's refreshed list: a newer version of the open entry
+  // is shown when nothing was typed in it.
+  void storeRefreshed(const std::vector<DiaryEntry>& listed) const;
   // The embedded browser's new entry for the page it shows.
   void newEntryForBrowserPage() const;
   // The entry header's and the content area's new entry.
@@ -300,13 +332,24 @@ private:
   void showJournalsTab() const { selectedTab.set(1); }
   void showProjectsTab() const { selectedTab.set(2); }
   void showError(const foundation::Error& error) const;
-  // The save and the deletion, with what only their success may run. The
-  // save stores `composed`, else the texts composed.
-  void save(std::function<void()> afterSuccess, std::optional<QString> composed = std::nullopt) const;
+  // The save and the deletion, with what only their success (or a failed
+  // save) may run. The save stores `composed`, else the texts composed, under
+  // the entry the texts belong to; it waits for an opening that has not read
+  // its entry yet.
+  void save(std::function<void()> afterSuccess, std::optional<QString> composed = std::nullopt,
+            std::function<void()> afterFailure = {}) const;
   QString composedText() const;
-  void rememberOwnEntry(const DiaryEntry& written) const;
+  // Runs `step` now if the opening has read the entry, else once it has.
+  void whenOpened(std::function<void()> step) const;
+  // Whether the owner is still the one of opening `opening`.
+  bool owns(quint64 opening) const { return owner.get().opening == opening; }
+  void openingRead(quint64 opening, const DiaryEntry& read) const;
+  void rememberWritten(const DiaryEntry& written) const;
   bool isOwnEntry(const EntryKey& key) const;
   void entryChanged(const DiaryEntry& shown) const;
+  // The new entry of the main screen, once the open entry's texts are kept.
+  void openNewEntry() const;
+  void attachToSwitch() const;
   void mainTabChanged() const;
   ui::Element contentBackground() const;
   ui::Element entryHeader() const;

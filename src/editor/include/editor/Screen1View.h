@@ -62,6 +62,8 @@ struct Screen1View {
   ui::Binding<QString> newBookmarkURL;
   std::function<void()> newEntryAction;
   std::function<void()> SaveorUpdate;
+  // Puts a picked bookmark's page line in the entry and saves it.
+  std::function<void(const QString& address)> addWebPage;
   ui::Binding<bool> closeScreen1; // "Close" keeps the editor on its first screen
   ui::Binding<DiaryEntry> entry;
   ui::State<bool> showJournalChoices{true};

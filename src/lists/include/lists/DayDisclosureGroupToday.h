@@ -1,9 +1,9 @@
 #pragma once
 // One day's entry cards in the Today sidebar. A tap on a card acts 1.0 s
 // later: the editor goes to its editing screen on the Home tab and, unless
-// the open entry was tapped, the open entry is saved through the shared
-// journal store before the tapped one opens. The list's first tap opens
-// without saving. A refused save keeps the open entry, with its edits, and
+// the open entry was tapped, the tapped one opens through the entry switch,
+// which has the editor keep what was typed in the open entry first. A
+// refused save keeps the open entry, with its typed texts, and the editor
 // shows the store's message.
 
 #include "lists/EntryView.h"
@@ -43,9 +43,6 @@ struct DayDisclosureGroupToday {
 
   ui::Environment<&ui::EnvironmentValues::idiom> idiom{};
   ui::State<bool> isLoading{false};
-  ui::State<bool> isFirstTap{true};
-  ui::State<bool> showSaveError{false};
-  ui::State<QString> saveErrorMessage{};
 
   ui::Element body() const;
   // The same list again: the same day, open entry, stores and flags. The
@@ -56,6 +53,4 @@ struct DayDisclosureGroupToday {
   ui::Element entryViewWithTapGesture(const DiaryEntry& entry) const;
   void handleEntryTap(const DiaryEntry& entry) const;
   void switchToEntry(const DiaryEntry& entry) const;
-  // Saves through the shared store; the completion hears whether it was saved.
-  void SaveorUpdate(const DiaryEntry& entry, std::function<void(bool saved)> completion) const;
 };

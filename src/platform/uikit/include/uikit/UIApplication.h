@@ -63,7 +63,8 @@ private:
 
 // The entry point: starts Qt, makes the delegate, connects one window scene on
 // the primary screen, finishes launching and runs the event loop. A launch
-// that fails, leaving no window, ends the process with status 1.
+// that fails, leaving no window, ends the process with status 1. SIGTERM
+// tells the delegate the application will terminate, then ends the loop.
 int UIApplicationMain(int argc, char** argv,
                       const std::function<std::unique_ptr<UIApplicationDelegate>()>& makeDelegate);
 

@@ -1,7 +1,10 @@
 #pragma once
-// The application's delegate: told when launching has finished.
+// The application's delegate: told when launching has finished and when
+// the process is asked to end.
 
 #include <QVariantMap>
+
+#include <functional>
 
 namespace uikit {
 
@@ -14,6 +17,9 @@ public:
   // application(_:didFinishLaunchingWithOptions:); the result tells whether launching succeeded.
   virtual bool didFinishLaunchingWithOptions(UIApplication& application,
                                              const LaunchOptions& launchOptions) = 0;
+  // applicationWillTerminate(_:), told when the process is asked to end
+  // (SIGTERM); the process ends once `finished` runs.
+  virtual void applicationWillTerminate(UIApplication&, std::function<void()> finished) { finished(); }
 };
 
 } // namespace uikit

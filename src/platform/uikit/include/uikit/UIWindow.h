@@ -9,9 +9,11 @@
 
 #include <QRectF>
 
+#include <functional>
 #include <memory>
 
 class QMainWindow;
+class QObject;
 class QToolBar;
 class QMenuBar;
 
@@ -36,6 +38,10 @@ public:
   bool isHidden() const;
   QRectF frame() const;
   void setFrame(const QRectF& frame);
+  // Asked before the window closes (its close button, "Close Window", the
+  // application's quit): false keeps it open. `close` asks it too.
+  void setShouldClose(std::function<bool()> shouldClose);
+  void close();
 
   // The Qt side, for the layers that place widgets in the window and for tests.
   QMainWindow* qWindow() const { return window_.get(); }
@@ -52,6 +58,7 @@ private:
   std::unique_ptr<UIViewController> rootViewController_;
   std::unique_ptr<QMainWindow> window_; // destroyed first: it deletes the root view
   QToolBar* toolBar_ = nullptr;
+  std::unique_ptr<QObject> closeFilter_;
 };
 
 } // namespace uikit

@@ -1,0 +1,37 @@
+#pragma once
+// The one way out of the entry open in the editor. Everything that opens
+// another entry (the Today cards, the search results, and any list of cards
+// that opens entries) goes through `open`, and the window's close and the
+// application's quit ask `keepTypedTexts`. The editor on screen puts its
+// keeper here: it saves what was typed in its entry when that differs from
+// what it opened, once, and answers whether the entry may be left (a refused
+// save keeps the entry and its texts, and the editor says why). With no
+// editor on screen every way out is free.
+
+#include <functional>
+#include <memory>
+#include <vector>
+
+class EntrySwitch {
+public:
+  using Answer = std::function<void(bool kept)>;
+  using Keeper = std::function<void(Answer)>;
+
+  // One per home, as the journal store.
+  static const std::shared_ptr<EntrySwitch>& shared();
+
+  // Runs `openNext` once the open entry's typed texts are kept; a refused
+  // save runs `refused` instead.
+  void open(std::function<void()> openNext, std::function<void()> refused = {});
+  // Answers whether the open entry's typed texts are kept. Asks made while
+  // a keeping runs get its answer: the texts are saved once.
+  void keepTypedTexts(Answer answer);
+
+  // The editor's part: the keeper is asked while it lives (the editor's
+  // node owns it), the latest attached one.
+  void attach(std::weak_ptr<Keeper> keeper) { keeper_ = std::move(keeper); }
+
+private:
+  std::weak_ptr<Keeper> keeper_;
+  std::vector<Answer> waiting_;
+};
