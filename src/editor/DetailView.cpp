@@ -20,6 +20,20 @@ using foundation::Private;
 using foundation::MainQueue::async;
 using foundation::MainQueue::asyncAfter;
 
+namespace {
+
+// The entry with the title and text the calendar holds for it now.
+DiaryEntry currentVersion(const DiaryEntry& shown) {
+  const auto item = AuthorizationManager::shared()->eventStore().calendarItemWithIdentifier(shown.id);
+  if (!item) return shown;
+  DiaryEntry current = shown;
+  current.eventName = item->title;
+  current.text = item->notes.value_or(QString());
+  return current;
+}
+
+} // namespace
+
 // --- reading and writing the entry's lines ----------------------------------
 
 void DetailView::updateEditingText(const QString& from) const {
@@ -148,18 +162,24 @@ void DetailView::initializeEntry(const DiaryEntry& shown) const {
   });
   asyncAfter(0.6, [self, thisOpening, shown] {
     if (!self.owns(thisOpening)) return;
-    const SplitEntryText split = splitForEditor(shown.text, {});
+    // A list can hold an older copy of the entry than the calendar does.
+    const DiaryEntry read = currentVersion(shown);
+    if (read.text != shown.text || read.eventName != shown.eventName) {
+      self.rememberWritten(read);
+      if (self.entry.get().id == read.id) self.entry.set(read);
+    }
+    const SplitEntryText split = splitForEditor(read.text, {});
     self.editingText.set(split.editingText);
     self.extractedReferences.set(split.extractedReferences);
-    self.readTags(shown);
+    self.readTags(read);
     if (self.photoChecker)
-      self.photoChecker->fetchPhotosByIdentifiers(self.parsePhotoIdentifiers(shown.text));
-    async([self, thisOpening, shown] {
+      self.photoChecker->fetchPhotosByIdentifiers(self.parsePhotoIdentifiers(read.text));
+    async([self, thisOpening, read] {
       if (!self.owns(thisOpening)) return;
       self.done.set(!self.categoryTags.get().isEmpty() || !self.projectTags.get().isEmpty());
-      self.text.set(shown.text);
-      self.colorBack.set(shown.associatedColor);
-      self.openingRead(thisOpening, shown);
+      self.text.set(read.text);
+      self.colorBack.set(read.associatedColor);
+      self.openingRead(thisOpening, read);
     });
     if (self.screenNumber.get() != 2) return;
     asyncAfter(0.1, [self, thisOpening] {

@@ -136,7 +136,8 @@ void DetailView::selectionComplete() const {
 void DetailView::appendChosenBlock(const BlockWriter& write) const {
   const DetailView self = *this;
   whenOpened([self, write] {
-    self.text.set(write(self.text.get()));
+    // Onto the texts as they are, typed words included.
+    self.text.set(write(self.composedText()));
     // The block joins the reference lines now, so the save below finds it
     // whichever input the editing screen shows.
     self.updateEditingText(self.text.get());
@@ -150,8 +151,11 @@ void DetailView::appendChosenBlock(const BlockWriter& write) const {
 void DetailView::addWebPage(const QString& address) const {
   const DetailView self = *this;
   whenOpened([self, address] {
-    // One page per entry: the page line is replaced, not repeated.
-    self.extractedReferences.set(withWebPageLine(self.extractedReferences.get(), address));
+    // One page per entry: the page line is replaced, not repeated. Reference
+    // lines are joined by line feeds; none comes before the first.
+    QString references = withWebPageLine(self.extractedReferences.get(), address);
+    if (references.startsWith(u'\n')) references.remove(0, 1);
+    self.extractedReferences.set(references);
     self.SaveorUpdate();
   });
 }
