@@ -346,6 +346,10 @@ void DetailView::save(std::function<void()> afterSuccess, std::optional<QString>
   readTags(edited);
 }
 
+bool DetailView::isOpenEntrySavedElsewhere(const DiaryEntry& shown) const {
+  return shown.id == owner.get().entry.id && currentVersion(shown).text == shown.text;
+}
+
 void DetailView::keepTypedTexts(EntrySwitch::Answer answer) const {
   if (!hasTypedTexts()) {
     answer(true);

@@ -111,8 +111,9 @@ Element DetailView::contentBackground() const {
 
 void DetailView::entryChanged(const DiaryEntry& shown) const {
   // The binding has moved on, but the texts are still the last entry's:
-  // what was typed in them is saved under that entry.
-  keepTypedTexts([](bool) {});
+  // what was typed in them is saved under that entry, unless the entry was
+  // just saved elsewhere with them.
+  if (!isOpenEntrySavedElsewhere(shown)) keepTypedTexts([](bool) {});
   initializeEntry(shown);
   const DetailView self = *this;
   const quint64 opening = owner.get().opening;

@@ -4,6 +4,7 @@
 // program's change met with and without typed text.
 
 #include "EditorFixture.h"
+#include "SavedEntry.h"
 
 #include "appstate/EntrySwitch.h"
 #include "eventkit/EventStore.h"
@@ -168,6 +169,24 @@ TEST_F(WayOutTest, AnotherProgramsChangeIsShownWhenNothingWasTypedAndRefusedOver
   EXPECT_NE(host->text("The calendar item was changed by another program since it was read, so it was not "
                        "overwritten."),
             nullptr);
+}
+
+// A strip of the Home tab saves the open entry with the editor's texts and a
+// line of its own, and hands the saved entry back: nothing is refused.
+TEST_F(WayOutTest, TheOpenEntrySavedElsewhereWithTheTextsOpensWithoutARefusal) {
+  mount();
+  const DiaryEntry stored = open("Walk");
+  creator->editingText.set("Walk, typed");
+  host->settle();
+  DiaryEntry withSong = creator->entry.get();
+  withSong.text = "Walk, typed\nSongUID: 7|Song|Artist";
+  const DiaryEntry saved = testsupport::savedThroughSharedStore(clock, withSong);
+  creator->entry.set(saved);
+  host->settle();
+  advance(1.5);
+  EXPECT_EQ(notesInCalendarFile(stored.id), "Walk, typed\nSongUID: 7|Song|Artist");
+  EXPECT_EQ(creator->editingText.get(), "Walk, typed");
+  EXPECT_FALSE(editor->showErrorAlert.get());
 }
 
 } // namespace

@@ -347,6 +347,9 @@ private:
   void rememberWritten(const DiaryEntry& written) const;
   bool isOwnEntry(const EntryKey& key) const;
   void entryChanged(const DiaryEntry& shown) const;
+  // The open entry, saved elsewhere in the application with the editor's
+  // texts (as the music strip does): the calendar holds `shown` as it is.
+  bool isOpenEntrySavedElsewhere(const DiaryEntry& shown) const;
   // The new entry of the main screen, once the open entry's texts are kept.
   void openNewEntry() const;
   void attachToSwitch() const;
