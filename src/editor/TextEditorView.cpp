@@ -49,7 +49,7 @@ AiSlot aiSlotFor(const QString& text) {
 
 SplitEntryText splitForEditor(const QString& text, const QString& extractedReferences) {
   SplitEntryText split = updateEditingText(text, extractedReferences);
-  if (extractedReferences.isEmpty() && split.editingText.endsWith(u'\n')) split.editingText.chop(1);
+  while (split.editingText.endsWith(u'\n')) split.editingText.chop(1);
   return split;
 }
 

@@ -53,7 +53,7 @@ TEST(WayOutOfTheEditor, TypedWordsAreSavedBeforeAnotherCardOpensAndOnlyThen) {
   main.host->advance(2.5);
   EXPECT_EQ(main.screen().selectedEntry.get().id, alpha.id);
   EXPECT_EQ(notesInFile(beta.id), "Beta words");
-  EXPECT_EQ(main.screen().editingText.get(), "Alpha words, and typed\n");
+  EXPECT_EQ(main.screen().editingText.get(), "Alpha words, and typed");
 }
 
 // The window closes once the editor's keeper has kept the typed texts; a

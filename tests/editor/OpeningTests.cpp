@@ -23,7 +23,7 @@ TEST_F(OpeningTest, EmptiesTheTextsAfterATenthAndReadsTheEntryAtSixTenths) {
   EXPECT_FALSE(creator->done.get());
 
   advance(0.1);
-  EXPECT_EQ(creator->editingText.get(), "Planned the week\n");
+  EXPECT_EQ(creator->editingText.get(), "Planned the week");
   EXPECT_EQ(creator->extractedReferences.get(),
             "Orvel Reference Topic Tags:   \n >>>> #Productivity\n > #Goals\n"
             " >> #Career Goals\n_____________________");

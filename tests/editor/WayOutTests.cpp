@@ -137,6 +137,17 @@ TEST_F(WayOutTest, AReopenedEntryKeepsItsTextAndTakesTypedWordsAtItsEnd) {
   show(creator->entry.get());
   advance(1.5);
   EXPECT_EQ(creator->editingText.get(), "Walk\nBy the river");
+
+  // Saved without reference lines, an entry ends in a line feed; typing at
+  // its end continues its last line.
+  creator = std::make_shared<Creator>();
+  mount();
+  const DiaryEntry plain = open("Walk\n");
+  EXPECT_EQ(creator->editingText.get(), "Walk");
+  creator->editingText.set(creator->editingText.get() + " by the river");
+  editor->SaveorUpdate();
+  host->settle();
+  EXPECT_EQ(notesInCalendarFile(plain.id), "Walk by the river\n");
 }
 
 // Another program rewrites the open entry's file.

@@ -21,9 +21,9 @@
 enum class AiSlot { none, options, aiUsed };
 AiSlot aiSlotFor(const QString& text);
 
-// The split the editor shows: that of the entry-text rules, without the
-// empty line their join of `text` and empty held references adds at the end,
-// so text typed at the end of an entry follows its last line.
+// The split the editor shows: that of the entry-text rules, without empty
+// lines at the end of the user's lines (the rules' join adds one, and a save
+// trims them), so text typed at the end of an entry follows its last line.
 SplitEntryText splitForEditor(const QString& text, const QString& extractedReferences);
 
 // The split as the column comes on screen: the reference lines of `text`
