@@ -35,24 +35,9 @@ void ProjectListView::createList() const {
 
 Element ProjectListView::reminderList(const Calendar& list) const {
   const auto tasks = model.shared();
-  const QString identifier = list.calendarIdentifier;
-  const auto& byList = tasks->reminders.get();
-  const auto entry = byList.find(identifier);
-  static const std::vector<eventkit::ReminderPtr> none;
-  const auto& rows = entry == byList.end() ? none : entry->second;
+  const auto& rows = tasks->remindersIn(list.calendarIdentifier);
   const Binding<RemindersByList> reminders = bind(tasks, &ReminderListModel::reminders);
-  const Binding<bool> isLoadingAgain(
-      [tasks, identifier] {
-        const auto& flags = tasks->isLoadingAgain.get();
-        const auto flag = flags.find(identifier);
-        return flag != flags.end() && flag->second;
-      },
-      [tasks, identifier](const bool& busy) {
-        auto flags = tasks->isLoadingAgain.get();
-        if (flags[identifier] == busy) return;
-        flags[identifier] = busy;
-        tasks->isLoadingAgain.set(std::move(flags));
-      });
+  const Binding<bool> isLoadingAgain = tasks->busyFlag(list.calendarIdentifier);
   const auto fetch = [tasks] { tasks->fetchReminderLists(); };
   const Element content = VStack(
       {ForEach(

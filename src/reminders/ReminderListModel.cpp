@@ -206,6 +206,25 @@ void ReminderListModel::reportFailure(const QString& line) {
   failure.set(line);
 }
 
+const std::vector<ReminderPtr>& ReminderListModel::remindersIn(const QString& calendarIdentifier) const {
+  static const std::vector<ReminderPtr> none;
+  const auto& byList = reminders.get();
+  const auto entry = byList.find(calendarIdentifier);
+  return entry == byList.end() ? none : entry->second;
+}
+
+ui::Binding<bool> ReminderListModel::busyFlag(const QString& calendarIdentifier) {
+  const auto model = shared_from_this();
+  const auto isBusy = [model, calendarIdentifier] {
+    const auto& flags = model->isLoadingAgain.get();
+    const auto flag = flags.find(calendarIdentifier);
+    return flag != flags.end() && flag->second;
+  };
+  return ui::Binding<bool>(isBusy, [model, calendarIdentifier, isBusy](const bool& busy) {
+    if (isBusy() != busy) model->setBusy(calendarIdentifier, busy);
+  });
+}
+
 void ReminderListModel::setBusy(const QString& calendarIdentifier, bool busy) {
   std::map<QString, bool> flags = isLoadingAgain.get();
   flags[calendarIdentifier] = busy;

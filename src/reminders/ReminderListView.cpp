@@ -56,24 +56,9 @@ void ReminderListView::disappear(const std::shared_ptr<ReminderListModel>& board
 Element ReminderListView::reminderList(const Calendar& list) const {
   const ReminderListView self = *this;
   const auto board = model.shared();
-  const QString identifier = list.calendarIdentifier;
-  const auto& byList = board->reminders.get();
-  const auto entry = byList.find(identifier);
-  static const std::vector<eventkit::ReminderPtr> none;
-  const auto& rows = entry == byList.end() ? none : entry->second;
+  const auto& rows = board->remindersIn(list.calendarIdentifier);
   const Binding<RemindersByList> reminders = bind(board, &ReminderListModel::reminders);
-  const Binding<bool> isLoadingAgain(
-      [board, identifier] {
-        const auto& flags = board->isLoadingAgain.get();
-        const auto flag = flags.find(identifier);
-        return flag != flags.end() && flag->second;
-      },
-      [board, identifier](const bool& busy) {
-        auto flags = board->isLoadingAgain.get();
-        if (flags[identifier] == busy) return;
-        flags[identifier] = busy;
-        board->isLoadingAgain.set(std::move(flags));
-      });
+  const Binding<bool> isLoadingAgain = board->busyFlag(list.calendarIdentifier);
   const auto fetch = [board] { board->fetchReminderLists(); };
   const Element rowsStack = VStack(
       {ForEach(

@@ -11,6 +11,7 @@
 #include "eventkit/EventStore.h"
 #include "eventkit/Reminder.h"
 #include "foundation/MainQueue.h"
+#include "ui/Binding.h"
 #include "ui/ObservableObject.h"
 
 #include <QString>
@@ -93,6 +94,11 @@ public:
 
   // Writes the line to the log and shows it in the alert.
   void reportFailure(const QString& line);
+
+  // The incomplete reminders held for the list; none while it holds none.
+  const std::vector<eventkit::ReminderPtr>& remindersIn(const QString& calendarIdentifier) const;
+  // The list's busy flag as a binding for its rows; it keeps the model alive.
+  ui::Binding<bool> busyFlag(const QString& calendarIdentifier);
 
 private:
   struct FetchRound;
