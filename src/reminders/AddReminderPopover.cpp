@@ -1,5 +1,7 @@
 #include "reminders/AddReminderPopover.h"
 
+#include "ReminderLooks.h"
+
 #include "reminders/ReminderListModel.h"
 #include "reminders/ReminderRow.h"
 
@@ -9,11 +11,10 @@
 #include "foundation/Log.h"
 
 using namespace ui;
+using reminderlooks::rounded;
 using foundation::Date;
 
 namespace {
-
-Font rounded(Font font = Font::body) { return font.design(FontDesign::rounded); }
 
 Element logo() {
   return Image(logoImage()).resizable().scaledToFit().cornerRadius(12).frame(FixedFrame{.width = 40, .height = 40});

@@ -1,21 +1,15 @@
 #include "reminders/ProjectListView.h"
 
+#include "ReminderLooks.h"
+
 #include "reminders/ProjectReminderItemView.h"
 
 #include "foundation/MainQueue.h"
 
 using namespace ui;
+using reminderlooks::rounded;
+using reminderlooks::groupedPill;
 using eventkit::Calendar;
-
-namespace {
-
-Font rounded(Font font = Font::body) { return font.design(FontDesign::rounded); }
-
-Element groupedPill(Element button) {
-  return button.padding(5).background(Color::systemGroupedBackground).background(Color::white).cornerRadius(15);
-}
-
-} // namespace
 
 std::vector<Calendar> ProjectListView::matchingLists(const ReminderLists& lists, const QString& path) {
   const QString wanted = path.normalized(QString::NormalizationForm_C);

@@ -1,5 +1,7 @@
 #include "reminders/ReminderListView.h"
 
+#include "ReminderLooks.h"
+
 #include "reminders/AddReminderPopover.h"
 #include "reminders/ReminderItemView.h"
 
@@ -7,17 +9,9 @@
 #include "foundation/MainQueue.h"
 
 using namespace ui;
+using reminderlooks::rounded;
+using reminderlooks::groupedPill;
 using eventkit::Calendar;
-
-namespace {
-
-Font rounded(Font font = Font::body) { return font.design(FontDesign::rounded); }
-
-Element groupedPill(Element button) {
-  return button.padding(5).background(Color::systemGroupedBackground).background(Color::white).cornerRadius(15);
-}
-
-} // namespace
 
 void ReminderListView::openAddSheet(const Calendar& list) const {
   if (!model->reminderLists.get().contains(list.calendarIdentifier)) return;

@@ -1,5 +1,7 @@
 #include "reminders/ReminderRow.h"
 
+#include "ReminderLooks.h"
+
 #include "controls/Logo.h"
 #include "foundation/Calendar.h"
 #include "foundation/DateFormatter.h"
@@ -9,6 +11,7 @@
 #include <QDateTime>
 
 using namespace ui;
+using reminderlooks::rounded;
 using eventkit::ReminderPtr;
 using foundation::Date;
 using foundation::logLine;
@@ -17,8 +20,6 @@ namespace {
 
 const QString placeholderTitle = QStringLiteral("Enter title");
 const QString notFoundLine = QStringLiteral("Error: Reminder not found in the event store.");
-
-Font rounded(Font font = Font::body) { return font.design(FontDesign::rounded); }
 
 // The date as the log describes it, in UTC.
 QString describe(Date date) {
