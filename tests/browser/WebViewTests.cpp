@@ -65,7 +65,8 @@ TEST_F(WebViewMiniTest, ARedrawOnAnotherAddressLoadsTheFixedPageAgain) {
     ui::State<int> redraws{0};
     ui::Element body() const {
       auto redraws = this->redraws;
-      ui::Element page = help ? ui::Element(WebViewHelp{url}) : ui::Element(WebViewMini{url, ui::bind(panel, &Panel::webView)});
+      ui::Element page = help ? ui::Element(WebViewHelp{url})
+                              : ui::Element(WebViewMini{url, ui::bind(panel, &Panel::webView)});
       return ui::VStack(
           {page.frame(ui::FixedFrame{.height = 300}),
            ui::Button("Redraw " + QString::number(*redraws), [redraws] { redraws.set(*redraws + 1); })});
@@ -81,12 +82,47 @@ TEST_F(WebViewMiniTest, ARedrawOnAnotherAddressLoadsTheFixedPageAgain) {
     ASSERT_NE(view, nullptr);
     EXPECT_NE(dynamic_cast<CustomWKWebView*>(view), nullptr);
     ASSERT_TRUE(clock.runUntil([&] { return !view->isLoading() && view->url() == pages.url("/page"); }, 30));
-    EXPECT_EQ(pages.requestsFor("/page").front().header("User-Agent"), CustomWKWebView::desktopUserAgent.toUtf8());
+    EXPECT_EQ(pages.requestsFor("/page").front().header("User-Agent"),
+              CustomWKWebView::desktopUserAgent.toUtf8());
     view->load(webkit::URLRequest(pages.url("/elsewhere")));
     ASSERT_TRUE(
         clock.runUntil([&] { return !view->isLoading() && view->url() == pages.url("/elsewhere"); }, 30));
     host.tap("Redraw 0");
     ASSERT_TRUE(clock.runUntil([&] { return pages.requestsFor("/page").size() == 2; }, 30)) << help;
+  }
+}
+
+// A help page's window.close() closes the sheet that shows it; the same
+// page on the screen itself stays.
+TEST_F(WebViewMiniTest, APagesCloseEndsItsSheetAndOnTheScreenNothing) {
+  struct Screen {
+    QUrl url;
+    bool inSheet;
+    ui::State<bool> showing{false};
+    ui::Element body() const {
+      auto showing = this->showing;
+      ui::Element page = inSheet ? ui::Element(ui::Text("Screen")) : ui::Element(WebViewHelp{url});
+      return ui::VStack({page.frame(ui::FixedFrame{.height = 300}),
+                         ui::Button("Help", [showing] { showing.set(true); })})
+          .sheet(showing.binding(),
+                 [url = url] { return ui::Element(WebViewHelp{url}).frame(ui::FixedFrame{.height = 300}); });
+    }
+  };
+  for (bool inSheet : {true, false}) {
+    ui::TestHost host(Screen{server.url("/page"), inSheet});
+    if (inSheet) host.tap("Help");
+    ASSERT_EQ(host.presentations().size(), inSheet ? 1u : 0u);
+    auto* view = static_cast<webkit::WKWebView*>(ui::hostedWidget(*host.role("webView")));
+    ASSERT_NE(view, nullptr);
+    ASSERT_TRUE(clock.runUntil([&] { return !view->isLoading() && view->url() == server.url("/page"); }, 30));
+    evaluate(*view, "window.close(); 'closed'");
+    clock.runUntil([&] { return host.presentations().empty(); }, inSheet ? 30 : 2);
+    host.settle();
+    EXPECT_TRUE(host.presentations().empty()) << inSheet;
+    if (!inSheet) {
+      ASSERT_NE(host.role("webView"), nullptr);
+      EXPECT_EQ(view->url(), server.url("/page"));
+    }
   }
 }
 
