@@ -6,14 +6,13 @@
 
 #include "browser/WebViewHelp.h"
 #include "browser/WebViewMini.h"
+#include "controls/PageSetting.h"
 #include "entrytext/AttachmentLines.h"
 #include "foundation/Log.h"
 #include "foundation/MainQueue.h"
 #include "media/PhotoCheckerViewModel.h"
 #include "placeholders/Placeholders.h"
 #include "reminders/ProjectListView.h"
-
-#include "PageSetting.h"
 
 using namespace ui;
 using foundation::logLine;

@@ -3,13 +3,11 @@
 #include "editor/aiOptions.h"
 
 #include "assistant/InteractiveViewsMini.h"
-#include "assistant/TokenManager.h"
+#include "assistant/SignInCompletion.h"
 #include "auth/SignInWithAppleButton.h"
 #include "controls/Logo.h"
+#include "controls/PageSetting.h"
 #include "foundation/Log.h"
-#include "uikit/UIApplication.h"
-
-#include "PageSetting.h"
 
 using namespace ui;
 using foundation::logLine;
@@ -71,33 +69,13 @@ void TextEditorView::toggleMagnifier() const {
 }
 
 void TextEditorView::signInCompleted(const foundation::Result<auth::AuthorizationAppleIDCredential>& result) const {
-  if (!result.ok()) {
-    logLine("Sign in with Apple failed: ", result.error().localizedDescription());
-    isSignedIn.set(false);
-    return;
-  }
-  isSignedIn.set(true);
-  showSignInPopover.set(false);
-  textEditorHeight.set(tallHeight);
-  const std::shared_ptr<TokenManager>& tokens = TokenManager::shared();
-  tokens->setUserID(result.value().user);
-  tokens->loadTokenBalance([](const std::optional<qint64>& balance, const std::optional<foundation::Error>& error) {
-    if (balance)
-      logLine("Token balance loaded: ", *balance);
-    else if (error)
-      logLine("Failed to load token balance: ", error->localizedDescription());
-  });
+  if (::signInCompleted(result, isSignedIn, showSignInPopover.binding())) textEditorHeight.set(tallHeight);
 }
 
 void TextEditorView::closeSignIn() const {
   showSignInPopover.set(false);
   isAiOn.set(false);
   textEditorHeight.set(normalHeight);
-}
-
-void TextEditorView::openPrivacyPage() {
-  if (const auto url = pageSetting(QStringLiteral("privacyPageURL"), QStringLiteral("the link does nothing.")))
-    uikit::UIApplication::shared().open(*url);
 }
 
 Element TextEditorView::body() const {
@@ -244,7 +222,7 @@ Element TextEditorView::signInPopoverContent() const {
                  Element(auth::SignInWithAppleButton{[self](const auto& result) { self.signInCompleted(result); }})
                      .frame(FixedFrame{.width = 180, .height = 45})
                      .padding(),
-                 blueButton("Privacy Policy", Font::caption, [] { openPrivacyPage(); })})
+                 blueButton("Privacy Policy", Font::caption, openPrivacyPage)})
       .padding()
       .frame(FixedFrame{.width = 300, .height = 300});
 }

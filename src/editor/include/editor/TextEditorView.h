@@ -65,8 +65,6 @@ struct TextEditorView {
   // The sign-in sheet's outcomes.
   void signInCompleted(const foundation::Result<auth::AuthorizationAppleIDCredential>& result) const;
   void closeSignIn() const;
-  // Hands the `privacyPageURL` setting's page to the desktop.
-  static void openPrivacyPage();
 
 private:
   ui::Element editorColumn() const;

@@ -1,5 +1,5 @@
 #pragma once
-// Page address settings of the editor's panels and links.
+// Page address settings of the screens' panels and links.
 
 #include <QString>
 #include <QUrl>
@@ -11,3 +11,7 @@
 // and saying what follows: "The setting <name> holds no http or https
 // address: <unusable>".
 std::optional<QUrl> pageSetting(const QString& name, const std::optional<QString>& unusable = std::nullopt);
+
+// The "Privacy Policy" link of every sign-in card: hands the `privacyPageURL`
+// setting's page to the desktop, or does nothing but log that line.
+void openPrivacyPage();
