@@ -24,11 +24,38 @@ QImage drawLogo() {
   return image;
 }
 
+QImage drawSleep() {
+  constexpr int side = 160;
+  QImage image(side, side, QImage::Format_ARGB32_Premultiplied);
+  image.fill(Qt::transparent);
+  QPainter painter(&image);
+  painter.setRenderHint(QPainter::Antialiasing);
+  painter.setPen(Qt::NoPen);
+  painter.setBrush(QColor(28, 36, 84));
+  painter.drawRoundedRect(QRectF(0, 0, side, side), 36, 36);
+  // The crescent: a disc less the disc that overlaps it up and to the right.
+  QPainterPath moon;
+  moon.addEllipse(QRectF(32, 36, 88, 88));
+  QPainterPath shadow;
+  shadow.addEllipse(QRectF(62, 20, 80, 80));
+  painter.setBrush(QColor(255, 236, 170));
+  painter.drawPath(moon.subtracted(shadow));
+  painter.setBrush(Qt::white);
+  painter.drawEllipse(QPointF(122, 112), 5, 5);
+  painter.drawEllipse(QPointF(108, 134), 3, 3);
+  return image;
+}
+
 } // namespace
 
 const QImage& logoImage() {
   static const QImage logo = drawLogo();
   return logo;
+}
+
+const QImage& sleepImage() {
+  static const QImage sleep = drawSleep();
+  return sleep;
 }
 
 const QImage& blueImage() {

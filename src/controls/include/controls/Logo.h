@@ -1,10 +1,12 @@
 #pragma once
 // The application's image assets, drawn once: "logo", a white leaf on a
-// rounded blue square at 160 × 160 pixels, and "blue", a blue gradient at
-// 256 × 256 pixels that stands in for a photo that is loading or missing.
-// Both are shown scaled to their frames.
+// rounded blue square at 160 × 160 pixels; "sleep", the AI asleep, a pale
+// crescent moon on a rounded night-blue square at 160 × 160 pixels; and
+// "blue", a blue gradient at 256 × 256 pixels that stands in for a photo that
+// is loading or missing. All are shown scaled to their frames.
 
 #include <QImage>
 
 const QImage& logoImage();
+const QImage& sleepImage();
 const QImage& blueImage();
