@@ -8,6 +8,8 @@
 #include "foundation/Log.h"
 #include "foundation/MainQueue.h"
 #include "foundation/UUID.h"
+#include "help/HelpView.h"
+#include "help/ProvideFeedback.h"
 #include "journals/TopicsView.h"
 #include "media/HorizontalMusicScrollView.h"
 #include "media/HorizontalPhotoScrollView.h"

@@ -1,7 +1,7 @@
 #include "app/HelpSheetView.h"
 
 #include "controls/LoadingView.h"
-#include "placeholders/Placeholders.h"
+#include "help/HelpView.h"
 
 using namespace ui;
 

@@ -85,6 +85,14 @@ TEST_F(HomeRowsTest, HelpButtonsExplainTheirRowUntilOk) {
   }
 }
 
+TEST_F(HomeRowsTest, TheHelpStripHoldsTheCollapsedHelpPanelAndTheFeedbackCard) {
+  MainScreen main;
+  EXPECT_NE(main.host->tree().text("Help"), nullptr);
+  EXPECT_EQ(main.host->tree().text("FAQs"), nullptr) << "collapsed";
+  EXPECT_EQ(main.host->tree().textContaining("contact the help desk"), nullptr);
+  EXPECT_NE(main.host->tree().text("Provide Feedback"), nullptr);
+}
+
 TEST_F(HomeRowsTest, AnOpenPhotosRowWithAccessShowsTheStripFedByTheScreen) {
   MainScreen main;
   setPhotoAccess(main.clock, AuthorizationStatus::authorized);

@@ -56,24 +56,6 @@ struct RightSidebar {
   ui::Element body() const { return placeholderBody("RightSidebar"); }
 };
 
-// The help panel of the help sheet and of the Home tab's help strip.
-struct HelpView {
-  ui::Binding<bool> showHelpRow;
-  ui::Binding<bool> showAskHuman;
-  ui::Binding<bool> showOrvelUpdates;
-  ui::Binding<QString> userEmail;
-  ui::Binding<QString> suggestionMail;
-  ui::Binding<bool> isShowingMailView;
-  ui::Element body() const { return placeholderBody("HelpView", 44); }
-};
-
-// The feedback card beside the help panel.
-struct ProvideFeedback {
-  ui::Binding<bool> showProvideFeedback;
-  bool showFeedbackForm = true;
-  ui::Element body() const { return placeholderBody("ProvideFeedback"); }
-};
-
 // The project manager of the Projects page.
 struct ProjectsView {
   ui::Binding<bool> isProjectSelected;
