@@ -2,6 +2,7 @@
 // FAQ and help page sheets on the Mac and on the tablet.
 #include "help/HelpView.h"
 
+#include "browser/CustomWKWebView.h"
 #include "browser/WebViewHelp.h"
 #include "foundation/Clock.h"
 #include "foundation/Settings.h"
@@ -124,6 +125,23 @@ TEST_F(HelpPanelTest, EachWebButtonShowsItsPageInASheetThatDoneCloses) {
     EXPECT_EQ(host->presentations().size(), 1u);
     host->tap("Done");
   }
+}
+
+TEST_F(HelpPanelTest, APagesCloseRequestClosesItsSheetAndNothingElse) {
+  const auto host = mount(true);
+  for (const char* button : {"FAQs", "Help"}) {
+    ASSERT_TRUE(host->tap(host->all([&](const Node& n) { return n.primitive().label() == button; }).back()));
+    ASSERT_EQ(host->presentations().size(), 1u) << button;
+    auto* view = dynamic_cast<CustomWKWebView*>(hostedWidget(*host->role("webView")));
+    ASSERT_NE(view, nullptr) << button;
+    view->webViewDidClose(*view);
+    host->settle();
+    EXPECT_TRUE(host->presentations().empty()) << button;
+    EXPECT_TRUE(state->showHelpRow.get()) << button;
+    EXPECT_TRUE(state->showAskHuman.get()) << button;
+  }
+  host->tap("FAQs");
+  EXPECT_EQ(host->presentations().size(), 1u) << "each flag was cleared, so a tap opens its sheet again";
 }
 
 TEST_F(HelpPanelTest, OnTheTabletThePageFollowsTheSheetsSize) {
