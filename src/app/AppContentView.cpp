@@ -8,6 +8,7 @@
 #include "appstate/NotificationNames.h"
 
 #include "controls/LoadingView.h"
+#include "controls/Looks.h"
 #include "foundation/Calendar.h"
 #include "foundation/MainQueue.h"
 #include "store/SettingsManager.h"
@@ -84,7 +85,7 @@ Element AppContentView::body() const {
 
 Element UsernameSheet::body() const {
   std::vector<Element> rows{
-      LogoImage(),
+      looks::logo(),
       Text("Welcome to Orvel!")
           .font(Font::title.weight(FontWeight::semibold).design(FontDesign::rounded))
           .padding(),
@@ -111,13 +112,7 @@ Element UsernameSheet::body() const {
                             "your Profile page.")));
   rows.push_back(If(!saveError.get().isEmpty(), message(saveError.get())));
   rows.push_back(
-      Button(save, Text("Save").font(Font::body.design(FontDesign::rounded)).foregroundColor(Color::blue))
-          .buttonStyle(ButtonStyle::plain())
-          .padding(5)
-          .background(Color::blue.opacity(0.2))
-          .background(Color::white)
-          .cornerRadius(15)
-          .padding());
+      looks::blueButton(save, Text("Save").font(looks::rounded()).foregroundColor(Color::blue)).padding());
   return VStack(std::move(rows)).padding();
 }
 

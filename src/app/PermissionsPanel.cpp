@@ -2,6 +2,7 @@
 
 #include "app/PrivacySettings.h"
 
+#include "controls/Looks.h"
 #include "controls/PrimaryButtonStyle.h"
 
 using namespace ui;
@@ -17,24 +18,16 @@ QString permissionsAlertMessage() {
 
 Element PermissionsPanel::body() const {
   const auto alertShown = showLearnMoreAlert;
-  const Element header = HStack({HStack({SymbolImage("shield.lefthalf.filled.badge.checkmark")
-                                             .foregroundColor(Color::black)
-                                             .font(Font::subheadline),
-                                         Text("Required Permissions")
-                                             .foregroundColor(Color::black)
-                                             .font(Font::subheadline.design(FontDesign::rounded))})
-                                     .padding(5)
-                                     .background(Color::yellow.opacity(0.2))
-                                     .background(Color::white)
-                                     .cornerRadius(15),
-                                 Button([alertShown] { alertShown.set(true); },
-                                        SymbolImage("questionmark.circle").foregroundColor(Color::blue))
-                                     .buttonStyle(ButtonStyle::plain())
-                                     .padding(5)
-                                     .background(Color::blue.opacity(0.2))
-                                     .background(Color::white)
-                                     .cornerRadius(15),
-                                 Spacer()});
+  const Element header = HStack(
+      {looks::pillOverWhite(HStack({SymbolImage("shield.lefthalf.filled.badge.checkmark")
+                                        .foregroundColor(Color::black)
+                                        .font(Font::subheadline),
+                                    Text("Required Permissions")
+                                        .foregroundColor(Color::black)
+                                        .font(looks::rounded(Font::subheadline))}),
+                            Color::yellow.opacity(0.2)),
+       looks::blueButton([alertShown] { alertShown.set(true); }, looks::blueSymbol("questionmark.circle")),
+       Spacer()});
   const Element explanation = HStack(
       {Text("For Orvel to function seamlessly, it needs access to your Photos, Calendar, and Reminders.")
            .font(Font::subheadline)

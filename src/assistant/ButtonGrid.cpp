@@ -1,5 +1,6 @@
 #include "assistant/ButtonGrid.h"
 
+#include "controls/Looks.h"
 #include "foundation/Log.h"
 
 using namespace ui;
@@ -7,15 +8,13 @@ using namespace ui;
 namespace {
 
 Element modeButton(const JournalItem& item, const std::function<void(const JournalItem&)>& action) {
-  return Button([action, item] { action(item); },
-                HStack({SymbolImage(item.symbol).foregroundColor(Color::gray).font(Font::headline),
-                        Text(item.title)
-                            .foregroundColor(Color::gray)
-                            .font(Font::headline.design(FontDesign::rounded))}))
-      .buttonStyle(ButtonStyle::plain())
-      .padding(5)
-      .background(ZStack({Color::white, uiColor(item.color).opacity(0.2)}))
-      .cornerRadius(15)
+  return looks::pillOverWhite(
+             Button(
+                 [action, item] { action(item); },
+                 HStack({SymbolImage(item.symbol).foregroundColor(Color::gray).font(Font::headline),
+                         Text(item.title).foregroundColor(Color::gray).font(looks::rounded(Font::headline))}))
+                 .buttonStyle(ButtonStyle::plain()),
+             looks::uiColor(item.color).opacity(0.2))
       .id(item.id);
 }
 
@@ -29,24 +28,6 @@ Element grid(const std::vector<JournalItem>& items, const std::function<void(con
 }
 
 } // namespace
-
-Color uiColor(SystemColor color) {
-  switch (color) {
-  case SystemColor::blue:
-    return Color::blue;
-  case SystemColor::red:
-    return Color::red;
-  case SystemColor::orange:
-    return Color::orange;
-  case SystemColor::green:
-    return Color::green;
-  case SystemColor::yellow:
-    return Color::yellow;
-  case SystemColor::clear:
-    break;
-  }
-  return Color::clear;
-}
 
 Element ButtonGrid::body() const { return grid(items, action); }
 

@@ -5,7 +5,7 @@
 #include "entrytext/AiConversation.h"
 #include "store/SettingsManager.h"
 
-#include "controls/Logo.h"
+#include "controls/Looks.h"
 #include "foundation/Log.h"
 #include "foundation/MainQueue.h"
 
@@ -42,18 +42,6 @@ Element tag(Element content) {
 }
 
 const Font tagFont = Font::subheadline.design(FontDesign::rounded).weight(FontWeight::semibold);
-
-Element logo(double side, double radius) {
-  return Image(logoImage()).resizable().scaledToFit().cornerRadius(radius).frame(FixedFrame{side, side});
-}
-
-Element tintedButton(std::function<void()> action, Element label) {
-  return Button(std::move(action), std::move(label))
-      .buttonStyle(ButtonStyle::plain())
-      .padding(5)
-      .background(ZStack({Color::white, Color::blue.opacity(0.2)}))
-      .cornerRadius(15);
-}
 
 // The name popover's content as a view of its own, so that it follows the
 // state it reads (the refusal of a name that could not be saved).
@@ -107,17 +95,18 @@ Element InteractiveViewsMini::chatArea() const {
 
 Element InteractiveViewsMini::turnView(const ChatInteraction& turn) const {
   const std::optional<JournalItem>& top = selectedTop.get();
-  const Color tint = (top ? uiColor(top->color) : Color::yellow).opacity(0.1);
+  const Color tint = (top ? looks::uiColor(top->color) : Color::yellow).opacity(0.1);
   const Element question =
       turn.question.contains(welcomeMarker)
           ? Element()
           : ZStack(Alignment::topTrailing,
                    {HStack({Spacer(), bubble(turn.question, Color::blue.opacity(0.2))}),
                     tag(Text(*username).font(tagFont).foregroundColor(Color::gray)).padding(5)});
-  const Element response = ZStack(
-      Alignment::topLeading,
-      {HStack({bubble(turn.response, tint), Spacer()}),
-       tag(HStack({logo(14, 4), Text("Orvel").font(tagFont).foregroundColor(Color::gray)})).padding(5)});
+  const Element response =
+      ZStack(Alignment::topLeading,
+             {HStack({bubble(turn.response, tint), Spacer()}),
+              tag(HStack({looks::logo(14, 4), Text("Orvel").font(tagFont).foregroundColor(Color::gray)}))
+                  .padding(5)});
   return HStack({VStack(HorizontalAlignment::trailing,
                         {question.id(turnIdentity(turn) + "-q"), response.id(turnIdentity(turn) + "-r")}),
                  Spacer()})
@@ -143,20 +132,19 @@ Element InteractiveViewsMini::chatTextEditorView() const {
   const InteractiveViewsMini self = *this;
   const Color field = Color::systemGroupedBackground.opacity(0.6);
   const Element send =
-      isLoading.get() ? ProgressView().tint(Color::blue).padding()
-                      : VStack({Spacer(), tintedButton(
-                                              [self] {
-                                                self.isKeyboardFocused.set(false);
-                                                self.askQuestion();
-                                              },
-                                              SymbolImage("chevron.forward").foregroundColor(Color::blue))
-                                              .padding(trailing, 15)})
-                            // At least 20 wide: wide enough for the padded button, so it
-                            // stays clear of the question field beside it.
-                            .frame(FlexibleFrame{.minWidth = 20,
-                                                 .minHeight = 80,
-                                                 .maxHeight = 80,
-                                                 .alignment = Alignment::trailing});
+      isLoading.get()
+          ? ProgressView().tint(Color::blue).padding()
+          : VStack({Spacer(), looks::blueButton(
+                                  [self] {
+                                    self.isKeyboardFocused.set(false);
+                                    self.askQuestion();
+                                  },
+                                  SymbolImage("chevron.forward").foregroundColor(Color::blue))
+                                  .padding(trailing, 15)})
+                // At least 20 wide: wide enough for the padded button, so it
+                // stays clear of the question field beside it.
+                .frame(FlexibleFrame{
+                    .minWidth = 20, .minHeight = 80, .maxHeight = 80, .alignment = Alignment::trailing});
   const Element editor = TextEditor(newQuestion)
                              .focused(isKeyboardFocused.binding())
                              .frame(FixedFrame{.height = 100})
@@ -173,8 +161,8 @@ Element InteractiveViewsMini::chatTextEditorView() const {
                              });
   return VStack(
       {HStack({editor, send}).padding(2).background(field).cornerRadius(15),
-       HStack({Spacer(), tintedButton([self] { self.writeBack(); },
-                                      Text("Exit and Add to Orvel").foregroundColor(Color::blue))})});
+       HStack({Spacer(), looks::blueButton([self] { self.writeBack(); },
+                                           Text("Exit and Add to Orvel").foregroundColor(Color::blue))})});
 }
 
 Element InteractiveViewsMini::journalHierarchyView() const {
@@ -188,7 +176,7 @@ Element InteractiveViewsMini::journalHierarchyView() const {
   };
   if (!chosen)
     return panel(
-        {logo(40, 12).padding(top, 16),
+        {looks::logo().padding(top, 16),
          Text("Select AI Journaling mode").font(Font::headline.design(FontDesign::rounded)),
          Text("After your selection is made a guided journaling session will take place with Orvel AI, "
               "giving you a chat that you can then save to your Orvel. The mode chosen will replace this "
@@ -200,7 +188,7 @@ Element InteractiveViewsMini::journalHierarchyView() const {
                     [self](const JournalItem& item) { self.selectedTop.set(item); }}});
   if (selectedSub.get() || !chosen->children) return EmptyView();
   return panel(
-      {logo(40, 12).padding(top, 16),
+      {looks::logo().padding(top, 16),
        HStack({SymbolImage(chosen->symbol).font(Font::headline).foregroundColor(Color::blue),
                Text(chosen->title)
                    .foregroundColor(Color::gray)
@@ -212,7 +200,7 @@ Element InteractiveViewsMini::journalHierarchyView() const {
                        self.selectedSub.set(item);
                        self.handleSelectedMode(item);
                      }},
-       tintedButton(
+       looks::blueButton(
            [self] {
              self.selectedTop.set(std::nullopt);
              self.selectedSub.set(std::nullopt);

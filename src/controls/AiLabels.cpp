@@ -1,5 +1,7 @@
 #include "controls/AiLabels.h"
 
+#include "controls/Looks.h"
+
 #include "entrytext/AiConversation.h"
 
 using namespace ui;
@@ -25,10 +27,8 @@ Element AiLabels(const QString& text) {
       symbols.push_back(SymbolImage(name).foregroundColor(Color::gray).font(Font::subheadline));
     // The laurels are pulled together.
     if (symbols.size() == 2) symbols.front() = symbols.front().padding(Edge::trailing, -5);
-    rows.push_back(If(modes.contains(badge.mode), HStack({HStack(std::move(symbols))
-                                                              .padding(5)
-                                                              .background(ZStack({Color::white, badge.tint.opacity(0.2)}))
-                                                              .cornerRadius(15)})));
+    rows.push_back(If(modes.contains(badge.mode),
+                      HStack({looks::pillOverWhite(HStack(std::move(symbols)), badge.tint.opacity(0.2))})));
   }
   return VStack(std::move(rows));
 }

@@ -1,11 +1,10 @@
 #include "controls/PrimaryButtonStyle.h"
 
+#include "controls/Looks.h"
+
 ui::Element PrimaryButtonStyle::makeBody(const ui::ButtonConfiguration& configuration) const {
-  return configuration.label.padding(5)
-      .background(ui::Color::blue.opacity(0.2))
-      .background(ui::Color::white)
+  return looks::bluePill(configuration.label)
       .foregroundColor(ui::Color::blue)
-      .clipShape({ui::ShapeKind::roundedRectangle, 15})
       .scaleEffect(configuration.isPressed ? 0.95 : 1);
 }
 

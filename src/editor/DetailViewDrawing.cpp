@@ -5,6 +5,7 @@
 
 #include "editor/PencilCanvasView.h"
 
+#include "controls/Looks.h"
 #include "controls/UIColor.h"
 #include "foundation/Clock.h"
 #include "foundation/Log.h"
@@ -141,17 +142,7 @@ void DetailView::clearDrawing() const {
 
 namespace {
 
-ui::Element panelAction(std::function<void()> action, ui::Element label) {
-  return ui::Button(std::move(action), ui::HStack({std::move(label)})
-                                           .padding(5)
-                                           .background(ui::Color::blue.opacity(0.2))
-                                           .background(ui::Color::white)
-                                           .clipShape({ui::ShapeKind::roundedRectangle, 15}))
-      .buttonStyle(ui::ButtonStyle::plain());
-}
-
 ui::Element blueText(const QString& text) { return ui::Text(text).foregroundColor(ui::Color::blue); }
-ui::Element blueSymbol(const QString& name) { return ui::SymbolImage(name).foregroundColor(ui::Color::blue); }
 
 } // namespace
 
@@ -165,19 +156,21 @@ ui::Element DetailView::pencilPanel() const {
                             .background(RoundedRectangle(5).fill(Color::yellow.opacity(0.2)))
                             .clipShape({ShapeKind::roundedRectangle, 15});
   const Element save =
-      panelAction([self] { self.saveDrawing(); }, blueText(QStringLiteral("Save")))
+      looks::blueButton([self] { self.saveDrawing(); }, blueText(QStringLiteral("Save")))
           .alert(QStringLiteral("Photo already saved"), showConfirmationDialogiPad.binding(),
                  {AlertButton{.title = QStringLiteral("Save again"),
                               .action = [self] { self.saveDrawingToPhotos(); },
                               .isDefault = true},
                   AlertButton{.title = QStringLiteral("Cancel"), .role = ButtonRole::cancel}},
                  QStringLiteral("Save another copy?"));
-  const Element undo = panelAction([self] { self.undoDrawing(); },
-                                   HStack({blueText(QStringLiteral("Undo")), blueSymbol(QStringLiteral("arrow.uturn.backward"))}));
-  const Element eraser = panelAction(
-      [self] { self.toggleEraseMode(); },
-      blueSymbol(isEraseMode.get() ? QStringLiteral("applepencil.and.scribble") : QStringLiteral("eraser.fill")));
-  const Element clear = panelAction([self] { self.clearDrawing(); }, blueText(QStringLiteral("Clear")));
+  const Element undo = looks::blueButton(
+      [self] { self.undoDrawing(); },
+      HStack({blueText(QStringLiteral("Undo")), looks::blueSymbol(QStringLiteral("arrow.uturn.backward"))}));
+  const Element eraser =
+      looks::blueButton([self] { self.toggleEraseMode(); },
+                        looks::blueSymbol(isEraseMode.get() ? QStringLiteral("applepencil.and.scribble")
+                                                            : QStringLiteral("eraser.fill")));
+  const Element clear = looks::blueButton([self] { self.clearDrawing(); }, blueText(QStringLiteral("Clear")));
   const Element title = HStack({HStack({SymbolImage(QStringLiteral("applepencil.tip")), Text("iPad")})
                                     .foregroundColor(Color::gray)
                                     .font(Font::title.weight(FontWeight::semibold)),

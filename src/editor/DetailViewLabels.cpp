@@ -4,7 +4,7 @@
 #include "editor/DetailView.h"
 
 #include "controls/AiLabels.h"
-#include "controls/Logo.h"
+#include "controls/Looks.h"
 #include "entrytext/AiConversation.h"
 #include "entrytext/AttachmentLines.h"
 #include "entrytext/Hashtags.h"
@@ -18,8 +18,6 @@
 using namespace ui;
 
 namespace {
-
-Font rounded(TextStyle style) { return Font::system(style, FontDesign::rounded); }
 
 Element symbol(const QString& name, const Font& font, const Color& color = Color::blue) {
   return SymbolImage(name).foregroundColor(color).font(font);
@@ -95,7 +93,7 @@ Element DetailView::headerView(const QString& icon, const QString& title) const 
   auto journals = [self] { self.showJournalsTab(); };
   return VStack(HorizontalAlignment::leading, {HStack({symbol(icon, Font::headline).onTapGesture(journals),
                                                        Text(title)
-                                                           .font(rounded(TextStyle::headline))
+                                                           .font(looks::rounded(TextStyle::headline))
                                                            .foregroundColor(Color::black)
                                                            .onTapGesture(journals)})});
 }
@@ -140,20 +138,21 @@ Element DetailView::journalView() const {
     std::vector<Element> block;
     for (const QString& top : tops) {
       const TagIcon icon = getIconAndName(top, QStringLiteral("topLevelTag"));
-      block.push_back(
-          If(top != u"Journal",
-             HStack({rowDivider(), arrow(),
-                     symbol(icon.symbolName, Font::subheadline.weight(FontWeight::semibold)).onTapGesture(journals),
-                     Text(icon.label)
-                         .font(rounded(TextStyle::subheadline).weight(FontWeight::semibold))
-                         .foregroundColor(Color::black)
-                         .onTapGesture(journals),
-                     Spacer()})));
+      block.push_back(If(
+          top != u"Journal",
+          HStack(
+              {rowDivider(), arrow(),
+               symbol(icon.symbolName, Font::subheadline.weight(FontWeight::semibold)).onTapGesture(journals),
+               Text(icon.label)
+                   .font(looks::rounded(TextStyle::subheadline).weight(FontWeight::semibold))
+                   .foregroundColor(Color::black)
+                   .onTapGesture(journals),
+               Spacer()})));
     }
     block.push_back(
         HStack({HStack({arrow(), symbol(categoryIcon.symbolName, Font::subheadline).onTapGesture(journals),
                         Text(categoryIcon.label)
-                            .font(rounded(TextStyle::subheadline))
+                            .font(looks::rounded(TextStyle::subheadline))
                             .foregroundColor(Color::black)
                             .onTapGesture(journals)})
                     .padding(Edge::leading, 15)
@@ -161,21 +160,23 @@ Element DetailView::journalView() const {
                 Spacer()}));
     for (const QString& sub : subs) {
       const TagIcon icon = getIconAndName(sub, QStringLiteral("subcategory"));
-      block.push_back(
-          If(isSubcategory(category, sub),
-             VStack(HorizontalAlignment::leading,
-                    {HStack({rowDivider(), arrow(), symbol(icon.symbolName, Font::subheadline),
-                             Text(icon.label).font(rounded(TextStyle::subheadline)).foregroundColor(Color::black)})})
-                 .padding(Edge::leading)));
+      block.push_back(If(isSubcategory(category, sub),
+                         VStack(HorizontalAlignment::leading,
+                                {HStack({rowDivider(), arrow(), symbol(icon.symbolName, Font::subheadline),
+                                         Text(icon.label)
+                                             .font(looks::rounded(TextStyle::subheadline))
+                                             .foregroundColor(Color::black)})})
+                             .padding(Edge::leading)));
       for (const QString& subsub : subSubs) {
         const TagIcon subIcon = getIconAndName(subsub, QStringLiteral("subsubcategory"));
-        block.push_back(
-            If(isSubSubcategory(sub, subsub),
-               VStack(HorizontalAlignment::leading,
-                      {HStack({rowDivider().overlay(rowDivider().foregroundColor(Color::blue)), arrow(),
-                               symbol(subIcon.symbolName, Font::footnote),
-                               Text(subIcon.label).font(rounded(TextStyle::footnote)).foregroundColor(Color::black)})})
-                   .padding(Edge::leading, 25)));
+        block.push_back(If(isSubSubcategory(sub, subsub),
+                           VStack(HorizontalAlignment::leading,
+                                  {HStack({rowDivider().overlay(rowDivider().foregroundColor(Color::blue)),
+                                           arrow(), symbol(subIcon.symbolName, Font::footnote),
+                                           Text(subIcon.label)
+                                               .font(looks::rounded(TextStyle::footnote))
+                                               .foregroundColor(Color::black)})})
+                               .padding(Edge::leading, 25)));
       }
     }
     rows.push_back(
@@ -193,9 +194,10 @@ Element DetailView::screens2and3withCategoryTags() const {
 
 Element DetailView::screens2and3withEvent() const {
   if (entry.get().text.contains(u"Orvel Reference Project")) return EmptyView();
-  Element chip = HStack({symbol(QStringLiteral("calendar.day.timeline.left"), Font::headline),
-                         Text("Event").font(rounded(TextStyle::headline)).foregroundColor(Color::black)})
-                     .padding(Edge::top, 10);
+  Element chip =
+      HStack({symbol(QStringLiteral("calendar.day.timeline.left"), Font::headline),
+              Text("Event").font(looks::rounded(TextStyle::headline)).foregroundColor(Color::black)})
+          .padding(Edge::top, 10);
   return tagCard(chip, entry.get().associatedColor);
 }
 
@@ -207,10 +209,11 @@ Element DetailView::screens2and3withProjectTags() const {
                               .background(tinted(colorBack.get(), 0.2))
                               .cornerRadius(15)
                               .onTapGesture(projects);
-  const Element header = HStack({symbol(QStringLiteral("fireworks"), Font::body),
-                                 Text("Project").font(rounded(TextStyle::headline)), Spacer(), clipboard})
-                             .padding(Edge::top, 10)
-                             .padding(Edge::bottom, -5);
+  const Element header =
+      HStack({symbol(QStringLiteral("fireworks"), Font::body),
+              Text("Project").font(looks::rounded(TextStyle::headline)), Spacer(), clipboard})
+          .padding(Edge::top, 10)
+          .padding(Edge::bottom, -5);
   const auto projectBlock = [self, projects](const QString& tag) {
     std::vector<Element> block;
     const TagIcon icon = getProjectIconAndName(tag, QStringLiteral("project"));
@@ -218,7 +221,7 @@ Element DetailView::screens2and3withProjectTags() const {
         {rowDivider(), arrow(),
          symbol(icon.symbolName, Font::subheadline.weight(FontWeight::semibold)).onTapGesture(projects),
          Text(self.projectTitle.get())
-             .font(rounded(TextStyle::subheadline).weight(FontWeight::semibold))
+             .font(looks::rounded(TextStyle::subheadline).weight(FontWeight::semibold))
              .foregroundColor(Color::black)
              .onTapGesture(projects),
          Spacer()}));
@@ -228,7 +231,7 @@ Element DetailView::screens2and3withProjectTags() const {
                          VStack(HorizontalAlignment::leading,
                                 {HStack({rowDivider(), arrow(), symbol(subIcon.symbolName, Font::subheadline),
                                          Text(self.subprojectTitle.get())
-                                             .font(rounded(TextStyle::subheadline))
+                                             .font(looks::rounded(TextStyle::subheadline))
                                              .foregroundColor(Color::black)})})
                              .padding(Edge::leading, 10)
                              .onTapGesture(projects)));
@@ -287,28 +290,23 @@ Element DetailView::tagRow() const {
   const QColor calendarColor = entry.get().associatedColor;
   std::vector<Element> chips;
   for (const QString& tag : tags.get()) {
-    chips.push_back(HStack({Text("#").font(rounded(TextStyle::subheadline)).foregroundColor(Color::blue),
-                            Text(tag)
-                                .font(rounded(TextStyle::subheadline))
-                                .foregroundColor(Color::black)
-                                .padding(Edge::leading, -5)})
-                        .padding(5)
-                        .background(tinted(calendarColor, 0.1))
-                        .cornerRadius(15)
-                        .padding(verticalEdges, 10));
+    chips.push_back(
+        HStack({Text("#").font(looks::rounded(TextStyle::subheadline)).foregroundColor(Color::blue),
+                Text(tag)
+                    .font(looks::rounded(TextStyle::subheadline))
+                    .foregroundColor(Color::black)
+                    .padding(Edge::leading, -5)})
+            .padding(5)
+            .background(tinted(calendarColor, 0.1))
+            .cornerRadius(15)
+            .padding(verticalEdges, 10));
   }
   Element button = Button([self] { self.showTagRow.set(!self.showTagRow.get()); },
                           symbol(QStringLiteral("tag.fill"), Font::subheadline))
                        .buttonStyle(ButtonStyle::plain());
   Element strip = If(hasShownTag(tags.get()), ScrollView(HStack(std::move(chips)), Axis::horizontal));
   auto popover = [self] {
-    Element header = HStack({Image(logoImage())
-                                 .resizable()
-                                 .scaledToFit()
-                                 .clipShape({ShapeKind::roundedRectangle, 12})
-                                 .frame(FixedFrame{.width = 40, .height = 40}),
-                             Text("Add Tags").font(Font::subheadline)})
-                         .padding();
+    Element header = HStack({looks::logo(), Text("Add Tags").font(Font::subheadline)}).padding();
     Element field =
         TextField(QStringLiteral("Enter tags separated by commas"), self.tagInput.binding()).defaultFocus().padding();
     Element doneButton =
@@ -339,8 +337,7 @@ Element DetailView::tagRow() const {
 Element DetailView::closeButtons() const {
   const DetailView self = *this;
   auto styled = [](Element label, std::function<void()> action, const Color& background) {
-    return Button(std::move(action), label.padding(5).background(background).cornerRadius(15))
-        .buttonStyle(ButtonStyle::plain());
+    return Button(std::move(action), looks::pill(label, background)).buttonStyle(ButtonStyle::plain());
   };
   Element trash =
       styled(
@@ -357,7 +354,7 @@ Element DetailView::closeButtons() const {
       isLoadingSave.get() ? Color::blue.opacity(0.2) : Color::white);
   Element newButton = styled(
       HStack({symbol(QStringLiteral("plus.circle"), Font::subheadline),
-              Text("New Orvel").foregroundColor(Color::blue).font(rounded(TextStyle::subheadline))}),
+              Text("New Orvel").foregroundColor(Color::blue).font(looks::rounded(TextStyle::subheadline))}),
       [self] {
         foundation::MainQueue::async([self] {
           self.save([self] {
@@ -382,7 +379,7 @@ Element DetailView::closeButtons() const {
       Color::white);
   Element close = styled(
       HStack({symbol(QStringLiteral("lock.open"), Font::subheadline),
-              Text("Close").foregroundColor(Color::blue).font(rounded(TextStyle::subheadline))}),
+              Text("Close").foregroundColor(Color::blue).font(looks::rounded(TextStyle::subheadline))}),
       [self] {
         self.detailViewSheet.set(!self.detailViewSheet.get());
         self.done.set(true);

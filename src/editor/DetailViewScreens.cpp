@@ -8,6 +8,7 @@
 #include "editor/TopDetailView.h"
 
 #include "controls/LiveDateTimeView.h"
+#include "controls/Looks.h"
 #include "entrytext/AiConversation.h"
 #include "entrytext/AttachmentLines.h"
 #include "entrytext/EntryText.h"
@@ -17,26 +18,6 @@
 
 using namespace ui;
 using foundation::logLine;
-
-namespace {
-
-Element blueSymbol(const QString& name, const Font& font) {
-  return SymbolImage(name).foregroundColor(Color::blue).font(font);
-}
-
-Color systemColor(SystemColor color) {
-  switch (color) {
-  case SystemColor::blue: return Color::blue;
-  case SystemColor::red: return Color::red;
-  case SystemColor::orange: return Color::orange;
-  case SystemColor::green: return Color::green;
-  case SystemColor::yellow: return Color::yellow;
-  case SystemColor::clear: return Color::clear;
-  }
-  return Color::clear;
-}
-
-} // namespace
 
 // --- the first screen -------------------------------------------------------------
 
@@ -60,14 +41,15 @@ Element DetailView::entryHeader() const {
 
 Element DetailView::openRow() const {
   const auto screen = screenNumber;
-  const Element open =
-      Button([screen] { screen.set(2); },
-             HStack({blueSymbol(QStringLiteral("lock"), Font::subheadline),
-                     Text("Open").foregroundColor(Color::blue).font(Font::system(TextStyle::subheadline, FontDesign::rounded))}))
-          .buttonStyle(ButtonStyle::plain())
-          .padding(5)
-          .background(Color::white)
-          .cornerRadius(15);
+  const Element open = Button([screen] { screen.set(2); },
+                              HStack({looks::blueSymbol(QStringLiteral("lock"), Font::subheadline),
+                                      Text("Open")
+                                          .foregroundColor(Color::blue)
+                                          .font(Font::system(TextStyle::subheadline, FontDesign::rounded))}))
+                           .buttonStyle(ButtonStyle::plain())
+                           .padding(5)
+                           .background(Color::white)
+                           .cornerRadius(15);
   return HStack({Spacer(), If(!entry.get().text.isEmpty(), open)});
 }
 
@@ -170,7 +152,7 @@ Element DetailView::aiJournalBox() const {
   if (top)
     badge = HStack({SymbolImage(top->symbol).foregroundColor(Color::gray).font(Font::subheadline)})
                 .padding(5)
-                .background(systemColor(top->color).opacity(0.2))
+                .background(looks::uiColor(top->color).opacity(0.2))
                 .background(Color::white)
                 .clipShape({ShapeKind::roundedRectangle, 15});
   const Element heading =
@@ -190,8 +172,8 @@ Element DetailView::aiJournalBox() const {
     if (!level.mode) continue;
     Element title = Text(level.mode->title).font(level.titleFont);
     if (level.titleColor) title = title.foregroundColor(*level.titleColor);
-    rows.push_back(HStack({blueSymbol(QStringLiteral("arrow.turn.down.right"), Font::footnote),
-                           blueSymbol(level.mode->symbol, level.symbolFont), title})
+    rows.push_back(HStack({looks::blueSymbol(QStringLiteral("arrow.turn.down.right"), Font::footnote),
+                           looks::blueSymbol(level.mode->symbol, level.symbolFont), title})
                        .padding(Edge::leading, level.indent)
                        .padding(Edge::bottom, 2.5));
   }
@@ -262,12 +244,11 @@ Element DetailView::editorBox() const {
 
 Element DetailView::inputToggle(const QString& symbol, const QString& title, bool active,
                                 std::function<void()> action) const {
-  return HStack({Button(std::move(action), HStack({SymbolImage(symbol), Text(title)}).foregroundColor(Color::blue))
-                     .buttonStyle(ButtonStyle::plain())})
-      .padding(5)
-      .background(active ? Color::blue.opacity(0.2) : Color::systemGroupedBackground)
-      .background(Color::white)
-      .clipShape({ShapeKind::roundedRectangle, 15});
+  return looks::pillOverWhite(
+      HStack(
+          {Button(std::move(action), HStack({SymbolImage(symbol), Text(title)}).foregroundColor(Color::blue))
+               .buttonStyle(ButtonStyle::plain())}),
+      active ? Color::blue.opacity(0.2) : Color::systemGroupedBackground);
 }
 
 Element DetailView::writingColumn() const {

@@ -6,6 +6,7 @@
 
 #include "browser/WebViewHelp.h"
 #include "browser/WebViewMini.h"
+#include "controls/Looks.h"
 #include "controls/PageSetting.h"
 #include "entrytext/AttachmentLines.h"
 #include "foundation/Log.h"
@@ -22,17 +23,12 @@ namespace {
 
 const QString noPageShown = QStringLiteral("no page is shown.");
 
-Element blueSymbol(const QString& name) {
-  return SymbolImage(name).foregroundColor(Color::blue).font(Font::subheadline);
-}
+Element blueSymbol(const QString& name) { return looks::blueSymbol(name, Font::subheadline); }
 
-// The side panels' buttons: padded 5, on white at 0.3 (or `tint`), rounded.
+// The side panels' buttons: a pill on white at 0.3 (or `whiteness`).
 Element sideButton(std::function<void()> action, Element label, double whiteness = 0.3) {
-  return Button(std::move(action), std::move(label))
-      .buttonStyle(ButtonStyle::plain())
-      .padding(5)
-      .background(Color::white.opacity(whiteness))
-      .clipShape({ShapeKind::roundedRectangle, 15})
+  return looks::pill(Button(std::move(action), std::move(label)).buttonStyle(ButtonStyle::plain()),
+                     Color::white.opacity(whiteness))
       .contentShape();
 }
 
@@ -156,13 +152,8 @@ Element DetailView::photoPanel() const {
                                 .clipShape({ShapeKind::roundedRectangle, 15})
                                 .padding(Edge::top, 20);
     const Element zoom =
-        HStack({Spacer(), HStack({Button([self] { self.showLargePhoto.set(true); },
-                                         SymbolImage(QStringLiteral("plus.magnifyingglass")).foregroundColor(Color::blue))
-                                      .buttonStyle(ButtonStyle::plain())})
-                              .padding(5)
-                              .background(Color::blue.opacity(0.2))
-                              .background(Color::white)
-                              .clipShape({ShapeKind::roundedRectangle, 15})
+        HStack({Spacer(), looks::blueButton([self] { self.showLargePhoto.set(true); },
+                                            looks::blueSymbol(QStringLiteral("plus.magnifyingglass")))
                               .padding(Edge::trailing, 10)})
             .popover(showLargePhoto.binding(), [self] { return self.largePhoto(); });
     photo = VStack({picture, zoom});
@@ -238,17 +229,13 @@ Element DetailView::webPagePanel() const {
         self.webpageDetailHeight.set(magnified ? 400 : 200);
       },
       blueSymbol(tall ? QStringLiteral("minus.magnifyingglass") : QStringLiteral("plus.magnifyingglass")));
-  const Element width = HStack({Button(
-                                    [self] {
-                                      const bool widened = !self.isWebpageDetailWidened.get();
-                                      self.isWebpageDetailWidened.set(widened);
-                                      self.webpageDetailWidth.set(widened ? infinity : 220);
-                                    },
-                                    Text(wide ? "</>" : "< >").foregroundColor(Color::blue).font(Font::subheadline))
-                                    .buttonStyle(ButtonStyle::plain())})
-                            .padding(5)
-                            .background(Color::white.opacity(0.3))
-                            .clipShape({ShapeKind::roundedRectangle, 15});
+  const Element width = sideButton(
+      [self] {
+        const bool widened = !self.isWebpageDetailWidened.get();
+        self.isWebpageDetailWidened.set(widened);
+        self.webpageDetailWidth.set(widened ? infinity : 220);
+      },
+      Text(wide ? "</>" : "< >").foregroundColor(Color::blue).font(Font::subheadline));
   const Element sheet =
       sideButton([self] { self.miniBrowserSheet.set(!self.miniBrowserSheet.get()); },
                  blueSymbol(QStringLiteral("square.fill.on.square.fill")), 0.2);

@@ -4,7 +4,7 @@
 #include "editor/Screen1View.h"
 
 #include "appstate/NotificationNames.h"
-#include "controls/Logo.h"
+#include "controls/Looks.h"
 
 using namespace ui;
 
@@ -12,8 +12,6 @@ namespace {
 
 const PresentationDetent sheetDetent = PresentationDetent::fraction(0.25);
 const PresentationDetent popoverDetent = PresentationDetent::fraction(0.6);
-
-Font rounded(TextStyle style) { return Font::system(style, FontDesign::rounded); }
 
 // A sub-screen's content as a view of its own: evaluated on its sheet or
 // popover, it follows what it reads there and sees that surface's idiom.
@@ -84,9 +82,10 @@ void Screen1View::leave() const {
 Element Screen1View::mainContent() const {
   const Screen1View self = *this;
   const Element button =
-      Button([self] { self.newOrvel(); },
-             HStack({SymbolImage(QStringLiteral("plus.circle")).foregroundColor(Color::blue).font(Font::title3),
-                     Text("New Orvel").foregroundColor(Color::blue).font(rounded(TextStyle::title3))}))
+      Button(
+          [self] { self.newOrvel(); },
+          HStack({SymbolImage(QStringLiteral("plus.circle")).foregroundColor(Color::blue).font(Font::title3),
+                  Text("New Orvel").foregroundColor(Color::blue).font(looks::rounded(TextStyle::title3))}))
           .buttonStyle(ButtonStyle::plain())
           .padding(Edge::top, 5);
   return HStack({If(screenNumber.get() == 1 && !showChoices.get(), button.padding(5))})
@@ -97,16 +96,12 @@ Element Screen1View::mainContent() const {
 }
 
 Element Screen1View::titleBlock(const QString& title) const {
-  return VStack({Image(logoImage())
-                     .resizable()
-                     .frame(FixedFrame{.width = 40, .height = 40})
-                     .clipShape(Shape{ShapeKind::roundedRectangle, 12}),
-                 Text(title).font(rounded(TextStyle::headline))});
+  return VStack({looks::logo(), Text(title).font(looks::rounded(TextStyle::headline))});
 }
 
 Element Screen1View::subScreenContent(bool isEvent, bool isSheet) const {
   const Screen1View self = *this;
-  const Font closeFont = isSheet ? rounded(TextStyle::subheadline) : Font::subheadline;
+  const Font closeFont = isSheet ? looks::rounded(TextStyle::subheadline) : Font::subheadline;
   const Element close = Button([self, isEvent] { isEvent ? self.closeEvent() : self.closeStart(); },
                                Text("Close").foregroundColor(Color::blue).font(closeFont))
                             .buttonStyle(ButtonStyle::plain());

@@ -4,21 +4,16 @@
 
 #include "editor/Screen1View.h"
 
+#include "EntryTitleBinding.h"
+#include "controls/Looks.h"
 #include "entrytext/AttachmentLines.h"
 #include "foundation/Calendar.h"
 #include "foundation/MainQueue.h"
 #include "placeholders/Placeholders.h"
 #include "projects/allProjectsShort.h"
 #include "topics/allCategories.h"
-#include "EntryTitleBinding.h"
 
 using namespace ui;
-
-namespace {
-
-Font roundedFootnote() { return Font::system(TextStyle::footnote, FontDesign::rounded); }
-
-} // namespace
 
 QString durationLabel(int minutes) {
   if (minutes == 120) return QStringLiteral("2 hours");
@@ -56,38 +51,34 @@ void Screen1View::doneWithEvent() const {
 }
 
 Element Screen1View::titleRow(const QString& placeholder) const {
-  return HStack({Text("Title:").font(roundedFootnote()).foregroundColor(Color::gray),
-                 TextField(placeholder, entryTitleBinding(entry)).padding(5).background(Color::white).cornerRadius(15)});
+  return HStack({Text("Title:").font(looks::rounded(Font::footnote)).foregroundColor(Color::gray),
+                 TextField(placeholder, entryTitleBinding(entry))
+                     .padding(5)
+                     .background(Color::white)
+                     .cornerRadius(15)});
 }
 
 Element Screen1View::timeRow() const {
   std::vector<PickerOption<std::optional<int>>> durations{{std::nullopt, QStringLiteral("Select Duration")}};
   for (int minutes : durationChoices()) durations.push_back({minutes, durationLabel(minutes)});
-  const Element pickers =
-      VStack(HorizontalAlignment::trailing,
-             {DatePicker("Starts:", eventStartDate.binding()).padding(verticalEdges, 5),
-              DatePicker("Ends:", eventEndDate.binding()).padding(verticalEdges, 5)})
-          .font(roundedFootnote())
-          .foregroundColor(Color::gray);
+  const Element pickers = VStack(HorizontalAlignment::trailing,
+                                 {DatePicker("Starts:", eventStartDate.binding()).padding(verticalEdges, 5),
+                                  DatePicker("Ends:", eventEndDate.binding()).padding(verticalEdges, 5)})
+                              .font(looks::rounded(Font::footnote))
+                              .foregroundColor(Color::gray);
   const Element box =
       HStack({pickers, Picker(QString(), selectedDuration.binding(), durations).padding(verticalEdges, 5)})
           .padding(10)
           .background(Color::white)
           .cornerRadius(15);
-  return HStack({Text("When:").font(roundedFootnote()).foregroundColor(Color::gray), box})
+  return HStack({Text("When:").font(looks::rounded(Font::footnote)).foregroundColor(Color::gray), box})
       .padding(horizontalEdges, 8.5);
 }
 
 Element Screen1View::screenEvent() const {
   const Screen1View self = *this;
-  const Element done = Button([self] { self.doneWithEvent(); },
-                              Text("Done")
-                                  .padding(5)
-                                  .foregroundColor(Color::blue)
-                                  .background(Color::blue.opacity(0.2))
-                                  .background(Color::white)
-                                  .cornerRadius(15))
-                           .buttonStyle(ButtonStyle::plain());
+  const Element done =
+      looks::blueButton([self] { self.doneWithEvent(); }, Text("Done").foregroundColor(Color::blue));
   return VStack({HStack({Spacer(), titleRow(QStringLiteral("Enter title")), Spacer()}), timeRow(), Spacer(), done});
 }
 
@@ -105,17 +96,14 @@ Element Screen1View::buttonContent(const QString& imageName, const QString& text
 Element Screen1View::flavorButton(const QString& title, const QString& symbol, Flavor flavor) const {
   const Screen1View self = *this;
   const bool selected = selectedFlavor.get() == flavor;
-  return Button(
-             [self, flavor] {
-               self.selectedFlavor.set(flavor);
-               if (flavor == Flavor::topic) self.projectTitle.set(QString());
-             },
-             buttonContent(symbol, title, selected).fixedSize())
-      .buttonStyle(ButtonStyle::plain())
-      .padding(5)
-      .background(selected ? Color::blue.opacity(0.2) : Color::white)
-      .background(Color::white)
-      .cornerRadius(15);
+  return looks::pillOverWhite(Button(
+                                  [self, flavor] {
+                                    self.selectedFlavor.set(flavor);
+                                    if (flavor == Flavor::topic) self.projectTitle.set(QString());
+                                  },
+                                  buttonContent(symbol, title, selected).fixedSize())
+                                  .buttonStyle(ButtonStyle::plain()),
+                              selected ? Color::blue.opacity(0.2) : Color::white);
 }
 
 void Screen1View::bookmarkSelected(const Website& site, bool opensPanel) const {

@@ -5,7 +5,7 @@
 #include "assistant/InteractiveViewsMini.h"
 #include "assistant/SignInCompletion.h"
 #include "auth/SignInWithAppleButton.h"
-#include "controls/Logo.h"
+#include "controls/Looks.h"
 #include "controls/PageSetting.h"
 #include "foundation/Log.h"
 
@@ -22,13 +22,6 @@ const QString aiCodes[] = {QStringLiteral("OrvelGJ"), QStringLiteral("OrvelDR"),
 
 Element filling(Element content) {
   return content.frame(FlexibleFrame{.maxWidth = infinity, .maxHeight = infinity});
-}
-
-Element logo() {
-  return Image(logoImage())
-      .resizable()
-      .clipShape(Shape{ShapeKind::roundedRectangle, 12})
-      .frame(FixedFrame{.width = 40, .height = 40});
 }
 
 Element blueButton(const QString& title, const Font& font, std::function<void()> action) {
@@ -149,21 +142,21 @@ Element TextEditorView::aiUsedIndicator() const {
 
 Element TextEditorView::aiUsedNotice() const {
   const Binding<bool> used = AiUsed;
-  const Font rounded = Font::body.design(FontDesign::rounded);
-  return VStack(HorizontalAlignment::center, 20,
-                {HStack({logo(), Text("AI can only be used once per Orvel Entry")
-                                     .font(Font::headline.design(FontDesign::rounded))}),
-                 Text("For privacy, you can only use AI once per Orvel; Orvel does not retain past conversations. "
-                      "However, you can use Orvel Discuss (top right button) to analyse past conversations that you "
-                      "authorize. To start a new conversation with AI, close this Orvel and create a New Orvel and "
-                      "select Wake AI as before.")
-                     .font(rounded)
-                     .padding(Edge::bottom, 5),
-                 blueButton("Close", rounded, [used] { used.set(false); })
-                     .padding(5)
-                     .background(Color::blue.opacity(0.2))
-                     .background(Color::white)
-                     .cornerRadius(15)})
+  return VStack(
+             HorizontalAlignment::center, 20,
+             {HStack({looks::logo(),
+                      Text("AI can only be used once per Orvel Entry").font(looks::rounded(Font::headline))}),
+              Text("For privacy, you can only use AI once per Orvel; Orvel does not retain past "
+                   "conversations. "
+                   "However, you can use Orvel Discuss (top right button) to analyse past conversations that "
+                   "you "
+                   "authorize. To start a new conversation with AI, close this Orvel and create a New Orvel "
+                   "and "
+                   "select Wake AI as before.")
+                  .font(looks::rounded())
+                  .padding(Edge::bottom, 5),
+              looks::blueButton([used] { used.set(false); },
+                                Text("Close").font(looks::rounded()).foregroundColor(Color::blue))})
       .padding();
 }
 
@@ -171,12 +164,9 @@ Element TextEditorView::magnifierButton() const {
   const TextEditorView self = *this;
   const QString symbol = isMagnified.get() ? QStringLiteral("minus.magnifyingglass")
                                            : QStringLiteral("plus.magnifyingglass");
-  return Button([self] { self.toggleMagnifier(); },
-                SymbolImage(symbol).foregroundColor(Color::blue).font(Font::subheadline))
-      .buttonStyle(ButtonStyle::plain())
-      .padding(5)
-      .background(Color::white.opacity(0.3))
-      .cornerRadius(15);
+  return looks::pill(Button([self] { self.toggleMagnifier(); }, looks::blueSymbol(symbol, Font::subheadline))
+                         .buttonStyle(ButtonStyle::plain()),
+                     Color::white.opacity(0.3));
 }
 
 Element TextEditorView::textArea() const {
@@ -212,14 +202,16 @@ Element TextEditorView::signInSheet() const {
 
 Element TextEditorView::signInPopoverContent() const {
   const TextEditorView self = *this;
-  return VStack({logo().padding(Edge::bottom),
+  return VStack({looks::logo().padding(Edge::bottom),
                  SymbolImage(QStringLiteral("lock")).font(Font::title3).foregroundColor(Color::black),
-                 HStack({VStack({Text("Orvel Security").font(Font::title3).foregroundColor(Color::gray),
-                                 Text("Guided Journaling uses AI. All Orvel's AI features require secure Sign In.")
-                                     .font(Font::subheadline)
-                                     .foregroundColor(Color::gray)})}),
+                 HStack({VStack(
+                     {Text("Orvel Security").font(Font::title3).foregroundColor(Color::gray),
+                      Text("Guided Journaling uses AI. All Orvel's AI features require secure Sign In.")
+                          .font(Font::subheadline)
+                          .foregroundColor(Color::gray)})}),
                  Spacer(),
-                 Element(auth::SignInWithAppleButton{[self](const auto& result) { self.signInCompleted(result); }})
+                 Element(auth::SignInWithAppleButton{
+                             [self](const auto& result) { self.signInCompleted(result); }})
                      .frame(FixedFrame{.width = 180, .height = 45})
                      .padding(),
                  blueButton("Privacy Policy", Font::caption, openPrivacyPage)})

@@ -1,9 +1,9 @@
 #include "editor/TopDetailView.h"
 
-#include "controls/Logo.h"
+#include "EntryTitleBinding.h"
+#include "controls/Looks.h"
 #include "controls/RoundedCornerShape.h"
 #include "foundation/Calendar.h"
-#include "EntryTitleBinding.h"
 
 using namespace ui;
 
@@ -11,10 +11,6 @@ namespace {
 
 Font headerFont(TextStyle phone, TextStyle other) {
   return Font::system(environment().idiom == Idiom::phone ? phone : other);
-}
-
-Element roundedButtonLabel(Element label, const Element& fill) {
-  return label.padding(5).background(fill).clipShape(Shape{ShapeKind::roundedRectangle, 15});
 }
 
 } // namespace
@@ -125,8 +121,8 @@ Element TopDetailView::actionButtons() const {
 }
 
 Element TopDetailView::toggleButton(const QString& imageName, std::function<void()> action) {
-  return Button(std::move(action), roundedButtonLabel(SymbolImage(imageName).foregroundColor(Color::blue).font(Font::subheadline),
-                                                      Color::white.opacity(0.3)))
+  return Button(std::move(action),
+                looks::pill(looks::blueSymbol(imageName, Font::subheadline), Color::white.opacity(0.3)))
       .buttonStyle(ButtonStyle::plain())
       .padding(Edge::bottom, 10);
 }
@@ -152,22 +148,20 @@ Element TopDetailView::datePickerPopover() const {
         current.set(changed);
       });
   const Element close =
-      Button([shown] { shown.set(false); },
-             roundedButtonLabel(Text("Close").foregroundColor(Color::blue).font(Font::system(TextStyle::subheadline, FontDesign::rounded)),
-                                Color::white))
+      Button(
+          [shown] { shown.set(false); },
+          looks::pill(Text("Close").foregroundColor(Color::blue).font(looks::rounded(TextStyle::subheadline)),
+                      Color::white))
           .buttonStyle(ButtonStyle::plain());
   const Element titleBlock =
-      VStack({Image(logoImage()).resizable().scaledToFit().frame(FixedFrame{.width = 40, .height = 40}).clipShape(Shape{ShapeKind::roundedRectangle, 12}),
-              Text("Set Date & Time").font(Font::system(TextStyle::headline, FontDesign::rounded))})
+      VStack({looks::logo(), Text("Set Date & Time").font(looks::rounded(TextStyle::headline))})
           .padding(verticalEdges, 10);
   const Element pickers =
       isJournalOrProjectText(current.get().text)
           ? DatePicker(QString(), start, DatePickerComponents::date | DatePickerComponents::hourAndMinute, DatePickerStyle::graphical)
           : VStack({DatePicker("Starts:", start), DatePicker("Ends:", end)}).padding(5).background(Color::white).clipShape(Shape{ShapeKind::roundedRectangle, 15});
-  const Element done = Button([shown] { shown.set(false); },
-                              roundedButtonLabel(Text("Done").foregroundColor(Color::blue),
-                                                 ZStack({Color::white, Color::blue.opacity(0.2)})))
-                           .buttonStyle(ButtonStyle::plain());
+  const Element done =
+      looks::blueButton([shown] { shown.set(false); }, Text("Done").foregroundColor(Color::blue));
   return HStack({Spacer(),
                  VStack({HStack({Spacer(), close}), titleBlock, VStack({pickers}).padding(10), Spacer(),
                          done, Spacer()}),

@@ -1,7 +1,6 @@
 #include "help/FeedbackForm.h"
 
-#include "HelpLooks.h"
-
+#include "controls/Looks.h"
 #include "foundation/Settings.h"
 
 using namespace ui;
@@ -136,6 +135,7 @@ Element FeedbackForm::descriptionEditor() const {
 Element FeedbackForm::sendButton() const {
   const FeedbackForm self = *this;
   const bool blank = description.get().trimmed().isEmpty();
-  return bluePillButton("Send", Font::body, [self] { self.sendEmail(); })
+  return looks::blueButton([self] { self.sendEmail(); },
+                           Text("Send").foregroundColor(Color::blue).font(looks::rounded()))
       .disabled(blank || delivery->isSending.get());
 }

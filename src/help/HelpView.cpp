@@ -1,9 +1,8 @@
 #include "help/HelpView.h"
 
 #include "browser/WebViewHelp.h"
+#include "controls/Looks.h"
 #include "foundation/Settings.h"
-
-#include "HelpLooks.h"
 
 using namespace ui;
 
@@ -62,12 +61,17 @@ struct PageSheet {
     if (idiom.get() != Idiom::phone && idiom.get() != Idiom::pad)
       shownPage = shownPage.frame(FixedFrame{.width = 600, .height = 800});
     const Binding<bool> flag = shown;
-    return VStack({HStack({Text(title).font(roundedTitle).padding(Edge::bottom, 10),
-                           Text(helpSiteHost()).font(roundedTitle).padding(Edge::bottom, 10), Spacer()})
-                       .padding(horizontalEdges)
-                       .padding(verticalEdges, 10)
-                       .padding(Edge::bottom, -21),
-                   shownPage, bluePillButton("Done", Font::title, [flag] { flag.set(false); }).padding(), Spacer()})
+    return VStack(
+               {HStack({Text(title).font(roundedTitle).padding(Edge::bottom, 10),
+                        Text(helpSiteHost()).font(roundedTitle).padding(Edge::bottom, 10), Spacer()})
+                    .padding(horizontalEdges)
+                    .padding(verticalEdges, 10)
+                    .padding(Edge::bottom, -21),
+                shownPage,
+                looks::blueButton([flag] { flag.set(false); },
+                                  Text("Done").foregroundColor(Color::blue).font(looks::rounded(Font::title)))
+                    .padding(),
+                Spacer()})
         .padding(5);
   }
 };
@@ -99,10 +103,9 @@ Element HelpView::helpOptions() const { return VStack({WebButtonsSection(), askH
 
 Element HelpView::WebButtonsSection() const {
   const auto webButton = [](const QString& symbol, const QString& title, const State<bool>& flag) {
-    return Button([flag] { flag.set(!flag.get()); },
-                  bluePill(HStack({SymbolImage(symbol).foregroundColor(Color::blue),
-                                   Text(title).foregroundColor(Color::blue).font(Font::body.design(FontDesign::rounded))})))
-        .buttonStyle(ButtonStyle::plain());
+    return looks::blueButton(
+        [flag] { flag.set(!flag.get()); },
+        HStack({looks::blueSymbol(symbol), Text(title).foregroundColor(Color::blue).font(looks::rounded())}));
   };
   const Binding<bool> faqs = showWebView.binding();
   const Binding<bool> help = showWebViewHelp.binding();

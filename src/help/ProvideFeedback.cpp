@@ -2,23 +2,18 @@
 
 #include "help/FeedbackForm.h"
 
-#include "HelpLooks.h"
+#include "controls/Looks.h"
 
 using namespace ui;
+using looks::rounded;
 
 namespace {
 
-Font rounded(const Font& font) { return font.design(FontDesign::rounded); }
-
 // "Close" and "OK": blue on a white pill.
 Element whitePillButton(const QString& title, const Font& font, std::function<void()> action) {
-  return Button(std::move(action), Text(title)
-                                       .padding(5)
-                                       .foregroundColor(Color::blue)
-                                       .font(rounded(font))
-                                       .background(Color::white.opacity(0.3))
-                                       .background(Color::white)
-                                       .cornerRadius(15))
+  return Button(std::move(action),
+                looks::pillOverWhite(Text(title).foregroundColor(Color::blue).font(rounded(font)),
+                                     Color::white.opacity(0.3)))
       .buttonStyle(ButtonStyle::plain());
 }
 
@@ -45,16 +40,17 @@ Element ProvideFeedback::sheet() const {
 
 Element ProvideFeedback::formState() const {
   const Binding<bool> shown = showProvideFeedback;
-  return VStack({HStack({Spacer(), whitePillButton("Close", Font::subheadline, [shown] { shown.set(false); })})
-                     .padding(),
-                 VStack({cardLogo(), Text("Provide Feedback").font(rounded(Font::headline))}).padding(Edge::top, 10),
-                 Element(FeedbackForm{.showFeedbackForm = showFeedbackForm.binding()}).padding()});
+  return VStack(
+      {HStack({Spacer(), whitePillButton("Close", Font::subheadline, [shown] { shown.set(false); })})
+           .padding(),
+       VStack({looks::logo(), Text("Provide Feedback").font(rounded(Font::headline))}).padding(Edge::top, 10),
+       Element(FeedbackForm{.showFeedbackForm = showFeedbackForm.binding()}).padding()});
 }
 
 Element ProvideFeedback::thankYouState() const {
   const Binding<bool> shown = showProvideFeedback;
   const State<bool> form = showFeedbackForm;
-  return VStack({VStack({cardLogo(), Text("Thank you for your feedback!").font(rounded(Font::headline)),
+  return VStack({VStack({looks::logo(), Text("Thank you for your feedback!").font(rounded(Font::headline)),
                          Text("We'll respond asap.").font(rounded(Font::body))})
                      .padding(Edge::top, 10),
                  HStack({whitePillButton("OK", Font::body, [shown, form] {

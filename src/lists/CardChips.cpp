@@ -1,16 +1,16 @@
 #include "lists/CardChips.h"
 
+#include "controls/Looks.h"
 #include "topics/TagIcons.h"
 
 using namespace ui;
+using looks::rounded;
 
 namespace cardchips {
 
 Element symbol(const QString& name, const Font& font, const Color& color) {
   return SymbolImage(name).foregroundColor(color).font(font);
 }
-
-Font rounded(TextStyle style) { return Font::system(style, FontDesign::rounded); }
 
 Element tinted(const QColor& color, double opacity) {
   return ZStack({Color::white, Color(color).opacity(opacity)});

@@ -6,14 +6,14 @@
 
 #include "appstate/EntrySwitch.h"
 
-#include "controls/Logo.h"
+#include "controls/Looks.h"
 #include "foundation/DateFormatter.h"
 #include "foundation/MainQueue.h"
 #include "topics/TagIcons.h"
 
 using namespace ui;
-using cardchips::rounded;
 using cardchips::symbol;
+using looks::rounded;
 
 namespace {
 
@@ -141,11 +141,7 @@ Element SearchResultsSidebarView::body() const {
   const auto selection = selectedEntry;
   const auto select = onSelect;
   Element header =
-      HStack({Image(logoImage())
-                  .resizable()
-                  .scaledToFit()
-                  .clipShape({ShapeKind::roundedRectangle, 9})
-                  .frame(FixedFrame{.width = 25, .height = 25}),
+      HStack({looks::logo(25, 9),
               Text("Search Results for: '" + searchText.get() + "'").font(rounded(TextStyle::headline))});
   // Only the cards in or near sight are made.
   const auto results = searchResults.shared();

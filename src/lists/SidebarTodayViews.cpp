@@ -7,10 +7,12 @@
 
 #include "lists/SearchResultsSidebarView.h"
 
-#include "controls/Logo.h"
+#include "controls/Looks.h"
 #include "foundation/Calendar.h"
 
 using namespace ui;
+using looks::blueSymbol;
+using looks::rounded;
 
 namespace {
 
@@ -21,47 +23,24 @@ struct SearchSheetContent {
   Element body() const { return sidebar.searchResultsSheet(); }
 };
 
-const Font rounded(const Font& font) { return font.design(FontDesign::rounded); }
-
-// The pill: a plain button, 5 points of padding on the grouped background,
-// corners of radius 15.
+// A plain button on a pill of the grouped background (or `background`).
 Element box(Element label, std::function<void()> action, Color background = Color::systemGroupedBackground) {
-  return Button(std::move(action), std::move(label))
-      .buttonStyle(ButtonStyle::plain())
-      .padding(5)
-      .background(background)
-      .cornerRadius(15);
-}
-
-Element blueSymbol(const QString& name, const Font& font) {
-  return SymbolImage(name).foregroundColor(Color::blue).font(font);
+  return looks::pill(Button(std::move(action), std::move(label)).buttonStyle(ButtonStyle::plain()),
+                     background);
 }
 
 Element symbolAndText(const QString& symbol, const QString& text) {
-  return HStack({SymbolImage(symbol).foregroundColor(Color::blue),
-                 Text(text).foregroundColor(Color::blue).font(rounded(Font::body))});
-}
-
-Element logo(double side, double radius) {
-  return Image(logoImage())
-      .resizable()
-      .scaledToFit()
-      .clipShape(Shape{ShapeKind::roundedRectangle, radius})
-      .frame(FixedFrame{.width = side, .height = side});
+  return HStack({blueSymbol(symbol), Text(text).foregroundColor(Color::blue).font(rounded(Font::body))});
 }
 
 Element dividerLine() {
   return Rectangle().fill(Color::gray.opacity(0.3)).frame(FixedFrame{.height = 1});
 }
 
-// Buttons of the results sheet: blue label on the grouped background over white.
+// Buttons of the results sheet: a blue title on the gray pill.
 Element sheetButton(const QString& title, std::function<void()> action) {
-  return Button(std::move(action), Text(title).foregroundColor(Color::blue))
-      .buttonStyle(ButtonStyle::plain())
-      .padding(5)
-      .background(Color::systemGroupedBackground)
-      .background(Color::white)
-      .cornerRadius(15);
+  return looks::groupedPill(
+      Button(std::move(action), Text(title).foregroundColor(Color::blue)).buttonStyle(ButtonStyle::plain()));
 }
 
 } // namespace
@@ -102,13 +81,14 @@ Element SidebarToday::iPhoneView() const {
   const auto view = *this;
   const Element headerRow =
       HStack({box(blueSymbol("plus.circle", Font::title3), [view] { view.add(AddKind::newOrvel); }), Spacer(),
-              box(blueSymbol("chevron.left", Font::subheadline), [view] { view.previousDay(); },
+              box(
+                  blueSymbol("chevron.left", Font::subheadline), [view] { view.previousDay(); },
                   Color::systemGroupedBackground)
                   .background(Color::white),
               VStack({HStack({DateViewPhone(dayOfWeek(), dayNumber(), month())})}),
               box(blueSymbol("chevron.right", Font::subheadline), [view] { view.nextDay(); })
                   .background(Color::white),
-              Spacer(), box(SymbolImage("calendar").foregroundColor(Color::blue), [view] { view.showCalendar.set(true); })});
+              Spacer(), box(blueSymbol("calendar"), [view] { view.showCalendar.set(true); })});
   const Element header = VStack(
       {headerRow,
        searchPopoverView()
@@ -158,24 +138,26 @@ Element SidebarToday::searchResultsSheet() const {
   Element content;
   switch (sheetState()) {
   case SheetState::loading:
-    content = HStack({logo(25, 9), Text("Searching...").font(Font::headline).foregroundColor(Color::gray),
-                      ProgressView()})
+    content = HStack({looks::logo(25, 9),
+                      Text("Searching...").font(Font::headline).foregroundColor(Color::gray), ProgressView()})
                   .padding();
     break;
   case SheetState::empty:
-    content = VStack(
-        {HStack({logo(25, 9), Text("No search results found. Try restarting your Orvel app if this persists")
+    content = VStack({HStack({looks::logo(25, 9),
+                              Text("No search results found. Try restarting your Orvel app if this persists")
                                   .font(Font::headline)
                                   .foregroundColor(Color::gray)})
-             .padding(),
-         HStack(VerticalAlignment::center, 20,
-                {sheetButton("Try Again?", [view] { view.performSearch(); }), sheetButton("New Search", [view] {
-                   view.showSearchPopover.set(true);
-                   view.searchText.set(QString());
-                 })})});
+                          .padding(),
+                      HStack(VerticalAlignment::center, 20,
+                             {sheetButton("Try Again?", [view] { view.performSearch(); }),
+                              sheetButton("New Search", [view] {
+                                view.showSearchPopover.set(true);
+                                view.searchText.set(QString());
+                              })})});
     break;
   case SheetState::newSearch:
-    content = VStack({Spacer(), logo(25, 9), Text("New Search").font(Font::headline).foregroundColor(Color::gray),
+    content = VStack({Spacer(), looks::logo(25, 9),
+                      Text("New Search").font(Font::headline).foregroundColor(Color::gray),
                       searchPopoverView().defaultFocus().padding(), Spacer()});
     break;
   case SheetState::results:
@@ -248,13 +230,11 @@ Element SidebarToday::addButton() const {
 Element SidebarToday::calendarRow() const {
   const auto chooser = showingCalendarChooser;
   return VStack({dividerLine(),
-                 HStack({Button([chooser] { chooser.set(true); },
-                                HStack({SymbolImage("calendar").foregroundColor(Color::blue),
-                                        Text("Select Calendars").foregroundColor(Color::blue)}))
-                             .buttonStyle(ButtonStyle::plain())})
-                     .padding(5)
-                     .background(chooser.get() ? Color::blue.opacity(0.2) : Color::systemGroupedBackground)
-                     .cornerRadius(15)
+                 looks::pill(HStack({Button([chooser] { chooser.set(true); },
+                                            HStack({blueSymbol("calendar"),
+                                                    Text("Select Calendars").foregroundColor(Color::blue)}))
+                                         .buttonStyle(ButtonStyle::plain())}),
+                             chooser.get() ? Color::blue.opacity(0.2) : Color::systemGroupedBackground)
                      .padding(Edge::bottom)});
 }
 
@@ -276,7 +256,7 @@ Binding<foundation::Date> pickedDate(const State<foundation::Date>& displayedDat
 } // namespace
 
 Element SidebarToday::datePopover() const {
-  return VStack({HStack({logo(40, 12), Text("Select Date").font(rounded(Font::headline)),
+  return VStack({HStack({looks::logo(), Text("Select Date").font(rounded(Font::headline)),
                          closeRow(showCalendar.binding())}),
                  HStack({DatePicker("", pickedDate(displayedDate, showCalendar), DatePickerComponents::date,
                                     DatePickerStyle::graphical)})})

@@ -1,5 +1,6 @@
 #include "media/HorizontalPhotoScrollView.h"
 
+#include "controls/Looks.h"
 #include "entrytext/AttachmentLines.h"
 #include "foundation/Log.h"
 #include "foundation/MainQueue.h"
@@ -18,19 +19,10 @@ namespace {
 constexpr int newestImageCount = 100;
 const Shape roundedBy15{ShapeKind::roundedRectangle, 15};
 
-Element blueRow(Element content) {
-  return HStack({std::move(content)})
-      .padding(5)
-      .background(Color::blue.opacity(0.2))
-      .background(Color::white)
-      .clipShape(roundedBy15);
-}
-
+// A blue title on the blue-on-blue pill.
 Element blueButton(const QString& title, std::function<void()> action) {
-  return Button(title, std::move(action))
-      .font(Font::subheadline)
-      .foregroundColor(Color::blue)
-      .buttonStyle(ButtonStyle::plain());
+  return looks::blueButton(std::move(action),
+                           Text(title).font(Font::subheadline).foregroundColor(Color::blue));
 }
 
 // The assets newest first; equal dates keep their order.
@@ -132,12 +124,13 @@ Element HorizontalPhotoScrollView::preview() const {
 
 Element HorizontalPhotoScrollView::addToOrvelRow() const {
   const HorizontalPhotoScrollView self = *this;
-  return blueRow(blueButton("Add to Orvel",
-                            [self] {
-                              if (const auto& asset = self.sheetAsset.get()) self.addToOrvel(*asset);
-                            }))
-      .popover(photoAlertDuplicate.binding(),
-               [self] { return self.notice("You can only add 1 photo per Orvel.", self.photoAlertDuplicate); })
+  return blueButton("Add to Orvel",
+                    [self] {
+                      if (const auto& asset = self.sheetAsset.get()) self.addToOrvel(*asset);
+                    })
+      .popover(
+          photoAlertDuplicate.binding(),
+          [self] { return self.notice("You can only add 1 photo per Orvel.", self.photoAlertDuplicate); })
       .popover(photoAlertInner.binding(),
                [self] { return self.notice("Open or Create a Orvel to add a Photo.", self.photoAlertInner); })
       .popover(photoAlertSaveFailed.binding(),
@@ -146,10 +139,11 @@ Element HorizontalPhotoScrollView::addToOrvelRow() const {
 
 Element HorizontalPhotoScrollView::notice(const QString& message, const State<bool>& flag) const {
   const auto presented = isSheetPresented;
-  return VStack({Text(message).font(Font::body.design(FontDesign::rounded)), blueRow(blueButton("Ok", [flag, presented] {
-                                                                                   flag.set(false);
-                                                                                   presented.set(false);
-                                                                                 }))})
+  return VStack({Text(message).font(looks::rounded()), blueButton("Ok",
+                                                                  [flag, presented] {
+                                                                    flag.set(false);
+                                                                    presented.set(false);
+                                                                  })})
       .padding();
 }
 

@@ -1,12 +1,11 @@
 #include "FormParts.h"
 
 using namespace ui;
+using looks::rounded;
 
 namespace projectforms {
 
-Font rounded(Font font) { return font.design(FontDesign::rounded); }
-
-Element whiteCard(Element content) { return content.padding(5).background(Color::white).cornerRadius(15); }
+Element whiteCard(Element content) { return looks::pill(content, Color::white); }
 
 Element nameField(const QString& placeholder, Binding<QString> text, double groundOpacity) {
   return TextField(placeholder, std::move(text))
@@ -25,11 +24,8 @@ Element categoryTiles(const SymbolTable& icons, const std::optional<QString>& se
         const Element label = VStack(HorizontalAlignment::center,
                                      {SymbolImage(icons.value(name)).foregroundColor(Color::blue).font(font),
                                       Text(name).font(rounded(font))});
-        return Button([tap, name] { tap(name); }, label)
-            .buttonStyle(ButtonStyle::plain())
-            .padding(5)
-            .background(selected == name ? Color::blue.opacity(0.2) : Color::systemGroupedBackground)
-            .cornerRadius(15);
+        return looks::pill(Button([tap, name] { tap(name); }, label).buttonStyle(ButtonStyle::plain()),
+                           selected == name ? Color::blue.opacity(0.2) : Color::systemGroupedBackground);
       });
 }
 

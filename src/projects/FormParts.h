@@ -2,6 +2,8 @@
 // The pieces the project forms share: white rounded cards, the grey field
 // box and the category tiles.
 
+#include "controls/Looks.h"
+
 #include "topics/SymbolTable.h"
 #include "ui/Views.h"
 
@@ -10,7 +12,6 @@
 
 namespace projectforms {
 
-ui::Font rounded(ui::Font font);
 // Padded 5 on white, rounded at 15.
 ui::Element whiteCard(ui::Element content);
 // A one-line field on the grouped background over white, rounded at 15.

@@ -14,7 +14,7 @@
 using namespace ui;
 using foundation::logLine;
 using foundation::Private;
-using projectforms::rounded;
+using looks::rounded;
 using projectforms::whiteCard;
 
 namespace {

@@ -12,7 +12,7 @@
 
 using namespace ui;
 using foundation::logLine;
-using projectforms::rounded;
+using looks::rounded;
 using projectforms::whiteCard;
 
 SymbolTables allProjectsShortProjectTab::defaultSubprojectIcons() {
@@ -87,13 +87,8 @@ Element allProjectsShortProjectTab::newSubprojectInput() const {
   const Element formBox = VStack({titleRow, Divider(), nameCard, categoryCard})
                               .padding(10)
                               .frame(FlexibleFrame{.maxWidth = 400});
-  const Element doneRow = HStack({Button([self] { self.done(); },
-                                         Text("Done").foregroundColor(Color::blue).font(rounded(Font::body)))
-                                      .buttonStyle(ButtonStyle::plain())})
-                              .padding(5)
-                              .background(Color::blue.opacity(0.2))
-                              .background(Color::white)
-                              .cornerRadius(15);
+  const Element doneRow = looks::blueButton(
+      [self] { self.done(); }, Text("Done").foregroundColor(Color::blue).font(rounded(Font::body)));
   return VStack({formBox, doneRow})
       .alert("Sub-Project form incomplete", showIconAlert.binding(), {},
              "Please enter a Sub-Project Name and select Category to proceed.");

@@ -1,33 +1,22 @@
 #include "reminders/AddReminderPopover.h"
 
-#include "ReminderLooks.h"
-
 #include "reminders/ReminderListModel.h"
 #include "reminders/ReminderRow.h"
 
-#include "controls/Logo.h"
+#include "controls/Looks.h"
 #include "eventkit/Reminder.h"
 #include "foundation/Calendar.h"
 #include "foundation/Log.h"
 
 using namespace ui;
-using reminderlooks::rounded;
 using foundation::Date;
+using looks::rounded;
 
 namespace {
 
-Element logo() {
-  return Image(logoImage()).resizable().scaledToFit().cornerRadius(12).frame(FixedFrame{.width = 40, .height = 40});
-}
-
-// A blue text on a pale blue pill.
-Element pill(const QString& title, std::function<void()> action) {
-  return Button(std::move(action), Text(title).foregroundColor(Color::blue))
-      .buttonStyle(ButtonStyle::plain())
-      .padding(5)
-      .background(Color::blue.opacity(0.2))
-      .background(Color::white)
-      .cornerRadius(15);
+// A blue text on the blue-on-blue pill.
+Element blueTextButton(const QString& title, std::function<void()> action) {
+  return looks::blueButton(std::move(action), Text(title).foregroundColor(Color::blue));
 }
 
 Element grayBox(Element content) {
@@ -149,11 +138,11 @@ Element AddReminderPopover::datePickerContent() const {
           grayBox(HStack({Text("Date:").font(rounded(Font::subheadline)), Text(dateFormatter->string(dueDate.get()))})))
           .buttonStyle(ButtonStyle::plain())
           .sheet(showDateSheet.binding(), [self] { return self.calendarSheet(); });
-  return VStack(
-      {HStack({Picker(QString(), preset, presets), Picker(QString(), time, times)}),
-       HStack({dateButton,
-               grayBox(DatePicker("Time:", pickedTime, DatePickerComponents::hourAndMinute).font(Font::subheadline)),
-               pill("Clear Date", [self] { self.setDueDate(Date::now()); })})});
+  return VStack({HStack({Picker(QString(), preset, presets), Picker(QString(), time, times)}),
+                 HStack({dateButton,
+                         grayBox(DatePicker("Time:", pickedTime, DatePickerComponents::hourAndMinute)
+                                     .font(Font::subheadline)),
+                         blueTextButton("Clear Date", [self] { self.setDueDate(Date::now()); })})});
 }
 
 Element AddReminderPopover::calendarSheet() const {
@@ -169,9 +158,12 @@ Element AddReminderPopover::calendarSheet() const {
       self.setDueDate(*date);
     self.showDateSheet.set(false);
   };
-  return VStack({VStack({logo().padding(Edge::top), Text("Select Date").font(rounded(Font::headline)),
-                         DatePicker("Date", tempDate.binding(), DatePickerComponents::date, DatePickerStyle::graphical),
-                         HStack({pill("Cancel", [sheet] { sheet.set(false); }), pill("Done", done)}).padding()})
+  return VStack({VStack({looks::logo().padding(Edge::top), Text("Select Date").font(rounded(Font::headline)),
+                         DatePicker("Date", tempDate.binding(), DatePickerComponents::date,
+                                    DatePickerStyle::graphical),
+                         HStack({blueTextButton("Cancel", [sheet] { sheet.set(false); }),
+                                 blueTextButton("Done", done)})
+                             .padding()})
                      .padding()})
       .padding()
       .frame(FlexibleFrame{.minWidth = 300});
@@ -189,30 +181,28 @@ Element AddReminderPopover::body() const {
                              });
   const bool blank = title.get().trimmed().isEmpty();
   return VStack(
-             {HStack({Spacer(), Button([shown] { shown.set(false); },
-                                       Text("Close").foregroundColor(Color::blue).font(rounded(Font::subheadline)))
-                                    .buttonStyle(ButtonStyle::plain())
-                                    .padding(5)
-                                    .background(Color::white)
-                                    .cornerRadius(15)}),
-              logo(), Text("Add Reminder").font(rounded(Font::headline)).padding(Edge::bottom),
+             {HStack({Spacer(),
+                      Button([shown] { shown.set(false); },
+                             Text("Close").foregroundColor(Color::blue).font(rounded(Font::subheadline)))
+                          .buttonStyle(ButtonStyle::plain())
+                          .padding(5)
+                          .background(Color::white)
+                          .cornerRadius(15)}),
+              looks::logo(), Text("Add Reminder").font(rounded(Font::headline)).padding(Edge::bottom),
               HStack(VerticalAlignment::center,
                      {Text("Title:").font(rounded(Font::subheadline)),
-                      TextField("Enter your reminder...", title.binding()).padding(5).background(Color::white).cornerRadius(15),
+                      TextField("Enter your reminder...", title.binding())
+                          .padding(5)
+                          .background(Color::white)
+                          .cornerRadius(15),
                       Picker("List:", selectedCalendarID.binding(), lists).font(rounded(Font::subheadline))}),
-              VStack({HStack({Text("Due Date:").font(rounded(Font::subheadline)).padding(Edge::leading), Spacer()}),
+              VStack({HStack({Text("Due Date:").font(rounded(Font::subheadline)).padding(Edge::leading),
+                              Spacer()}),
                       datePickerContent()})
                   .padding(5)
                   .background(Color::white)
                   .cornerRadius(15),
-              Spacer(),
-              Button([self] { self.save(); }, Text("Done").foregroundColor(Color::blue))
-                  .buttonStyle(ButtonStyle::plain())
-                  .padding(5)
-                  .background(Color::blue.opacity(0.2))
-                  .background(Color::white)
-                  .cornerRadius(15)
-                  .disabled(blank)})
+              Spacer(), blueTextButton("Done", [self] { self.save(); }).disabled(blank)})
       .buttonStyle(ButtonStyle::plain())
       .onAppear([self] {
         // The time menu reads "Select Time" when it comes on screen; the

@@ -1,15 +1,14 @@
 #include "reminders/ProjectListView.h"
 
-#include "ReminderLooks.h"
+#include "controls/Looks.h"
 
 #include "reminders/ProjectReminderItemView.h"
 
 #include "foundation/MainQueue.h"
 
 using namespace ui;
-using reminderlooks::rounded;
-using reminderlooks::groupedPill;
 using eventkit::Calendar;
+using looks::rounded;
 
 std::vector<Calendar> ProjectListView::matchingLists(const ReminderLists& lists, const QString& path) {
   const QString wanted = path.normalized(QString::NormalizationForm_C);
@@ -53,9 +52,10 @@ Element ProjectListView::reminderList(const Calendar& list) const {
            }),
        If(isLoadingAgain.get(), ProgressView()),
        HStack(VerticalAlignment::center,
-              {groupedPill(Button([tasks, list] { tasks->addNewReminder(list); },
-                                  HStack({Text("Add").foregroundColor(Color::blue).font(rounded(Font::subheadline))}))
-                               .buttonStyle(ButtonStyle::plain()))})
+              {looks::groupedPill(
+                  Button([tasks, list] { tasks->addNewReminder(list); },
+                         HStack({Text("Add").foregroundColor(Color::blue).font(rounded(Font::subheadline))}))
+                      .buttonStyle(ButtonStyle::plain()))})
            .padding(Edge::top, 10)});
   return VStack(HorizontalAlignment::leading,
                 {If(isProjectListOn.get(),

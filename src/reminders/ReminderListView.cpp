@@ -1,6 +1,6 @@
 #include "reminders/ReminderListView.h"
 
-#include "ReminderLooks.h"
+#include "controls/Looks.h"
 
 #include "reminders/AddReminderPopover.h"
 #include "reminders/ReminderItemView.h"
@@ -9,9 +9,8 @@
 #include "foundation/MainQueue.h"
 
 using namespace ui;
-using reminderlooks::rounded;
-using reminderlooks::groupedPill;
 using eventkit::Calendar;
+using looks::rounded;
 
 void ReminderListView::openAddSheet(const Calendar& list) const {
   if (!model->reminderLists.get().contains(list.calendarIdentifier)) return;
@@ -77,18 +76,21 @@ Element ReminderListView::reminderList(const Calendar& list) const {
   return VStack(HorizontalAlignment::leading, 10,
                 {HStack(VerticalAlignment::center,
                         {Text(list.title).font(rounded()).foregroundColor(Color::black), Spacer(),
-                         groupedPill(Button([self, list] { self.openAddSheet(list); },
-                                            Text("Add").foregroundColor(Color::blue).font(rounded(Font::subheadline)))
-                                         .buttonStyle(ButtonStyle::plain()))}),
+                         looks::groupedPill(
+                             Button([self, list] { self.openAddSheet(list); },
+                                    Text("Add").foregroundColor(Color::blue).font(rounded(Font::subheadline)))
+                                 .buttonStyle(ButtonStyle::plain()))}),
                  ScrollView(rowsStack.padding(Edge::trailing, 15)).padding(Edge::trailing, -10), Spacer(),
                  HStack(VerticalAlignment::center,
-                        {Spacer(), groupedPill(Button(
-                                                   [deletion, confirm, list] {
-                                                     deletion.set(list);
-                                                     confirm.set(true);
-                                                   },
-                                                   SymbolImage("trash").foregroundColor(Color::blue).font(Font::subheadline))
-                                                   .buttonStyle(ButtonStyle::plain()))})
+                        {Spacer(),
+                         looks::groupedPill(
+                             Button(
+                                 [deletion, confirm, list] {
+                                   deletion.set(list);
+                                   confirm.set(true);
+                                 },
+                                 SymbolImage("trash").foregroundColor(Color::blue).font(Font::subheadline))
+                                 .buttonStyle(ButtonStyle::plain()))})
                      .padding(Edge::trailing, -5)
                      .padding(Edge::bottom, -5)})
       .padding()

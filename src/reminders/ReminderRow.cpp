@@ -1,8 +1,6 @@
 #include "reminders/ReminderRow.h"
 
-#include "ReminderLooks.h"
-
-#include "controls/Logo.h"
+#include "controls/Looks.h"
 #include "foundation/Calendar.h"
 #include "foundation/DateFormatter.h"
 #include "foundation/Log.h"
@@ -11,10 +9,10 @@
 #include <QDateTime>
 
 using namespace ui;
-using reminderlooks::rounded;
 using eventkit::ReminderPtr;
 using foundation::Date;
 using foundation::logLine;
+using looks::rounded;
 
 namespace {
 
@@ -26,18 +24,12 @@ QString describe(Date date) {
   return date.toQDateTime().toUTC().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss +0000"));
 }
 
-Element logo() {
-  return Image(logoImage()).resizable().scaledToFit().cornerRadius(12).frame(FixedFrame{.width = 40, .height = 40});
-}
-
 // A time slot's chip.
 Element createTimeButton(const QString& label) {
-  return HStack(VerticalAlignment::center,
-                {SymbolImage("clock").foregroundColor(Color::blue),
-                 Text(label).font(rounded()).foregroundColor(Color::blue)})
-      .padding(5)
-      .background(Color::blue.opacity(0.2))
-      .cornerRadius(15);
+  return looks::pill(
+      HStack(VerticalAlignment::center,
+             {looks::blueSymbol("clock"), Text(label).font(rounded()).foregroundColor(Color::blue)}),
+      Color::blue.opacity(0.2));
 }
 
 } // namespace
@@ -362,7 +354,8 @@ Element ReminderRow::presetPage() const {
   }
   const auto custom = state_.showCustomDatePicker;
   return VStack(HorizontalAlignment::center,
-                {logo(), Text("Select Date & Time").font(rounded(Font::headline)).padding(Edge::bottom),
+                {looks::logo(),
+                 Text("Select Date & Time").font(rounded(Font::headline)).padding(Edge::bottom),
                  HStack(VerticalAlignment::center, {menu}).frame(FlexibleFrame{.maxWidth = 70}),
                  VStack(HorizontalAlignment::leading, std::move(times)).padding(verticalEdges),
                  Button([custom] { custom.set(true); },
@@ -378,36 +371,28 @@ Element ReminderRow::customPage() const {
   const bool board = given_.kind == Kind::board;
   return VStack(
       HorizontalAlignment::center,
-      {logo(), Text(board ? "Select Date & Time" : "Custom Due-Date").font(rounded(Font::headline)),
+      {looks::logo(), Text(board ? "Select Date & Time" : "Custom Due-Date").font(rounded(Font::headline)),
        HStack({Spacer(),
                DatePicker(QString(), picked, DatePickerComponents::date | DatePickerComponents::hourAndMinute,
                           DatePickerStyle::graphical),
                Spacer()}),
-       HStack({HStack(VerticalAlignment::center, {Button(
-                                                     [state, board] {
-                                                       state.showCustomDatePicker.set(false);
-                                                       state.showDatePicker.set(false);
-                                                       if (board) state.isTextFieldFocused.set(false);
-                                                     },
-                                                     Text("Done").foregroundColor(Color::blue))
-                                                     .buttonStyle(ButtonStyle::plain())})
-                   .padding(5)
-                   .background(Color::systemGroupedBackground)
-                   .background(Color::white)
-                   .cornerRadius(15)})});
+       HStack({looks::groupedPill(
+           HStack(VerticalAlignment::center, {Button(
+                                                  [state, board] {
+                                                    state.showCustomDatePicker.set(false);
+                                                    state.showDatePicker.set(false);
+                                                    if (board) state.isTextFieldFocused.set(false);
+                                                  },
+                                                  Text("Done").foregroundColor(Color::blue))
+                                                  .buttonStyle(ButtonStyle::plain())}))})});
 }
 
 Element ReminderRow::datePanel() const {
   const ReminderRow self = *this;
   return VStack(HorizontalAlignment::center,
                 {If(state_.showCustomDatePicker.get(), customPage(), presetPage()),
-                 HStack({Button([self] { self.clearDate(); },
-                                Text("Clear Date").font(rounded()).foregroundColor(Color::blue))
-                             .buttonStyle(ButtonStyle::plain())
-                             .padding(5)
-                             .background(Color::blue.opacity(0.2))
-                             .background(Color::white)
-                             .cornerRadius(15)})
+                 HStack({looks::blueButton([self] { self.clearDate(); },
+                                           Text("Clear Date").font(rounded()).foregroundColor(Color::blue))})
                      .padding(verticalEdges, 10)})
       .padding()
       .frame(FlexibleFrame{.minWidth = 300});

@@ -1,20 +1,18 @@
 #include "store/SettingsViewAssist.h"
 
+#include "controls/Looks.h"
 #include "foundation/MainQueue.h"
 
 using namespace ui;
+using looks::rounded;
 
 namespace {
 
-Font rounded(TextStyle style) { return Font::system(style, FontDesign::rounded); }
-
-Element inputBox(Element content) { return content.padding(5).background(Color::white).cornerRadius(15); }
+Element inputBox(Element content) { return looks::pill(content, Color::white); }
 
 Element card(std::vector<Element> items) {
-  return VStack(HorizontalAlignment::center, std::nullopt, std::move(items))
-      .padding(5)
-      .background(Color::white.opacity(0.6))
-      .cornerRadius(15)
+  return looks::pill(VStack(HorizontalAlignment::center, std::nullopt, std::move(items)),
+                     Color::white.opacity(0.6))
       .padding(verticalEdges, 5);
 }
 
@@ -62,12 +60,8 @@ Element SettingsViewAssist::body() const {
       {Text("My Personal Details").font(rounded(TextStyle::title3)),
        Text("Providing details here will result in better responses from Orvel Discuss.")
            .font(rounded(TextStyle::caption)),
-       Text("Your data is always private and not used for training AI.")
-           .font(rounded(TextStyle::caption))
-           .padding(5)
-           .background(Color::blue.opacity(0.2))
-           .background(Color::white)
-           .cornerRadius(15),
+       looks::bluePill(Text("Your data is always private and not used for training AI.")
+                           .font(rounded(TextStyle::caption))),
        card(
            {heading("Name or nickname"),
             inputBox(TextField("Your Name", field(&UserSettings::username)).font(rounded(TextStyle::body)))}),
@@ -94,12 +88,10 @@ Element SettingsViewAssist::body() const {
              inputBox(TextEditor(field(&UserSettings::values)).frame(FlexibleFrame{.minHeight = 100}))})});
 
   Element saveButton =
-      Button([view, dismiss] { view.save(dismiss); }, Text("Save").font(rounded(TextStyle::body)))
-          .buttonStyle(ButtonStyle::plain())
-          .foregroundColor(Color::blue)
-          .padding(5)
-          .background(isLoadingSave.get() ? Color::blue.opacity(0.2) : Color::white)
-          .cornerRadius(15)
+      looks::pill(Button([view, dismiss] { view.save(dismiss); }, Text("Save").font(rounded(TextStyle::body)))
+                      .buttonStyle(ButtonStyle::plain())
+                      .foregroundColor(Color::blue),
+                  isLoadingSave.get() ? Color::blue.opacity(0.2) : Color::white)
           .onAppear([manager, locator] {
             if (!manager->userSettings.get().location) locator->requestLocation();
           });

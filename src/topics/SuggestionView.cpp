@@ -2,6 +2,8 @@
 
 #include "topics/TopicProvider.h"
 
+#include "controls/Looks.h"
+
 #include <QRandomGenerator>
 
 using namespace ui;
@@ -42,27 +44,25 @@ Element SuggestionView::categoryScrollView() const {
   for (const QString& name : provider.categoryOrder)
     if (provider.categoryTopics.contains(name)) names.append(name);
   const QString selected = selectedCategory.get();
-  return ScrollView(HStack(VerticalAlignment::center,
-                           {ForEach(names, [](const QString& name) { return name; },
-                                    [&](const QString& name) {
-                                      return Button([self, name] { self.choose(name); },
-                                                    HStack(VerticalAlignment::center,
-                                                           {SymbolImage(provider.categoryTopics[name].symbol)
-                                                                .foregroundColor(Color::blue)
-                                                                .font(Font::body.design(FontDesign::rounded)),
-                                                            Text(name).foregroundColor(Color::black).font(
-                                                                Font::body.design(FontDesign::rounded))}))
-                                          .buttonStyle(ButtonStyle::plain())
-                                          .padding(5)
-                                          .background(selected == name ? Color::blue.opacity(0.2)
-                                                                       : Color::systemGroupedBackground)
-                                          .cornerRadius(15);
-                                    })})
-                        .padding(10)
-                        .background(Color::white)
-                        .cornerRadius(15)
-                        .padding(bottom),
-                    Axis::horizontal);
+  return ScrollView(
+      HStack(VerticalAlignment::center,
+             {ForEach(
+                 names, [](const QString& name) { return name; },
+                 [&](const QString& name) {
+                   return looks::pill(
+                       Button(
+                           [self, name] { self.choose(name); },
+                           HStack(VerticalAlignment::center,
+                                  {looks::blueSymbol(provider.categoryTopics[name].symbol, looks::rounded()),
+                                   Text(name).foregroundColor(Color::black).font(looks::rounded())}))
+                           .buttonStyle(ButtonStyle::plain()),
+                       selected == name ? Color::blue.opacity(0.2) : Color::systemGroupedBackground);
+                 })})
+          .padding(10)
+          .background(Color::white)
+          .cornerRadius(15)
+          .padding(bottom),
+      Axis::horizontal);
 }
 
 Element SuggestionView::suggestionDisplay() const {

@@ -2,6 +2,7 @@
 
 #include "browser/FaviconImage.h"
 #include "browser/WebAddress.h"
+#include "controls/Looks.h"
 
 using namespace ui;
 
@@ -9,10 +10,6 @@ namespace {
 
 const Font rounded = Font::body.design(FontDesign::rounded);
 const Font subheadlineRounded = Font::subheadline.design(FontDesign::rounded);
-
-Element card(const Element& content, const Element& background) {
-  return content.padding(5).background(background).background(Color::white).cornerRadius(15);
-}
 
 // One level's strip: a button per name, the chosen one marked; a tap on
 // another name chooses it and clears the levels below.
@@ -32,21 +29,19 @@ Element button(const Strip& strip, const QString& name) {
   const bool isMarked = strip.selection.get() == name;
   const auto selection = strip.selection;
   const auto lower = strip.lower;
-  return Button(
-             [selection, lower, name] {
-               if (selection.get() == name) return;
-               selection.set(name);
-               for (const auto& level : lower) level.set(std::nullopt);
-             },
-             HStack(VerticalAlignment::center,
-                    {If(symbol != strip.names.cend(),
-                        withFont(SymbolImage(symbol != strip.names.cend() ? *symbol : QString())
-                                     .foregroundColor(Color::blue))),
-                     withFont(Text(name).font(strip.font ? strip.font->design(FontDesign::rounded) : rounded))}))
-      .buttonStyle(ButtonStyle::plain())
-      .padding(5)
-      .background(isMarked ? Color::blue.opacity(0.2) : Color::systemGroupedBackground)
-      .clipShape({ShapeKind::roundedRectangle, 15});
+  return looks::pill(
+      Button(
+          [selection, lower, name] {
+            if (selection.get() == name) return;
+            selection.set(name);
+            for (const auto& level : lower) level.set(std::nullopt);
+          },
+          HStack(VerticalAlignment::center,
+                 {If(symbol != strip.names.cend(),
+                     withFont(looks::blueSymbol(symbol != strip.names.cend() ? *symbol : QString()))),
+                  withFont(Text(name).font(strip.font ? looks::rounded(*strip.font) : rounded))}))
+          .buttonStyle(ButtonStyle::plain()),
+      isMarked ? Color::blue.opacity(0.2) : Color::systemGroupedBackground);
 }
 
 Element strip(const Strip& strip) {
@@ -127,18 +122,11 @@ Element allCategories::actionButtonsView() const {
       shown ? actionButtonContent("Done").font(Font::body)
             : HStack({SymbolImage("square.and.pencil").foregroundColor(Color::blue).font(Font::title3.design(FontDesign::rounded)),
                       actionButtonContent("Start Writing").font(Font::title3)});
-  return HStack(VerticalAlignment::center,
-                {If(shown, Button([self] { self.resetSelections(); }, actionButtonContent("Clear").font(Font::subheadline))
-                               .buttonStyle(ButtonStyle::plain())
-                               .padding(5)
-                               .background(Color::blue.opacity(0.2))
-                               .background(Color::white)
-                               .cornerRadius(15)),
-                 Button(complete, completionLabel)
-                     .buttonStyle(ButtonStyle::plain())
-                     .padding(5)
-                     .background(Color::white)
-                     .cornerRadius(15)});
+  return HStack(
+      VerticalAlignment::center,
+      {If(shown, looks::blueButton([self] { self.resetSelections(); },
+                                   actionButtonContent("Clear").font(Font::subheadline))),
+       looks::pill(Button(complete, completionLabel).buttonStyle(ButtonStyle::plain()), Color::white)});
 }
 
 Element allCategories::header() const {
@@ -150,8 +138,8 @@ Element allCategories::header() const {
        shown ? Text("").foregroundColor(Color::clear)
              : Text("Optional").font(Font::caption.design(FontDesign::rounded)).foregroundColor(Color::gray),
        SymbolImage(shown ? "chevron.down" : "chevron.right").font(subheadlineRounded).foregroundColor(Color::blue)});
-  return HStack({card(Button(toggle, label).buttonStyle(ButtonStyle::plain()),
-                      shown ? Color::systemGroupedBackground.opacity(0.8) : Color::white),
+  return HStack({looks::pillOverWhite(Button(toggle, label).buttonStyle(ButtonStyle::plain()),
+                                      shown ? Color::systemGroupedBackground.opacity(0.8) : Color::white),
                  Spacer()});
 }
 
@@ -219,15 +207,17 @@ Element allCategories::websiteSection() const {
                       {Text("* New! Add Website to Orvel").font(subheadlineRounded), optional,
                        SymbolImage("chevron.down").font(subheadlineRounded).foregroundColor(Color::blue), Spacer()}))
             .buttonStyle(ButtonStyle::plain());
-    const Element selectButton = Button([self] { self.selectBookmark(); },
-                                        card(Text("Select").font(subheadlineRounded), Color::blue.opacity(0.2)))
-                                     .buttonStyle(ButtonStyle::plain())
-                                     .foregroundColor(Color::blue);
+    const Element selectButton =
+        Button([self] { self.selectBookmark(); }, looks::bluePill(Text("Select").font(subheadlineRounded)))
+            .buttonStyle(ButtonStyle::plain())
+            .foregroundColor(Color::blue);
     const Element addressRow =
-        card(HStack(VerticalAlignment::center,
-                    {TextField("Enter URL", newBookmarkURL).defaultFocus().font(rounded), Spacer(), selectButton}),
-             rowTint)
-            .onChange<QString>(newBookmarkURL.get(), [self](const QString&) { self.showsAddressRefusal.set(false); });
+        looks::pillOverWhite(HStack(VerticalAlignment::center,
+                                    {TextField("Enter URL", newBookmarkURL).defaultFocus().font(rounded),
+                                     Spacer(), selectButton}),
+                             rowTint)
+            .onChange<QString>(newBookmarkURL.get(),
+                               [self](const QString&) { self.showsAddressRefusal.set(false); });
     const std::vector<Website> list = bookmarks.get();
     const Element chips =
         ScrollView(HStack(VerticalAlignment::center, 10,
@@ -236,14 +226,17 @@ Element allCategories::websiteSection() const {
                        .padding(leading, 10)
                        .padding(bottom),
                    Axis::horizontal);
-    form = VStack(HorizontalAlignment::leading,
-                  {headerButton, addressRow,
-                   If(showsAddressRefusal.get(),
-                      Text("Not a web address").font(Font::caption).foregroundColor(Color::red).padding(leading, 5)),
-                   card(VStack(HorizontalAlignment::leading,
-                               {Text("Bookmarks").font(subheadlineRounded).foregroundColor(Color::gray).padding(leading, 5),
-                                HStack({chips})}),
-                        rowTint)});
+    form = VStack(
+        HorizontalAlignment::leading,
+        {headerButton, addressRow,
+         If(showsAddressRefusal.get(),
+            Text("Not a web address").font(Font::caption).foregroundColor(Color::red).padding(leading, 5)),
+         looks::pillOverWhite(
+             VStack(
+                 HorizontalAlignment::leading,
+                 {Text("Bookmarks").font(subheadlineRounded).foregroundColor(Color::gray).padding(leading, 5),
+                  HStack({chips})}),
+             rowTint)});
   }
   return HStack(VerticalAlignment::center, {form}).padding(5).background(Color::white).cornerRadius(15);
 }

@@ -24,6 +24,3 @@ struct ButtonGridTwo {
   std::function<void(const JournalItem&)> action;
   ui::Element body() const;
 };
-
-// The colour a mode's text form names.
-ui::Color uiColor(SystemColor color);

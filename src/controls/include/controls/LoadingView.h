@@ -6,6 +6,3 @@
 struct LoadingView {
   ui::Element body() const;
 };
-
-// The logo as the screens show it: scaled to fit 40 × 40 with rounded corners.
-ui::Element LogoImage();

@@ -19,6 +19,7 @@
 #include "browser/WebViewHelp.h"
 #include "controls/AiLabels.h"
 #include "controls/Logo.h"
+#include "controls/Looks.h"
 #include "controls/RoundedCornerShape.h"
 #include "entrytext/AiConversation.h"
 #include "entrytext/AttachmentLines.h"
@@ -29,8 +30,8 @@
 #include "photos/PhotoLibrary.h"
 #include "store/DiaryEntry.h"
 #include "topics/TagIcons.h"
-#include "uikit/UIScreen.h"
 #include "ui/Views.h"
+#include "uikit/UIScreen.h"
 
 #include <QUrl>
 
@@ -322,13 +323,10 @@ template <class Card> ui::Element withMenuAndDialogs(const Card& card, ui::Eleme
 
 inline ui::Element placeholderImage() { return ui::Image(blueImage()).resizable().scaledToFill(); }
 
-// A plain-style button with 5 points around its label on white, corners of 15.
+// A plain-style button on a white pill.
 inline ui::Element framedButton(ui::Element label, std::function<void()> action) {
-  using namespace ui;
-  return HStack({Button(std::move(action), label).buttonStyle(ButtonStyle::plain())})
-      .padding(5)
-      .background(Color::white)
-      .cornerRadius(15);
+  return looks::pill(ui::Button(std::move(action), label).buttonStyle(ui::ButtonStyle::plain()),
+                     ui::Color::white);
 }
 
 // The reminder's time of day, "h:mm a", in blue.
@@ -344,7 +342,7 @@ template <class Card> ui::Element middleRowEntry(const Card& card) {
   using namespace ui;
   return VStack(HorizontalAlignment::leading,
                 {HStack({Text(card.entry.get().eventName)
-                             .font(cardchips::rounded(TextStyle::subheadline).weight(FontWeight::semibold))
+                             .font(looks::rounded(TextStyle::subheadline).weight(FontWeight::semibold))
                              .foregroundColor(Color::black)})
                      .padding(Edge::trailing)});
 }
@@ -558,8 +556,8 @@ inline ui::Element iconBox(ui::Element content, const QColor& color) {
 // event without chips shows.
 template <class Card> ui::Element topRow(const Card& card, CardBlock kind, ui::Element eventBadge) {
   using namespace ui;
-  using cardchips::rounded;
   using cardchips::symbol;
+  using looks::rounded;
   const DiaryEntry shown = card.entry.get();
   const QColor color = shown.associatedColor;
   const Card self = card;
@@ -739,14 +737,15 @@ template <class Card> ui::Element reminderBlock(const Card& card) {
   Element top = VStack(HorizontalAlignment::leading,
                        {HStack({Spacer(), card.topRowEntry().frame(FixedFrame{.width = 180}).padding(Edge::top, -60)}),
                         HStack({timeLine(card)}).padding(Edge::bottom, 5).padding(Edge::leading, 10)});
-  Element title = HStack({completionCircle(card),
-                          HStack({Text(shown.eventName)
-                                      .font(cardchips::rounded(TextStyle::subheadline).weight(FontWeight::semibold))
-                                      .foregroundColor(Color::black)
-                                      .onTapGesture([self] { self.showReminder.set(true); }),
-                                  Spacer()})})
-                      .padding(Edge::top, -10)
-                      .padding(horizontalEdges, 10);
+  Element title =
+      HStack({completionCircle(card),
+              HStack({Text(shown.eventName)
+                          .font(looks::rounded(TextStyle::subheadline).weight(FontWeight::semibold))
+                          .foregroundColor(Color::black)
+                          .onTapGesture([self] { self.showReminder.set(true); }),
+                      Spacer()})})
+          .padding(Edge::top, -10)
+          .padding(horizontalEdges, 10);
   return VStack(HorizontalAlignment::leading, {VStack(HorizontalAlignment::leading, {top, title, Spacer()})})
       .padding(Edge::bottom, 5)
       .background(HStack(VerticalAlignment::center, 0, {sideBackground(card)}).background(Color::white))

@@ -18,7 +18,6 @@ namespace cardchips {
 
 // A symbol in the given font and colour (blue unless told).
 ui::Element symbol(const QString& name, const ui::Font& font, const ui::Color& color = ui::Color::blue);
-ui::Font rounded(ui::TextStyle style);
 // The colour at `opacity` laid over white.
 ui::Element tinted(const QColor& color, double opacity);
 
