@@ -34,7 +34,9 @@ Element ProvideFeedback::body() const {
 }
 
 Element ProvideFeedback::sheet() const {
+  // The grouped background reaches every edge of the sheet.
   return VStack({If(showFeedbackForm.get(), formState(), thankYouState())})
+      .frame(FlexibleFrame{.maxWidth = infinity, .maxHeight = infinity})
       .background(Element(Color::systemGroupedBackground));
 }
 
