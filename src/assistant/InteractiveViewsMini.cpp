@@ -43,18 +43,12 @@ Element tag(Element content) {
 
 const Font tagFont = Font::subheadline.design(FontDesign::rounded).weight(FontWeight::semibold);
 
-// The name popover's content as a view of its own, so that it follows the
-// state it reads (the refusal of a name that could not be saved).
-struct UsernamePopoverContent {
-  InteractiveViewsMini chat;
-  Element body() const { return chat.usernamePopover(); }
-};
 
 } // namespace
 
 Element InteractiveViewsMini::body() const {
   const InteractiveViewsMini self = *this;
-  return VStack({chatArea(), chatTextEditorView().padding(horizontalEdges, 2.5)})
+  const Element chat = VStack({chatArea(), chatTextEditorView().padding(horizontalEdges, 2.5)})
       .padding(10)
       .background(Color::white)
       .clipShape(Shape{ShapeKind::roundedRectangle, 15})
@@ -63,10 +57,8 @@ Element InteractiveViewsMini::body() const {
              {AlertButton{"OK", [self] { self.isLoading.set(false); }, ButtonRole::none, true}},
              "You are either Signed Out or you have reached your monthly limit for Orvel Discuss. If you "
              "have not "
-             "signed in then put Orvel to Sleep and then wake the AI again and sign in when prompted.")
-      .alert("Orvel AI did not answer", showFailedTurn.binding(),
-             {AlertButton{"OK", {}, ButtonRole::none, true}}, *failedTurnText)
-      .onDisappear([self] { self.endConversation(); });
+             "signed in then put Orvel to Sleep and then wake the AI again and sign in when prompted.");
+  return failedTurn.attached(chat).onDisappear([self] { self.endConversation(); });
 }
 
 Element InteractiveViewsMini::chatArea() const {
@@ -79,7 +71,11 @@ Element InteractiveViewsMini::chatArea() const {
                                        .frame(FixedFrame{.height = 1})
                                        .onAppear([self] { self.appear(); })
                                        .popover(self.isUsernamePopoverPresented.binding(),
-                                                [self] { return UsernamePopoverContent{self}; })});
+                                                [self] {
+                                                  return UsernamePopover{self.tempUsername.binding(),
+                                                                         self.usernameError.binding(),
+                                                                         [self] { self.saveUsername(); }};
+                                                })});
     return ScrollView(VStack(HorizontalAlignment::trailing, 8,
                              {header,
                               ForEach(history, turnIdentity,
@@ -111,21 +107,6 @@ Element InteractiveViewsMini::turnView(const ChatInteraction& turn) const {
                         {question.id(turnIdentity(turn) + "-q"), response.id(turnIdentity(turn) + "-r")}),
                  Spacer()})
       .id(turnIdentity(turn));
-}
-
-Element InteractiveViewsMini::usernamePopover() const {
-  const InteractiveViewsMini self = *this;
-  return VStack({Text("Enter Username").font(Font::headline).padding(),
-                 TextField("Username", tempUsername.binding()).padding(),
-                 If(!usernameError->isEmpty(), Text(*usernameError).foregroundColor(Color::red)),
-                 Button([self] { self.saveUsername(); }, Text("Save")
-                                                             .padding()
-                                                             .background(Color::blue)
-                                                             .foregroundColor(Color::white)
-                                                             .cornerRadius(8))
-                     .padding()})
-      .frame(FixedFrame{300, 200})
-      .padding();
 }
 
 Element InteractiveViewsMini::chatTextEditorView() const {
@@ -230,12 +211,8 @@ void InteractiveViewsMini::appear() const {
 void InteractiveViewsMini::saveUsername() const {
   const QString name = tempUsername.get();
   if (name.isEmpty()) return;
-  const auto& manager = SettingsManager::shared();
-  UserSettings profile = manager->load();
-  profile.username = name;
-  manager->save(profile);
-  if (manager->load().username != name) {
-    usernameError.set(QStringLiteral("Your name could not be saved. Please try again."));
+  if (!storeUsername(name)) {
+    usernameError.set(usernameNotSaved);
     return;
   }
   usernameError.set(QString());
@@ -254,23 +231,10 @@ void InteractiveViewsMini::appendTurn(ChatInteraction turn) const {
   });
 }
 
-void InteractiveViewsMini::refused() const {
-  isLoading.set(false);
-  if (!tokenManager->showAlert.get()) tokenManager->showAlert = true;
-}
-
-void InteractiveViewsMini::failed(const std::optional<QString>& response) const {
-  failedTurnText.set(response.value_or(QString()));
-  showFailedTurn.set(true);
-}
-
 void InteractiveViewsMini::questionChanged(const QString& question) const {
-  if (!question.endsWith('\n')) return;
-  // Every trailing line feed goes at once: the shortened value is a change
-  // of its own, and one still ending in a line feed would send again.
-  qsizetype length = question.size();
-  while (length > 0 && question[length - 1] == '\n') --length;
-  newQuestion.set(question.left(length));
+  const std::optional<QString> sent = questionEndedByLineFeed(question);
+  if (!sent) return;
+  newQuestion.set(*sent);
   askQuestion();
   isKeyboardFocused.set(false);
 }
@@ -303,13 +267,13 @@ void InteractiveViewsMini::askQuestion() const {
         if (!success || !reply) {
           logLine("Failed to get response from API.");
           if (reply) logLine("Response content: ", Private(*reply));
-          self.failed(reply);
+          self.failedTurn.show(reply);
           return;
         }
         self.appendTurn({question, *reply, foundation::Date::now(), self.searchResults.get()});
         if (self.newQuestion.get() == question) self.newQuestion.set(QString());
       },
-      [self](const QString&) { self.refused(); });
+      [self](const QString&) { endRefusedTurn(self.isLoading, *self.tokenManager); });
 }
 
 QString InteractiveViewsMini::conversationText() const {
@@ -386,10 +350,10 @@ void InteractiveViewsMini::startGenericPrompt(const JournalItem& parent, const J
         self.isLoading.set(false);
         if (!success || !reply) {
           logLine("Failed to get response for generic prompt.");
-          self.failed(reply);
+          self.failedTurn.show(reply);
           return;
         }
         self.appendTurn({greetingQuestion, *reply, foundation::Date::now(), self.searchResults.get()});
       },
-      [self](const QString&) { self.refused(); });
+      [self](const QString&) { endRefusedTurn(self.isLoading, *self.tokenManager); });
 }

@@ -30,10 +30,10 @@ QString firstLabelValue(const QString& text, QStringView label) {
   return value;
 }
 
-// The text with each piece (cut where the readers cut) that a reader would take
-// for the entry's own line moved off the reader's prefix: one leading blank for
-// a reference line, a no-break space for a web-page line (whose reader skips
-// white space but not U+00A0). Everything else stays as it is.
+} // namespace
+
+// One leading blank for a reference line, a no-break space for a web-page
+// line (whose reader skips white space but not U+00A0).
 QString escapedForTranscript(const QString& text) {
   static const QRegularExpression webPageLine(QStringLiteral("^\\s*URLID:"),
                                               QRegularExpression::CaseInsensitiveOption);
@@ -52,8 +52,6 @@ QString escapedForTranscript(const QString& text) {
   });
   return escaped;
 }
-
-} // namespace
 
 std::span<const AiModeInfo> aiModes() { return modes; }
 

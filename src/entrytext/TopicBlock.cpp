@@ -74,6 +74,10 @@ bool carriesTopic(const std::vector<TopicLine>& lines, TopicLevel level, QString
   return std::ranges::any_of(lines, [&](const TopicLine& line) { return line.level == level && line.value == name; });
 }
 
+bool carriesTopicHeading(QStringView text) {
+  return hasLineStartingWith(text, u"Orvel Reference Topic Tags");
+}
+
 std::vector<TopicLine> readTopicLines(QStringView text) {
   std::vector<TopicLine> lines;
   forEachArrowLine(text, [&](QStringView line) {

@@ -1,8 +1,15 @@
 #include "placeholders/Placeholders.h"
 
+#include "discuss/InteractiveViews.h"
+
 ui::Element placeholderBody(const QString& identity, std::optional<double> height) {
   const ui::Element place = ui::Element(ui::Color::clear);
   if (height)
     return place.frame(ui::FlexibleFrame{.maxWidth = ui::infinity}).frame(ui::FixedFrame{.height = height}).id(identity);
   return place.frame(ui::FlexibleFrame{.maxWidth = ui::infinity, .maxHeight = ui::infinity}).id(identity);
+}
+
+ui::Element RightSidebar::body() const {
+  return InteractiveViews(interactiveSession, newQuestion, entry, selectedPersonality, isWake, isSignedIn,
+                          ui::Binding<bool>::constant(showSignInPopover));
 }

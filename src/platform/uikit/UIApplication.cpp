@@ -149,6 +149,21 @@ void UIApplication::open(const QUrl& url, std::function<void(bool)> completionHa
     foundation::MainQueue::async([completionHandler, opened] { completionHandler(opened); });
 }
 
+bool UIApplication::sendAction(UIResponderAction action, UIResponder* target, const void*, const void*) {
+  switch (action) {
+  case UIResponderAction::resignFirstResponder:
+    if (target) return target->resignFirstResponder();
+    bool resigned = false;
+    for (QWidget* window : QApplication::topLevelWidgets())
+      if (QWidget* focused = window->focusWidget()) {
+        focused->clearFocus();
+        resigned = true;
+      }
+    return resigned;
+  }
+  return false;
+}
+
 int UIApplicationMain(int argc, char** argv,
                       const std::function<std::unique_ptr<UIApplicationDelegate>()>& makeDelegate) {
   // Qt WebEngine shares OpenGL contexts with the widgets; this must precede the QApplication.

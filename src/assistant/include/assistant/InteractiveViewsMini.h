@@ -5,6 +5,7 @@
 // text. Each appearance starts a fresh conversation; a reply that comes after
 // its conversation ended (written back, hidden, shown anew) is dropped.
 
+#include "assistant/ChatTurnSteps.h"
 #include "assistant/InteractiveSessionData.h"
 #include "assistant/JournalItem.h"
 #include "assistant/TokenManager.h"
@@ -40,8 +41,7 @@ struct InteractiveViewsMini {
   ui::State<bool> emotionMode{false};
   // Counts the conversations of this view; a reply of an earlier one is dropped.
   ui::State<int> conversation{0};
-  ui::State<bool> showFailedTurn{false};
-  ui::State<QString> failedTurnText{};
+  FailedTurnAlert failedTurn{};
 
   ui::Element body() const;
 
@@ -55,8 +55,6 @@ struct InteractiveViewsMini {
   void startGenericPrompt(const JournalItem& parent, const JournalItem& child) const;
   // The editing text's addition: one block per set mode flag, then the label lines.
   QString conversationText() const;
-  // The name popover's content: the field, "Save" and a refusal under it.
-  ui::Element usernamePopover() const;
 
 private:
   ui::Element chatArea() const;
@@ -65,6 +63,4 @@ private:
   ui::Element journalHierarchyView() const;
   void endConversation() const;
   void appendTurn(ChatInteraction turn) const;
-  void refused() const;
-  void failed(const std::optional<QString>& response) const;
 };

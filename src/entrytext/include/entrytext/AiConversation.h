@@ -31,6 +31,9 @@ struct ChatTurn {
 // (a reference line, a web-page line) is moved off its prefix by one leading
 // character, so it stays user text through every save.
 QString aiConversationBlock(AiMode mode, const QList<ChatTurn>& turns);
+// An AI text as the transcript keeps it: each line a reader would take for
+// the entry's own moved off its prefix, everything else as it is.
+QString escapedForTranscript(const QString& text);
 
 struct JournalLabels {
   QString top;

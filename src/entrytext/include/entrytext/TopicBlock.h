@@ -46,6 +46,8 @@ std::optional<TopicLine> readTopicLine(QStringView line);
 bool carriesTopic(QStringView text, TopicLevel level, QStringView name);
 // The same test over lines read before with `readTopicLines`.
 bool carriesTopic(const std::vector<TopicLine>& lines, TopicLevel level, QStringView name);
+// Whether a line of the text begins with the topic block's heading.
+bool carriesTopicHeading(QStringView text);
 // Every topic line of the text, in text order, as `readTopicLine` reads it.
 std::vector<TopicLine> readTopicLines(QStringView text);
 

@@ -27,7 +27,7 @@
 // the width offered at a fixed height (a header or a bar).
 ui::Element placeholderBody(const QString& identity, std::optional<double> height = std::nullopt);
 
-// The right sidebar with the Discuss panel.
+// The right sidebar with the Discuss panel; shows the panel alone.
 struct RightSidebar {
   std::shared_ptr<TokenManager> tokenManager = TokenManager::shared();
   bool showPrivacyPolicy = false;
@@ -53,7 +53,7 @@ struct RightSidebar {
   ui::Binding<bool> isSignedIn;
   bool showSignInPopover = false;
   ui::Binding<bool> isWake;
-  ui::Element body() const { return placeholderBody("RightSidebar"); }
+  ui::Element body() const;
 };
 
 // The project manager of the Projects page.

@@ -23,7 +23,11 @@ class QScreen;
 
 namespace uikit {
 
+class UIResponder;
 class UIWindowScene;
+
+// The actions `sendAction` delivers.
+enum class UIResponderAction { resignFirstResponder };
 
 class UIApplication {
 public:
@@ -53,6 +57,11 @@ public:
   bool canOpenURL(const QUrl& url) const;
   // The completion runs on the main queue with whether the URL was opened.
   void open(const QUrl& url, std::function<void(bool)> completionHandler = {});
+  // Sends `action` to `target`, or without a target to every window's focused
+  // widget (so resigning the first responder ends editing in the whole
+  // application). True when some responder took it. `sender` and `event` are
+  // not read.
+  bool sendAction(UIResponderAction action, UIResponder* target, const void* sender, const void* event);
 
 private:
   UIApplicationDelegate* delegate_;

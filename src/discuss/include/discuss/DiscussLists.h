@@ -1,0 +1,54 @@
+#pragma once
+// Which entries and reminder lists the Discuss screen takes for a topic, for
+// all topics or for a project, read from the entries' reference lines:
+// - topic T: a topic line of any level whose value is T ("Work-Life Balance"
+//   is not "Work");
+// - all topics: a line that begins with the topic block's heading;
+// - project P: the entry's project line (the last one) reads P ("Home
+//   Renovation" is not "Home"); archived projects count only when asked;
+// - P's reminder lists: titled P, or P + "/" and a sub-project.
+// Topic and project tests also need the entry dated at or after the period's
+// start; the list of project names takes every date.
+
+#include "store/DiaryEntry.h"
+
+#include "foundation/Date.h"
+
+#include <QString>
+#include <QStringList>
+
+#include <memory>
+#include <vector>
+
+bool isTopicEntry(const DiaryEntry& entry, QStringView topic, foundation::Date periodStart);
+bool isTaggedEntry(const DiaryEntry& entry, foundation::Date periodStart);
+bool isEntryOfProject(const DiaryEntry& entry, QStringView project, bool showArchives,
+                      foundation::Date periodStart);
+bool isProjectEntryOfPeriod(const DiaryEntry& entry, bool showArchives, foundation::Date periodStart);
+bool isReminderListOfProject(const QString& title, const QString& project);
+
+// What the topic and project lists show of one list of entries.
+struct DiscussLists {
+  // The names of `topicNames` (in their order) that some entry of the period
+  // carries.
+  QStringList topicsWithEntries;
+  // The project names of the entries, each once, by code point.
+  QStringList projectNames;
+};
+
+DiscussLists readDiscussLists(const std::vector<DiaryEntry>& entries, const QStringList& topicNames,
+                              foundation::Date periodStart, bool showArchives);
+
+// The lists of the last entries given, read again only for another list (by
+// identity of the shared value, which it keeps) or other options.
+class DiscussListsCache {
+public:
+  const DiscussLists& lists(const std::shared_ptr<const std::vector<DiaryEntry>>& entries,
+                            const QStringList& topicNames, foundation::Date periodStart, bool showArchives);
+
+private:
+  std::shared_ptr<const std::vector<DiaryEntry>> entries_;
+  QStringList topicNames_;
+  bool showArchives_ = false;
+  DiscussLists lists_;
+};
