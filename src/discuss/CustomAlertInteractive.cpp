@@ -1,6 +1,6 @@
 #include "discuss/CustomAlertInteractive.h"
 
-#include "controls/Logo.h"
+#include "controls/Looks.h"
 
 using namespace ui;
 
@@ -30,11 +30,7 @@ Element CustomAlertInteractive::body() const {
                       .bold(),
                   Text("Visit ChatGPT's privacy page for more details.").foregroundColor(Color::blue)})
               .padding(trailing))});
-  return VStack({Image(logoImage())
-                     .resizable()
-                     .scaledToFit()
-                     .clipShape(Shape{ShapeKind::roundedRectangle, 12})
-                     .frame(FixedFrame{40, 40}),
+  return VStack({looks::logo(),
                  Text("Privacy Policy").font(Font::headline),
                  texts.frame(FlexibleFrame{.maxWidth = 300})
                      .padding(5)

@@ -1,14 +1,15 @@
 #pragma once
-// The Discuss screen's one look for cards, chips and buttons: padded content
-// on a first fill over white, clipped to radius 15.
+// The Discuss screen's cards: padded content on a first fill over white,
+// clipped to radius 15; its pills and fonts are the shared looks.
 
+#include "controls/Looks.h"
 #include "ui/Views.h"
 
 namespace discusslooks {
 
 inline const ui::Color groupedFill = ui::Color::systemGroupedBackground.opacity(0.6);
 inline const ui::Color lightFill = ui::Color::blue.opacity(0.2);
-inline const ui::Font rounded = ui::Font::body.design(ui::FontDesign::rounded);
+inline const ui::Font rounded = looks::rounded();
 
 inline ui::Element filled(const ui::Element& content, double padding, const ui::Color& fill) {
   return content.padding(padding)

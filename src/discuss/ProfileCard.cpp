@@ -1,7 +1,7 @@
 #include "discuss/InteractiveViews.h"
 
 #include "appstate/NotificationNames.h"
-#include "controls/Logo.h"
+#include "controls/Looks.h"
 #include "store/SettingsViewAssist.h"
 #include "store/SignOutButton.h"
 
@@ -90,11 +90,7 @@ Element InteractiveViews::deletionSheet() const {
                                               .cornerRadius(15));
   };
   return VStack({Spacer(),
-                 Image(logoImage())
-                     .resizable()
-                     .scaledToFit()
-                     .clipShape(Shape{ShapeKind::roundedRectangle, 12})
-                     .frame(FixedFrame{40, 40}),
+                 looks::logo(),
                  Text("Delete Token Balance Account").font(Font::title2.weight(FontWeight::semibold)).padding(top, 10),
                  Text("Important: This will reset your Token Balance to 0 for 30 days")
                      .font(Font::subheadline.weight(FontWeight::semibold).design(FontDesign::rounded))
