@@ -37,6 +37,12 @@ Element dividerLine() {
   return Rectangle().fill(Color::gray.opacity(0.3)).frame(FixedFrame{.height = 1});
 }
 
+// A day step of the wide layout: the chevron on the gray pill over white.
+Element dayStep(std::function<void()> action, const QString& chevron) {
+  return looks::groupedPill(HStack(
+      {Button(std::move(action), blueSymbol(chevron, Font::title2)).buttonStyle(ButtonStyle::plain())}));
+}
+
 // Buttons of the results sheet: a blue title on the gray pill.
 Element sheetButton(const QString& title, std::function<void()> action) {
   return looks::groupedPill(
@@ -56,11 +62,9 @@ Element SidebarToday::body() const {
 Element SidebarToday::wideLayout() const {
   const auto view = *this;
   const Element dateRow =
-      HStack({Button([view] { view.previousDay(); }, blueSymbol("chevron.left", Font::title2))
-                  .buttonStyle(ButtonStyle::plain()),
+      HStack({dayStep([view] { view.previousDay(); }, "chevron.left").padding(Edge::leading),
               DateView(dayOfWeek(), dayNumber(), month()),
-              Button([view] { view.nextDay(); }, blueSymbol("chevron.right", Font::title2))
-                  .buttonStyle(ButtonStyle::plain())})
+              dayStep([view] { view.nextDay(); }, "chevron.right").padding(Edge::trailing)})
           .padding(Edge::top, 5);
   const bool beforeToday =
       *displayedDate < foundation::Calendar::current().startOfDay(foundation::Date::now());
@@ -173,11 +177,11 @@ Element SidebarToday::searchResultsSheet() const {
       HStack({Spacer(), If(offersNewSearch, sheetButton("New Search", [view] { view.startNewSearch(); })),
               box(Text("Close").foregroundColor(Color::blue).font(rounded(Font::body)), [view] { view.resetSearch(); })})
           .padding();
-  return VStack({content, bottomRow})
+  return VStack({content, Spacer(), bottomRow})
       .frame(FixedFrame{.height = 800})
       .onAppear([view] { view.isSheetLoading.set(true); })
-      .onChange<std::vector<DiaryEntry>>(*searchResults,
-                                         [view](const std::vector<DiaryEntry>&) { view.isSheetLoading.set(false); })
+      .onChange<std::vector<DiaryEntry>>(
+          *searchResults, [view](const std::vector<DiaryEntry>&) { view.isSheetLoading.set(false); })
       .environmentObject(appStateSearch.shared());
 }
 
@@ -256,40 +260,54 @@ Binding<foundation::Date> pickedDate(const State<foundation::Date>& displayedDat
 } // namespace
 
 Element SidebarToday::datePopover() const {
-  return VStack({HStack({looks::logo(), Text("Select Date").font(rounded(Font::headline)),
-                         closeRow(showCalendar.binding())}),
-                 HStack({DatePicker("", pickedDate(displayedDate, showCalendar), DatePickerComponents::date,
-                                    DatePickerStyle::graphical)})})
+  return VStack({looks::logo(), Text("Select Date").font(rounded(Font::headline)),
+                 HStack({Spacer(),
+                         DatePicker("", pickedDate(displayedDate, showCalendar), DatePickerComponents::date,
+                                    DatePickerStyle::graphical),
+                         Spacer()}),
+                 HStack({closeRow(showCalendar.binding())}), Spacer()})
       .padding()
       .frame(FlexibleFrame{.minWidth = 300});
 }
 
 Element SidebarToday::DateView(const QString& dayOfWeek, const QString& dayNumber, const QString& month) const {
-  return VStack({HStack({Text(dayOfWeek).font(rounded(Font::title3)).bold().foregroundColor(Color::red).offset(-5, 0),
-                         Text(month).font(rounded(Font::title3)).foregroundColor(Color::gray).offset(-5, 0)}),
-                 VStack({Text(dayNumber).font(Font::system(60).design(FontDesign::rounded)).foregroundColor(Color::black)})
-                     .frame(FlexibleFrame{.maxHeight = 60})
-                     .offset(0, -15)});
+  return VStack(
+      {HStack(
+           {Text(dayOfWeek)
+                .font(rounded(Font::title3))
+                .bold()
+                .foregroundColor(Color::red)
+                .padding(Edge::leading, -5),
+            Text(month).font(rounded(Font::title3)).foregroundColor(Color::gray).padding(Edge::leading, -5)}),
+       VStack({Text(dayNumber)
+                   .font(Font::system(60, FontWeight::bold, FontDesign::rounded))
+                   .foregroundColor(Color::black)})
+           .frame(FlexibleFrame{.maxHeight = 60})
+           .padding(Edge::top, -15)});
 }
 
 Element SidebarToday::DateViewPhone(const QString& dayOfWeek, const QString& dayNumber, const QString& month) const {
   const auto view = *this;
-  return HStack({Text(dayOfWeek).font(rounded(Font::title2)).bold().foregroundColor(Color::red),
-                 Text(month).font(rounded(Font::title2)).foregroundColor(Color::gray),
-                 Text(dayNumber)
-                     .font(rounded(Font::title2))
-                     .bold()
-                     .foregroundColor(Color::black)
-                     .popover(showCalendar.binding(), [view] {
-                       return VStack({Text("Select Date")
-                                          .font(rounded(Font::title3))
-                                          .fontWeight(FontWeight::semibold)
-                                          .padding(Edge::top)
-                                          .padding(Edge::bottom, -15),
-                                      DatePicker("", pickedDate(view.displayedDate, view.showCalendar),
-                                                 DatePickerComponents::date, DatePickerStyle::graphical)
-                                          .padding(),
-                                      closeRow(view.showCalendar.binding())})
-                           .padding();
-                     })});
+  return HStack(
+      {Text(dayOfWeek).font(rounded(Font::title2)).bold().foregroundColor(Color::red),
+       Text(month).font(rounded(Font::title2)).foregroundColor(Color::gray),
+       Text(dayNumber)
+           .font(rounded(Font::title2))
+           .bold()
+           .foregroundColor(Color::black)
+           .popover(
+               showCalendar.binding(),
+               [view] {
+                 return VStack({Text("Select Date")
+                                    .font(rounded(Font::title3))
+                                    .fontWeight(FontWeight::semibold)
+                                    .padding(Edge::top)
+                                    .padding(Edge::bottom, -15),
+                                DatePicker("", pickedDate(view.displayedDate, view.showCalendar),
+                                           DatePickerComponents::date, DatePickerStyle::graphical)
+                                    .padding(),
+                                closeRow(view.showCalendar.binding())})
+                     .padding();
+               },
+               PopoverOptions{.detents = {PresentationDetent::medium, PresentationDetent::large}})});
 }

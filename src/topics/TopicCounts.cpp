@@ -5,6 +5,7 @@
 #include "entrytext/ReaderLines.h"
 #include "entrytext/ReferenceLines.h"
 #include "entrytext/TopicBlock.h"
+#include "foundation/StableHash.h"
 #include "foundation/UUID.h"
 #include "ui/Views.h"
 
@@ -86,14 +87,19 @@ TopicCounts countSubSubcategories(const std::vector<DiaryEntry>& entries, Date s
 CategoryData::CategoryData(QString title, double count, ui::Color color)
     : id(foundation::uuidString()), title(std::move(title)), count(count), color(color) {}
 
+ui::Color topicColor(const QString& title) {
+  // Saturated and dark enough for the white titles drawn on the slices.
+  const int hue = int(foundation::xxh64(title.toUtf8()) % 360);
+  return ui::Color(QColor::fromHsv(hue, 166, 217));
+}
+
 std::vector<CategoryData> slicesOf(const TopicCounts& counts) {
   QList<TopicCounts::Count> ordered = counts.counts();
   std::ranges::stable_sort(ordered, std::ranges::greater{}, &TopicCounts::Count::count);
-  const std::vector<ui::Color>& palette = ui::chartPalette();
   std::vector<CategoryData> slices;
   slices.reserve(ordered.size());
   for (const TopicCounts::Count& count : ordered)
-    slices.emplace_back(count.name, double(count.count), palette[slices.size() % palette.size()]);
+    slices.emplace_back(count.name, double(count.count), topicColor(count.name));
   return slices;
 }
 

@@ -795,6 +795,76 @@ TEST_F(SidebarTest, EachIdiomHasItsLayout) {
   }
 }
 
+// The wide layout's day steps: each chevron on a pill of 5 points in the
+// grouped background over white, 5 points plus the stack's spacing away from
+// the date; the date block's weekday and month pulled 5 points left, and
+// its day number at 60 points, rounded and bold, raised 15 points under them.
+TEST_F(SidebarTest, TheWideDateRowsPillsAndDayNumber) {
+  mount();
+  advance(0.2);
+  const QImage image = host->render(1);
+  const QColor grouped = QColor::fromRgb(242, 242, 247);
+  const QRectF left = host->frame(host->symbol("chevron.left"));
+  const QRectF right = host->frame(host->symbol("chevron.right"));
+  for (const auto& [inside, outside] :
+       {std::pair{left.left() - 3, left.left() - 7}, {right.right() + 3, right.right() + 7}}) {
+    EXPECT_EQ(image.pixelColor(int(inside), int(left.center().y())), grouped) << inside;
+    EXPECT_EQ(image.pixelColor(int(outside), int(left.center().y())), QColor(Qt::white)) << outside;
+  }
+  const QRectF weekday = host->frame(host->text("Thu"));
+  const QRectF month = host->frame(host->text("Mar"));
+  const QRectF number = host->frame(host->text("5"));
+  const double spacing = 8; // the stacks' default spacing
+  EXPECT_DOUBLE_EQ(weekday.left() - left.right(), 5 + spacing - 5);
+  EXPECT_DOUBLE_EQ(month.left() - weekday.right(), spacing - 5);
+  EXPECT_DOUBLE_EQ(number.center().y(), weekday.bottom() + spacing - 15 + 60 / 2.0);
+  const QFont font = host->font(host->text("5"));
+  EXPECT_EQ(font.pixelSize() > 0 ? font.pixelSize() : font.pointSizeF(), 60);
+  EXPECT_EQ(font.weight(), QFont::Bold);
+  EXPECT_EQ(font.family(), host->font(host->text("Thu")).family()) << "the rounded design";
+}
+
+// The date popover stacks the logo, its title, the centred calendar and the
+// centred "Close" top to bottom.
+TEST_F(SidebarTest, TheDatePopoverStacksItsPartsCentred) {
+  mount();
+  advance(0.2);
+  ASSERT_TRUE(host->tap("Date"));
+  const QRectF popover = host->presentations().back()->frame();
+  const QRectF title = host->frame(host->text("Select Date"));
+  const QRectF picker = host->frame(host->role("datePicker"));
+  const QRectF close = host->frame(host->text("Close"));
+  EXPECT_LE(title.bottom(), picker.top());
+  EXPECT_LE(picker.bottom(), close.top());
+  for (const QRectF& part : {title, picker, close}) EXPECT_DOUBLE_EQ(part.center().x(), popover.width() / 2);
+}
+
+// The phone's date popover offers the medium and large sizes.
+TEST_F(SidebarTest, ThePhonesDatePopoverOffersMediumAndLarge) {
+  mount(Idiom::phone);
+  advance(0.2);
+  ASSERT_TRUE(host->tap(host->symbol("calendar")));
+  ASSERT_EQ(host->presentations().size(), 1u);
+  EXPECT_EQ(host->presentations().back()->detents(),
+            (std::vector<PresentationDetent>{PresentationDetent::medium, PresentationDetent::large}));
+}
+
+// A flexible space keeps the results sheet's button row at the bottom of its
+// 800 points, whatever its state shows.
+TEST_F(SidebarTest, TheResultsSheetsCloseSitsAtItsBottom) {
+  mount();
+  advance(0.2);
+  search->searchText.set("nothing");
+  host->settle();
+  ASSERT_TRUE(host->tap(host->symbol("magnifyingglass")));
+  advance(0.2);
+  ASSERT_NE(host->textContaining("No search results found."), nullptr);
+  const QRectF sheet = host->presentations().back()->frame();
+  const double contentBottom = sheet.center().y() + 800 / 2.0;
+  EXPECT_DOUBLE_EQ(host->frame(host->text("Close")).bottom(), contentBottom - 16 - 5)
+      << "the row's padding and the pill's";
+}
+
 TEST_F(SidebarTest, AScreenshotOfADayOfCards) {
   for (int hour = 8; hour < 12; ++hour)
     addEvent(QString("Entry at %1").arg(hour), berlin(2026, 3, 5, hour), 600,

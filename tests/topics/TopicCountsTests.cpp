@@ -9,6 +9,9 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <QHashSeed>
+#include <QSet>
+
 #include <ostream>
 
 using foundation::Date;
@@ -146,6 +149,34 @@ TEST_F(TopicCountsTest, SlicesRunByCountWithTiesInTheOrderFirstMet) {
   EXPECT_EQ(counts.total(), 6);
   EXPECT_NE(slices[0].id, slices[1].id);
   EXPECT_NE(slices[0].color, slices[1].color);
+}
+
+// A topic keeps its colour when the period changes its rank, and in every
+// process (nothing of the colour comes from a seeded hash).
+TEST_F(TopicCountsTest, ASlicesColourFollowsItsTitleNotItsRank) {
+  const auto colourOf = [](const std::vector<CategoryData>& slices, const QString& title) {
+    const auto slice = std::ranges::find(slices, title, &CategoryData::title);
+    return slice == slices.end() ? ui::Color() : slice->color;
+  };
+  const std::vector<CategoryData> week = slicesOf(categoriesOf(" > #Work\n > #Work\n > #Health"));
+  const std::vector<CategoryData> year = slicesOf(categoriesOf(" > #Pets\n > #Health\n > #Health\n > #Work"));
+  ASSERT_EQ(week.front().title, "Work");
+  ASSERT_EQ(year.front().title, "Health");
+  EXPECT_EQ(colourOf(year, "Work"), colourOf(week, "Work"));
+  EXPECT_EQ(colourOf(year, "Health"), colourOf(week, "Health"));
+  EXPECT_NE(colourOf(week, "Work"), colourOf(week, "Health"));
+
+  const ui::Color work = colourOf(week, "Work");
+  QHashSeed::resetRandomGlobalSeed();
+  EXPECT_EQ(slicesOf(categoriesOf(" > #Work")).front().color, work);
+}
+
+TEST_F(TopicCountsTest, TheNineCategoriesHaveNineColours) {
+  QSet<QRgb> colours;
+  for (const char* name :
+       {"Goals", "Work", "Learn", "People", "Pets", "Wellness", "Plans", "Health", "Leisure"})
+    colours.insert(topicColor(name).value.rgb());
+  EXPECT_EQ(colours.size(), 9);
 }
 
 TEST_F(TopicCountsTest, ASliceShowsItsTitleFromFifteenPercent) {

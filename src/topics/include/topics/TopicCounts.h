@@ -61,9 +61,12 @@ struct CategoryData {
   bool operator==(const CategoryData&) const = default;
 };
 
+// The colour named like a topic: a hue of its own, taken from a stable hash of
+// the name, so a topic keeps its colour in every chart, period and process.
+ui::Color topicColor(const QString& title);
+
 // One slice per name, highest count first; equal counts keep their order.
-// The slices take the chart palette's colours in slice order (the
-// application has no colour of its own per topic).
+// Each slice has its topic's colour.
 std::vector<CategoryData> slicesOf(const TopicCounts& counts);
 
 // `value` rounded to `places` decimals, halves away from zero.
