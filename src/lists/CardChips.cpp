@@ -24,7 +24,8 @@ Element tapped(Element element, const std::function<void()>& action) {
   return action ? element.onTapGesture(action) : element;
 }
 
-Element topLevelRow(const QString& tag, const QColor& color, const std::function<void()>& onTopicTap) {
+Element topLevelRow(const QString& tag, const Element& badgeBackground,
+                    const std::function<void()>& onTopicTap) {
   const TagIcon icon = getIconAndName(tag, QStringLiteral("topLevelTag"));
   Element label =
       HStack({tapped(symbol(icon.symbolName, Font::subheadline.weight(FontWeight::semibold)), onTopicTap),
@@ -35,14 +36,16 @@ Element topLevelRow(const QString& tag, const QColor& color, const std::function
   Element leaf = VStack(
       {HStack(VerticalAlignment::top, {tapped(symbol(QStringLiteral("leaf"), Font::title3), onTopicTap)})
            .padding(5)
-           .background(tinted(color, 0.2))
+           .background(badgeBackground)
            .cornerRadius(15)
            .padding(verticalEdges, 10)});
   return HStack({VStack(HorizontalAlignment::leading, {label}), Spacer(), leaf});
 }
 
-Element categoryBlock(const QString& category, const TopicTags& topics,
-                      const std::function<void()>& onTopicTap) {
+// The rows of one category: its own, then those of the sub-categories the
+// catalogue lists under it, each followed by its sub-sub-categories.
+std::vector<Element> categoryRows(const QString& category, const TopicTags& topics,
+                                  const std::function<void()>& onTopicTap) {
   const TagIcon icon = getIconAndName(category, QStringLiteral("category"));
   Element content =
       HStack({arrow(), tapped(symbol(icon.symbolName, Font::subheadline), onTopicTap),
@@ -75,8 +78,7 @@ Element categoryBlock(const QString& category, const TopicTags& topics,
           onTopicTap));
     }
   }
-  return VStack(HorizontalAlignment::leading,
-                {VStack(HorizontalAlignment::leading, std::move(rows)).padding(Edge::top, -15)});
+  return rows;
 }
 
 const QStringList& reservedTags() {
@@ -87,12 +89,16 @@ const QStringList& reservedTags() {
 
 } // namespace
 
-Element topicTree(const QString& topLevelTag, const TopicTags& topics, const QColor& color,
-                  const std::function<void()>& onTopicTap) {
-  std::vector<Element> parts = {topLevelRow(topLevelTag, color, onTopicTap)};
-  parts.push_back(ForEach(
-      topics.categoryTags, [](const QString& c) { return c; },
-      [&](const QString& category) { return categoryBlock(category, topics, onTopicTap); }));
+Element topicColumn(const TopicTags& topics, const Element& badgeBackground,
+                    const std::function<void()>& onTopicTap) {
+  std::vector<Element> parts;
+  for (const QString& top : topics.topLevelTags)
+    parts.push_back(topLevelRow(top, badgeBackground, onTopicTap));
+  std::vector<Element> rows;
+  for (const QString& category : topics.categoryTags)
+    for (Element& row : categoryRows(category, topics, onTopicTap)) rows.push_back(std::move(row));
+  if (!rows.empty())
+    parts.push_back(VStack(HorizontalAlignment::leading, std::move(rows)).padding(Edge::top, -15));
   return VStack(HorizontalAlignment::leading, std::move(parts));
 }
 

@@ -25,12 +25,6 @@ Element badge(const QString& name, const Font& font) {
       .padding(verticalEdges, 10);
 }
 
-Element label(const QString& name, const QString& tagType, const Font& font) {
-  return HStack({symbol(QStringLiteral("arrow.turn.down.right"), Font::footnote),
-                 symbol(getIconAndName(name, tagType).symbolName, font),
-                 Text(name).font(font.design(FontDesign::rounded)).foregroundColor(Color::black)});
-}
-
 Element projectColumn(const TagRecord& record) {
   return ForEach(
       record.projectTags, [](const QString& t) { return t; },
@@ -46,33 +40,9 @@ Element projectColumn(const TagRecord& record) {
 }
 
 Element topicColumn(const TagRecord& record) {
-  std::vector<Element> lines;
-  for (const QString& top : record.topLevelTags)
-    lines.push_back(HStack({HStack({symbol(getIconAndName(top, QStringLiteral("topLevelTag")).symbolName,
-                                           Font::subheadline.weight(FontWeight::semibold)),
-                                    Text(top)
-                                        .font(rounded(TextStyle::subheadline).weight(FontWeight::semibold))
-                                        .foregroundColor(Color::black)}),
-                            Spacer(), badge(QStringLiteral("leaf"), Font::title3)}));
-  std::vector<Element> group;
-  for (const QString& category : record.categoryTags) {
-    group.push_back(HStack({label(category, QStringLiteral("category"), Font::subheadline)
-                                .padding(Edge::leading, 5)
-                                .padding(Edge::bottom, 2.5),
-                            Spacer()}));
-    for (const QString& sub : record.subcategoryTags) {
-      if (!isSubcategory(category, sub)) continue;
-      group.push_back(label(sub, QStringLiteral("subcategory"), Font::caption)
-                          .padding(Edge::leading, 10)
-                          .padding(Edge::bottom, 2.5));
-      for (const QString& subSub : record.subSubcategoryTags)
-        if (isSubSubcategory(sub, subSub))
-          group.push_back(
-              label(subSub, QStringLiteral("subsubcategory"), Font::footnote).padding(Edge::leading, 15));
-    }
-  }
-  lines.push_back(VStack(HorizontalAlignment::leading, std::move(group)).padding(Edge::top, -15));
-  return VStack(HorizontalAlignment::leading, std::move(lines));
+  const TopicTags topics{record.topLevelTags, record.categoryTags, record.subcategoryTags,
+                         record.subSubcategoryTags};
+  return cardchips::topicColumn(topics, Color::white.opacity(0.2), {});
 }
 
 } // namespace

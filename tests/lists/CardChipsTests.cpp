@@ -16,14 +16,13 @@ std::vector<ui::Node*> textsNamed(const ui::TestHost& host, const QString& text)
   });
 }
 
-TEST(TopicTreeRows, ASubcategoryShowsOnlyUnderACategoryThatListsIt) {
+TEST(TopicColumn, ASubcategoryShowsOnlyUnderACategoryThatListsIt) {
   foundation::ManualClock clock;
   const TopicTags topics = extractCategoryTagsFromNotes(
       " >>>> #Productivity\n > #Goals\n > #Work\n >> #Career Goals\n >> #Unknown\n >>> #Job Promotion",
       TopicReaderLog::none);
   int taps = 0;
-  ui::TestHost host(cardchips::topicTree("Productivity", topics, Qt::red, [&] { ++taps; }),
-                    {.size = {400, 600}});
+  ui::TestHost host(cardchips::topicColumn(topics, ui::Color::red, [&] { ++taps; }), {.size = {400, 600}});
   ASSERT_EQ(textsNamed(host, "Career Goals").size(), 1u);
   EXPECT_EQ(textsNamed(host, "Job Promotion").size(), 1u);
   EXPECT_TRUE(textsNamed(host, "Unknown").empty());
@@ -42,15 +41,29 @@ TEST(TopicTreeRows, ASubcategoryShowsOnlyUnderACategoryThatListsIt) {
   EXPECT_EQ(taps, 1);
 }
 
-TEST(TopicTreeRows, ASubcategoryWithoutCategoryAndAnUnknownTopShowNoRowsButTheFallback) {
+TEST(TopicColumn, ASubcategoryWithoutCategoryAndAnUnknownTopShowNoRowsButTheFallback) {
   foundation::ManualClock clock;
   const TopicTags topics =
       extractCategoryTagsFromNotes(" >>>> #Mystery\n >> #Career Goals", TopicReaderLog::none);
-  ui::TestHost host(cardchips::topicTree("Mystery", topics, Qt::red, {}), {.size = {400, 600}});
+  ui::TestHost host(cardchips::topicColumn(topics, ui::Color::red, {}), {.size = {400, 600}});
   EXPECT_NE(host.text("Mystery"), nullptr);
   EXPECT_NE(host.symbol("questionmark"), nullptr);
   EXPECT_NE(host.symbol("leaf"), nullptr);
   EXPECT_EQ(host.text("Career Goals"), nullptr);
+}
+
+// Two top-level types: their rows, then each category once, every row below
+// the one before it.
+TEST(TopicColumn, TwoTopLevelTypesShowTheirRowsThenEachCategoryOnceWithoutOverlap) {
+  foundation::ManualClock clock;
+  const TopicTags topics = extractCategoryTagsFromNotes(
+      " >>>> #Productivity\n >>>> #Well-Being\n > #Goals\n >> #Career Goals\n > #Work", TopicReaderLog::none);
+  ui::TestHost host(cardchips::topicColumn(topics, ui::Color::red, {}), {.size = {400, 600}});
+  const QStringList rows = {"Productivity", "Well-Being", "Goals", "Career Goals", "Work"};
+  for (const QString& row : rows) ASSERT_EQ(textsNamed(host, row).size(), 1u) << row.toStdString();
+  for (qsizetype i = 1; i < rows.size(); ++i)
+    EXPECT_LE(host.frame(host.text(rows[i - 1])).bottom(), host.frame(host.text(rows[i])).top())
+        << rows[i].toStdString();
 }
 
 TEST(HashtagChipLine, ReservedNamesAloneShowNoChipsAndRepeatsShowTwice) {
@@ -115,6 +128,26 @@ TEST_F(SearchResultsList, CardsShowChipsDateTitleAndTheMarkedPreview) {
   EXPECT_EQ(preview->primitive().label(), "Morning Walk");
   // Both a project and a topic category: no chip column.
   EXPECT_EQ(host->text("Work"), nullptr);
+}
+
+// A result's topic column is the card's: the same rows in the same fonts at
+// the same places, with the results list's own badge and no taps.
+TEST_F(SearchResultsList, AResultsTopicColumnIsTheCardsColumn) {
+  const QString text = " >>>> #Productivity\n > #Goals\n >> #Career Goals\n > #Work";
+  auto results = mount({DiaryEntry{.id = "a", .date = clock.now(), .text = text, .eventName = "Plans"}});
+  ui::TestHost card(cardchips::topicColumn(extractCategoryTagsFromNotes(text, TopicReaderLog::none),
+                                           ui::Color::red, [] {}),
+                    {.size = {170, 400}});
+  const auto place = [](const ui::TestHost& host, const QString& name) {
+    const QRectF top = host.frame(host.text("Productivity"));
+    return host.frame(host.text(name)).topLeft() - top.topLeft();
+  };
+  for (const QString& name : {"Goals", "Career Goals", "Work"}) {
+    SCOPED_TRACE(name.toStdString());
+    ASSERT_NE(results->text(name), nullptr);
+    EXPECT_EQ(results->font(results->text(name)), card.font(card.text(name)));
+    EXPECT_EQ(place(*results, name), place(card, name));
+  }
 }
 
 TEST_F(SearchResultsList, TwoTapsSelectAndReportBothInOrder) {

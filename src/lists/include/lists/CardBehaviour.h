@@ -660,10 +660,8 @@ template <class Card> ui::Element topRow(const Card& card, CardBlock kind, ui::E
     break;
   }
   case CardBlock::topic: {
-    Element trees = ForEach(
-        topics.topLevelTags, [](const QString& t) { return t; },
-        [&](const QString& tag) { return cardchips::topicTree(tag, topics, color, topicTap); });
-    block = coverBackgrounds(VStack(HorizontalAlignment::leading, {trees})
+    const Element column = cardchips::topicColumn(topics, cardchips::tinted(color, 0.2), topicTap);
+    block = coverBackgrounds(VStack(HorizontalAlignment::leading, {column})
                                  .padding(Edge::top, 5)
                                  .padding(Edge::bottom, topics.categoryTags.isEmpty() ? -5 : 0)
                                  .padding(5))

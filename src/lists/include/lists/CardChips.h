@@ -21,11 +21,13 @@ ui::Element symbol(const QString& name, const ui::Font& font, const ui::Color& c
 // The colour at `opacity` laid over white.
 ui::Element tinted(const QColor& color, double opacity);
 
-// The tree of one top-level type: its row with the leaf badge, then one
-// block per category with the sub-categories the catalogue lists under it
-// and their sub-sub-categories. `onTopicTap` runs for the taps the tree takes.
-ui::Element topicTree(const QString& topLevelTag, const TopicTags& topics, const QColor& color,
-                      const std::function<void()>& onTopicTap);
+// The topic column of an entry card and of a search result: a row per
+// top-level type with the leaf badge on `badgeBackground`, then, lifted 15
+// points towards them, a row per category followed by the sub-categories the
+// catalogue lists under it and their sub-sub-categories. `onTopicTap` runs
+// for the taps the column takes; without it the column takes none.
+ui::Element topicColumn(const TopicTags& topics, const ui::Element& badgeBackground,
+                        const std::function<void()>& onTopicTap);
 
 // One row per pair of a project tag and a sub-project tag the catalogue lists
 // under it, each showing `subprojectTitle`, in a panel tinted `color`.
