@@ -40,35 +40,41 @@ bool isReminderListOfProject(const QString& title, const QString& project) {
   return title == project || title.startsWith(project + u'/');
 }
 
-DiscussLists readDiscussLists(const std::vector<DiaryEntry>& entries, const QStringList& topicNames,
-                              foundation::Date periodStart, bool showArchives) {
-  QSet<QString> topics;
-  QStringList projects;
-  for (const DiaryEntry& entry : entries) {
+QStringList topicsWithEntries(const std::vector<DiaryEntry>& entries, const QStringList& topicNames,
+                              foundation::Date periodStart) {
+  QSet<QString> carried;
+  for (const DiaryEntry& entry : entries)
     if (entry.date >= periodStart)
-      for (TopicLine& line : readTopicLines(entry.text)) topics.insert(std::move(line.value));
-    ProjectMembership membership = readProjectMembership(entry.text);
-    if (countsAsProject(membership, showArchives)) projects.append(std::move(membership.project));
-  }
-  DiscussLists lists;
+      for (TopicLine& line : readTopicLines(entry.text)) carried.insert(std::move(line.value));
+  QStringList rows;
   for (const QString& name : topicNames)
-    if (topics.contains(name)) lists.topicsWithEntries.append(name);
-  lists.projectNames = uniqued(projects);
-  std::ranges::sort(lists.projectNames, [](const QString& a, const QString& b) {
+    if (carried.contains(name)) rows.append(name);
+  return rows;
+}
+
+QStringList projectNames(const std::vector<DiaryEntry>& entries, bool showArchives) {
+  QStringList names;
+  for (const DiaryEntry& entry : entries) {
+    ProjectMembership membership = readProjectMembership(entry.text);
+    if (countsAsProject(membership, showArchives)) names.append(std::move(membership.project));
+  }
+  names = uniqued(names);
+  std::ranges::sort(names, [](const QString& a, const QString& b) {
     const QList<uint> left = a.toUcs4(), right = b.toUcs4();
     return std::ranges::lexicographical_compare(left, right);
   });
-  return lists;
+  return names;
 }
 
-const DiscussLists& DiscussListsCache::lists(const std::shared_ptr<const std::vector<DiaryEntry>>& entries,
-                                             const QStringList& topicNames, foundation::Date periodStart,
-                                             bool showArchives) {
-  if (entries != entries_ || topicNames != topicNames_ || showArchives != showArchives_) {
-    lists_ = readDiscussLists(*entries, topicNames, periodStart, showArchives);
-    entries_ = entries;
-    topicNames_ = topicNames;
-    showArchives_ = showArchives;
-  }
-  return lists_;
+const QStringList& DiscussListsCache::topicsWithEntries(const Entries& entries, const QStringList& topicNames,
+                                                        foundation::Date periodStart) {
+  if (entries != topics_.entries || topicNames != topics_.topicNames)
+    topics_ = {entries, topicNames, ::topicsWithEntries(*entries, topicNames, periodStart)};
+  return topics_.rows;
+}
+
+const QStringList& DiscussListsCache::projectNames(const Entries& entries, bool showArchives) {
+  if (entries != projects_.entries || showArchives != projects_.showArchives)
+    projects_ = {entries, showArchives, ::projectNames(*entries, showArchives)};
+  return projects_.names;
 }

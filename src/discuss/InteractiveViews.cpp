@@ -59,9 +59,13 @@ void InteractiveViews::hideKeyboard() const {
                                             nullptr);
 }
 
-const DiscussLists& InteractiveViews::lists() const {
-  QStringList topicNames = iconProvider->categoryIcons.keys();
-  return listsCache->lists(entries.shared(), topicNames, selectedDateRange->range(), *isShowArchives);
+const QStringList& InteractiveViews::topicRows() const {
+  return listsCache->topicsWithEntries(entries.shared(), iconProvider->categoryIcons.keys(),
+                                       selectedDateRange->range());
+}
+
+const QStringList& InteractiveViews::projectRows() const {
+  return listsCache->projectNames(entries.shared(), *isShowArchives);
 }
 
 namespace {

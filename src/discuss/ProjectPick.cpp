@@ -67,7 +67,7 @@ Element InteractiveViews::displayAllProjects() const {
                                 SymbolImage("chevron.right").foregroundColor(Color::blue)}),
                         [self, name] { self.tapRow({PendingChoice::Kind::project, name}); });
   };
-  return consentPopover(VStack({ForEach(lists().projectNames, [](const QString& name) { return name; }, row)}));
+  return consentPopover(VStack({ForEach(projectRows(), [](const QString& name) { return name; }, row)}));
 }
 
 void InteractiveViews::sendProjectMessagesForSelectedEntries() const {

@@ -88,7 +88,7 @@ Element InteractiveViews::displayAllTopics() const {
               Text("Discuss All Topics").font(rounded), Spacer(),
               SymbolImage("chevron.right").foregroundColor(Color::blue)}),
       [self] { self.tapRow({PendingChoice::Kind::allTopics, allTopics}); });
-  return VStack({ForEach(lists().topicsWithEntries, [](const QString& name) { return name; }, row),
+  return VStack({ForEach(topicRows(), [](const QString& name) { return name; }, row),
                  consentPopover(everything)});
 }
 

@@ -79,7 +79,7 @@ protected:
 TEST_F(ProjectTest, RowsNameEveryActiveProjectOnceByCodePointWhateverItsDate) {
   auto host = mount();
   ASSERT_TRUE(host->tap("Projects"));
-  EXPECT_EQ(screen(*host).lists().projectNames, (QStringList{"", "Garage", "Home", "Home Renovation"}));
+  EXPECT_EQ(screen(*host).projectRows(), (QStringList{"", "Garage", "Home", "Home Renovation"}));
   EXPECT_NE(host->text("Garage"), nullptr);
   EXPECT_EQ(host->text("Shed"), nullptr) << "archived";
   EXPECT_NE(host->text("What project?"), nullptr);

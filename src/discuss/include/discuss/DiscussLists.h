@@ -27,28 +27,32 @@ bool isEntryOfProject(const DiaryEntry& entry, QStringView project, bool showArc
 bool isProjectEntryOfPeriod(const DiaryEntry& entry, bool showArchives, foundation::Date periodStart);
 bool isReminderListOfProject(const QString& title, const QString& project);
 
-// What the topic and project lists show of one list of entries.
-struct DiscussLists {
-  // The names of `topicNames` (in their order) that some entry of the period
-  // carries.
-  QStringList topicsWithEntries;
-  // The project names of the entries, each once, by code point.
-  QStringList projectNames;
-};
+// The names of `topicNames` (in their order) that some entry of the period
+// carries.
+QStringList topicsWithEntries(const std::vector<DiaryEntry>& entries, const QStringList& topicNames,
+                              foundation::Date periodStart);
+// The project names of the entries, each once, by code point.
+QStringList projectNames(const std::vector<DiaryEntry>& entries, bool showArchives);
 
-DiscussLists readDiscussLists(const std::vector<DiaryEntry>& entries, const QStringList& topicNames,
-                              foundation::Date periodStart, bool showArchives);
-
-// The lists of the last entries given, read again only for another list (by
-// identity of the shared value, which it keeps) or other options.
+// The topic rows and the project names of the last entries given, each read
+// again only for another list (by identity of the shared value, which it
+// keeps) or other options.
 class DiscussListsCache {
 public:
-  const DiscussLists& lists(const std::shared_ptr<const std::vector<DiaryEntry>>& entries,
-                            const QStringList& topicNames, foundation::Date periodStart, bool showArchives);
+  using Entries = std::shared_ptr<const std::vector<DiaryEntry>>;
+  const QStringList& topicsWithEntries(const Entries& entries, const QStringList& topicNames,
+                                       foundation::Date periodStart);
+  const QStringList& projectNames(const Entries& entries, bool showArchives);
 
 private:
-  std::shared_ptr<const std::vector<DiaryEntry>> entries_;
-  QStringList topicNames_;
-  bool showArchives_ = false;
-  DiscussLists lists_;
+  struct Topics {
+    Entries entries;
+    QStringList topicNames;
+    QStringList rows;
+  } topics_;
+  struct Projects {
+    Entries entries;
+    bool showArchives = false;
+    QStringList names;
+  } projects_;
 };

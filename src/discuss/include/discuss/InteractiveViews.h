@@ -157,7 +157,9 @@ struct InteractiveViews {
   void chooseTopic(const PendingChoice& choice) const;
   void sendMessagesForSelectedEntries() const;
   void sendProjectMessagesForSelectedEntries() const;
-  const DiscussLists& lists() const;
+  // The topic rows and the project names of `entries`.
+  const QStringList& topicRows() const;
+  const QStringList& projectRows() const;
 
   // Views of the cards.
   ui::Element AssistantMenu() const;
