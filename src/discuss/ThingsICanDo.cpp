@@ -53,6 +53,13 @@ const std::array<Category, 8> categories{{
        {"Bedtime Story", "moon.dust.circle.fill", "Tell me a bedtime story."}}}},
 }};
 
+// Panels built like the categories' that no index shows.
+const std::array<Prompt, 2> helpPrompts{{{"FAQs", "heart", "Tell me FAQs."},
+                                         {"Starting", "brain.head.profile", "Help me get started with logging."}}};
+const std::array<Prompt, 2> mindfulnessPrompts{
+    {{"Destress", "wind", "Guide me through a destressing exercise."},
+     {"Gratitude", "hands.sparkles", "Help me recognize things to be grateful for."}}};
+
 bool isExpanded(const std::map<int, bool>& states, int index) {
   const auto it = states.find(index);
   return it == states.end() || it->second;
@@ -87,9 +94,10 @@ Element promptPanel(const std::vector<PromptButton>& buttons, const PromptFlags&
                      .frame(FlexibleFrame{.maxWidth = infinity})});
 }
 
-std::vector<PromptButton> promptButtons(int index, const std::function<void(const QString&)>& send) {
+std::vector<PromptButton> promptButtons(const std::array<Prompt, 2>& prompts,
+                                        const std::function<void(const QString&)>& send) {
   std::vector<PromptButton> buttons;
-  for (const Prompt& prompt : categories[size_t(index)].prompts)
+  for (const Prompt& prompt : prompts)
     buttons.push_back({prompt.title, [send, text = QString::fromUtf8(prompt.text)] { send(text); }, prompt.symbol});
   return buttons;
 }
@@ -97,7 +105,7 @@ std::vector<PromptButton> promptButtons(int index, const std::function<void(cons
 Element categoryContent(int index, const std::function<Element(const std::vector<PromptButton>&)>& panel,
                         const std::function<void(const QString&)>& send) {
   if (index < 0 || index >= int(categories.size())) return Text("Unknown View");
-  return panel(promptButtons(index, send));
+  return panel(promptButtons(categories[size_t(index)].prompts, send));
 }
 
 // The cell of category `index`: its header button over its prompt panel
@@ -165,6 +173,12 @@ Element ThingsICanDo::contentView(int index) const {
   return categoryContent(
       index, [self](const std::vector<PromptButton>& buttons) { return self.buttonsView(buttons); },
       sendThingsMessage);
+}
+
+Element ThingsICanDo::HelpView() const { return buttonsView(promptButtons(helpPrompts, sendThingsMessage)); }
+
+Element ThingsICanDo::mindfulnessView() const {
+  return buttonsView(promptButtons(mindfulnessPrompts, sendThingsMessage));
 }
 
 Element ThingsICanDo::body() const {

@@ -109,6 +109,21 @@ TEST(SuggestedPrompts, AHeaderFoldsAndUnfoldsItsCategoryAndOnlyEightCategoriesEx
   EXPECT_NE(host.text("Values"), nullptr);
   EXPECT_TRUE(recorder.calls->isEmpty()) << "a header sends nothing";
 
+  const struct {
+    ui::Element panel;
+    const char* title;
+    const char* text;
+  } hidden[] = {{recorder.grid().HelpView(), "FAQs", "Tell me FAQs."},
+                {recorder.grid().HelpView(), "Starting", "Help me get started with logging."},
+                {recorder.grid().mindfulnessView(), "Destress", "Guide me through a destressing exercise."},
+                {recorder.grid().mindfulnessView(), "Gratitude", "Help me recognize things to be grateful for."}};
+  for (const auto& prompt : hidden) {
+    ui::TestHost panel(prompt.panel, {{300, 200}});
+    panel.settle();
+    ASSERT_TRUE(panel.tap(prompt.title));
+    EXPECT_TRUE(recorder.calls->contains(QStringLiteral("send ") + prompt.text)) << prompt.title;
+  }
+
   for (int index : {8, -1}) {
     ui::TestHost unknown(recorder.grid().contentView(index), {{300, 100}});
     unknown.settle();

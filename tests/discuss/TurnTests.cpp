@@ -173,6 +173,22 @@ TEST_F(TurnTest, PromptAndDigestTurnsAppendEvenARepeatedReplyAndNeverShowTheProm
   EXPECT_NE(host->text("Ask Orvel"), nullptr) << "an empty prompt sends nothing";
 }
 
+TEST_F(TurnTest, HandleNewQuestionRecordsTheQuestionWithoutLookingForARepeat) {
+  auto host = mountChat();
+  foundation::LogCapture log;
+  screen(*host).handleNewQuestion();
+  EXPECT_TRUE(log.contains("New question is empty, returning."));
+  for (int turn = 1; turn <= 2; ++turn) {
+    model->newQuestion = "Again?";
+    host->settle();
+    screen(*host).handleNewQuestion();
+    waitFor(*host, [&] { return session->chatHistory->size() == size_t(turn); });
+    EXPECT_EQ(*model->newQuestion, "");
+  }
+  EXPECT_EQ(session->chatHistory->back().question, "Again?");
+  EXPECT_TRUE(log.contains("Chat history after appending: 2"));
+}
+
 TEST_F(TurnTest, TheActivationBadgeStandsForAnyQuestionHoldingTheMarker) {
   auto host = mountChat();
   session->chatHistory =
@@ -210,6 +226,9 @@ TEST_F(TurnTest, TheKeyboardBarShowsCloseOnPhoneAndPadAboveTheFocusedEditor) {
       EXPECT_EQ(host->presentations().size(), 1u) << "the phone's editor sheet";
     }
     ASSERT_NE(host->text("Close"), nullptr);
+    // For a person to look at: the bar above the editor, on the phone in its sheet.
+    EXPECT_TRUE(host->render(2).save(QStringLiteral(ORVEL_DISCUSS_SCREENSHOT_DIR "/discuss-keyboard-bar-%1.png")
+                                         .arg(idiom == ui::Idiom::pad ? "pad" : "phone")));
     host->tap("Close");
     EXPECT_FALSE(*screen(*host).isKeyboardFocused);
     EXPECT_FALSE(*screen(*host).isPresentingSheetiPhone);

@@ -57,6 +57,9 @@ struct ThingsICanDo {
   // The prompt panel of category `index`; "Unknown View" outside 0 to 7.
   ui::Element contentView(int index) const;
   ui::Element buttonsView(const std::vector<PromptButton>& buttons) const;
+  // Two panels built like the categories' that no category shows.
+  ui::Element HelpView() const;
+  ui::Element mindfulnessView() const;
 };
 
 struct ThingsICanDoHorizontal {
