@@ -3,6 +3,7 @@
 #include "foundation/Date.h"
 #include "foundation/Log.h"
 #include "foundation/MainQueue.h"
+#include "foundation/SharedPerHome.h"
 
 #include <QString>
 
@@ -15,8 +16,9 @@ const QString websitesKey = QStringLiteral("websites");
 } // namespace
 
 BookmarkStore& BookmarkStore::shared() {
-  static BookmarkStore store(foundation::UserDefaults::standard());
-  return store;
+  static foundation::SharedPerHome<BookmarkStore> stores(
+      [] { return std::make_shared<BookmarkStore>(foundation::UserDefaults::standard()); });
+  return *stores.get();
 }
 
 BookmarkStore::BookmarkStore(foundation::UserDefaults& defaults) : defaults_(defaults) {}

@@ -16,10 +16,19 @@ CustomWKWebView::CustomWKWebView(QWidget* parent) : webkit::WKWebView(parent) {
 }
 
 void CustomWKWebView::didFinish(webkit::WKWebView&) {
-  if (const auto address = url(); address && onURLChange) onURLChange(address->toString(QUrl::FullyEncoded));
+  reportURL();
   if (applyZoom) applyZoom();
   if (onCanGoBackChange) onCanGoBackChange(canGoBack());
   if (onCanGoForwardChange) onCanGoForwardChange(canGoForward());
+}
+
+void CustomWKWebView::didChangeURL(webkit::WKWebView&) {
+  // A load reports its address when it finishes.
+  if (!isLoading()) reportURL();
+}
+
+void CustomWKWebView::reportURL() {
+  if (const auto address = url(); address && onURLChange) onURLChange(address->toString(QUrl::FullyEncoded));
 }
 
 void CustomWKWebView::webViewDidClose(webkit::WKWebView&) { dismiss(); }

@@ -57,7 +57,10 @@ struct FaviconView {
       return ProgressView().frame(FixedFrame{12, 12}).onAppear([self] { self.fetch(); });
     }
     case FaviconPhase::loaded:
-      return Image(image.get()).resizable().frame(FixedFrame{12, 12}).clipShape({ShapeKind::roundedRectangle, 4});
+      return Image(image.get())
+          .resizable()
+          .frame(FixedFrame{12, 12})
+          .clipShape({ShapeKind::roundedRectangle, 4});
     case FaviconPhase::failed:
       break;
     }

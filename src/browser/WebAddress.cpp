@@ -5,13 +5,20 @@
 
 QString formatURL(const QString& text) {
   const QString trimmed = text.trimmed();
-  if (trimmed.startsWith(u"http://", Qt::CaseInsensitive) || trimmed.startsWith(u"https://", Qt::CaseInsensitive))
+  if (trimmed.startsWith(u"http://", Qt::CaseInsensitive) ||
+      trimmed.startsWith(u"https://", Qt::CaseInsensitive))
     return trimmed;
   return QStringLiteral("https://") + trimmed;
 }
 
+std::optional<QUrl> urlOf(const QString& text) {
+  QUrl url(text, QUrl::StrictMode);
+  if (text.isEmpty() || !url.isValid()) return std::nullopt;
+  return url;
+}
+
 std::optional<QString> hostOf(const QString& address) {
-  if (!QUrl(address, QUrl::StrictMode).isValid()) return std::nullopt;
+  if (!urlOf(address)) return std::nullopt;
   // Read from the text itself: the parsed form lowers the host's case.
   static const QRegularExpression authorityPattern(QStringLiteral("^[A-Za-z][A-Za-z0-9+.-]*://([^/?#]*)"));
   const QRegularExpressionMatch match = authorityPattern.match(address);

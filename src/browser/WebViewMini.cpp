@@ -6,6 +6,7 @@
 
 ui::Element WebViewMini::body() const {
   return hostedPage(url, [handOver = webView](webkit::WKWebView* view) {
-    foundation::MainQueue::async([handOver, created = QPointer<webkit::WKWebView>(view)] { handOver.set(created); });
+    foundation::MainQueue::async(
+        [handOver, created = QPointer<webkit::WKWebView>(view)] { handOver.set(created); });
   });
 }

@@ -6,7 +6,8 @@
 
 QByteArray encodeWebsites(const std::vector<Website>& websites) {
   QJsonArray array;
-  for (const Website& website : websites) array.append(QJsonObject{{"name", website.name}, {"url", website.url}});
+  for (const Website& website : websites)
+    array.append(QJsonObject{{"name", website.name}, {"url", website.url}});
   return QJsonDocument(array).toJson(QJsonDocument::Compact);
 }
 

@@ -5,6 +5,7 @@
 #include "editor/DetailView.h"
 #include "editor/TextEditorView.h"
 
+#include "browser/BrowserView.h"
 #include "entrytext/AttachmentLines.h"
 #include "entrytext/EntryText.h"
 #include "foundation/Log.h"

@@ -42,7 +42,9 @@ protected:
 
   void storeRaw(const QByteArray& data) { ASSERT_TRUE(defaults->setData("websites", data)); }
   // What a fresh reader of the defaults file finds.
-  std::optional<QByteArray> onDisk(const QString& key) const { return foundation::UserDefaults(path).dataForKey(key); }
+  std::optional<QByteArray> onDisk(const QString& key) const {
+    return foundation::UserDefaults(path).dataForKey(key);
+  }
 };
 
 TEST_F(BookmarksTest, AModelStartsEmptyAndLoadsTheStoredListOneTurnLater) {
@@ -128,8 +130,7 @@ class FaviconTest : public testing::Test {
 protected:
   foundation::ManualClock clock;
   testsupport::LocalHttpServer server;
-  foundation::ScopedSetting origin{"faviconServiceOrigin",
-                                   server.url("").toString(QUrl::StripTrailingSlash)};
+  foundation::ScopedSetting origin{"faviconServiceOrigin", server.url("").toString(QUrl::StripTrailingSlash)};
 
   bool settle(ui::TestHost& host, const std::function<bool()>& done, double realTimeoutSeconds = 10) {
     return clock.runUntil(
@@ -197,7 +198,8 @@ TEST_F(FaviconTest, TheImageIsDecodedOnAWorkerThread) {
   BusyWorkers busy;
   ui::TestHost host(faviconImage("https://example.org"));
   ASSERT_TRUE(settle(host, [&] { return server.requests().size() == 1; }));
-  EXPECT_FALSE(settle(host, [&] { return host.role("progress") == nullptr; }, 1))
+  EXPECT_FALSE(settle(
+      host, [&] { return host.role("progress") == nullptr; }, 1))
       << "decoded while every worker was busy";
   busy.release();
   ASSERT_TRUE(settle(host, [&] { return host.role("progress") == nullptr; }));

@@ -35,12 +35,9 @@ TEST(WebAddress, OnlyAURLWithAHostHasOne) {
   const struct {
     const char* address;
     std::optional<QString> host;
-  } cases[] = {{"https://example.com/a", "example.com"},
-               {"https://Example.COM", "Example.COM"},
-               {"https://[::1]:8080/", "[::1]"},
-               {"https://", std::nullopt},
-               {"https://no host here", std::nullopt},
-               {"example.com", std::nullopt},
+  } cases[] = {{"https://example.com/a", "example.com"}, {"https://Example.COM", "Example.COM"},
+               {"https://[::1]:8080/", "[::1]"},         {"https://", std::nullopt},
+               {"https://no host here", std::nullopt},   {"example.com", std::nullopt},
                {"file:///tmp/a", std::nullopt}};
   for (const auto& row : cases) EXPECT_EQ(hostOf(QString::fromUtf8(row.address)), row.host) << row.address;
 }

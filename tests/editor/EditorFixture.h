@@ -6,6 +6,8 @@
 
 #include "EditorCreator.h"
 
+#include "browser/BrowserView.h"
+
 #include "editor/DetailView.h"
 #include "editor/Screen1View.h"
 #include "editor/TextEditorView.h"

@@ -33,7 +33,18 @@ protected:
     foundation::Background::waitForIdle();
     host->settle();
   }
-  bool shows(const char* symbol) const { return host->symbol(symbol) != nullptr; }
+  // A symbol of the side column (the browser panel below has a globe of its own).
+  bool shows(const char* symbol) const {
+    return !host->all([symbol](const ui::Node& node) {
+                  if (node.primitive().role() != u"image" ||
+                      node.primitive().label() != QLatin1String(symbol))
+                    return false;
+                  for (const ui::Node* up = node.parent(); up; up = up->parent())
+                    if (up->primitive().identity() == u"BrowserView") return false;
+                  return true;
+                })
+                .empty();
+  }
   // A side panel's magnifier: the last one shown, after the text editor's.
   ui::Node* panelMagnifier() const {
     const auto found = host->all([](const ui::Node& node) {
@@ -245,7 +256,8 @@ TEST_F(SideColumnTest, TheWebPageLineTable) {
     EXPECT_EQ(shows("globe"), c.address.has_value()) << c.text.toStdString();
     editor->showWebPage.set(true);
     host->settle();
-    EXPECT_EQ(editor->WebPageURL.get(), c.address.value_or("http://127.0.0.1:9/fallback")) << c.text.toStdString();
+    EXPECT_EQ(editor->WebPageURL.get(), c.address.value_or("http://127.0.0.1:9/fallback"))
+        << c.text.toStdString();
     EXPECT_EQ(host->role("webView") != nullptr, c.address.has_value()) << c.text.toStdString();
   }
 }

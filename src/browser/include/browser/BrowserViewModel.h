@@ -19,7 +19,7 @@
 
 class BookmarkStore {
 public:
-  static BookmarkStore& shared(); // over the standard user defaults
+  static BookmarkStore& shared(); // over the standard user defaults, one per home
   explicit BookmarkStore(foundation::UserDefaults& defaults);
   BookmarkStore(const BookmarkStore&) = delete;
   BookmarkStore& operator=(const BookmarkStore&) = delete;

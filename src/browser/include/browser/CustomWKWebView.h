@@ -1,7 +1,8 @@
 #pragma once
 // The one web view of the system's pages: it presents itself to sites as a
 // desktop browser, goes back and forward by the navigation gestures, reports
-// each finished page through optional callbacks, and answers a page's
+// each finished page and each change of address within a page through
+// optional callbacks, and answers a page's
 // window.close() with `dismiss`. Links that ask for a new window load in this
 // same view (the web view layer does so for every view).
 
@@ -31,7 +32,13 @@ public:
 
   // In this order: the page's address, the zoom, back, forward.
   void didFinish(webkit::WKWebView& webView) override;
+  // A change of address within the page (a history push, a fragment) goes
+  // to `onURLChange` at once, since no load will finish for it.
+  void didChangeURL(webkit::WKWebView& webView) override;
   void webViewDidClose(webkit::WKWebView& webView) override;
+
+private:
+  void reportURL();
 };
 
 // The agent a page check falls back to when a page does not fit.

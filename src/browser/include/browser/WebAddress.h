@@ -3,6 +3,7 @@
 // a bookmark of it gets.
 
 #include <QString>
+#include <QUrl>
 
 #include <optional>
 
@@ -10,6 +11,9 @@
 // put in front unless it begins with "http://" or "https://" (in any case).
 // An empty text gives "https://".
 QString formatURL(const QString& text);
+
+// The URL a text forms (RFC 3986, relative ones too); none for an empty text.
+std::optional<QUrl> urlOf(const QString& text);
 
 // The host of an address as written (case kept), when the text parses as a
 // URL (RFC 3986) and names one.

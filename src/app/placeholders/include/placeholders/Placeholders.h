@@ -68,21 +68,3 @@ struct ProjectsView {
   ui::Element body() const { return placeholderBody("ProjectsView"); }
 };
 
-// The embedded browser below the editor's screens.
-struct BrowserView {
-  bool isMagnified = true;
-  double BrowserHeight = 800;
-  std::function<void()> onSave = {};
-  ui::Binding<QString> extractedReferences;
-  ui::Binding<std::optional<DiaryEntry>> selectedEntry;
-  ui::Binding<QString> editingText;
-  ui::Binding<QString> text;
-  ui::Binding<DiaryEntry> entry;
-  ui::Binding<int> screenNumber;
-  ui::Binding<QString> currentURL;
-  std::function<void()> onSelectionComplete;
-  ui::Binding<bool> browserHelp;
-  std::function<void()> onNewOrvel;
-  bool showBookmarks = false;
-  ui::Element body() const { return placeholderBody("BrowserView", 44); }
-};
