@@ -63,8 +63,11 @@ void BrowserView::attachPage(const QString& address) const {
   const QString references = withWebPageLine(extractedReferences.get(), address);
   extractedReferences.set(references);
   logLine("Added reference: ", Private(references));
+  std::optional<DiaryEntry> selected = selectedEntry.get();
+  // The selection made when the panel appeared may be an entry opened before
+  // this one: the page goes to the open entry, never into another.
+  if (selected && selected->id != entry.get().id) selected = entry.get();
   // An entry the calendar does not hold yet is written once, by the editor's save.
-  const std::optional<DiaryEntry> selected = selectedEntry.get();
   if (!selected || !isStored(*selected)) {
     complete();
     return;
@@ -89,10 +92,11 @@ void BrowserView::SaveorUpdate(DiaryEntry selected, std::function<void()> afterS
           logLine("Updated entry: ", Private(entryDescription(saved)));
           self.selectedEntry.set(saved);
           self.text.set(saved.text);
-          // The editor opens the saved entry again, so its own save finds the calendar as it left it.
+          // The editor takes the saved entry as the open one before its own
+          // save runs, which then finds the calendar as the panel left it.
           self.entry.set(saved);
           if (self.onSave) self.onSave();
-          afterSuccess();
+          foundation::MainQueue::async(afterSuccess);
         });
       });
 }

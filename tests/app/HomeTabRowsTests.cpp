@@ -25,10 +25,15 @@ void setPhotoAccess(foundation::ManualClock& clock, AuthorizationStatus status) 
 // Home tab's (the Mac shows no tab bar).
 bool tapHeader(MainScreen& main, const QString& title) { return main.host->tap(title); }
 
+// The rows' help buttons (the browser below the editor has one of its own).
 std::vector<ui::Node*> helpButtons(const MainScreen& main) {
   return main.host->all([](const ui::Node& node) {
-    return node.primitive().role() == QLatin1String("image") &&
-           node.primitive().label() == QLatin1String("questionmark.circle");
+    if (node.primitive().role() != QLatin1String("image") ||
+        node.primitive().label() != QLatin1String("questionmark.circle"))
+      return false;
+    for (const ui::Node* up = node.parent(); up; up = up->parent())
+      if (up->primitive().identity() == QLatin1String("BrowserView")) return false;
+    return true;
   });
 }
 

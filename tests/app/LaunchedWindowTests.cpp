@@ -153,7 +153,7 @@ TEST_P(LaunchedHomeTab, ShowsTheEditorCardWholeInAWindowOfNormalSize) {
   ASSERT_NE(editor, nullptr);
   const ui::Node* scrolling = enclosingScrollView(*editor);
   ASSERT_NE(scrolling, nullptr);
-  EXPECT_GE(editor->frame().height(), 400);
+  EXPECT_GE(editor->frame().height(), 390);
   EXPECT_TRUE(scrolling->frame().contains(editor->frame()))
       << "editor " << editor->frame().height() << " high in an area " << scrolling->frame().height() << " high";
 

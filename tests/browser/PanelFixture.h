@@ -74,9 +74,12 @@ protected:
   }
   void expand() { ASSERT_TRUE(host->tap("Browser")); }
   const BrowserView& panel() const { return *host->view<BrowserView>(); }
+  // The page's view, shown (the test host puts it in place but shows no window).
   webkit::WKWebView* pageView() const {
     ui::Node* node = host->role("webView");
-    return node ? static_cast<webkit::WKWebView*>(ui::hostedWidget(*node)) : nullptr;
+    auto* view = node ? static_cast<webkit::WKWebView*>(ui::hostedWidget(*node)) : nullptr;
+    if (view) view->show();
+    return view;
   }
   // Mounts the expanded panel on `path` and waits for the page.
   webkit::WKWebView* openPage(const QByteArray& path) {

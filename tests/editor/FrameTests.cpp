@@ -2,6 +2,7 @@
 // the main tab's save and the embedded browser's callbacks.
 
 #include "EditorFixture.h"
+#include "LocalHttpServer.h"
 
 namespace {
 
@@ -261,3 +262,26 @@ TEST_F(FrameTest, TheBrowsersNewEntryGetsOnePageLineAndNothingOfTheEntryBefore) 
 }
 
 } // namespace
+
+// The browser saves the open entry with its page, then the editor's own save
+// runs: it finds the calendar as the browser left it and refuses nothing.
+TEST_F(FrameTest, TheBrowsersAddPageIsFollowedByTheEditorsSaveWithoutARefusal) {
+  testsupport::LocalHttpServer server;
+  server.serve("/page", "<!DOCTYPE html><html><body style='min-height:600px'><p>A page</p></body></html>");
+  mount();
+  const DiaryEntry stored = open("Day");
+  editor->currentURL.set(server.url("/page").toString());
+  host->settle();
+  host->tap("Browser");
+  auto* page = static_cast<webkit::WKWebView*>(ui::hostedWidget(*host->tree().role("webView")));
+  ASSERT_TRUE(clock.runUntil([&] { return !page->isLoading() && page->url() == server.url("/page"); }, 30));
+  advance(0.1);
+  host->tap("Add Page to Orvel");
+  const QString notes = "Day\n\nURLID: " + server.url("/page").toString();
+  ASSERT_TRUE(clock.runUntil([&] { return notesInCalendarFile(stored.id) == notes; }, 30));
+  advance(1.5);
+  EXPECT_FALSE(editor->showErrorAlert.get());
+  EXPECT_EQ(notesInCalendarFile(stored.id), notes);
+  EXPECT_EQ(creator->editingText.get(), "Day");
+  EXPECT_EQ(creator->extractedReferences.get(), "URLID: " + server.url("/page").toString());
+}

@@ -2,9 +2,9 @@
 // The one web view of the system's pages: it presents itself to sites as a
 // desktop browser, goes back and forward by the navigation gestures, reports
 // each finished page and each change of address within a page through
-// optional callbacks, and answers a page's
-// window.close() with `dismiss`. Links that ask for a new window load in this
-// same view (the web view layer does so for every view).
+// optional callbacks, and answers a page's window.close() with `dismiss`.
+// Links that ask for a new window load in this same view (the web view layer
+// does so for every view).
 
 #include "webkit/WKWebView.h"
 
