@@ -5,21 +5,17 @@
 #include "browser/FaviconImage.h"
 #include "browser/WebAddress.h"
 
-#include "controls/Logo.h"
+#include "controls/Looks.h"
 
 using namespace ui;
 
 namespace {
 
 Element barButton(std::function<void()> action, Element label, const Color& background = Color::white) {
-  return Button(std::move(action),
-                label.padding(5).background(background).clipShape({ShapeKind::roundedRectangle, 15}))
-      .buttonStyle(ButtonStyle::plain());
+  return Button(std::move(action), looks::pill(label, background)).buttonStyle(ButtonStyle::plain());
 }
 
-Element blueLabel(Element content) { return content.font(Font::subheadline).foregroundColor(Color::blue); }
-
-const Font roundedSubheadline = Font::subheadline.design(FontDesign::rounded);
+const Font roundedSubheadline = looks::rounded(TextStyle::subheadline);
 
 } // namespace
 
@@ -50,11 +46,12 @@ Element BrowserView::horizontalScrollView() const {
                        selected == website.url ? Color::blue.opacity(0.1) : Color::white);
                  })})
           .padding(bottom, websites.size() > 4 ? 12 : 0);
-  const Element manage =
-      barButton([flag = showManagePopover] { flag.set(!flag.get()); }, blueLabel(SymbolImage("wrench.fill")));
-  const Element add =
-      barButton([self] { self.addBookmark(); },
-                blueLabel(HStack({SymbolImage("bookmark.fill"), Text("Add").font(roundedSubheadline)})));
+  const Element manage = barButton([flag = showManagePopover] { flag.set(!flag.get()); },
+                                   looks::blueSymbol("wrench.fill", Font::subheadline));
+  const Element add = barButton([self] { self.addBookmark(); },
+                                HStack({SymbolImage("bookmark.fill"), Text("Add").font(roundedSubheadline)})
+                                    .font(Font::subheadline)
+                                    .foregroundColor(Color::blue));
   // As high as its row, as a strip that scrolls sideways only.
   const Element strip = ScrollView(row, Axis::horizontal).fixedSize(false, true);
   return HStack({HStack({strip, manage}), add});
@@ -78,22 +75,11 @@ Element BrowserView::managePopover() const {
   const BrowserView self = *this;
   const int count = int(bookmarks->websites->size());
   const Element saveButton =
-      Button([self] { self.saveAndClose(); }, Text("Save and Close")
-                                                  .font(Font::body.design(FontDesign::rounded))
-                                                  .foregroundColor(Color::blue)
-                                                  .padding(5)
-                                                  .background(Color::blue.opacity(0.2))
-                                                  .background(Color::white)
-                                                  .clipShape({ShapeKind::roundedRectangle, 15}))
-          .buttonStyle(ButtonStyle::plain())
+      looks::blueButton([self] { self.saveAndClose(); },
+                        Text("Save and Close").font(looks::rounded()).foregroundColor(Color::blue))
           .padding(top, 10);
-  return VStack({Spacer(),
-                 Image(logoImage())
-                     .resizable()
-                     .scaledToFit()
-                     .clipShape({ShapeKind::roundedRectangle, 12})
-                     .frame(FixedFrame{40, 40}),
-                 Text("Manage Bookmarks").font(Font::headline.design(FontDesign::rounded)).padding(bottom),
+  return VStack({Spacer(), looks::logo(40, 12),
+                 Text("Manage Bookmarks").font(looks::rounded(TextStyle::headline)).padding(bottom),
                  ForEach(
                      count, [](int row) { return row; }, [self](int row) { return self.managedRow(row); }),
                  saveButton, Spacer()})
@@ -109,7 +95,6 @@ Element BrowserView::managedRow(int row) const {
   const std::map<int, PendingName>& edits = editingWebsites.get();
   const auto edit = edits.find(row);
   const bool editing = edit != edits.end();
-  const Font rounded = Font::body.design(FontDesign::rounded);
   Element name;
   if (editing) {
     const Binding<QString> typed([name = edit->second.name] { return name; },
@@ -125,11 +110,10 @@ Element BrowserView::managedRow(int row) const {
   }
   const Element nameView = name.padding(5)
                                .clipShape({ShapeKind::roundedRectangle, 15})
-                               .font(rounded)
+                               .font(looks::rounded())
                                .foregroundColor(Color::black);
   const auto blueButton = [](const QString& symbol, std::function<void()> action) {
-    return Button(std::move(action), SymbolImage(symbol).foregroundColor(Color::blue))
-        .buttonStyle(ButtonStyle::plain());
+    return Button(std::move(action), looks::blueSymbol(symbol)).buttonStyle(ButtonStyle::plain());
   };
   return HStack(VerticalAlignment::center,
                 {nameView, Spacer(),

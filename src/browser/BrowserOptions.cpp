@@ -9,6 +9,7 @@
 #include "browser/WebView.h"
 #include "browser/ZoomFactorText.h"
 
+#include "controls/Looks.h"
 #include "foundation/Log.h"
 #include "foundation/MainQueue.h"
 
@@ -39,7 +40,7 @@ Element iconButton(const QString& symbol, std::function<void()> action) {
 // A blue symbol beside a short text, the look of the page tools' buttons.
 Element toolLabel(const QString& symbol, const QString& text) {
   std::vector<Element> parts{SymbolImage(symbol).font(Font::subheadline)};
-  if (!text.isEmpty()) parts.push_back(Text(text).font(Font::subheadline.design(FontDesign::rounded)));
+  if (!text.isEmpty()) parts.push_back(Text(text).font(looks::rounded(TextStyle::subheadline)));
   return HStack(std::move(parts)).foregroundColor(Color::blue);
 }
 
@@ -64,9 +65,8 @@ Element BrowserView::navigationRow() const {
   const Element address = TextField(QStringLiteral("Enter URL"), inputURL.binding())
                               .focused(isEditing.binding())
                               .onSubmit([self] { self.submitAddress(); });
-  const Element go =
-      Button([self] { self.submitAddress(); }, SymbolImage("chevron.right").foregroundColor(Color::blue))
-          .buttonStyle(ButtonStyle::plain());
+  const Element go = Button([self] { self.submitAddress(); }, looks::blueSymbol("chevron.right"))
+                         .buttonStyle(ButtonStyle::plain());
   return HStack(VerticalAlignment::center,
                 {iconButton("arrow.left.circle.fill", withView(&webkit::WKWebView::goBack))
                      .padding(trailing, -5),
@@ -75,7 +75,7 @@ Element BrowserView::navigationRow() const {
                  address, go})
       .frame(FlexibleFrame{.maxWidth = infinity})
       .padding(5)
-      .font(Font::body.design(FontDesign::rounded))
+      .font(looks::rounded())
       .background(Color::white)
       .clipShape({ShapeKind::roundedRectangle, 15});
 }
@@ -83,30 +83,24 @@ Element BrowserView::navigationRow() const {
 Element BrowserView::pageToolsRow() const {
   const BrowserView self = *this;
   const Element zoomLabel = Text(QString::asprintf("%.0f", zoomScale.get() * 100) + "%")
-                                .font(Font::subheadline.design(FontDesign::rounded));
-  const Element zoomGroup =
+                                .font(looks::rounded(TextStyle::subheadline));
+  const Element zoomGroup = looks::pillOverWhite(
       HStack({zoomLabel, iconButton("minus.circle.fill", [self] { self.zoomOut(); }),
               iconButton("plus.circle.fill", [self] { self.zoomIn(); }),
-              iconButton("arrow.down.left.and.arrow.up.right.circle.fill", [self] { self.resetZoom(); })})
-          .padding(5)
-          .background(Color::systemGroupedBackground.opacity(0.6))
-          .background(Color::white)
-          .clipShape({ShapeKind::roundedRectangle, 15});
+              iconButton("arrow.down.left.and.arrow.up.right.circle.fill", [self] { self.resetZoom(); })}),
+      Color::systemGroupedBackground.opacity(0.6));
   const bool barShown = showBookmarks.get();
   const Element savedToggle =
       Button([flag = showBookmarks] { flag.set(!flag.get()); },
-             toolLabel(barShown ? "bookmark.circle" : "bookmark.circle.fill", QStringLiteral("Saved"))
-                 .padding(5)
-                 .background(barShown ? Color::blue.opacity(0.1) : Color::white)
-                 .clipShape({ShapeKind::roundedRectangle, 15}))
+             looks::pill(
+                 toolLabel(barShown ? "bookmark.circle" : "bookmark.circle.fill", QStringLiteral("Saved")),
+                 barShown ? Color::blue.opacity(0.1) : Color::white))
           .buttonStyle(ButtonStyle::plain());
   const bool phone = environment().idiom == Idiom::phone;
   const Element addPage =
       Button([self] { self.addPageToEntry(); },
-             toolLabel("plus.circle", phone ? QString() : QStringLiteral("Add Page to Orvel"))
-                 .padding(5)
-                 .background(Color::white)
-                 .clipShape({ShapeKind::roundedRectangle, 15}))
+             looks::pill(toolLabel("plus.circle", phone ? QString() : QStringLiteral("Add Page to Orvel")),
+                         Color::white))
           .buttonStyle(ButtonStyle::plain());
   std::vector<Element> rows{HStack({zoomGroup, savedToggle, Spacer(), addPage}).padding(leading, 10)};
   if (barShown) {

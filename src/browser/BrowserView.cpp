@@ -3,6 +3,7 @@
 
 #include "browser/BrowserView.h"
 
+#include "controls/Looks.h"
 #include "foundation/Log.h"
 #include "foundation/MainQueue.h"
 
@@ -37,9 +38,9 @@ Element BrowserView::card(Element content) const {
 
 Element BrowserView::browserToggle(const Color& color) const {
   const Font subheadline = Font::subheadline;
-  const Element label = HStack({SymbolImage("globe").font(subheadline),
-                                Text("Browser").font(subheadline.design(FontDesign::rounded))})
-                            .foregroundColor(color);
+  const Element label =
+      HStack({SymbolImage("globe").font(subheadline), Text("Browser").font(looks::rounded(subheadline))})
+          .foregroundColor(color);
   return Button([flag = showBrowser] { flag.set(!flag.get()); }, label).buttonStyle(ButtonStyle::plain());
 }
 
@@ -55,15 +56,9 @@ Element BrowserView::expandedHelpView() const { return card(VStack({header(), Br
 
 Element BrowserView::header() const {
   const BrowserView self = *this;
-  const Element heightLabel =
-      HStack({SymbolImage(isMagnified.get() ? "minus.magnifyingglass" : "plus.magnifyingglass")})
-          .foregroundColor(Color::blue)
-          .padding(5)
-          .background(Color::blue.opacity(0.2))
-          .background(Color::white)
-          .clipShape({ShapeKind::roundedRectangle, 15});
-  const Element heightButton =
-      Button([self] { self.toggleHeight(); }, heightLabel).buttonStyle(ButtonStyle::plain());
+  const Element heightButton = looks::blueButton(
+      [self] { self.toggleHeight(); },
+      looks::blueSymbol(isMagnified.get() ? "minus.magnifyingglass" : "plus.magnifyingglass"));
   return VStack({HStack(VerticalAlignment::center, {browserToggle(Color::blue), Spacer(), heightButton})});
 }
 
