@@ -72,6 +72,20 @@ TEST_F(PageTest, ABlankPageIsAskedForAgainAsAPhoneAndThenBackAtOneStops) {
   EXPECT_EQ(transform(*view), "scale(1)");
 }
 
+// A page whose root element refuses to be styled: the zoom script throws, its
+// error is logged and no page check follows.
+TEST_F(PageTest, AZoomScriptThatThrowsIsLoggedAndEndsTheSequence) {
+  server.serve("/locked", "<!DOCTYPE html><html><body style='min-height:600px'><p>Locked</p><script>"
+                          "Object.defineProperty(document.documentElement, 'style', "
+                          "{get() { throw new Error('no style'); }});</script></body></html>");
+  webkit::WKWebView* view = openPage("/locked");
+  ASSERT_NE(view, nullptr);
+  ASSERT_TRUE(logged("Zoom script error: A JavaScript exception occurred"));
+  clock.runUntilIdle();
+  EXPECT_TRUE(log.lines().filter("Validation").isEmpty()) << log.lines().join('\n').toStdString();
+  EXPECT_EQ(server.requestsFor("/locked").size(), 1u);
+}
+
 TEST_F(PageTest, AChangeOfAddressWithinThePageSurvivesARedraw) {
   webkit::WKWebView* view = openPage("/a");
   ASSERT_NE(view, nullptr);
