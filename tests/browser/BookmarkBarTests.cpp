@@ -1,6 +1,7 @@
 // The panel's bookmark bar and bookmark manager over the one bookmark store.
 
 #include "PanelFixture.h"
+#include "SecondProcess.h"
 
 #include "foundation/MainQueue.h"
 #include "foundation/UserDefaults.h"
@@ -224,6 +225,36 @@ TEST_F(ManagerTest, ARenameLandsOnlyOnItsOwnBookmark) {
   host->settle();
   host->tap("Save and Close");
   EXPECT_EQ(stored(), (std::vector<Website>{{"b", "http://127.0.0.1:9/b"}}));
+}
+
+// The next start's panel, as its bar lists the bookmarks: "name|address" each.
+const testsupport::SecondProcessStep barStep("browser.bar", [](const QStringList&) {
+  foundation::ManualClock clock;
+  BrowserView panel{.showBookmarks = true};
+  panel.showBrowser = ui::State<bool>(true);
+  ui::TestHost host{ui::Element(panel)};
+  for (const Website& website : host.view<BrowserView>()->bookmarks->websites.get())
+    std::fputs(qPrintable(website.name + "|" + website.url + "\n"), stdout);
+  return 0;
+});
+
+TEST_F(ManagerTest, TheBookmarksAddedAndRenamedAreTheNextStartsBookmarks) {
+  openManager({});
+  host->dismissTop();
+  for (const char* address :
+       {"https://www.example.com/a", "http://intranet/b", "https://www.example.com/a"}) {
+    editor->currentURL.set(address);
+    host->tap("Add");
+  }
+  openManager();
+  host->tap(rowButton("pencil", 2));
+  host->type(field(0), " again");
+  host->tap(rowButton("trash.fill", 0));
+  host->tap("Save and Close");
+  const auto run = testsupport::runInSecondProcess("browser.bar");
+  EXPECT_EQ(run.exitCode, 0) << run.log.join('\n').toStdString();
+  EXPECT_EQ(run.output,
+            (QStringList{"intranet|http://intranet/b", "example again|https://www.example.com/a"}));
 }
 
 } // namespace
