@@ -381,7 +381,8 @@ TEST(MainScreenColumns, TheRightSidebarFlipsTheMiddleColumnAndSharesTheEntryButN
   const RightSidebar* sidebar = main.host->view<RightSidebar>();
   ASSERT_NE(sidebar, nullptr);
   EXPECT_TRUE(sidebar->showSignInPopover);
-  EXPECT_NE(sidebar->interactiveSession, main.screen().sessionData.shared());
+  const std::shared_ptr<InteractiveSessionData> chat = sidebar->interactiveSession.shared();
+  EXPECT_NE(chat, main.screen().sessionData.shared());
   EXPECT_EQ(sidebar->selectedPersonality, "Formal");
 
   for (const bool expected : {false, true}) {
@@ -394,6 +395,8 @@ TEST(MainScreenColumns, TheRightSidebarFlipsTheMiddleColumnAndSharesTheEntryButN
   EXPECT_EQ(main.screen().selectedEntry.get(), other);
   main.host->view<RightSidebar>()->isWake.set(true);
   EXPECT_TRUE(main.screen().isWake.get());
+  EXPECT_EQ(main.host->view<RightSidebar>()->interactiveSession.shared(), chat)
+      << "the chat outlives the main screen's redraws";
 }
 
 TEST(MainScreenSections, TheJournalBrowserAndProjectsOpenEntriesInTheHomeEditor) {

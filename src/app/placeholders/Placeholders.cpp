@@ -10,7 +10,7 @@ ui::Element placeholderBody(const QString& identity, std::optional<double> heigh
 }
 
 ui::Element RightSidebar::body() const {
-  return ui::Element(InteractiveViews(interactiveSession, newQuestion, entry, selectedPersonality, isWake,
+  return ui::Element(InteractiveViews(interactiveSession.shared(), newQuestion, entry, selectedPersonality, isWake,
                                       isSignedIn, ui::Binding<bool>::constant(showSignInPopover)))
       .id("RightSidebar");
 }

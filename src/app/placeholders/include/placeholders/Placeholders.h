@@ -35,7 +35,7 @@ struct RightSidebar {
   bool askHuman = false;
   QString openAIResponse{};
   ui::Binding<QString> newQuestion;
-  std::shared_ptr<InteractiveSessionData> interactiveSession = std::make_shared<InteractiveSessionData>();
+  ui::StateObject<InteractiveSessionData> interactiveSession{};
   bool showingSettings = false;
   UserSettings userSettings = SettingsManager::shared()->userSettings.get();
   QString selectedPersonality = QStringLiteral("Formal");
