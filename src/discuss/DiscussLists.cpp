@@ -4,9 +4,18 @@
 #include "entrytext/TopicBlock.h"
 #include "entrytext/Uniqued.h"
 
+#include "foundation/DateFormatter.h"
+
 #include <QSet>
 
 #include <algorithm>
+
+QString longDate(foundation::Date date) {
+  foundation::DateFormatter formatter;
+  formatter.setDateStyle(foundation::DateFormatter::Style::longStyle);
+  formatter.setTimeStyle(foundation::DateFormatter::Style::noStyle);
+  return formatter.string(date);
+}
 
 bool isTopicEntry(const DiaryEntry& entry, QStringView topic, foundation::Date periodStart) {
   if (entry.date < periodStart) return false;

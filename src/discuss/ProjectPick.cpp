@@ -5,7 +5,6 @@
 #include "Looks.h"
 
 #include "foundation/Calendar.h"
-#include "foundation/DateFormatter.h"
 #include "foundation/Log.h"
 #include "foundation/MainQueue.h"
 
@@ -30,13 +29,6 @@ bool areRemindersEqual(const std::vector<eventkit::ReminderPtr>& a, const std::v
     return x->calendarItemIdentifier() == y->calendarItemIdentifier() && x->isCompleted == y->isCompleted &&
            x->title == y->title && x->notes == y->notes && x->dueDateComponents == y->dueDateComponents;
   });
-}
-
-QString longDate(foundation::Date date) {
-  foundation::DateFormatter formatter;
-  formatter.setDateStyle(foundation::DateFormatter::Style::longStyle);
-  formatter.setTimeStyle(foundation::DateFormatter::Style::noStyle);
-  return formatter.string(date);
 }
 
 // The collection of one round of fetches, merged once every fetch answered.

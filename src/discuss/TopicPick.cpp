@@ -3,7 +3,6 @@
 
 #include "Looks.h"
 
-#include "foundation/DateFormatter.h"
 #include "foundation/Log.h"
 #include "foundation/MainQueue.h"
 
@@ -16,13 +15,6 @@ using foundation::logLine;
 namespace {
 
 const QString allTopics = QStringLiteral("All");
-
-QString longDate(foundation::Date date) {
-  foundation::DateFormatter formatter;
-  formatter.setDateStyle(foundation::DateFormatter::Style::longStyle);
-  formatter.setTimeStyle(foundation::DateFormatter::Style::noStyle);
-  return formatter.string(date);
-}
 
 } // namespace
 

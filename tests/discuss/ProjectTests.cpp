@@ -70,7 +70,9 @@ protected:
   void TearDown() override { eventkit::EventStore::clearInjectedAuthorizationStatuses(); }
 
   void chooseProject(ui::TestHost& host, const QString& name, bool first = true) {
-    if (first) ASSERT_TRUE(host.tap("Projects"));
+    if (first) {
+      ASSERT_TRUE(host.tap("Projects"));
+    }
     ASSERT_TRUE(host.tap(name));
     if (first) consent(host);
   }

@@ -20,6 +20,10 @@
 #include <memory>
 #include <vector>
 
+// A date as the analysis prompts write it: the long date style, no time, in
+// the user's locale, calendar and time zone.
+QString longDate(foundation::Date date);
+
 bool isTopicEntry(const DiaryEntry& entry, QStringView topic, foundation::Date periodStart);
 bool isTaggedEntry(const DiaryEntry& entry, foundation::Date periodStart);
 bool isEntryOfProject(const DiaryEntry& entry, QStringView project, bool showArchives,
