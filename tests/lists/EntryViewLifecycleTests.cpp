@@ -250,58 +250,79 @@ TEST_F(CardCompletionTest, ARefusedSaveRevertsWithAnAlert) {
   EXPECT_TRUE(log.lines().filter("Error saving reminder: ").size() == 1);
 }
 
-class CardDeleteTest : public CardFixture {
+// A card's deletion, by the trash menu of a selected card or the context menu
+// of another: what reaches the store, the card's handler and the app-wide flag.
+struct DeleteCase {
+  const char* name;
+  enum class Shown { savedEvent, savedReminder, missing, withoutIdentifier } shown;
+  bool selected;
+  int deletions;
+  bool raisesFlag;
+  const char* alert; // none: no alert
+  const char* logged;
+};
+
+void PrintTo(const DeleteCase& deleteCase, std::ostream* os) { *os << deleteCase.name; }
+
+class CardDeleteTest : public CardFixture, public testing::WithParamInterface<DeleteCase> {
 protected:
-  void deleteThroughTheMenu() {
-    ASSERT_TRUE(host->tap(host->symbol("trash")));
-    ASSERT_TRUE(host->tap("Yes"));
+  DiaryEntry shownEntry() {
+    switch (GetParam().shown) {
+    case DeleteCase::Shown::savedEvent:
+      return savedEvent("Walk");
+    case DeleteCase::Shown::savedReminder:
+      return savedReminder("Walk");
+    case DeleteCase::Shown::missing:
+      return DiaryEntry{.id = "missing", .date = clock.now(), .text = "Walk", .eventName = "Walk"};
+    case DeleteCase::Shown::withoutIdentifier:
+      return DiaryEntry{.date = clock.now(), .text = "Walk", .eventName = "Walk"};
+    }
+    return {};
   }
   int deletions = 0;
 };
 
-TEST_F(CardDeleteTest, DeletingTheSelectedEventRaisesTheFlagAfterTheStoreAnswers) {
-  const DiaryEntry event = savedEvent("Walk");
-  const QString path = fileOf(event.id);
-  creator->entry.set(event);
-  mount({.isSelected = true, .onDelete = [this] { ++deletions; }});
-  deleteThroughTheMenu();
-  EXPECT_FALSE(QFile::exists(path));
-  EXPECT_EQ(deletions, 1);
-  EXPECT_TRUE(deleteTriggered->deleteTriggered.get());
-  EXPECT_FALSE(card().isLoading.get());
-}
-
-TEST_F(CardDeleteTest, DeletingAnotherCardsReminderLeavesTheFlag) {
-  const DiaryEntry reminder = savedReminder("Call mum");
-  const QString path = fileOf(reminder.id);
-  creator->entry.set(reminder);
-  mount({.onDelete = [this] { ++deletions; }});
-  ASSERT_TRUE(host->secondaryClick(host->text("Call mum")));
-  ASSERT_TRUE(host->tap("Delete"));
+TEST_P(CardDeleteTest, DeletesThroughTheStoreAndTellsWhoNeedsToKnow) {
+  const DeleteCase& c = GetParam();
+  const DiaryEntry entry = shownEntry();
+  const bool saved = c.shown == DeleteCase::Shown::savedEvent || c.shown == DeleteCase::Shown::savedReminder;
+  const QString path = saved ? fileOf(entry.id) : QString();
+  creator->entry.set(entry);
+  mount({.isSelected = c.selected, .onDelete = [this] { ++deletions; }});
+  if (c.selected) {
+    ASSERT_TRUE(host->tap(host->symbol("trash")));
+  } else {
+    ASSERT_TRUE(host->secondaryClick(host->text("Walk")));
+    ASSERT_TRUE(host->tap("Delete"));
+  }
   ASSERT_TRUE(host->tap("Yes"));
-  EXPECT_FALSE(QFile::exists(path));
-  EXPECT_EQ(deletions, 1);
-  EXPECT_FALSE(deleteTriggered->deleteTriggered.get());
-}
 
-TEST_F(CardDeleteTest, ARefusedDeleteShowsTheStoresMessageAndRunsNothing) {
-  creator->entry.set(DiaryEntry{.id = "missing", .date = clock.now(), .text = "Walk", .eventName = "Walk"});
-  mount({.isSelected = true, .onDelete = [this] { ++deletions; }});
-  deleteThroughTheMenu();
-  EXPECT_NE(host->text("Event not found"), nullptr);
-  EXPECT_TRUE(log.contains("Error deleting entry: Event not found"));
-  EXPECT_EQ(deletions, 0);
-  EXPECT_FALSE(deleteTriggered->deleteTriggered.get());
-}
-
-TEST_F(CardDeleteTest, AnEntryWithoutIdentifierIsNotSent) {
-  creator->entry.set(DiaryEntry{.date = clock.now(), .text = "Walk", .eventName = "Walk"});
-  mount({.isSelected = true, .onDelete = [this] { ++deletions; }});
-  deleteThroughTheMenu();
-  EXPECT_TRUE(log.contains("Entry does not have a valid ID for deletion."));
+  if (saved) {
+    EXPECT_FALSE(QFile::exists(path));
+  }
+  EXPECT_EQ(deletions, c.deletions);
+  EXPECT_EQ(deleteTriggered->deleteTriggered.get(), c.raisesFlag);
   EXPECT_FALSE(card().isLoading.get());
-  EXPECT_FALSE(deleteTriggered->deleteTriggered.get());
+  if (c.alert) {
+    EXPECT_NE(host->text(c.alert), nullptr);
+  }
+  if (c.logged) {
+    EXPECT_TRUE(log.contains(c.logged)) << log.lines().join('\n').toStdString();
+  }
 }
+
+INSTANTIATE_TEST_SUITE_P(Deletions, CardDeleteTest,
+                         testing::Values(
+                             // The selected card's event: the flag goes up once the store has answered.
+                             DeleteCase{"SelectedEvent", DeleteCase::Shown::savedEvent, true, 1, true,
+                                        nullptr, nullptr},
+                             DeleteCase{"AnotherCardsReminder", DeleteCase::Shown::savedReminder, false, 1,
+                                        false, nullptr, nullptr},
+                             DeleteCase{"Refused", DeleteCase::Shown::missing, true, 0, false,
+                                        "Event not found", "Error deleting entry: Event not found"},
+                             DeleteCase{"WithoutIdentifier", DeleteCase::Shown::withoutIdentifier, true, 0,
+                                        false, nullptr, "Entry does not have a valid ID for deletion."}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 class CardSearchTest : public CardFixture {};
 

@@ -414,7 +414,7 @@ TEST_F(SidebarTest, TheSheetsStatesAndButtons) {
   ASSERT_TRUE(host->tap(host->symbol("magnifyingglass")));
   advance(0.2);
   EXPECT_NE(host->textContaining("No search results found."), nullptr) << "the empty state";
-  EXPECT_EQ(host->text("New Search") == nullptr, false);
+  EXPECT_NE(host->text("New Search"), nullptr);
   ASSERT_TRUE(host->tap("Try Again?"));
   EXPECT_TRUE(search->isSheetLoading.get());
   EXPECT_NE(host->text("Searching..."), nullptr);
