@@ -142,8 +142,8 @@ TEST_F(SearchResultsList, AResultsTopicColumnIsTheCardsColumn) {
     const QRectF top = host.frame(host.text("Productivity"));
     return host.frame(host.text(name)).topLeft() - top.topLeft();
   };
-  for (const QString& name : {"Goals", "Career Goals", "Work"}) {
-    SCOPED_TRACE(name.toStdString());
+  for (const char* name : {"Goals", "Career Goals", "Work"}) {
+    SCOPED_TRACE(name);
     ASSERT_NE(results->text(name), nullptr);
     EXPECT_EQ(results->font(results->text(name)), card.font(card.text(name)));
     EXPECT_EQ(place(*results, name), place(card, name));
