@@ -296,35 +296,44 @@ TEST_F(TextEditorTest, TypedLinesSurviveTheSignedOutDisplay) {
 
 // --- the sign-in sheet ------------------------------------------------------------
 
-TEST_F(TextEditorTest, TheSwitchTurnedOnWhileSignedOutOpensTheSignInSheet) {
-  mount();
-  EXPECT_TRUE(host->presentations().empty());
-  ASSERT_TRUE(host->tap(host->role("toggle", "Wake AI")));
-  EXPECT_TRUE(sheetShows("Orvel Security"));
-  EXPECT_NE(host->text("Guided Journaling uses AI. All Orvel's AI features require secure Sign In."), nullptr);
-  EXPECT_NE(host->symbol("lock"), nullptr);
-  EXPECT_NE(host->text("Privacy Policy"), nullptr);
-  const Node* button = host->text("Sign in with Apple");
-  ASSERT_NE(button, nullptr);
-  EXPECT_NE(host->symbol("apple.logo"), nullptr);
-  EXPECT_NE(host->tree().role("progress"), nullptr) << "the column waits behind the sheet";
-}
-
-TEST_F(TextEditorTest, TheSwitchFoundOnWhileSignedOutOpensTheSignInSheet) {
-  values->isAiOn.set(true);
-  mount();
-  EXPECT_TRUE(sheetShows("Orvel Security"));
-}
-
-TEST_F(TextEditorTest, SigningOutWhileTheChatShowsOpensTheSignInSheet) {
-  values->isAiOn.set(true);
-  values->isSignedIn.set(true);
-  mount();
-  EXPECT_TRUE(host->presentations().empty());
-  values->isSignedIn.set(false);
-  host->settle();
-  EXPECT_TRUE(sheetShows("Orvel Security"));
-  EXPECT_FALSE(showsChat());
+// Each way the AI switch meets a signed-out user opens the sign-in sheet, and
+// the column waits behind it.
+TEST_F(TextEditorTest, ASignedOutSwitchOpensTheSignInSheet) {
+  enum class Way { switchTurnedOn, switchFoundOn, signedOutWhileTheChatShows };
+  const struct {
+    const char* what;
+    Way way;
+  } cases[] = {
+      {"the switch turned on while signed out", Way::switchTurnedOn},
+      {"the switch found on while signed out", Way::switchFoundOn},
+      {"a sign-out while the chat shows", Way::signedOutWhileTheChatShows},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    host.reset();
+    values = std::make_shared<ScreenValues>();
+    values->isAiOn.set(c.way != Way::switchTurnedOn);
+    values->isSignedIn.set(c.way == Way::signedOutWhileTheChatShows);
+    mount();
+    if (c.way != Way::switchFoundOn) {
+      EXPECT_TRUE(host->presentations().empty());
+      if (c.way == Way::switchTurnedOn) {
+        ASSERT_TRUE(host->tap(host->role("toggle", "Wake AI")));
+      } else {
+        values->isSignedIn.set(false);
+      }
+      host->settle();
+    }
+    EXPECT_TRUE(sheetShows("Orvel Security"));
+    EXPECT_NE(host->text("Guided Journaling uses AI. All Orvel's AI features require secure Sign In."),
+              nullptr);
+    EXPECT_NE(host->symbol("lock"), nullptr);
+    EXPECT_NE(host->text("Privacy Policy"), nullptr);
+    EXPECT_NE(host->text("Sign in with Apple"), nullptr);
+    EXPECT_NE(host->symbol("apple.logo"), nullptr);
+    EXPECT_FALSE(showsChat());
+    EXPECT_NE(host->tree().role("progress"), nullptr) << "the column waits behind the sheet";
+  }
 }
 
 TEST_F(TextEditorTest, ASuccessfulSignInRegistersTheAccountAndShowsTheChatTall) {
