@@ -20,6 +20,7 @@
 #include <taglib/xiphcomment.h>
 
 #include <cmath>
+#include <map>
 #include <stdexcept>
 
 namespace testsongs {
@@ -51,9 +52,11 @@ QByteArray toneWav() {
   return wav + pcm;
 }
 
-void encode(const QString& program, QStringList arguments, const QString& output) {
+// The tone as `program` encodes it.
+QByteArray encode(const QString& program, QStringList arguments) {
   QTemporaryDir work;
   const QString wav = work.filePath("tone.wav");
+  const QString output = work.filePath("tone.out");
   QFile file(wav);
   require(file.open(QIODevice::WriteOnly), "cannot write " + wav);
   file.write(toneWav());
@@ -66,12 +69,47 @@ void encode(const QString& program, QStringList arguments, const QString& output
   for (int attempt = 0; attempt < 2; ++attempt) {
     QProcess encoder;
     encoder.start(program, arguments);
-    if (encoder.waitForFinished(30000) && encoder.exitStatus() == QProcess::NormalExit && encoder.exitCode() == 0)
-      return;
+    if (encoder.waitForFinished(30000) && encoder.exitStatus() == QProcess::NormalExit &&
+        encoder.exitCode() == 0) {
+      QFile encoded(output);
+      require(encoded.open(QIODevice::ReadOnly), "cannot read " + output);
+      return encoded.readAll();
+    }
     failure = program + " failed (" + encoder.errorString() + ", exit code " + QString::number(encoder.exitCode()) +
               "): " + QString::fromLocal8Bit(encoder.readAllStandardError());
   }
   require(false, failure);
+  return {};
+}
+
+QByteArray encodeTone(Format format) {
+  switch (format) {
+  case Format::mp3:
+    return encode("lame", {"--quiet", "-b", "32", "IN", "OUT"});
+  case Format::flac:
+    return encode("flac", {"--silent", "--force", "-o", "OUT", "IN"});
+  case Format::oggFlac:
+    return encode("flac", {"--silent", "--force", "--ogg", "-o", "OUT", "IN"});
+  case Format::mp4:
+    break; // written without an encoder
+  }
+  require(false, "no encoder for this format");
+  return {};
+}
+
+// The encoded tone of `format`, made once per process: the songs of a format
+// differ only in their tags, and each encoder run is one more chance for a
+// busy machine to fail it.
+const QByteArray& encodedTone(Format format) {
+  static std::map<Format, QByteArray> tones;
+  auto tone = tones.find(format);
+  if (tone == tones.end()) tone = tones.emplace(format, encodeTone(format)).first;
+  return tone->second;
+}
+
+void writeFile(const QString& path, const QByteArray& bytes) {
+  QFile file(path);
+  require(file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size(), "cannot write " + path);
 }
 
 QByteArray atom(const char* type, const QByteArray& body) {
@@ -147,20 +185,10 @@ void addPictures(TagLib::File* file, const Tags& tags) {
 
 void writeSong(const QString& path, Format format, const Tags& tags) {
   QDir().mkpath(QFileInfo(path).path());
-  switch (format) {
-  case Format::mp3:
-    encode("lame", {"--quiet", "-b", "32", "IN", "OUT"}, path);
-    break;
-  case Format::flac:
-    encode("flac", {"--silent", "--force", "-o", "OUT", "IN"}, path);
-    break;
-  case Format::oggFlac:
-    encode("flac", {"--silent", "--force", "--ogg", "-o", "OUT", "IN"}, path);
-    break;
-  case Format::mp4:
+  if (format == Format::mp4)
     writeBareMp4(path);
-    break;
-  }
+  else
+    writeFile(path, encodedTone(format));
   tagSong(path, tags);
 }
 
