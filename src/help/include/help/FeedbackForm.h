@@ -31,11 +31,11 @@ struct FeedbackForm {
   struct Fields {
     ReportType reportType = ReportType::suggestion;
     SuggestionSubtype suggestionSubtype = SuggestionSubtype::newFeature;
-    QString selectedBugCategory;
-    QString selectedImprovementCategory;
-    QString name;
-    QString email;
-    QString description;
+    QString selectedBugCategory{};
+    QString selectedImprovementCategory{};
+    QString name{};
+    QString email{};
+    QString description{};
   };
   // The feedback text: the name, e-mail, type, category or suggestion lines
   // that apply, then "\nDescription:\n" and the description as typed.

@@ -16,7 +16,7 @@ QUrl mailtoURL(const QString& subject, const QStringList& recipients, const QStr
                const QString& messageBody);
 
 struct MailView {
-  ui::Environment<&ui::EnvironmentValues::dismiss> presentationMode;
+  ui::Environment<&ui::EnvironmentValues::dismiss> presentationMode{};
   QString subject;
   QStringList recipients;
   QStringList bccRecipients;
