@@ -614,7 +614,7 @@ TEST_F(BookmarkTest, APickedBookmarkBecomesTheEntrysPageAndIsSaved) {
   EXPECT_EQ(writes->filter("addWebPage https://hills.example/a").size(), 1);
 }
 
-TEST_F(BookmarkTest, WithACategoryThePanelOpensASecondLaterUnlessAnotherEntryOpened) {
+TEST_F(BookmarkTest, WithACategoryThePanelOpensASecondLater) {
   values->selectedCategory.set(QString("Random"));
   host->settle(); // the chooser moves to its other place and loads the bookmarks again
   pick("River");
@@ -622,12 +622,6 @@ TEST_F(BookmarkTest, WithACategoryThePanelOpensASecondLaterUnlessAnotherEntryOpe
   EXPECT_FALSE(values->showWebPage.get());
   host->advance(0.2);
   EXPECT_TRUE(values->showWebPage.get());
-
-  values->showWebPage.set(false);
-  host->tap("Hills");
-  values->extractedReferences.set(QString()); // another entry opened
-  host->advance(1.5);
-  EXPECT_FALSE(values->showWebPage.get());
 }
 
 } // namespace

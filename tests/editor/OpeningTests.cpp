@@ -1,5 +1,9 @@
 #include "EditorFixture.h"
 
+#include "appstate/NotificationNames.h"
+#include "browser/BrowserViewModel.h"
+#include "foundation/NotificationCenter.h"
+
 namespace {
 
 const QString productivityEntry = "Planned the week\n\nOrvel Reference Topic Tags:   \n >>>> #Productivity\n"
@@ -172,6 +176,34 @@ TEST_F(OpeningTest, TheBlockWritersAppendTheChosenPathsToTheText) {
   editor->appendToText();
   EXPECT_EQ(creator->text.get(), "Hello\nOrvel Reference Project\nOrvelProject: Garden\nOrvelProjectTag: Work"
                                  "\nOrvel Reference Topic Tags:   \n >>>> #Journal\n > #Random");
+}
+
+// A bookmark picked on the new-entry screen opens the web-page panel a second
+// later only while the entry still holds its page: an entry opened meanwhile
+// keeps the panel shut.
+TEST_F(OpeningTest, AnEntryOpenedWithinASecondOfAPickedBookmarkKeepsThePanelShut) {
+  BookmarkStore::shared().save({{"River", "https://river.example/"}});
+  clock.runUntilIdle();
+  startsNewEntries = true;
+  creator->screenNumber.set(1);
+  mount();
+  open("Before");
+  foundation::NotificationCenter::defaultCenter().post(NotificationName::triggerNewOrvel);
+  host->settle();
+  advance(1.5); // the new entry opened
+  editor->selectedCategory.set(QString("Random"));
+  host->settle();
+  host->tap(host->identity("dragIndicator")); // the bookmarks in sight
+  ASSERT_TRUE(host->tap("Add Website to Orvel"));
+  ASSERT_TRUE(host->tap("River"));
+  ASSERT_EQ(creator->extractedReferences.get(), "URLID: https://river.example/");
+
+  const DiaryEntry other = savedEntry("Another day");
+  show(other);
+  advance(1.5);
+  EXPECT_EQ(creator->editingText.get(), "Another day");
+  EXPECT_EQ(creator->extractedReferences.get(), "");
+  EXPECT_FALSE(editor->showWebPage.get());
 }
 
 } // namespace
