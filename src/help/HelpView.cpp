@@ -49,7 +49,7 @@ struct PageSheet {
   QString title;
   QString path;
   Binding<bool> shown;
-  ui::Environment<&EnvironmentValues::idiom> idiom;
+  ui::Environment<&EnvironmentValues::idiom> idiom{};
 
   Element body() const {
     const Shape rounded{ShapeKind::roundedRectangle, 15};

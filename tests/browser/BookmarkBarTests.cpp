@@ -230,7 +230,8 @@ TEST_F(ManagerTest, ARenameLandsOnlyOnItsOwnBookmark) {
 // The next start's panel, as its bar lists the bookmarks: "name|address" each.
 const testsupport::SecondProcessStep barStep("browser.bar", [](const QStringList&) {
   foundation::ManualClock clock;
-  BrowserView panel{.showBookmarks = true};
+  BrowserView panel;
+  panel.showBookmarks = ui::State<bool>(true);
   panel.showBrowser = ui::State<bool>(true);
   ui::TestHost host{ui::Element(panel)};
   for (const Website& website : host.view<BrowserView>()->bookmarks->websites.get())
