@@ -88,8 +88,12 @@ CategoryData::CategoryData(QString title, double count, ui::Color color)
     : id(foundation::uuidString()), title(std::move(title)), count(count), color(color) {}
 
 ui::Color topicColor(const QString& title) {
+  // The nine categories share the top chart: their hues stand 40 degrees apart.
+  static const QStringList categories = {"Goals",    "Work",  "Learn",  "People", "Pets",
+                                         "Wellness", "Plans", "Health", "Leisure"};
+  const qsizetype category = categories.indexOf(title);
+  const int hue = category >= 0 ? int(category) * 40 : int(foundation::xxh64(title.toUtf8()) % 360);
   // Saturated and dark enough for the white titles drawn on the slices.
-  const int hue = int(foundation::xxh64(title.toUtf8()) % 360);
   return ui::Color(QColor::fromHsv(hue, 166, 217));
 }
 

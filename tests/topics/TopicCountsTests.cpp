@@ -171,6 +171,7 @@ TEST_F(TopicCountsTest, ASlicesColourFollowsItsTitleNotItsRank) {
   EXPECT_EQ(slicesOf(categoriesOf(" > #Work")).front().color, work);
 }
 
+// The top chart's slices stay apart: no two categories share a colour.
 TEST_F(TopicCountsTest, TheNineCategoriesHaveNineColours) {
   QSet<QRgb> colours;
   for (const char* name :

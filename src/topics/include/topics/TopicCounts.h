@@ -61,8 +61,9 @@ struct CategoryData {
   bool operator==(const CategoryData&) const = default;
 };
 
-// The colour named like a topic: a hue of its own, taken from a stable hash of
-// the name, so a topic keeps its colour in every chart, period and process.
+// The colour named like a topic, the same in every chart, period and process:
+// each of the nine categories has a hue of its own, 40 degrees from the next;
+// any other name takes its hue from a stable hash of the name.
 ui::Color topicColor(const QString& title);
 
 // One slice per name, highest count first; equal counts keep their order.
