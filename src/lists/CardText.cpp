@@ -1,5 +1,7 @@
 #include "lists/CardText.h"
 
+#include "controls/PageSetting.h"
+
 #include "entrytext/AiConversation.h"
 #include "entrytext/AttachmentLines.h"
 #include "entrytext/Hashtags.h"
@@ -42,12 +44,15 @@ std::optional<QString> fetchWebPageURL(const QString& text) {
     return urls.front();
   }
   logLine("No valid WebPageURL found in entry.text.");
-  const QString fallback = foundation::Settings::value(QStringLiteral("cardDefaultPageURL"));
-  if (fallback.isEmpty()) {
+  const QString setting = QStringLiteral("cardDefaultPageURL");
+  if (foundation::Settings::value(setting).isEmpty()) {
     logLine("No default page: the setting cardDefaultPageURL is empty.");
     return std::nullopt;
   }
-  return fallback;
+  // Only an http or https default is loaded; any other value shows no page.
+  const auto fallback = pageSetting(setting, QStringLiteral("no page is shown."));
+  if (!fallback) return std::nullopt;
+  return fallback->toString();
 }
 
 CardBlock topRowBlock(const TopicTags& topics, const QStringList& projectTags, const QString& text,

@@ -87,11 +87,29 @@ TEST(CardWebPage, OnlyTheFirstAddressIsTriedAndTheSettingIsTheFallback) {
   EXPECT_EQ(fetchWebPageURL("URLID: javascript:alert(1)"), "http://127.0.0.1/home");
 }
 
-TEST(CardWebPage, AnEmptyDefaultGivesNoPageAndNamesTheSetting) {
-  foundation::LogCapture log;
-  EXPECT_EQ(fetchWebPageURL("no page"), std::nullopt);
-  EXPECT_TRUE(log.contains("Parsed URLs: []"));
-  EXPECT_TRUE(log.contains("No default page: the setting cardDefaultPageURL is empty."));
+TEST(CardWebPage, OnlyAnHttpOrHttpsDefaultIsTheFallback) {
+  const QString emptyLine = "No default page: the setting cardDefaultPageURL is empty.";
+  const QString unusableLine =
+      "The setting cardDefaultPageURL holds no http or https address: no page is shown.";
+  struct Case {
+    const char* setting;
+    std::optional<QString> page;
+    std::optional<QString> logged;
+  };
+  for (const Case& example : {Case{"", std::nullopt, emptyLine},
+                              Case{"https://home.test/start", "https://home.test/start", std::nullopt},
+                              Case{"http://127.0.0.1/home", "http://127.0.0.1/home", std::nullopt},
+                              Case{"file:///etc/passwd", std::nullopt, unusableLine},
+                              Case{"javascript:alert(1)", std::nullopt, unusableLine},
+                              Case{"not an address", std::nullopt, unusableLine}}) {
+    SCOPED_TRACE(example.setting);
+    foundation::ScopedSetting fallback("cardDefaultPageURL", example.setting);
+    foundation::LogCapture log;
+    EXPECT_EQ(fetchWebPageURL("no page"), example.page);
+    EXPECT_TRUE(log.contains("Parsed URLs: []"));
+    for (const QString& line : {emptyLine, unusableLine})
+      EXPECT_EQ(log.lines().count(line), example.logged == line ? 1 : 0) << line.toStdString();
+  }
 }
 
 struct BlockCase {

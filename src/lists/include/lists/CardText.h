@@ -29,8 +29,9 @@ struct CardReading {
 CardReading readCardText(const QString& text);
 
 // The page the card's web panel opens: the first "URLID:" address when it
-// parses as a URL, else the setting `cardDefaultPageURL` (none when that is
-// empty). Logs the text, the addresses found and the choice.
+// parses as a URL, else the setting `cardDefaultPageURL` when it holds an http
+// or https address (none otherwise). Logs the text, the addresses found and
+// the choice.
 std::optional<QString> fetchWebPageURL(const QString& text);
 
 // The one block the card's top row shows, by the first rule that applies.
