@@ -17,6 +17,9 @@ using foundation::Private;
 
 namespace {
 
+// A search answer of ten hits is a few KiB: a larger answer is not read.
+constexpr qint64 maximumAnswerSize = 1024 * 1024;
+
 foundation::Result<WebPageResult> webPageResult(const QJsonValue& json) {
   foundation::json::ObjectReader read(json);
   auto value = read.array("value", SearchResultItem::decoded);
@@ -122,7 +125,8 @@ void BingSearchAPI::search(const QString& query,
               if (result.value().body.isEmpty())
                 return completion(foundation::Error{QString(), -1, QStringLiteral("No data received")});
               completion(result.value().body);
-            });
+            },
+            maximumAnswerSize);
 }
 
 QString SearchManager::trimmedQuery(const QString& query) {

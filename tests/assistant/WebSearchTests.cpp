@@ -133,6 +133,24 @@ TEST_F(WebSearchTest, AnyFailedSearchAnswersNoHits) {
       "SearchManager: Error performing search: No service is set: the setting webSearchURL is empty."));
 }
 
+TEST_F(WebSearchTest, AnAnswerOverOneMebibyteIsNotReadAndAnswersNoHits) {
+  const QByteArray hit = R"({"webPages":{"value":[{"name":"Rain","snippet":"Wet","url":"https://w.example/"}]}})";
+  struct Case {
+    qint64 size;
+    size_t hits;
+    const char* logged;
+  };
+  for (const Case& example :
+       {Case{1048576, 1, "SearchManager: Search successful, 1 items found. Items: <private: 60 chars>"},
+        Case{1048577, 0, "SearchManager: Error performing search: The answer is larger than 1048576 bytes."}}) {
+    SCOPED_TRACE(example.size);
+    services.search.serve(searchPath, hit + QByteArray(example.size - hit.size(), ' '), "application/json");
+    log.clear();
+    EXPECT_EQ(search("rain").size(), example.hits);
+    EXPECT_TRUE(log.contains(example.logged)) << log.lines().join("\n").toStdString();
+  }
+}
+
 TEST_F(WebSearchTest, TheQueryGeneratorSendsItsOwnRequestAndReadsTheLastChoice) {
   services.chat.serve(
       chatPath,
