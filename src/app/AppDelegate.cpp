@@ -39,7 +39,12 @@ std::optional<UIImage> toolbarImage(const QString& systemImageName, const QColor
       .withTintColor(tint, UIImageRenderingMode::alwaysOriginal);
 }
 
-QVariantMap failedReply(const QString& error) { return {{"status", "failed"}, {"error", error}}; }
+// The watch shows the error as it is: a path in it goes without the isolates
+// that set it off for the log (U+2068, U+2069; see foundation::embeddedPrivate).
+QVariantMap failedReply(QString error) {
+  error.remove(QChar(0x2068)).remove(QChar(0x2069));
+  return {{"status", "failed"}, {"error", error}};
+}
 
 } // namespace
 

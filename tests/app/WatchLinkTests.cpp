@@ -1,4 +1,5 @@
 #include "LaunchedApp.h"
+#include "ReadOnlyFolder.h"
 
 #include "eventkit/EventStore.h"
 #include "foundation/Files.h"
@@ -96,8 +97,8 @@ TEST_F(WatchLinkTest, WithoutCalendarAccessTheReplySaysSo) {
   EXPECT_TRUE(eventsAroundNow().empty());
 }
 
-TEST_F(WatchLinkTest, AFailedSaveRepliesWithItsError) {
-  // The default calendar's folder turns into a file: the event cannot be written.
+TEST_F(WatchLinkTest, ASaveOfAMissingCalendarRepliesWithItsError) {
+  // The default calendar's folder turns into a file: the calendar is gone.
   eventkit::EventStore store;
   const auto calendar = store.defaultCalendarForNewEvents();
   ASSERT_TRUE(calendar.has_value());
@@ -105,9 +106,24 @@ TEST_F(WatchLinkTest, AFailedSaveRepliesWithItsError) {
   ASSERT_TRUE(QDir(folder).removeRecursively());
   ASSERT_TRUE(foundation::writeFileAtomically(folder, "not a folder"));
 
+  EXPECT_EQ(send({{"title", "Walk"}, {"notes", "Along the canal"}}),
+            (QVariantMap{{"status", "failed"}, {"error", "The event has no calendar."}}));
+}
+
+TEST_F(WatchLinkTest, ARefusedWriteRepliesWithThePathAsItIs) {
+  eventkit::EventStore store;
+  const auto calendar = store.defaultCalendarForNewEvents();
+  ASSERT_TRUE(calendar.has_value());
+  const QString folder = store.calendarsFolder() + "/" + calendar->calendarIdentifier;
+  const ReadOnlyFolder readOnly(folder);
+  if (!readOnly.works()) GTEST_SKIP() << "this file system lets every write through";
+
   const QVariantMap reply = send({{"title", "Walk"}, {"notes", "Along the canal"}});
   EXPECT_EQ(reply.value("status"), "failed");
-  EXPECT_FALSE(reply.value("error").toString().isEmpty());
+  const QString error = reply.value("error").toString();
+  EXPECT_TRUE(error.contains(" " + folder + "/")) << error.toStdString();
+  EXPECT_FALSE(error.contains(QChar(0x2068)) || error.contains(QChar(0x2069))) << error.toStdString();
+  EXPECT_TRUE(eventsAroundNow().empty());
 }
 
 TEST_F(WatchLinkTest, TheQuickEntryToolSavesAnEventInTheCalendarFiles) {
