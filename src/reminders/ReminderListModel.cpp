@@ -87,16 +87,25 @@ void ReminderListModel::fetchRemindersForSelectedLists() {
   auto round = std::make_shared<FetchRound>();
   round->addedBefore = std::exchange(addedSinceLastRound_, {});
   const std::vector<Calendar>& lists = reminderLists.get().calendars;
+  // A list the store saw no change to since its last fetch still holds what
+  // that fetch answered; while nothing of the lists changed, none is asked.
+  const quint64 listsChangeCount = eventStore_->changeCount(eventkit::EntityType::reminder);
+  const bool anyChange = listsChangeCount == 0 || std::exchange(listsFetchedAt_, listsChangeCount) != listsChangeCount;
   for (const QString& identifier : selectedListIDs.get()) {
     const auto list = std::find_if(lists.begin(), lists.end(),
                                    [&](const Calendar& candidate) { return candidate.calendarIdentifier == identifier; });
     if (list == lists.end()) continue;
+    const auto fetchedAt = fetchedAt_.find(identifier);
+    if (!anyChange && fetchedAt != fetchedAt_.end()) continue;
+    const quint64 changeCount = eventStore_->changeCount(eventkit::EntityType::reminder, std::vector<Calendar>{*list});
+    if (changeCount != 0 && std::exchange(fetchedAt_[identifier], changeCount) == changeCount) continue;
     const auto predicate = eventStore_->predicateForIncompleteRemindersWithDueDateStarting(
         std::nullopt, std::nullopt, std::vector<Calendar>{*list});
     ++round->pending;
     eventStore_->fetchRemindersMatchingPredicate(
         predicate, [self, round, identifier](std::optional<std::vector<ReminderPtr>> fetched) {
           if (!fetched) {
+            self->fetchedAt_.erase(identifier);
             round->fetched.erase(identifier);
           } else {
             std::vector<ReminderPtr> open;

@@ -75,6 +75,26 @@ TEST_F(ReminderListModelTest, APollReplacesAListsArrayOnlyWhenItsRemindersOrThei
   EXPECT_EQ(reminderTitles(*model, "a"), QStringList({"First, renamed"})) << "one completed elsewhere goes";
 }
 
+TEST_F(ReminderListModelTest, APollAfterPollsThatFoundNothingChangedSeesAChangeInAnyList) {
+  addList("a", QString("Home"));
+  addList("b", QString("Work"));
+  addTodo("a", "h1", "Water plants");
+  addTodo("b", "w1", "Send report");
+  const auto model = make();
+  fetch(*model);
+  fetch(*model);
+  const ReminderPtr home = model->reminders.get().at("a").front();
+
+  addTodo("b", "w1", "Send report", {}, true);
+  fetch(*model);
+  EXPECT_EQ(reminderTitles(*model, "b"), QStringList()) << "completed by a peer";
+  EXPECT_EQ(model->reminders.get().at("a").front(), home);
+  fetch(*model);
+  addTodo("a", "h2", "Repot the fern", {}, false, "20251202T000000Z");
+  fetch(*model);
+  EXPECT_EQ(reminderTitles(*model, "a"), QStringList({"Water plants", "Repot the fern"}));
+}
+
 TEST_F(ReminderListModelTest, TheMergeKeepsEntriesNotFetchedAndTheLaterMergeWins) {
   addList("a", QString("Home"));
   addTodo("a", "h1", "First");

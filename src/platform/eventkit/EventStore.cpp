@@ -792,6 +792,14 @@ Result<void> EventStore::removeReminder(const ReminderPtr& reminder, bool commit
   return impl_->perform(std::move(remove), commit);
 }
 
+quint64 EventStore::changeCount(EntityType type, const std::optional<std::vector<Calendar>>& calendars) const {
+  if (!hasAccess(type)) return 0;
+  LockedIndexes lock(*impl_, rootOf(type));
+  const RootIndex& root = impl_->index(type);
+  if (const auto wanted = identifiersOf(calendars)) return root.changeCount(*wanted);
+  return root.changeCount();
+}
+
 Result<void> EventStore::Impl::perform(std::function<Result<void>()> write, bool commit) {
   if (commit) return write();
   std::lock_guard lock(pendingMutex);

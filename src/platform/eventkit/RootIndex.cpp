@@ -55,6 +55,12 @@ constexpr size_t filesPerThreadAtLeast = 64;
 
 qint64 wallClockNs() { return QDateTime::currentMSecsSinceEpoch() * 1'000'000; }
 
+// One sequence for the change counts of every root of the process.
+quint64 nextChangeCount() {
+  static std::atomic<quint64> last{0};
+  return ++last;
+}
+
 // The cores this process may run on: its affinity mask, which a pinned process
 // narrows (hardware_concurrency counts every core of the machine).
 size_t usableCores() {
@@ -326,6 +332,20 @@ QColor parseColor(const QByteArray& text) {
 
 QByteArray colorText(const QColor& color) { return color.name(QColor::HexRgb).toUpper().toLatin1(); }
 
+RootIndex::RootIndex(QString folder)
+    : folder_(std::move(folder)), changedAt_(nextChangeCount()), collectionsChangedAt_(changedAt_) {}
+
+void RootIndex::changed(CollectionState& collection) { collection.changedAt = changedAt_ = nextChangeCount(); }
+
+void RootIndex::collectionsChanged() { collectionsChangedAt_ = changedAt_ = nextChangeCount(); }
+
+quint64 RootIndex::changeCount(const QSet<QString>& identifiers) const {
+  quint64 latest = collectionsChangedAt_;
+  for (const QString& identifier : identifiers)
+    if (const CollectionState* named = collection(identifier)) latest = std::max(latest, named->changedAt);
+  return latest;
+}
+
 std::shared_ptr<RootIndex> RootIndex::forFolder(const QString& folder) {
   static std::mutex registryMutex;
   static std::map<QString, std::weak_ptr<RootIndex>> registry;
@@ -370,8 +390,11 @@ void RootIndex::refreshCollections() {
       auto found = collections_.find(name);
       present.emplace(name, found != collections_.end() ? std::move(found->second) : newCollection(name));
     }
+    const bool sameSet = std::equal(present.begin(), present.end(), collections_.begin(), collections_.end(),
+                                    [](const auto& a, const auto& b) { return a.first == b.first; });
     if (present.size() != collections_.size()) uidsStale_ = true;
     collections_ = std::move(present);
+    if (!sameSet) collectionsChanged();
   }
   for (auto& [identifier, collection] : collections_) refreshCollection(collection);
 }
@@ -493,9 +516,9 @@ void RootIndex::collectNamedChanges(const FolderWatch::Changes& changes, std::ve
       if (const auto listed = refreshCollectionFiles(collection)) addJobsIfChanged(collection, *listed, jobs);
       continue;
     }
-    const auto changed = changes.names.find(identifier);
-    if (changed == changes.names.end()) continue;
-    QStringList names = changed->second.values();
+    const auto named = changes.names.find(identifier);
+    if (named == changes.names.end()) continue;
+    QStringList names = named->second.values();
     names.sort();
     if (names.contains(displayNameFileName()) || names.contains(colorFileName()))
       refreshCollection(collection);
@@ -503,7 +526,10 @@ void RootIndex::collectNamedChanges(const FolderWatch::Changes& changes, std::ve
       if (name.startsWith('.') || !name.endsWith(QLatin1String(".ics"))) continue;
       collection.spans.reset();
       if (const QString path = collection.path + '/' + name; !isItemFile(path, entryType(path))) {
-        if (collection.files.erase(name)) uidsStale_ = true;
+        if (collection.files.erase(name)) {
+          uidsStale_ = true;
+          changed(collection);
+        }
         continue;
       }
       auto [entry, added] = collection.files.try_emplace(name);
@@ -638,6 +664,7 @@ void RootIndex::refresh() {
       entry.record = std::move(job.record);
       job.collection->spans.reset();
       uidsStale_ = true;
+      changed(*job.collection);
     }
     if (disk_ && rowChanged) changes.push_back(diskChange(*job.collection, *job.name, entry));
   }
@@ -646,6 +673,13 @@ void RootIndex::refresh() {
 }
 
 void RootIndex::refreshCollection(CollectionState& collection) {
+  const QString title = collection.title;
+  const QColor color = collection.color;
+  refreshCollectionLooks(collection);
+  if (collection.title != title || collection.color != color) changed(collection);
+}
+
+void RootIndex::refreshCollectionLooks(CollectionState& collection) {
   const QString displayNamePath = collection.path + '/' + displayNameFileName();
   const FileStamp displayNameStamp = stampOf(displayNamePath);
   if (displayNameStamp != collection.displayNameStamp || collection.title.isEmpty()) {
@@ -695,9 +729,12 @@ std::optional<RootIndex::ListedFiles> RootIndex::refreshCollectionFiles(Collecti
     listed.files.push_back({file, entry.stamp, entry.bytesAt, entry.bytesSize});
   }
   listed.names = std::move(listing.names);
+  const bool sameNames = std::equal(present.begin(), present.end(), collection.files.begin(),
+                                    collection.files.end(), [](const auto& a, const auto& b) { return a.first == b.first; });
   if (present.size() != collection.files.size()) uidsStale_ = true;
   collection.files = std::move(present);
   collection.spans.reset();
+  if (!sameNames) changed(collection);
   return listed;
 }
 
@@ -736,6 +773,7 @@ void RootIndex::recordWrite(const QString& collection, const QString& fileName, 
   entry.recent = isRecent(entry.stamp, wallClockNs());
   anyRecent_ = anyRecent_ || entry.recent;
   state->second.spans.reset();
+  changed(state->second);
   if (!uidsStale_ && record) uids_.insert(record->uid, {collection, fileName});
   entry.record = std::move(record);
   if (disk_) disk_->apply(diskChange(state->second, fileName, entry));
@@ -746,14 +784,19 @@ void RootIndex::recordRemoval(const QString& collection, const QString& fileName
   if (state == collections_.end()) return;
   state->second.files.erase(fileName);
   state->second.spans.reset();
+  changed(state->second);
   uidsStale_ = true;
   if (disk_) disk_->apply(DiskIndex::removal(collection + '/' + fileName));
 }
 
 void RootIndex::recordCollection(const QString& identifier, const QString& title, const QColor& color) {
   auto found = collections_.find(identifier);
-  if (found == collections_.end()) found = collections_.emplace(identifier, newCollection(identifier)).first;
+  if (found == collections_.end()) {
+    found = collections_.emplace(identifier, newCollection(identifier)).first;
+    collectionsChanged();
+  }
   CollectionState& state = found->second;
+  changed(state);
   state.title = title;
   state.color = color;
   state.displayNameStamp = stampOf(state.path + '/' + displayNameFileName());
@@ -761,7 +804,7 @@ void RootIndex::recordCollection(const QString& identifier, const QString& title
 }
 
 void RootIndex::forgetCollection(const QString& identifier) {
-  collections_.erase(identifier);
+  if (collections_.erase(identifier)) collectionsChanged();
   uidsStale_ = true;
   if (disk_) disk_->apply(DiskIndex::collectionRemoval(identifier));
 }

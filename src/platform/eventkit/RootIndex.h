@@ -25,6 +25,7 @@
 #include <QByteArray>
 #include <QColor>
 #include <QHash>
+#include <QSet>
 #include <QString>
 
 #include <functional>
@@ -61,6 +62,9 @@ struct CollectionState {
   FileStamp folderStamp;
   FileStamp displayNameStamp;
   FileStamp colorStamp;
+  // The change count of the root at the last change of the title, the colour
+  // or a file seen here.
+  quint64 changedAt = 0;
   std::map<QString, FileEntry> files; // by file name
   // Built on first use after a change of `files`.
   mutable std::optional<EventSpans> spans;
@@ -99,6 +103,12 @@ public:
   void refreshCollections();
   const std::map<QString, CollectionState>& collections() const { return collections_; }
   const CollectionState* collection(const QString& identifier) const;
+  // A count that grows with each change seen here (by a refresh or a write of
+  // ours): of any collection, or of the named ones and of the set of
+  // collections. Counts of every root of the process are drawn from one
+  // sequence, so a root made again never repeats a count of the one before.
+  quint64 changeCount() const { return changedAt_; }
+  quint64 changeCount(const QSet<QString>& identifiers) const;
   std::optional<ItemLocation> itemWithUid(const QString& uid);
 
   // The notes of the record of the file at `path`, read on first use from the
@@ -124,9 +134,11 @@ public:
   void forgetCollection(const QString& identifier);
 
 private:
-  explicit RootIndex(QString folder) : folder_(std::move(folder)) {}
+  explicit RootIndex(QString folder);
   CollectionState newCollection(const QString& identifier);
   void refreshCollection(CollectionState& collection);
+  // Reads the title and colour again where their files changed.
+  void refreshCollectionLooks(CollectionState& collection);
   // The item files a listing found, with the stamps it saw, in the order of
   // their names' bytes (as listed, side by side in `names`).
   struct ListedFile {
@@ -158,6 +170,8 @@ private:
                        const FileStamp& current, std::vector<ParseJob>& jobs);
   void addJobsIfChanged(CollectionState& collection, const ListedFiles& listed, std::vector<ParseJob>& jobs);
   void rebuildUids();
+  void changed(CollectionState& collection);
+  void collectionsChanged();
   bool serves(const ItemRecord& record) const;
   // Names a file that gives no item, or items that are left out, in log lines.
   void logSkips(const QString& path, const ItemRecord* record) const;
@@ -176,6 +190,8 @@ private:
   bool anyRecent_ = false; // some entry was changed too recently to trust its stamp
   bool notesInIndex_ = false; // some record taken from the index may still leave its notes there
   EntityMask served_;
+  quint64 changedAt_; // the latest change count of any collection or of the set
+  quint64 collectionsChangedAt_; // of the set of collections
   std::map<QString, CollectionState> collections_;
   QHash<QString, std::pair<QString, QString>> uids_; // uid -> (collection, file name)
   bool uidsStale_ = true;

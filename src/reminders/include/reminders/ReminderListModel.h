@@ -112,4 +112,7 @@ private:
   std::unique_ptr<foundation::RepeatingTimer> timer_;
   // Lists whose added task was saved: their busy flag ends with the next round.
   std::set<QString> addedSinceLastRound_;
+  // The store's change count of each list when its reminders were last fetched.
+  std::map<QString, quint64> fetchedAt_;
+  quint64 listsFetchedAt_ = 0; // the change count of all lists at the last round
 };

@@ -151,6 +151,14 @@ public:
   foundation::Result<void> saveReminder(const ReminderPtr& reminder, bool commit);
   foundation::Result<void> removeReminder(const ReminderPtr& reminder, bool commit);
 
+  // A count that grows with every change the store sees to the calendars of
+  // `type` or to their items: a write through any store of the process, or
+  // another program's change, found as a query finds it. An answer taken at
+  // one count still holds while the count is the same. With `calendars`, only
+  // changes to those calendars and to the set of calendars count. 0 without
+  // access.
+  quint64 changeCount(EntityType type, const std::optional<std::vector<Calendar>>& calendars = std::nullopt) const;
+
   // Writes made with commit false wait here, in order; `commit` runs them,
   // stops at the first failure and drops the rest; `reset` drops them all.
   foundation::Result<void> commit();
