@@ -140,19 +140,26 @@ void BM_RefreshShare(benchmark::State& state) {
 }
 BENCHMARK(BM_RefreshShare)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 
-// A whole tick of the refresh timer, 30 s on: the access check and the
+// Whole ticks of the refresh timer, 30 s apart: the access check and the
 // calendar step with the shared store's year fetch, the sidebar's own logged
-// year fetch, then sorting, storing and redrawing what came back.
-void BM_RefreshTick(benchmark::State& state) {
+// year fetch, then sorting, storing and redrawing what came back. Before each
+// tick, `change` runs untimed. Every step of a tick runs on the main thread,
+// so a tick's time bounds its longest stretch there.
+template <class Change> void measureTicks(benchmark::State& state, const QString& name, Change change) {
   const int items = int(state.range(0));
-  benchdata::storeData(items); // written once, in the process's home
+  const QString root = benchdata::storeData(items); // written once, in the process's home
   testsupport::startTestHome(); // a shared journal store of its own
   {
     clock();
-    benchdata::StoreOver data(items, QStringLiteral("tick-%1").arg(items));
+    benchdata::StoreOver data(items, name.arg(items));
     Mounted mounted({}, eventkit::AuthorizationStatus::fullAccess);
     mounted.host.advance(0.2); // the appear chain (and the calendar index) done
+    mounted.host.advance(30); // the first answer kept
+    int round = 0;
     for (auto _ : state) {
+      state.PauseTiming();
+      change(root, items, ++round);
+      state.ResumeTiming();
       mounted.host.advance(30);
       mounted.quiet.clear();
     }
@@ -161,6 +168,18 @@ void BM_RefreshTick(benchmark::State& state) {
   }
   testsupport::endTestHome();
 }
+
+void BM_RefreshTick(benchmark::State& state) {
+  measureTicks(state, QStringLiteral("tick-%1"), [](const QString&, int, int) {});
+}
 BENCHMARK(BM_RefreshTick)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+
+// A peer rewrote one entry of the year before each tick.
+void BM_RefreshTickOneEntryChanged(benchmark::State& state) {
+  measureTicks(state, QStringLiteral("tick-changed-%1"), [](const QString& root, int items, int round) {
+    benchdata::rewriteItem(root, items, items / 2, round);
+  });
+}
+BENCHMARK(BM_RefreshTickOneEntryChanged)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 
 } // namespace

@@ -1,6 +1,6 @@
 // The journal store on the calendar-layer benchmark's generated stores of
 // 10,000 and 100,000 items (nine events in ten over ten years, the rest
-// reminders): the year fetch, a search whose word is in 1 % of the entries,
+// reminders): the year fetch after a peer changed one entry and with nothing changed, a search whose word is in 1 % of the entries,
 // and the date tree of a year's entries, once the calendar index is warm.
 
 #include "GeneratedStore.h"
@@ -52,7 +52,24 @@ private:
   StoreOver data_;
 };
 
+// Before each fetch a peer rewrites one entry, so the store answers anew.
 void BM_JournalYearFetch(benchmark::State& state) {
+  const int items = static_cast<int>(state.range(0));
+  JournalStore store(items);
+  const QString root = benchdata::storeData(items);
+  size_t count = 0;
+  int round = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    benchdata::rewriteItem(root, items, items / 2, ++round);
+    state.ResumeTiming();
+    count = store.fetchYear().size();
+  }
+  state.counters["entries"] = static_cast<double>(count);
+}
+
+// Nothing changed since the last fetch: its answer is given again (and copied for the caller).
+void BM_JournalYearFetchUnchanged(benchmark::State& state) {
   JournalStore store(static_cast<int>(state.range(0)));
   size_t count = 0;
   for (auto _ : state) count = store.fetchYear().size();
@@ -77,5 +94,6 @@ void BM_JournalGroupYear(benchmark::State& state) {
 } // namespace
 
 BENCHMARK(BM_JournalYearFetch)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_JournalYearFetchUnchanged)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_JournalSearch)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_JournalGroupYear)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);

@@ -110,7 +110,12 @@ void SidebarToday::storeEntries(std::vector<DiaryEntry> list) const {
 void SidebarToday::fetchEntriesAndUpdate() const {
   AuthorizationManager::shared()->fetchEntriesAndUpdate([view = *this] {
     MainQueue::async([view] {
-      view.storeEntries(view.sortedByDate(AuthorizationManager::shared()->entries.get()));
+      // The store's answer is shared while it holds: the same list is not sorted again.
+      const auto answer = AuthorizationManager::shared()->entries.shared();
+      if (answer != *view.sortedAnswer) {
+        view.storeEntries(view.sortedByDate(*answer));
+        view.sortedAnswer.set(answer);
+      }
       view.isRefreshing.set(false);
     });
   });
@@ -135,10 +140,10 @@ void SidebarToday::startupStep() const {
   fetchAllCalendarsAndSelectThem();
 }
 
-void SidebarToday::logFetch(const foundation::Result<std::vector<DiaryEntry>>& result) const {
+void SidebarToday::logFetch(const foundation::Result<AuthorizationManager::SharedEntries>& result) const {
   MainQueue::async([result] {
     if (result.ok())
-      logLine("Successfully fetched ", QString::number(result.value().size()),
+      logLine("Successfully fetched ", QString::number(result.value()->size()),
               " diary entries (events and reminders).");
     else
       logLine("Failed to fetch events and reminders: ", result.error().localizedDescription());
@@ -150,11 +155,11 @@ void SidebarToday::onDayListAppear() const {
   fetchAllCalendarsAndSelectThem();
   const auto view = *this;
   MainQueue::asyncAfter(0.1, [view] { view.startupStep(); });
-  authManager->fetchEventsAndRemindersMonth([view](auto result) { view.logFetch(result); });
+  authManager->fetchSharedEventsAndRemindersMonth([view](auto result) { view.logFetch(result); });
   // The tick runs on the main thread, where the stores' state lives.
   timer.set(std::make_shared<foundation::RepeatingTimer>(30, [view] {
     view.startupStep();
-    view.authManager->fetchEventsAndRemindersYear([view](auto result) { view.logFetch(result); });
+    view.authManager->fetchSharedEventsAndRemindersYear([view](auto result) { view.logFetch(result); });
   }));
 }
 

@@ -162,15 +162,105 @@ void AuthorizationManager::fetchEventsAndRemindersYear(FetchCompletion completio
   fetch(Window::year, std::move(completion));
 }
 
-AuthorizationManager::Entries AuthorizationManager::eventEntries(Window window) const {
+void AuthorizationManager::fetchSharedEventsAndRemindersMonth(SharedFetchCompletion completion) {
+  fetchShared(Window::month, std::move(completion));
+}
+
+void AuthorizationManager::fetchSharedEventsAndRemindersYear(SharedFetchCompletion completion) {
+  fetchShared(Window::year, std::move(completion));
+}
+
+// What a fetch's answer was taken from: the calendar store's change counts,
+// the user's zone and the window around the time it was taken.
+struct AuthorizationManager::AnswerKey {
+  QString eventsFolder;
+  QString remindersFolder;
+  quint64 eventChanges = 0;
+  quint64 reminderChanges = 0;
+  QString zone;
+  foundation::Date taken;
+  std::optional<foundation::Date> start; // none when the calendar cannot move the date by a month or year
+  std::optional<foundation::Date> end;
+};
+
+// A fetch's answer, kept while it holds.
+struct AuthorizationManager::KeptAnswer {
+  AnswerKey key;
+  // The earliest due date of an open reminder not overdue when taken: from
+  // then on the answer no longer holds.
+  std::optional<foundation::Date> firstOverdue;
+  SharedEntries entries;
+};
+
+namespace {
+
+// Whether `entry`, an event of an answer for an earlier window, overlaps
+// [start, end) (which ends no earlier): the window's rule for events.
+bool stillInWindow(const DiaryEntry& entry, foundation::Date start) {
+  const foundation::Date end = entry.eventEndDate.value_or(entry.date);
+  return end > start || (end == entry.date && entry.date >= start);
+}
+
+} // namespace
+
+// The latest answer of each window, shared by the journal stores of the
+// process (all on the main thread), so the screens hold one copy of the entries.
+struct AuthorizationManager::KeptAnswers {
+  std::map<Window, KeptAnswer> byWindow;
+  static KeptAnswers& shared() {
+    static KeptAnswers answers;
+    return answers;
+  }
+};
+
+AuthorizationManager::AnswerKey AuthorizationManager::answerKey(Window window) const {
   const Calendar calendar = Calendar::current();
   const auto unit = window == Window::month ? Calendar::Component::month : Calendar::Component::year;
-  const foundation::Date now;
-  const auto start = calendar.dateByAdding(unit, -1, now);
-  const auto end = calendar.dateByAdding(unit, 1, now);
-  if (!start || !end) return {};
+  AnswerKey key{.eventsFolder = eventStore_.calendarsFolder(),
+                .remindersFolder = eventStore_.remindersFolder(),
+                // Read before the items, so a change made while they are read shows at the next fetch.
+                .eventChanges = eventStore_.changeCount(EntityType::event),
+                .reminderChanges = eventStore_.changeCount(EntityType::reminder),
+                .zone = calendar.timeZone().identifier(),
+                .taken = foundation::Date::now()};
+  key.start = calendar.dateByAdding(unit, -1, key.taken);
+  key.end = calendar.dateByAdding(unit, 1, key.taken);
+  return key;
+}
+
+// The kept answer of `window` while the store saw no change since and no
+// entry entered or left the window as it moved on with the time.
+AuthorizationManager::SharedEntries AuthorizationManager::keptAnswer(Window window, const AnswerKey& now) const {
+  const auto found = KeptAnswers::shared().byWindow.find(window);
+  if (found == KeptAnswers::shared().byWindow.end()) return nullptr;
+  const KeptAnswer& kept = found->second;
+  const AnswerKey& then = kept.key;
+  if (then.eventsFolder != now.eventsFolder || then.remindersFolder != now.remindersFolder ||
+      then.eventChanges != now.eventChanges || then.reminderChanges != now.reminderChanges ||
+      then.zone != now.zone || now.taken < then.taken || !then.start || !then.end || !now.start || !now.end ||
+      *now.start < *then.start || *now.end < *then.end || (kept.firstOverdue && *kept.firstOverdue < now.taken))
+    return nullptr;
+  for (const DiaryEntry& entry : *kept.entries)
+    if (entry.eventType == EntryType::event && !stillInWindow(entry, *now.start)) return nullptr;
+  if (*now.end != *then.end) {
+    // An event overlapping the added stretch that starts before it was in the window already.
+    const auto added = eventStore_.eventsMatchingPredicate(
+        eventStore_.predicateForEventsWithStartDate(*then.end, *now.end, std::nullopt));
+    if (std::any_of(added.begin(), added.end(),
+                    [&](const eventkit::EventPtr& event) { return event->startDate >= *then.end; }))
+      return nullptr;
+  }
+  return kept.entries;
+}
+
+void AuthorizationManager::publish(const std::shared_ptr<const Entries>& answer) {
+  if (entries.shared() != answer) entries.share(answer);
+}
+
+AuthorizationManager::Entries AuthorizationManager::eventEntries(const AnswerKey& key) const {
+  if (!key.start || !key.end) return {};
   const auto events = eventStore_.eventsMatchingPredicate(eventStore_.predicateForEventsWithStartDate(
-      *start, *end, eventStore_.calendarsForEntityType(EntityType::event)));
+      *key.start, *key.end, eventStore_.calendarsForEntityType(EntityType::event)));
   Entries result;
   result.reserve(events.size());
   for (const eventkit::EventPtr& event : events) {
@@ -189,34 +279,60 @@ AuthorizationManager::Entries AuthorizationManager::eventEntries(Window window) 
 }
 
 void AuthorizationManager::fetch(Window window, FetchCompletion completion) {
+  fetchShared(window, [completion = std::move(completion)](foundation::Result<SharedEntries> answer) {
+    if (!answer) completion(answer.error());
+    else completion(*answer.value());
+  });
+}
+
+void AuthorizationManager::fetchShared(Window window, SharedFetchCompletion completion) {
   if (!isCalendarAccessGranted.get()) {
     completion(calendarAccessNotGranted());
     return;
   }
-  auto events = std::make_shared<Entries>(eventEntries(window));
+  auto kept = std::make_shared<KeptAnswer>(KeptAnswer{.key = answerKey(window)});
+  if (auto answer = keptAnswer(window, kept->key)) {
+    // On the same turns of the main queue as an answer the store gives.
+    MainQueue::async([weak = weak_from_this(), answer, completion = std::move(completion)] {
+      MainQueue::async([weak, answer, completion] {
+        if (auto self = weak.lock()) self->publish(answer);
+        completion(answer);
+      });
+    });
+    return;
+  }
+  auto events = std::make_shared<Entries>(eventEntries(kept->key));
   const auto predicate =
       eventStore_.predicateForRemindersInCalendars(eventStore_.calendarsForEntityType(EntityType::reminder));
   // A refused or failed reminder query leaves the events to publish alone.
   eventStore_.fetchRemindersMatchingPredicate(
-      predicate, [weak = weak_from_this(), events, completion = std::move(completion)](
+      predicate, [weak = weak_from_this(), events, kept, window, completion = std::move(completion)](
                      std::optional<std::vector<eventkit::ReminderPtr>> reminders) {
-        for (const eventkit::ReminderPtr& reminder : reminders.value_or(std::vector<eventkit::ReminderPtr>{}))
-          if (auto entry = reminderEntry(*reminder)) events->push_back(std::move(*entry));
-        MainQueue::async([weak, events, completion] {
-          if (auto self = weak.lock()) self->entries = *events;
-          completion(*events);
+        for (const eventkit::ReminderPtr& reminder : reminders.value_or(std::vector<eventkit::ReminderPtr>{})) {
+          auto entry = reminderEntry(*reminder);
+          if (!entry) continue;
+          if (!reminder->isCompleted && !(entry->date < kept->key.taken) &&
+              (!kept->firstOverdue || entry->date < *kept->firstOverdue))
+            kept->firstOverdue = entry->date;
+          events->push_back(std::move(*entry));
+        }
+        kept->entries = events;
+        KeptAnswers::shared().byWindow[window] = *kept;
+        MainQueue::async([weak, answer = kept->entries, completion] {
+          if (auto self = weak.lock()) self->publish(answer);
+          completion(answer);
         });
       });
 }
 
 void AuthorizationManager::fetchEntriesAndUpdate(std::function<void()> completion) {
-  fetchEventsAndRemindersYear([weak = weak_from_this(), completion](foundation::Result<Entries> result) {
-    MainQueue::async([weak, completion, result = std::move(result)] {
-      if (!result) {
-        foundation::logLine(result.error().localizedDescription());
+  fetchShared(Window::year, [weak = weak_from_this(), completion](foundation::Result<SharedEntries> answer) {
+    MainQueue::async([weak, completion, answer = std::move(answer)] {
+      if (!answer) {
+        foundation::logLine(answer.error().localizedDescription());
         return;
       }
-      if (auto self = weak.lock()) self->entries = result.value();
+      if (auto self = weak.lock()) self->publish(answer.value());
       if (completion) completion();
     });
   });

@@ -161,6 +161,19 @@ TEST_F(SidebarTest, TheTimerTicksEveryThirtySecondsAndStopsOnDisappear) {
   EXPECT_EQ(log.lines().filter("Successfully fetched ").size(), 1);
 }
 
+TEST_F(SidebarTest, ATickOverAnUnchangedStoreKeepsTheListAsItIs) {
+  addEvent("Morning", berlin(2026, 3, 5, 8), 3600);
+  mount();
+  advance(0.2);
+  advance(30);
+  const auto list = sidebar().entries.shared();
+  advance(30);
+  EXPECT_EQ(sidebar().entries.shared(), list) << "neither sorted nor copied again";
+  addEvent("Added", berlin(2026, 3, 5, 11), 600);
+  advance(30);
+  EXPECT_EQ(cardTitles(), QStringList({"Morning", "Added"}));
+}
+
 TEST_F(SidebarTest, ThePhoneTicksEverySixtySecondsWithoutWindowFetches) {
   mount(Idiom::phone);
   advance(0.2);

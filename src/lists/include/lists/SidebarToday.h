@@ -101,6 +101,8 @@ struct SidebarToday {
     enum class Kind { unknown, ascending, descending, unsorted } kind = Kind::unknown;
   };
   ui::State<std::shared_ptr<EntriesOrder>> entriesOrder{std::make_shared<EntriesOrder>()};
+  // The journal store's answer `entries` was last sorted from.
+  ui::State<AuthorizationManager::SharedEntries> sortedAnswer{};
 
   ui::Element body() const;
 
@@ -160,5 +162,5 @@ private:
   void retireSearch() const;
   void storeEntries(std::vector<DiaryEntry> list) const;
   std::vector<DiaryEntry> sortedByDate(const std::vector<DiaryEntry>& list) const;
-  void logFetch(const foundation::Result<std::vector<DiaryEntry>>& result) const;
+  void logFetch(const foundation::Result<AuthorizationManager::SharedEntries>& result) const;
 };

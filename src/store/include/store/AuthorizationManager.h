@@ -29,6 +29,8 @@ class AuthorizationManager : public ui::ObservableObject,
 public:
   using Entries = std::vector<DiaryEntry>;
   using FetchCompletion = std::function<void(foundation::Result<Entries>)>;
+  using SharedEntries = std::shared_ptr<const Entries>;
+  using SharedFetchCompletion = std::function<void(foundation::Result<SharedEntries>)>;
   using SaveCompletion = std::function<void(foundation::Result<DiaryEntry>)>;
   using DeleteCompletion = std::function<void(foundation::Result<void>)>;
   using SearchCompletion = std::function<void(Entries)>;
@@ -65,8 +67,15 @@ public:
 
   // Fetching: events of the window around now, then every dated reminder of
   // a coloured list. Success is answered on the main queue after `entries`.
+  // While the calendar store sees no change and no entry enters or leaves the
+  // window as it moves on, a fetch answers with the last answer of its
+  // window, which every journal store of the process shares (and `entries`
+  // stays as it is).
   void fetchEventsAndRemindersMonth(FetchCompletion completion);
   void fetchEventsAndRemindersYear(FetchCompletion completion);
+  // The same, answered with the entries shared, not copied.
+  void fetchSharedEventsAndRemindersMonth(SharedFetchCompletion completion);
+  void fetchSharedEventsAndRemindersYear(SharedFetchCompletion completion);
   // The year fetch; failures become one log line and no call.
   void fetchEntriesAndUpdate(std::function<void()> completion = {});
   static bool isReminderOverdue(const eventkit::Reminder& reminder);
@@ -95,11 +104,18 @@ public:
 
 private:
   enum class Window { month, year };
+  struct AnswerKey;
+  struct KeptAnswer;
+  struct KeptAnswers;
   // The fetched events that hold the lower-cased query; std::nullopt when the
   // calendar store cannot say (its access was withdrawn since the fetch).
   std::optional<QSet<QString>> eventsHoldingText(const QString& lowered, const Entries& entries) const;
   void fetch(Window window, FetchCompletion completion);
-  Entries eventEntries(Window window) const;
+  void fetchShared(Window window, SharedFetchCompletion completion);
+  AnswerKey answerKey(Window window) const;
+  SharedEntries keptAnswer(Window window, const AnswerKey& now) const;
+  void publish(const SharedEntries& answer);
+  Entries eventEntries(const AnswerKey& key) const;
   std::optional<DiaryEntry> savedItemEntry(const DiaryEntry& entry, foundation::Error& error);
   void publishSaved(const DiaryEntry& saved);
   void requestPhotoAccessAndPublish();

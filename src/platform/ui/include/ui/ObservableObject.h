@@ -50,6 +50,16 @@ public:
     core_->value.store(std::move(value));
     core_->dependency.changed();
   }
+  // The same with a value its giver shares, which is kept, not copied. An
+  // equal value is kept too, without marking any view dirty.
+  void share(std::shared_ptr<const T> value) {
+    core_->subscribers->send(*value);
+    if (core_->value.shared() == value) return;
+    bool equal = false;
+    if constexpr (std::equality_comparable<T>) equal = core_->value.get() == *value;
+    core_->value.share(std::move(value));
+    if (!equal) core_->dependency.changed();
+  }
   Published& operator=(T value) {
     set(std::move(value));
     return *this;

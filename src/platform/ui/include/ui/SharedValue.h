@@ -25,6 +25,11 @@ public:
     value_ = std::make_shared<T>(std::move(value));
     madeHere_ = true;
   }
+  // Takes a value its giver goes on sharing: it is never written in place.
+  void share(std::shared_ptr<const T> value) {
+    value_ = std::move(value);
+    madeHere_ = false;
+  }
 
 private:
   std::shared_ptr<const T> value_;
