@@ -37,16 +37,19 @@ std::optional<foundation::Date> dueDate(const eventkit::Reminder& reminder) {
   return Calendar::current().date(*reminder.dueDateComponents);
 }
 
-std::optional<DiaryEntry> reminderEntry(const eventkit::Reminder& reminder) {
-  const auto date = dueDate(reminder);
-  if (!date || !reminder.calendar || !reminder.calendar->color.isValid()) return std::nullopt;
+// The entry of a reminder as at `now`, its due date read in `calendar`.
+std::optional<DiaryEntry> reminderEntry(const eventkit::Reminder& reminder, const Calendar& calendar,
+                                        foundation::Date now) {
+  if (!reminder.dueDateComponents || !reminder.calendar || !reminder.calendar->color.isValid()) return std::nullopt;
+  const auto date = calendar.date(*reminder.dueDateComponents);
+  if (!date) return std::nullopt;
   return DiaryEntry{.id = reminder.calendarItemIdentifier(),
                     .date = *date,
                     .text = reminder.notes.value_or(QString()),
                     .eventName = reminder.title,
                     .eventType = EntryType::reminder,
                     .associatedColor = reminder.calendar->color,
-                    .isOverdue = AuthorizationManager::isReminderOverdue(reminder)};
+                    .isOverdue = *date < now && !reminder.isCompleted};
 }
 
 } // namespace
@@ -308,8 +311,9 @@ void AuthorizationManager::fetchShared(Window window, SharedFetchCompletion comp
   eventStore_.fetchRemindersMatchingPredicate(
       predicate, [weak = weak_from_this(), events, kept, window, completion = std::move(completion)](
                      std::optional<std::vector<eventkit::ReminderPtr>> reminders) {
+        const Calendar calendar = Calendar::current();
         for (const eventkit::ReminderPtr& reminder : reminders.value_or(std::vector<eventkit::ReminderPtr>{})) {
-          auto entry = reminderEntry(*reminder);
+          auto entry = reminderEntry(*reminder, calendar, kept->key.taken);
           if (!entry) continue;
           if (!reminder->isCompleted && !(entry->date < kept->key.taken) &&
               (!kept->firstOverdue || entry->date < *kept->firstOverdue))

@@ -172,7 +172,9 @@ bool matchesReminderPredicate(const ItemRecord& item, const Predicate& predicate
   const ReminderFields& record = item.reminderFields();
   switch (predicate.kind()) {
   case Predicate::Kind::incompleteReminders:
-    return !record.completed &&
+    if (record.completed) return false;
+    // The due date is worked out only for a bounded query: it costs a calendar's arithmetic.
+    return (!predicate.start() && !predicate.end()) ||
            inRange(record.due ? foundation::Calendar::current().date(*record.due) : std::nullopt,
                    predicate.start(), predicate.end());
   case Predicate::Kind::completedReminders:
