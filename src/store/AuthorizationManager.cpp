@@ -210,6 +210,14 @@ bool stillInWindow(const DiaryEntry& entry, foundation::Date start) {
 // process (all on the main thread), so the screens hold one copy of the entries.
 struct AuthorizationManager::KeptAnswers {
   std::map<Window, KeptAnswer> byWindow;
+  // A fetch of the window still reading the store, and the fetches of the
+  // same store state that wait for its answer to be kept: they start again
+  // once it is, and find it unless the time moved an entry meanwhile.
+  struct Reading {
+    AnswerKey key;
+    std::vector<std::function<void()>> waiting;
+  };
+  std::map<Window, std::shared_ptr<Reading>> reading;
   static KeptAnswers& shared() {
     static KeptAnswers answers;
     return answers;
@@ -231,6 +239,11 @@ AuthorizationManager::AnswerKey AuthorizationManager::answerKey(Window window) c
   return key;
 }
 
+bool AuthorizationManager::sameStoreState(const AnswerKey& a, const AnswerKey& b) {
+  return a.eventsFolder == b.eventsFolder && a.remindersFolder == b.remindersFolder &&
+         a.eventChanges == b.eventChanges && a.reminderChanges == b.reminderChanges && a.zone == b.zone;
+}
+
 // The kept answer of `window` while the store saw no change since and no
 // entry entered or left the window as it moved on with the time.
 AuthorizationManager::SharedEntries AuthorizationManager::keptAnswer(Window window, const AnswerKey& now) const {
@@ -238,9 +251,7 @@ AuthorizationManager::SharedEntries AuthorizationManager::keptAnswer(Window wind
   if (found == KeptAnswers::shared().byWindow.end()) return nullptr;
   const KeptAnswer& kept = found->second;
   const AnswerKey& then = kept.key;
-  if (then.eventsFolder != now.eventsFolder || then.remindersFolder != now.remindersFolder ||
-      then.eventChanges != now.eventChanges || then.reminderChanges != now.reminderChanges ||
-      then.zone != now.zone || now.taken < then.taken || !then.start || !then.end || !now.start || !now.end ||
+  if (!sameStoreState(then, now) || now.taken < then.taken || !then.start || !then.end || !now.start || !now.end ||
       *now.start < *then.start || *now.end < *then.end || (kept.firstOverdue && *kept.firstOverdue < now.taken))
     return nullptr;
   for (const DiaryEntry& entry : *kept.entries)
@@ -304,12 +315,19 @@ void AuthorizationManager::fetchShared(Window window, SharedFetchCompletion comp
     });
     return;
   }
+  auto& reading = KeptAnswers::shared().reading[window];
+  if (reading && sameStoreState(reading->key, kept->key)) {
+    reading->waiting.push_back(
+        [self = shared_from_this(), window, completion = std::move(completion)] { self->fetchShared(window, completion); });
+    return;
+  }
+  reading = std::make_shared<KeptAnswers::Reading>(KeptAnswers::Reading{.key = kept->key, .waiting = {}});
   auto events = std::make_shared<Entries>(eventEntries(kept->key));
   const auto predicate =
       eventStore_.predicateForRemindersInCalendars(eventStore_.calendarsForEntityType(EntityType::reminder));
   // A refused or failed reminder query leaves the events to publish alone.
   eventStore_.fetchRemindersMatchingPredicate(
-      predicate, [weak = weak_from_this(), events, kept, window, completion = std::move(completion)](
+      predicate, [weak = weak_from_this(), events, kept, window, reading, completion = std::move(completion)](
                      std::optional<std::vector<eventkit::ReminderPtr>> reminders) {
         const Calendar calendar = Calendar::current();
         for (const eventkit::ReminderPtr& reminder : reminders.value_or(std::vector<eventkit::ReminderPtr>{})) {
@@ -321,10 +339,13 @@ void AuthorizationManager::fetchShared(Window window, SharedFetchCompletion comp
           events->push_back(std::move(*entry));
         }
         kept->entries = events;
-        KeptAnswers::shared().byWindow[window] = *kept;
-        MainQueue::async([weak, answer = kept->entries, completion] {
+        KeptAnswers& answers = KeptAnswers::shared();
+        answers.byWindow[window] = *kept;
+        if (answers.reading[window] == reading) answers.reading.erase(window);
+        MainQueue::async([weak, answer = kept->entries, completion, reading] {
           if (auto self = weak.lock()) self->publish(answer);
           completion(answer);
+          for (const auto& wait : reading->waiting) wait();
         });
       });
 }

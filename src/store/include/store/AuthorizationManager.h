@@ -113,6 +113,7 @@ private:
   void fetch(Window window, FetchCompletion completion);
   void fetchShared(Window window, SharedFetchCompletion completion);
   AnswerKey answerKey(Window window) const;
+  static bool sameStoreState(const AnswerKey& a, const AnswerKey& b);
   SharedEntries keptAnswer(Window window, const AnswerKey& now) const;
   void publish(const SharedEntries& answer);
   Entries eventEntries(const AnswerKey& key) const;
