@@ -196,21 +196,12 @@ Element DetailView::photoButton() const {
 
 // --- web page ------------------------------------------------------------------------
 
-QStringList DetailView::parseWebPageURLs(const QString& from) const { return ::parseWebPageURLs(from); }
 
 void DetailView::fetchWebPage() const {
-  const QString entryText = entry.get().text;
-  logLine("FetchWebpage Entry Text: ", Private(entryText));
-  const QStringList addresses = parseWebPageURLs(entryText);
-  QStringList quoted;
-  for (const QString& address : addresses) quoted << '"' + address + '"';
-  logLine("Parsed URLs: ", Private('[' + quoted.join(QStringLiteral(", ")) + ']'));
-  if (!addresses.isEmpty() && QUrl(addresses.front(), QUrl::StrictMode).isValid()) {
-    WebPageURL.set(addresses.front());
-    logLine("Fetched WebPageURL: ", Private(addresses.front()));
+  if (const auto address = fetchedWebPageAddress(entry.get().text)) {
+    WebPageURL.set(*address);
     return;
   }
-  logLine("No valid WebPageURL found in entry.text.");
   // Only an http or https fallback is loaded; any other value shows no page.
   const auto fallback = pageSetting(QStringLiteral("webPageFallbackURL"), noPageShown);
   WebPageURL.set(fallback ? fallback->toString() : QString());

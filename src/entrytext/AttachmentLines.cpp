@@ -120,3 +120,15 @@ std::optional<QUrl> webPageURL(const QString& text) {
   }
   return std::nullopt;
 }
+
+std::optional<QString> fetchedWebPageAddress(const QString& text) {
+  foundation::logLine("FetchWebpage Entry Text: ", foundation::Private(text));
+  const QStringList urls = parseWebPageURLs(text);
+  foundation::logLine("Parsed URLs: ", privateListText(urls));
+  if (!urls.isEmpty() && QUrl(urls.front(), QUrl::StrictMode).isValid()) {
+    foundation::logLine("Fetched WebPageURL: ", foundation::Private(urls.front()));
+    return urls.front();
+  }
+  foundation::logLine("No valid WebPageURL found in entry.text.");
+  return std::nullopt;
+}

@@ -36,14 +36,7 @@ CardReading readCardText(const QString& text) {
 }
 
 std::optional<QString> fetchWebPageURL(const QString& text) {
-  logLine("FetchWebpage Entry Text: ", Private(text));
-  const QStringList urls = parseWebPageURLs(text);
-  logLine("Parsed URLs: ", privateListText(urls));
-  if (!urls.isEmpty() && QUrl(urls.front(), QUrl::StrictMode).isValid()) {
-    logLine("Fetched WebPageURL: ", Private(urls.front()));
-    return urls.front();
-  }
-  logLine("No valid WebPageURL found in entry.text.");
+  if (auto address = fetchedWebPageAddress(text)) return address;
   const QString setting = QStringLiteral("cardDefaultPageURL");
   if (foundation::Settings::value(setting).isEmpty()) {
     logLine("No default page: the setting cardDefaultPageURL is empty.");

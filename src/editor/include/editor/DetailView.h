@@ -294,7 +294,6 @@ struct DetailView {
 
   // --- web-page panel ---------------------------------------------------------
   void fetchWebPage() const;
-  QStringList parseWebPageURLs(const QString& from) const;
   // The reminder list of the entry's project path: P, P/S or P/S/Q.
   ui::Binding<QString> remindersListTitle() const;
   void applyMiniBrowserZoom() const;

@@ -62,3 +62,8 @@ bool containsWebPageIdentifiers(const QString& text);
 QStringList parseWebPageURLs(const QString& text);
 // The entry's web page: the first such line whose URL is valid.
 std::optional<QUrl> webPageURL(const QString& text);
+// The address a page panel loads for the entry, logged on the way:
+// "FetchWebpage Entry Text: ", "Parsed URLs: [...]", then "Fetched
+// WebPageURL: " for a first address that is a valid URL, or "No valid
+// WebPageURL found in entry.text." and none (the panel's own default follows).
+std::optional<QString> fetchedWebPageAddress(const QString& text);
