@@ -9,6 +9,7 @@
 #include "foundation/MainQueue.h"
 #include "foundation/UUID.h"
 #include "help/HelpView.h"
+#include "help/RightSidebar.h"
 #include "help/ProvideFeedback.h"
 #include "journals/TopicsView.h"
 #include "media/HorizontalMusicScrollView.h"

@@ -16,11 +16,12 @@ bool signInCompleted(const foundation::Result<auth::AuthorizationAppleIDCredenti
   showSignInPopover.set(false);
   const std::shared_ptr<TokenManager>& tokens = TokenManager::shared();
   tokens->setUserID(result.value().user);
-  tokens->loadTokenBalance([](const std::optional<qint64>& balance, const std::optional<foundation::Error>& error) {
-    if (balance)
-      logLine("Token balance loaded: ", *balance);
-    else if (error)
-      logLine("Failed to load token balance: ", error->localizedDescription());
-  });
+  tokens->loadTokenBalance(
+      [](const std::optional<qint64>& balance, const std::optional<foundation::Error>& error) {
+        if (balance)
+          logLine("Token balance loaded: ", *balance);
+        else if (error)
+          logLine("Failed to load token balance: ", error->localizedDescription());
+      });
   return true;
 }

@@ -12,6 +12,7 @@ std::optional<QUrl> pageSetting(const QString& name, const std::optional<QString
 }
 
 void openPrivacyPage() {
-  if (const auto url = pageSetting(QStringLiteral("privacyPageURL"), QStringLiteral("the link does nothing.")))
+  if (const auto url =
+          pageSetting(QStringLiteral("privacyPageURL"), QStringLiteral("the link does nothing.")))
     uikit::UIApplication::shared().open(*url);
 }

@@ -9,7 +9,8 @@ namespace {
 
 const Font pickerFont = Font::subheadline.design(FontDesign::rounded);
 
-template <class T> Element menuPicker(const QString& label, const State<T>& selection, std::vector<PickerOption<T>> rows) {
+template <class T>
+Element menuPicker(const QString& label, const State<T>& selection, std::vector<PickerOption<T>> rows) {
   return Picker(label, selection.binding(), std::move(rows), PickerStyle::menu)
       .font(pickerFont)
       .foregroundColor(Color::gray);
@@ -33,7 +34,8 @@ QString FeedbackForm::rawValue(ReportType type) {
 }
 
 QString FeedbackForm::rawValue(SuggestionSubtype subtype) {
-  return subtype == SuggestionSubtype::newFeature ? QStringLiteral("New Feature") : QStringLiteral("Improvements");
+  return subtype == SuggestionSubtype::newFeature ? QStringLiteral("New Feature")
+                                                  : QStringLiteral("Improvements");
 }
 
 const std::vector<QString>& FeedbackForm::categories() {
@@ -51,15 +53,16 @@ QString FeedbackForm::composedText(const Fields& fields) {
     if (!fields.selectedBugCategory.isEmpty()) text += "Category: " + fields.selectedBugCategory + "\n";
   } else {
     text += "Suggestion: " + rawValue(fields.suggestionSubtype) + "\n";
-    if (fields.suggestionSubtype == SuggestionSubtype::improvements && !fields.selectedImprovementCategory.isEmpty())
+    if (fields.suggestionSubtype == SuggestionSubtype::improvements &&
+        !fields.selectedImprovementCategory.isEmpty())
       text += "Improvement Category: " + fields.selectedImprovementCategory + "\n";
   }
   return text + "\nDescription:\n" + fields.description;
 }
 
 FeedbackRequest FeedbackForm::request(const Fields& fields) {
-  return {foundation::Settings::value(QStringLiteral("feedbackRecipientAddress")), rawValue(fields.reportType),
-          composedText(fields)};
+  return {foundation::Settings::value(QStringLiteral("feedbackRecipientAddress")),
+          rawValue(fields.reportType), composedText(fields)};
 }
 
 void FeedbackForm::Delivery::send(const FeedbackRequest& request, std::function<void()> delivered) {
@@ -78,8 +81,13 @@ void FeedbackForm::Delivery::send(const FeedbackRequest& request, std::function<
 }
 
 FeedbackForm::Fields FeedbackForm::fields() const {
-  return {reportType.get(), suggestionSubtype.get(), selectedBugCategory.get(), selectedImprovementCategory.get(),
-          name.get(),       email.get(),             description.get()};
+  return {reportType.get(),
+          suggestionSubtype.get(),
+          selectedBugCategory.get(),
+          selectedImprovementCategory.get(),
+          name.get(),
+          email.get(),
+          description.get()};
 }
 
 void FeedbackForm::sendEmail() const {
@@ -89,8 +97,9 @@ void FeedbackForm::sendEmail() const {
 
 Element FeedbackForm::body() const {
   const std::shared_ptr<Delivery> sending = delivery.shared();
-  return VStack({ScrollView(VStack({pickers(), sender(), descriptionEditor()})).frame(FixedFrame{.height = 300}),
-                 sendButton()})
+  return VStack(
+             {ScrollView(VStack({pickers(), sender(), descriptionEditor()})).frame(FixedFrame{.height = 300}),
+              sendButton()})
       .alert(sending->failure.get(), bind(sending, &Delivery::showsFailure));
 }
 
@@ -101,11 +110,12 @@ Element FeedbackForm::pickers() const {
   for (SuggestionSubtype subtype : allSuggestionSubtypes) subtypes.push_back({subtype, rawValue(subtype)});
   const bool suggestion = reportType.get() == ReportType::suggestion;
   const bool improvements = suggestion && suggestionSubtype.get() == SuggestionSubtype::improvements;
-  return HStack(VerticalAlignment::center,
-                {menuPicker("Type:", reportType, types),
-                 VStack({If(suggestion, menuPicker("Options:", suggestionSubtype, subtypes)),
-                         If(!suggestion, menuPicker("Category:", selectedBugCategory, categoryRows())),
-                         If(improvements, menuPicker("Category:", selectedImprovementCategory, categoryRows()))})});
+  return HStack(
+      VerticalAlignment::center,
+      {menuPicker("Type:", reportType, types),
+       VStack({If(suggestion, menuPicker("Options:", suggestionSubtype, subtypes)),
+               If(!suggestion, menuPicker("Category:", selectedBugCategory, categoryRows())),
+               If(improvements, menuPicker("Category:", selectedImprovementCategory, categoryRows()))})});
 }
 
 Element FeedbackForm::sender() const {

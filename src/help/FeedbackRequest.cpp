@@ -13,14 +13,16 @@ using foundation::logLine;
 std::optional<QString> feedbackServiceURL() {
   QString address = foundation::Settings::value(QStringLiteral("feedbackServiceURL"));
   if (address.isEmpty())
-    address = "https://" + foundation::Settings::value(QStringLiteral("feedbackServiceHost")) + "/api/sendFeedback.php";
+    address = "https://" + foundation::Settings::value(QStringLiteral("feedbackServiceHost")) +
+              "/api/sendFeedback.php";
   const QUrl url(address, QUrl::StrictMode);
   if (!url.isValid() || url.host().isEmpty() || (url.scheme() != u"https" && url.scheme() != u"http"))
     return std::nullopt;
   return address;
 }
 
-void sendFeedback(const FeedbackRequest& request, std::function<void(const std::optional<QString>& failure)> done) {
+void sendFeedback(const FeedbackRequest& request,
+                  std::function<void(const std::optional<QString>& failure)> done) {
   const auto fail = [done](const QString& line) {
     logLine(line);
     done(line);

@@ -26,11 +26,13 @@ Element wide(Element content) { return content.frame(FlexibleFrame{.maxWidth = i
 // A plain button of a symbol and a text, then a space, so it sits at the leading edge.
 Element toggleRow(const QString& symbol, const QString& title, const Binding<bool>& flag) {
   const Color colour = flag.get() ? Color::blue : Color::gray;
-  return HStack({Button([flag] { flag.set(!flag.get()); },
-                        HStack({SymbolImage(symbol).font(Font::subheadline).foregroundColor(colour),
-                                Text(title).font(Font::subheadline.design(FontDesign::rounded)).foregroundColor(colour)}))
-                     .buttonStyle(ButtonStyle::plain()),
-                 Spacer()});
+  return HStack(
+      {Button(
+           [flag] { flag.set(!flag.get()); },
+           HStack({SymbolImage(symbol).font(Font::subheadline).foregroundColor(colour),
+                   Text(title).font(Font::subheadline.design(FontDesign::rounded)).foregroundColor(colour)}))
+           .buttonStyle(ButtonStyle::plain()),
+       Spacer()});
 }
 
 // What a page sheet shows where the page goes.
@@ -86,18 +88,23 @@ std::optional<QUrl> helpPageURL(const QString& path) {
   return url;
 }
 
-Element HelpView::body() const { return VStack({If(showHelpRow.get(), expandedHelpView(), collapsedHelpView())}); }
+Element HelpView::body() const {
+  return VStack({If(showHelpRow.get(), expandedHelpView(), collapsedHelpView())});
+}
 
 Element HelpView::collapsedHelpView() const {
-  return card(wide(HStack(VerticalAlignment::center, {toggleRow("questionmark.circle.fill", "Help", showHelpRow)})),
-              0.6);
+  return card(
+      wide(HStack(VerticalAlignment::center, {toggleRow("questionmark.circle.fill", "Help", showHelpRow)})),
+      0.6);
 }
 
 Element HelpView::expandedHelpView() const {
   return card(wide(VStack({header(), VStack(HorizontalAlignment::leading, {helpOptions()})})), 0.6);
 }
 
-Element HelpView::header() const { return HStack({toggleRow("questionmark.circle.fill", "Help", showHelpRow)}); }
+Element HelpView::header() const {
+  return HStack({toggleRow("questionmark.circle.fill", "Help", showHelpRow)});
+}
 
 Element HelpView::helpOptions() const { return VStack({WebButtonsSection(), askHumanSection()}); }
 
@@ -111,10 +118,16 @@ Element HelpView::WebButtonsSection() const {
   const Binding<bool> help = showWebViewHelp.binding();
   return card(VStack({HStack({Spacer(),
                               webButton("questionmark.text.page", "FAQs", showWebView)
-                                  .sheet(faqs, [faqs] { return Element(PageSheet{"Orvel FAQs via:", "/faqs", faqs}); }),
+                                  .sheet(faqs,
+                                         [faqs] {
+                                           return Element(PageSheet{"Orvel FAQs via:", "/faqs", faqs});
+                                         }),
                               Spacer(),
                               webButton("questionmark.circle", "Help", showWebViewHelp)
-                                  .sheet(help, [help] { return Element(PageSheet{"Orvel Help via:", "/help", help}); }),
+                                  .sheet(help,
+                                         [help] {
+                                           return Element(PageSheet{"Orvel Help via:", "/help", help});
+                                         }),
                               Spacer()})}),
               0.3);
 }

@@ -22,15 +22,15 @@ Element whitePillButton(const QString& title, const Font& font, std::function<vo
 Element ProvideFeedback::body() const {
   const ProvideFeedback self = *this;
   const Binding<bool> shown = showProvideFeedback;
-  return VStack({Button([shown] { shown.set(!shown.get()); },
-                        HStack({SymbolImage("rectangle.3.group.bubble.fill")
-                                    .foregroundColor(Color::blue)
-                                    .font(Font::subheadline),
-                                Text("Provide Feedback")
-                                    .foregroundColor(Color::blue)
-                                    .font(rounded(Font::subheadline))}))
-                     .buttonStyle(ButtonStyle::plain())
-                     .sheet(shown, [self] { return self.sheet(); })});
+  return VStack(
+      {Button(
+           [shown] { shown.set(!shown.get()); },
+           HStack({SymbolImage("rectangle.3.group.bubble.fill")
+                       .foregroundColor(Color::blue)
+                       .font(Font::subheadline),
+                   Text("Provide Feedback").foregroundColor(Color::blue).font(rounded(Font::subheadline))}))
+           .buttonStyle(ButtonStyle::plain())
+           .sheet(shown, [self] { return self.sheet(); })});
 }
 
 Element ProvideFeedback::sheet() const {

@@ -2,6 +2,7 @@
 
 #include "journals/TopicsView.h"
 #include "lists/SidebarToday.h"
+#include "help/RightSidebar.h"
 #include "placeholders/Placeholders.h"
 
 #include "eventkit/EventStore.h"
@@ -380,7 +381,7 @@ TEST(MainScreenColumns, TheRightSidebarFlipsTheMiddleColumnAndSharesTheEntryButN
   main.host->settle();
   const RightSidebar* sidebar = main.host->view<RightSidebar>();
   ASSERT_NE(sidebar, nullptr);
-  EXPECT_TRUE(sidebar->showSignInPopover);
+  EXPECT_TRUE(sidebar->showSignInPopover.get());
   const std::shared_ptr<InteractiveSessionData> chat = sidebar->interactiveSession.shared();
   EXPECT_NE(chat, main.screen().sessionData.shared());
   EXPECT_EQ(sidebar->selectedPersonality, "Formal");

@@ -87,16 +87,25 @@ struct CompositionCase {
 
 TEST(FeedbackText, WritesTheLinesThatApplyThenTheDescriptionAsTyped) {
   const CompositionCase cases[] = {
-      {"name and e-mail empty", {.description = "Love it"}, "Type: Make Suggestion\nSuggestion: New Feature\n\nDescription:\nLove it"},
+      {"name and e-mail empty",
+       {.description = "Love it"},
+       "Type: Make Suggestion\nSuggestion: New Feature\n\nDescription:\nLove it"},
       {"a bug without a category",
        {.reportType = ReportType::bug, .description = "Crash"},
        "Type: Report Bug\n\nDescription:\nCrash"},
       {"a bug with a category",
-       {.reportType = ReportType::bug, .selectedBugCategory = "Photos", .name = "Robin", .email = "r@x", .description = "Crash"},
+       {.reportType = ReportType::bug,
+        .selectedBugCategory = "Photos",
+        .name = "Robin",
+        .email = "r@x",
+        .description = "Crash"},
        "Name: Robin\nEmail: r@x\nType: Report Bug\nCategory: Photos\n\nDescription:\nCrash"},
       {"improvements with Music",
-       {.suggestionSubtype = SuggestionSubtype::improvements, .selectedImprovementCategory = "Music", .description = "Louder"},
-       "Type: Make Suggestion\nSuggestion: Improvements\nImprovement Category: Music\n\nDescription:\nLouder"},
+       {.suggestionSubtype = SuggestionSubtype::improvements,
+        .selectedImprovementCategory = "Music",
+        .description = "Louder"},
+       "Type: Make Suggestion\nSuggestion: Improvements\nImprovement Category: "
+       "Music\n\nDescription:\nLouder"},
       {"a new feature after an improvement category",
        {.selectedImprovementCategory = "Music", .description = "Maps"},
        "Type: Make Suggestion\nSuggestion: New Feature\n\nDescription:\nMaps"},
@@ -157,7 +166,8 @@ TEST_F(FeedbackTest, ADeliveredFeedbackThanksTheUserAndOKStartsAgain) {
             "Name: Robin\nType: Report Bug\n\nDescription:\nIt \"crashed\" at C:\\path\nthen\n\nagain");
   EXPECT_TRUE(log.contains("Feedback sent successfully"));
   EXPECT_NE(host.text("We'll respond asap."), nullptr);
-  for (const QString& line : log.lines()) EXPECT_FALSE(line.contains("crashed")) << "no feedback text is logged";
+  for (const QString& line : log.lines())
+    EXPECT_FALSE(line.contains("crashed")) << "no feedback text is logged";
 
   ASSERT_TRUE(host.tap("OK"));
   EXPECT_TRUE(host.presentations().empty());
@@ -190,9 +200,10 @@ TEST_F(FeedbackTest, EveryOtherOutcomeKeepsTheFormAndShowsItsLogLine) {
       {"204", [](auto& s) { s.serve(feedbackPath, testsupport::HttpAnswer{204}); }, local, 0,
        "Unexpected response from server"},
       {"no answer in 60 s", [](auto& s) { s.hang(feedbackPath); }, local, 61, "Error sending feedback: "},
-      {"a refused connection", [](auto&) {}, [](auto&) { return refusingAddress(); }, 0, "Error sending feedback: "},
-      {"plain http to another host", [](auto&) {}, [](auto&) { return QString("http://orvel.example/api"); }, 0,
+      {"a refused connection", [](auto&) {}, [](auto&) { return refusingAddress(); }, 0,
        "Error sending feedback: "},
+      {"plain http to another host", [](auto&) {}, [](auto&) { return QString("http://orvel.example/api"); },
+       0, "Error sending feedback: "},
   };
   for (const FailureCase& c : cases) {
     testsupport::LocalHttpServer service;
@@ -215,7 +226,8 @@ TEST_F(FeedbackTest, EveryOtherOutcomeKeepsTheFormAndShowsItsLogLine) {
 
     const QStringList lines = log.lines().filter(c.alertStart);
     ASSERT_EQ(lines.size(), 1) << c.what;
-    EXPECT_NE(host.text(lines.front()), nullptr) << c.what << ": the alert says " << lines.front().toStdString();
+    EXPECT_NE(host.text(lines.front()), nullptr)
+        << c.what << ": the alert says " << lines.front().toStdString();
     EXPECT_FALSE(log.contains("Feedback sent successfully")) << c.what;
     host.dismissTop();
     EXPECT_FALSE(showsThanks()) << c.what;

@@ -45,7 +45,8 @@ protected:
   std::unique_ptr<TestHost> mount(bool expanded, Idiom idiom = Idiom::mac) {
     state->showHelpRow.set(expanded);
     state->showAskHuman.set(expanded);
-    auto host = std::make_unique<TestHost>(PanelHost{state}, TestHost::Options{.size = {1280, 1000}, .idiom = idiom});
+    auto host =
+        std::make_unique<TestHost>(PanelHost{state}, TestHost::Options{.size = {1280, 1000}, .idiom = idiom});
     host->settle();
     return host;
   }
@@ -162,7 +163,8 @@ TEST_F(HelpPanelTest, AHostThatFormsNoAddressShowsALineInPlaceOfThePage) {
     const auto host = mount(true);
     host->tap("FAQs");
     ASSERT_EQ(host->presentations().size(), 1u) << setting;
-    EXPECT_NE(host->text("No help site is set: the setting helpSiteHost is empty or not a host name."), nullptr)
+    EXPECT_NE(host->text("No help site is set: the setting helpSiteHost is empty or not a host name."),
+              nullptr)
         << setting;
     EXPECT_EQ(host->tree().view<WebViewHelp>(), nullptr) << setting;
     host->tap("Done");

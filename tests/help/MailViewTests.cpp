@@ -21,7 +21,9 @@ struct Composer {
   Element body() const {
     const State<bool> shown = composing;
     const MailView view = mail;
-    return Button("Write", [shown] { shown.set(true); }).sheet(composing.binding(), [view] { return Element(view); });
+    return Button("Write", [shown] { shown.set(true); }).sheet(composing.binding(), [view] {
+      return Element(view);
+    });
   }
 };
 

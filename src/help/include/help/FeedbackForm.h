@@ -21,7 +21,8 @@ struct FeedbackForm {
   enum class ReportType { suggestion, bug };
   enum class SuggestionSubtype { newFeature, improvements };
   static constexpr std::array allReportTypes{ReportType::suggestion, ReportType::bug};
-  static constexpr std::array allSuggestionSubtypes{SuggestionSubtype::newFeature, SuggestionSubtype::improvements};
+  static constexpr std::array allSuggestionSubtypes{SuggestionSubtype::newFeature,
+                                                    SuggestionSubtype::improvements};
   // The texts shown in the pickers and written into the request.
   static QString rawValue(ReportType type);
   static QString rawValue(SuggestionSubtype subtype);

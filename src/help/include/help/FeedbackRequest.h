@@ -22,4 +22,5 @@ std::optional<QString> feedbackServiceURL();
 // value when the service answered 200, else with the line logged for the
 // failure: "Invalid URL" (nothing sent), "Error sending feedback: " and the
 // error's description, or "Unexpected response from server".
-void sendFeedback(const FeedbackRequest& request, std::function<void(const std::optional<QString>& failure)> done);
+void sendFeedback(const FeedbackRequest& request,
+                  std::function<void(const std::optional<QString>& failure)> done);

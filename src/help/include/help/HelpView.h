@@ -18,10 +18,10 @@ std::optional<QUrl> helpPageURL(const QString& path);
 struct HelpView {
   ui::Binding<bool> showHelpRow;
   ui::Binding<bool> showAskHuman;
-  ui::Binding<bool> showOrvelUpdates; // accepted from the hosts, not read
-  ui::Binding<QString> userEmail;     // accepted, not read
-  ui::Binding<QString> suggestionMail; // accepted, not read
-  ui::Binding<bool> isShowingMailView; // accepted, not read
+  ui::Binding<bool> showOrvelUpdates;     // accepted from the hosts, not read
+  ui::Binding<QString> userEmail;         // accepted, not read
+  ui::Binding<QString> suggestionMail;    // accepted, not read
+  ui::Binding<bool> isShowingMailView;    // accepted, not read
   ui::State<bool> showWebView{false};     // the FAQ sheet
   ui::State<bool> showWebViewHelp{false}; // the help page's sheet
 

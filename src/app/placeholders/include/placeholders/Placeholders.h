@@ -5,8 +5,6 @@
 
 #include "appstate/PickerSelection.h"
 
-#include "assistant/InteractiveSessionData.h"
-#include "assistant/TokenManager.h"
 #include "eventkit/Calendar.h"
 #include "eventkit/EventStore.h"
 #include "foundation/DateFormatter.h"
@@ -14,8 +12,6 @@
 #include "media/SharedViewModel.h"
 #include "store/AuthorizationManager.h"
 #include "store/DiaryEntry.h"
-#include "store/SettingsManager.h"
-#include "store/UserSettings.h"
 #include "ui/Views.h"
 
 #include <functional>
@@ -26,35 +22,6 @@
 // An empty body that keeps its place: it takes the space it is offered, or
 // the width offered at a fixed height (a header or a bar).
 ui::Element placeholderBody(const QString& identity, std::optional<double> height = std::nullopt);
-
-// The right sidebar with the Discuss panel; shows the panel alone.
-struct RightSidebar {
-  std::shared_ptr<TokenManager> tokenManager = TokenManager::shared();
-  bool showPrivacyPolicy = false;
-  bool isExpanded = true;
-  bool askHuman = false;
-  QString openAIResponse{};
-  ui::Binding<QString> newQuestion;
-  ui::StateObject<InteractiveSessionData> interactiveSession{};
-  bool showingSettings = false;
-  UserSettings userSettings = SettingsManager::shared()->userSettings.get();
-  QString selectedPersonality = QStringLiteral("Formal");
-  bool showAlert2 = false;
-  ui::Binding<std::optional<DiaryEntry>> entry;
-  ui::Binding<bool> showRightColumn;
-  ui::Binding<bool> showMiddleColumn;
-  ui::Binding<bool> showLeftColumn;
-  std::function<void()> toggleMiddleColumn;
-  ui::Binding<bool> isExpandedSet;
-  ui::Binding<bool> isExpandedWake;
-  bool isExpandedWoken = true;
-  QString suggestion{};
-  bool isShowingMailView = false;
-  ui::Binding<bool> isSignedIn;
-  bool showSignInPopover = false;
-  ui::Binding<bool> isWake;
-  ui::Element body() const;
-};
 
 // The project manager of the Projects page.
 struct ProjectsView {
