@@ -1,6 +1,7 @@
 // The photo strip and the photo lookup model over a generated library of
 // 20,000 images: the strip's appearance and first layout with its 100 newest
-// cells and with an album of 5,000 (the row is not lazy), and one library
+// cells and with an album of 5,000 (the row is lazy: the cells in sight are
+// made), and one library
 // change heard by 1,000 models that each run their entry's lookup again.
 #include "GeneratedPhotoLibrary.h"
 
@@ -82,8 +83,9 @@ void BM_PhotoStripAppearance(benchmark::State& state) {
 }
 BENCHMARK(BM_PhotoStripAppearance)->Unit(benchmark::kMillisecond);
 
-// Choosing an album of 5,000 assets in the Albums menu: the fetch, the sort
-// and the first layout of 5,000 cells.
+// Choosing an album of 5,000 assets in the Albums menu: the fetch, the sort,
+// caching started for every asset and the first layout of the row, which
+// makes the cells in sight.
 void BM_PhotoStripAlbumOf5000(benchmark::State& state) {
   foundation::ManualClock clock;
   library(4, clock);

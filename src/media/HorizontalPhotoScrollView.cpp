@@ -85,11 +85,20 @@ Element HorizontalPhotoScrollView::header() const {
   return HStack({HStack({photosButton, Spacer()}), Menu(Text("Albums"), std::move(items)), Spacer()});
 }
 
+// Lazy: only the cells in or near sight are made, so an album of thousands
+// costs what its first screen of cells costs.
 Element HorizontalPhotoScrollView::photoRow() const {
+  struct Order {
+    std::shared_ptr<const std::vector<photos::Asset>> assets; // what `sorted` points into
+    std::vector<const photos::Asset*> sorted;
+  };
   const std::shared_ptr<const std::vector<photos::Asset>> assets = photoAssets.shared();
-  std::vector<Element> cells;
-  for (const photos::Asset* asset : newestFirst(*assets)) cells.push_back(cell(*asset).id(asset->localIdentifier));
-  return ScrollView(HStack(VerticalAlignment::center, 5, std::move(cells)).padding(Edge::bottom), Axis::horizontal);
+  const auto order = std::make_shared<const Order>(Order{assets, newestFirst(*assets)});
+  const HorizontalPhotoScrollView self = *this;
+  const Element cells = ForEach(
+      order->sorted.size(), [order](int i) { return order->sorted[size_t(i)]->localIdentifier; },
+      [self, order](int i) { return self.cell(*order->sorted[size_t(i)]); });
+  return ScrollView(LazyHStack(VerticalAlignment::center, 5, {cells}).padding(Edge::bottom), Axis::horizontal);
 }
 
 Element HorizontalPhotoScrollView::cell(const photos::Asset& asset) const {

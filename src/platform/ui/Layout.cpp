@@ -260,7 +260,9 @@ private:
   }
 
   // Rows of a lazy stack take their ideal length; rows not built yet are
-  // assumed as long as the mean of the built ones. One size per run: a row's.
+  // assumed as long as the mean of the built ones. Before any row is built,
+  // a row is assumed to take the offered breadth, so that a stack inside a
+  // clip comes into sight and builds its first rows. One size per run: a row's.
   struct RunSizes {
     std::vector<QSizeF> sizes;
     double estimate;
@@ -276,8 +278,9 @@ private:
         ++built;
       }
     double estimate = built ? measured / double(built) : unmeasuredRowLength;
+    double breadth = built || !cross || std::isinf(*cross) ? 0 : *cross;
     for (size_t i = 0; i < runs.size(); ++i)
-      if (!runs[i].isBuilt()) sizes[i] = sized(axis_, estimate, 0);
+      if (!runs[i].isBuilt()) sizes[i] = sized(axis_, estimate, breadth);
     return {std::move(sizes), estimate};
   }
   QSizeF lazySize(const std::vector<LazyRow>& runs, std::optional<double> cross) const {

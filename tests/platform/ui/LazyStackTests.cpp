@@ -125,6 +125,36 @@ TEST_F(LazyStackTest, ABuiltRowKeepsItsStateWhenScrolledOutAndBack) {
   EXPECT_TRUE(host.isHitTestable(host.text("row 1 tapped 1")));
 }
 
+// Rows of a stack not built yet have no breadth to measure: the stack takes
+// the offered one, so that a clip around it (a card list's rounded corners)
+// does not hide it before its first rows are built.
+struct ClippedStackCase {
+  const char* name;
+  Axis axis;
+};
+void PrintTo(const ClippedStackCase& c, std::ostream* os) { *os << c.name; }
+class ClippedLazyStack : public LazyStackTest, public testing::WithParamInterface<ClippedStackCase> {};
+
+TEST_P(ClippedLazyStack, BuildsAndShowsTheRowsInSight) {
+  const Axis axis = GetParam().axis;
+  auto row = [](int i) { return Text("cell " + QString::number(i)).frame(FixedFrame{.width = 60, .height = 40}); };
+  auto key = [](int i) { return i; };
+  const Element rows = ForEach(1000, key, row);
+  const Element stack = axis == Axis::vertical ? LazyVStack(HorizontalAlignment::leading, 0, {rows})
+                                               : LazyHStack(VerticalAlignment::center, 0, {rows});
+  TestHost host(ScrollView(VStack({stack.padding(Edge::leading, -10)}).clipShape(Shape{ShapeKind::roundedRectangle, 15}),
+                           axis),
+                {.size = {300, 200}});
+  EXPECT_NE(host.text("cell 0"), nullptr);
+  EXPECT_NE(host.text("cell 2"), nullptr);
+  EXPECT_LT(builtTexts(host).size(), 20);
+}
+
+INSTANTIATE_TEST_SUITE_P(LazyStack, ClippedLazyStack,
+                         testing::Values(ClippedStackCase{"vertical", Axis::vertical},
+                                         ClippedStackCase{"horizontal", Axis::horizontal}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 struct ScrollToCase {
   int row;
   UnitPoint anchor;
