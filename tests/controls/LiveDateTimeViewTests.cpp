@@ -58,6 +58,20 @@ TEST(LiveDateTimeViewTest, TheDayTurnsAtTheFirstTickAfterMidnight) {
   EXPECT_EQ(host.texts(), QStringList{"12:00 AM, Thursday 1 January"});
 }
 
+// The clock wakes once a minute, at the minute's start, and not after its
+// subscription ends.
+TEST(LiveDateTimeViewTest, TicksAtTheStartOfEachMinuteOnly) {
+  foundation::ManualClock clock(Date::since1970(1767261645)); // 2026-01-01 10:00:45 UTC
+  std::vector<double> ticks;
+  ui::Cancellable subscription = LiveDateTimeView{}.timer.sink(
+      [&](const Date& now) { ticks.push_back(now.timeIntervalSince1970()); });
+  for (int second = 0; second < 150; ++second) clock.advance(1);
+  EXPECT_EQ(ticks, (std::vector<double>{1767261660, 1767261720, 1767261780}));
+  subscription.cancel();
+  clock.advance(120);
+  EXPECT_EQ(ticks.size(), 3u);
+}
+
 struct IdiomCase {
   const char* name;
   ui::Idiom idiom;
