@@ -221,6 +221,11 @@ struct HostedLocal : NodeLocal {
   bool applying = false;         // set while the binding's value is copied in
   bool borrowed = false;         // someone else owns the widget
   quintptr node = 0;
+  // Text inputs: the text the widget holds, and the kind and font its size
+  // was last measured for (whether the last evaluation kept that size).
+  QString shownText;
+  std::optional<std::pair<int, QFont>> sizedFor;
+  bool keptSize = false;
   ~HostedLocal() override { release(); }
   // Deletes an owned widget; hides and unparents a borrowed one, unless a
   // newer node has taken it over.
@@ -375,24 +380,33 @@ public:
     return false;
   }
 
+  // The widget keeps its own document: the binding's value is copied in only
+  // when it differs from the text the widget holds, so a key typed into the
+  // widget and carried back through the binding is not set again.
   std::vector<Element> evaluate(Node& node, const std::vector<Element>&) const override {
     auto& local = node.local<HostedLocal>();
     auto binding = std::make_shared<Binding<QString>>(text_);
     local.binding = binding;
-    if (!local.widget) local.widget = make(node);
+    const bool made = !local.widget;
+    if (made) local.widget = make(node);
     QString value = text_.get();
-    local.applying = true;
-    if (auto* line = qobject_cast<QLineEdit*>(local.widget)) {
-      if (line->text() != value) line->setText(value);
-    } else if (auto* editor = qobject_cast<QPlainTextEdit*>(local.widget)) {
-      if (editor->toPlainText() != value) editor->setPlainText(value);
+    if (made || value != local.shownText) {
+      local.applying = true;
+      if (auto* line = qobject_cast<QLineEdit*>(local.widget)) line->setText(value);
+      else if (auto* editor = qobject_cast<QPlainTextEdit*>(local.widget)) editor->setPlainText(value);
+      local.applying = false;
+      local.shownText = std::move(value);
     }
-    local.applying = false;
     local.widget->setEnabled(node.environment().isEnabled);
-    local.widget->setFont(drawnFont(node));
+    const QFont font = drawnFont(node);
+    local.widget->setFont(font);
     applyForegroundColor(local.widget, node.environment().foregroundColor);
+    local.keptSize = !made && local.sizedFor == std::pair(int(kind_), font);
+    local.sizedFor = std::pair(int(kind_), font);
     return {};
   }
+  // Its size depends on its kind and font alone, never on the text.
+  bool keptLayout(Node& node) const override { return node.local<HostedLocal>().keptSize; }
 
   QSizeF sizeThatFits(Node& node, Proposal p) const override {
     if (kind_ == TextKind::editor) return offeredSize(p, {200, 100});
@@ -407,7 +421,9 @@ private:
       auto token = weak.lock();
       if (!token || !token->node) return;
       auto& local = token->node->local<HostedLocal>();
-      if (!local.applying) std::static_pointer_cast<Binding<QString>>(local.binding)->set(text);
+      if (local.applying) return;
+      token->node->local<HostedLocal>().shownText = text;
+      std::static_pointer_cast<Binding<QString>>(local.binding)->set(text);
     };
     if (kind_ == TextKind::editor) {
       // Borderless, as the declarative toolkit's editor: screens draw its surround.

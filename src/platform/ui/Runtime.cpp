@@ -175,7 +175,7 @@ void Runtime::rebuild(Node& node) {
     elements = node.primitive().evaluate(node, node.element_.children());
   }
   reconcileChildren(node, std::move(elements));
-  node.invalidateLayout();
+  if (!node.primitive().keptLayout(node)) node.invalidateLayout();
 }
 
 namespace {

@@ -132,6 +132,10 @@ public:
   virtual bool transformsEnvironment() const { return false; }
   // Called after the node took this element in place of `previous`.
   virtual void updated(Node&, const Primitive& /*previous*/) const {}
+  // Whether the evaluation just made left the node's size and children as
+  // they were, so the layout around it stays valid (a text input handed back
+  // the text it holds).
+  virtual bool keptLayout(Node&) const { return false; }
   virtual void appear(Node&) const {}
   // Whether `appear` does anything (nodes of others queue no appear event).
   virtual bool hasAppearAction() const { return false; }
