@@ -207,6 +207,11 @@ HostingWidget::HostingWidget(Element root, EnvironmentValues environment, QWidge
     update();
     for (auto& [surface, widget] : surfaceWidgets_) widget->update();
   };
+  runtime_->onAreaChanged = [this](const Surface& surface, const QRectF& area) {
+    const auto it = surfaceWidgets_.find(&surface);
+    QWidget* widget = &surface == &runtime_->window() ? this : it != surfaceWidgets_.end() ? it->second : nullptr;
+    if (widget) widget->update(area.translated(-surface.frame().topLeft()).toAlignedRect());
+  };
   runtime_->update();
 }
 

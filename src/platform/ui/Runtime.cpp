@@ -125,7 +125,12 @@ void Runtime::update() {
     surfacesChanged_ = false;
     if (onSurfacesChanged) onSurfacesChanged();
   }
-  if (std::exchange(changed_, false) && onChanged) onChanged();
+  auto areas = std::exchange(changedAreas_, {});
+  if (std::exchange(changed_, false)) {
+    if (onChanged) onChanged();
+  } else if (onAreaChanged) {
+    for (const auto& [surface, area] : areas) onAreaChanged(*surface, area);
+  }
 }
 
 bool Runtime::runRound() {
@@ -153,7 +158,6 @@ bool Runtime::runRound() {
 
 void Runtime::rebuild(Node& node) {
   node.dirty_ = false;
-  changed_ = true;
   std::shared_ptr<const EnvironmentValues> base =
       node.parent_          ? node.parent_->environment_
       : node.baseEnvironment_ ? node.baseEnvironment_ // a surface's environment is set once
@@ -175,7 +179,12 @@ void Runtime::rebuild(Node& node) {
     elements = node.primitive().evaluate(node, node.element_.children());
   }
   reconcileChildren(node, std::move(elements));
-  if (!node.primitive().keptLayout(node)) node.invalidateLayout();
+  if (node.primitive().keptLayout(node)) {
+    changedAreas_[&node.surface()] |= node.frame();
+    return;
+  }
+  node.invalidateLayout();
+  changed_ = true;
 }
 
 namespace {

@@ -222,6 +222,53 @@ TEST_F(InputTest, TheTextEditorDrawsNoBorderOfItsOwn) {
 }
 
 // A real click lands on the native widget, not on the hosting widget.
+// A key typed into a hosted editor reaches the binding without a relayout:
+// the window repaints the editor's area alone, not the views around it.
+struct TitledNotes {
+  State<QString> notes{QStringLiteral("first line")};
+  Element body() const {
+    return VStack({Text("Title").frame(FixedFrame{.height = 40}),
+                   TextEditor(notes.binding()).frame(FixedFrame{.width = 200, .height = 60})});
+  }
+};
+
+const Node* firstWithRole(const Node& node, const QString& role) {
+  if (node.primitive().role() == role) return &node;
+  for (const auto& child : node.children())
+    if (const Node* found = firstWithRole(*child, role)) return found;
+  return nullptr;
+}
+
+class PaintRegions : public QObject {
+public:
+  QRegion painted;
+  bool eventFilter(QObject*, QEvent* event) override {
+    if (event->type() == QEvent::Paint) painted += static_cast<QPaintEvent*>(event)->region();
+    return false;
+  }
+};
+
+TEST_F(InputTest, AKeyTypedIntoTheTextEditorRepaintsOnlyItsArea) {
+  HostingWidget window{Element(TitledNotes{})};
+  window.resize(240, 140);
+  window.show();
+  clock.runUntilIdle();
+  window.runtime().update();
+  QCoreApplication::processEvents();
+  auto* editor = qobject_cast<QPlainTextEdit*>(hostedWidget(*firstWithRole(window.runtime().window().root(), "textEditor")));
+  ASSERT_NE(editor, nullptr);
+  PaintRegions regions;
+  window.installEventFilter(&regions);
+  editor->moveCursor(QTextCursor::End);
+  editor->insertPlainText(QStringLiteral("!"));
+  clock.runUntilIdle();
+  QCoreApplication::processEvents();
+  EXPECT_EQ(editor->toPlainText(), "first line!");
+  const QRect title = firstWithRole(window.runtime().window().root(), "text")->frame().toAlignedRect();
+  EXPECT_FALSE(regions.painted.intersects(title)) << "the title is not repainted";
+  window.removeEventFilter(&regions);
+}
+
 TEST_F(InputTest, AMouseClickOnAHostedTextInputReachesTheTapActionsAroundIt) {
   HostingWidget window(VStack({TextField("Title", Binding<QString>::constant("Walk")).onTapGesture(count()),
                                TextEditor(Binding<QString>::constant("Notes")).frame(FixedFrame{.height = 60})

@@ -18,6 +18,7 @@
 #include <QSizeF>
 
 #include <functional>
+#include <map>
 #include <memory>
 #include <typeindex>
 #include <unordered_map>
@@ -104,6 +105,9 @@ public:
 
   // Called after a pass that changed something (the renderer repaints).
   std::function<void()> onChanged;
+  // Called instead after a pass whose only changes were inside nodes that
+  // kept their frames: the renderer repaints that area of the surface alone.
+  std::function<void(const Surface& surface, const QRectF& area)> onAreaChanged;
   // Called when a surface opens or closes (the renderer adds or removes widgets).
   std::function<void()> onSurfacesChanged;
   // Called, after the log line, for two siblings given the same explicit id
@@ -173,6 +177,7 @@ private:
   bool layoutNeeded_ = true;
   bool surfacesChanged_ = false;
   bool changed_ = false;
+  std::map<const Surface*, QRectF> changedAreas_; // of nodes that kept their frames
   std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
   std::unordered_map<std::type_index, std::unique_ptr<NodeLocal>> shared_;
 };
