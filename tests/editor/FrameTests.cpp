@@ -274,6 +274,9 @@ TEST_F(FrameTest, TheBrowsersAddPageIsFollowedByTheEditorsSaveWithoutARefusal) {
   host->settle();
   host->tap("Browser");
   auto* page = static_cast<webkit::WKWebView*>(ui::hostedWidget(*host->tree().role("webView")));
+  // The test host places the page but shows no window; a hidden page reads as blank to the page check,
+  // which would reload it with the phone agent while Add Page reads its address.
+  page->show();
   ASSERT_TRUE(clock.runUntil([&] { return !page->isLoading() && page->url() == server.url("/page"); }, 30));
   advance(0.1);
   host->tap("Add Page to Orvel");
