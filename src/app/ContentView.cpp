@@ -15,7 +15,7 @@
 #include "media/HorizontalMusicScrollView.h"
 #include "media/HorizontalPhotoScrollView.h"
 #include "mediaplayer/MPMusicPlayerController.h"
-#include "placeholders/Placeholders.h"
+#include "projects/ProjectsView.h"
 #include "reminders/ReminderListView.h"
 #include "lists/SidebarToday.h"
 #include "store/SettingsManager.h"

@@ -11,7 +11,6 @@
 #include "foundation/Log.h"
 #include "foundation/MainQueue.h"
 #include "foundation/Settings.h"
-#include "placeholders/Placeholders.h"
 #include "store/AuthorizationManager.h"
 
 using namespace ui;

@@ -14,7 +14,6 @@
 #include "entrytext/EntryText.h"
 #include "foundation/Log.h"
 #include "foundation/MainQueue.h"
-#include "placeholders/Placeholders.h"
 
 using namespace ui;
 using foundation::logLine;

@@ -12,7 +12,6 @@
 #include "foundation/Log.h"
 #include "foundation/MainQueue.h"
 #include "media/PhotoCheckerViewModel.h"
-#include "placeholders/Placeholders.h"
 #include "reminders/ProjectListView.h"
 
 using namespace ui;

@@ -9,7 +9,6 @@
 #include "entrytext/AttachmentLines.h"
 #include "foundation/Calendar.h"
 #include "foundation/MainQueue.h"
-#include "placeholders/Placeholders.h"
 #include "projects/allProjectsShort.h"
 #include "topics/allCategories.h"
 

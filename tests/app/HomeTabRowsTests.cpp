@@ -2,7 +2,6 @@
 
 #include "media/HorizontalMusicScrollView.h"
 #include "media/HorizontalPhotoScrollView.h"
-#include "placeholders/Placeholders.h"
 #include "reminders/ReminderListView.h"
 
 #include "photos/PhotoLibrary.h"

@@ -3,7 +3,7 @@
 #include "journals/TopicsView.h"
 #include "lists/SidebarToday.h"
 #include "help/RightSidebar.h"
-#include "placeholders/Placeholders.h"
+#include "projects/ProjectsView.h"
 
 #include "eventkit/EventStore.h"
 #include "foundation/Log.h"

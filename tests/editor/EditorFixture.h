@@ -12,7 +12,6 @@
 #include "editor/Screen1View.h"
 #include "editor/TextEditorView.h"
 #include "editor/TopDetailView.h"
-#include "placeholders/Placeholders.h"
 
 #include "foundation/Calendar.h"
 #include "foundation/Clock.h"

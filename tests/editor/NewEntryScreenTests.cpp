@@ -11,7 +11,6 @@
 #include "foundation/Calendar.h"
 #include "foundation/Clock.h"
 #include "foundation/NotificationCenter.h"
-#include "placeholders/Placeholders.h"
 #include "projects/allProjectsShort.h"
 #include "topics/allCategories.h"
 #include "ui/TestHost.h"

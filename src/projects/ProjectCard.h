@@ -1,0 +1,347 @@
+#pragma once
+// What the project card and the sub-project card do alike: the split of the
+// entry's text into the user's lines and the reference lines (the editor's
+// one splitter and composer), save, archive and restore, the task-list
+// title, and the parts of the open card both lay out the same way.
+//
+// A card is a view with the fields both cards declare (entry, bindings,
+// `text`, the split, sizes and flags) and a static `looks` of its sizes and
+// messages. Every operation saves the journal store's current copy of the
+// entry with only its text changed; a failure, or an entry the store no
+// longer lists, shows an alert and keeps what was typed.
+
+#include "entrytext/ArchiveMarker.h"
+#include "entrytext/EntryText.h"
+#include "entrytext/ProjectBlock.h"
+#include "reminders/ProjectListView.h"
+#include "store/AuthorizationManager.h"
+
+#include "foundation/DateFormatter.h"
+#include "foundation/Log.h"
+#include "foundation/MainQueue.h"
+#include "ui/Views.h"
+
+#include <optional>
+
+namespace projectcard {
+
+struct Looks {
+  int narrowWidth;
+  int wideWidth;
+  int shortHeight;
+  int tallHeight;
+  int phoneWidth;
+  const char* saveSucceeded;      // logged with the saved text
+  const char* saveNotFound;       // logged and shown when a save finds no entry
+  const char* archiveNotFound;
+  bool logsRestorePressed;        // "unarchive button pressed"
+  bool logsTaskListRefresh;       // "refreshlist"
+  bool handsSavedEntryOn;         // a save writes the saved entry through `entry`
+};
+
+inline bool onPhone() { return ui::environment().idiom == ui::Idiom::phone; }
+inline ui::Font rounded(ui::Font font) { return font.design(ui::FontDesign::rounded); }
+
+// --- text ---------------------------------------------------------------------
+
+// Fills the editor from `text`; an edit is a difference from this split.
+template <class Card> void split(const Card& card) {
+  const SplitEntryText parts = updateEditingText(card.text.get(), QString());
+  card.editingText.set(parts.editingText);
+  card.extractedReferences.set(parts.extractedReferences);
+  card.splitEditingText.set(parts.editingText);
+}
+
+template <class Card> bool isEdited(const Card& card) {
+  return card.editingText.get() != card.splitEditingText.get();
+}
+
+template <class Card> QString composition(const Card& card) {
+  return composeEntryText(card.editingText.get(), card.extractedReferences.get());
+}
+
+// "P", "P/S" or "P/S/SS" from the entry's project lines.
+inline QString taskListTitle(const QString& text) {
+  const ProjectTags titles = extractProjectTagsFromNotes(text);
+  if (titles.subprojectTitle.isEmpty()) return titles.projectTitle;
+  if (titles.subsubprojectTitle.isEmpty()) return titles.projectTitle + u'/' + titles.subprojectTitle;
+  return titles.projectTitle + u'/' + titles.subprojectTitle + u'/' + titles.subsubprojectTitle;
+}
+
+// --- operations -------------------------------------------------------------------
+
+template <class Card> void fail(const Card& card, const QString& message) {
+  card.isLoadingSave.set(false);
+  card.errorMessage.set(message);
+  card.showErrorAlert.set(true);
+}
+
+enum class Operation { save, archive, restore };
+
+// Saves the store's current copy of the card's entry with `newText`, one
+// turn of the main queue later. On success the card shows the saved text
+// and its split.
+template <class Card> void saveText(const Card& card, Operation operation, const QString& newText) {
+  using foundation::logLine;
+  using foundation::Private;
+  card.isLoadingSave.set(true);
+  const Card self = card;
+  foundation::MainQueue::async([self, operation, newText] {
+    const QString id = self.entry.get().id;
+    const std::shared_ptr<AuthorizationManager>& store = AuthorizationManager::shared();
+    const auto& listed = store->entries.get();
+    const auto found = std::ranges::find_if(listed, [&](const DiaryEntry& e) { return e.id == id; });
+    if (found == listed.end()) {
+      const QString message = operation == Operation::save      ? Card::looks.saveNotFound
+                              : operation == Operation::archive ? Card::looks.archiveNotFound
+                                                                : "Error: Entry not found in entries array.";
+      logLine(message);
+      fail(self, message);
+      return;
+    }
+    DiaryEntry changed = *found;
+    changed.text = newText;
+    logLine("Updated entries[index].text: ", Private(newText));
+    store->saveEntry(changed, [self, operation](const foundation::Result<DiaryEntry>& result) {
+      foundation::MainQueue::async([self, operation, result] {
+        if (!result.ok()) {
+          const QString description = result.error().localizedDescription();
+          logLine("Error saving entry: ", description);
+          fail(self, "Error saving entry: " + description);
+          return;
+        }
+        self.isLoadingSave.set(false);
+        const DiaryEntry& saved = result.value();
+        self.text.set(saved.text);
+        split(self);
+        if (operation == Operation::save) {
+          logLine(Card::looks.saveSucceeded, " ", Private(saved.text));
+          if (Card::looks.handsSavedEntryOn) self.entry.set(saved);
+          return;
+        }
+        if (operation == Operation::restore) logLine("Save successful: ", Private(saved.text));
+        if (self.onReloadEntries) self.onReloadEntries();
+      });
+    });
+  });
+}
+
+template <class Card> void SaveorUpdate(const Card& card) {
+  using foundation::logLine;
+  using foundation::Private;
+  logLine("editingText: ", Private(card.editingText.get()));
+  logLine("extractedReferences: ", Private(card.extractedReferences.get()));
+  const QString composed = composition(card);
+  logLine("text: ", Private(composed));
+  saveText(card, Operation::save, composed);
+}
+
+template <class Card> void archive(const Card& card) {
+  saveText(card, Operation::archive, appendArchiveMarker(composition(card)));
+}
+
+template <class Card> void unarchive(const Card& card) {
+  using foundation::logLine;
+  using foundation::Private;
+  const QString restored = removeArchiveStatus(composition(card));
+  logLine("updated text below:");
+  logLine(Private(restored));
+  logLine("updated text above:");
+  saveText(card, Operation::restore, restored);
+}
+
+// --- layout -------------------------------------------------------------------------
+
+// The entry's colour: a strip of 4, then the colour at 0.2.
+inline ui::Element colourBand(const QColor& color) {
+  using namespace ui;
+  return HStack(VerticalAlignment::center, 0,
+                {Element(Color(color)).frame(FixedFrame{.width = 4}).clipShape({ShapeKind::roundedRectangle, 2}),
+                 Element(Color(color).opacity(0.2))});
+}
+
+// The card's panel: padded 10 over the colour band on white, rounded at 15.
+inline ui::Element cardPanel(ui::Element content, const QColor& color) {
+  using namespace ui;
+  return content.padding(10).background(colourBand(color)).background(Color::white).cornerRadius(15).padding(5);
+}
+
+inline ui::Element headerButton(ui::Element label, std::function<void()> action) {
+  using namespace ui;
+  return HStack({Button(std::move(action), label).buttonStyle(ButtonStyle::plain())})
+      .padding(5)
+      .background(Color::white.opacity(0.3))
+      .cornerRadius(15)
+      .contentShape();
+}
+
+template <class Card> void setWide(const Card& card, bool wide) {
+  card.isWide.set(wide);
+  card.textEditorWidth.set(wide ? Card::looks.wideWidth : Card::looks.narrowWidth);
+}
+
+// The width button ("< >" narrow, "> <" wide) and the magnifier.
+template <class Card> std::vector<ui::Element> sizeButtons(const Card& card) {
+  using namespace ui;
+  const Card self = card;
+  Element width = headerButton(Text(card.isWide.get() ? "> <" : "< >").foregroundColor(Color::blue),
+                               [self] { setWide(self, !self.isWide.get()); });
+  Element magnifier = headerButton(
+      SymbolImage(card.isMagnified.get() ? "minus.magnifyingglass" : "plus.magnifyingglass")
+          .foregroundColor(Color::blue)
+          .font(Font::subheadline),
+      [self] {
+        const bool magnified = !self.isMagnified.get();
+        self.isMagnified.set(magnified);
+        self.textEditorHeight.set(magnified ? Card::looks.tallHeight : Card::looks.shortHeight);
+      });
+  return {width, magnifier};
+}
+
+// The editor on the user's lines and the font-size slider below it.
+template <class Card> ui::Element textColumn(const Card& card) {
+  using namespace ui;
+  const Card self = card;
+  Element editor = VStack({TextEditor(card.editingText.binding())
+                               .padding(10)
+                               .font(Font::system(card.fontSize.get()).design(FontDesign::rounded))
+                               .onAppear([self] { split(self); })})
+                       .background(Color::white)
+                       .cornerRadius(15)
+                       .padding(5);
+  Element slider = HStack({SymbolImage("textformat.size").font(Font::title3),
+                           Slider(card.fontSize.binding(), 8, 30, 1)});
+  return VStack({editor, slider});
+}
+
+// The task column: closed, a "checklist" button; open, the "Reminders"
+// header and the task list of the entry's project path.
+template <class Card> ui::Element taskColumn(const Card& card) {
+  using namespace ui;
+  const Card self = card;
+  const Element checklist =
+      SymbolImage("checklist").foregroundColor(Color::blue).font(Font::subheadline.weight(FontWeight::semibold));
+  const bool open = card.isRemindersOn.get();
+  Element content;
+  if (!open) {
+    content = Button(
+                  [self] {
+                    self.isRemindersOn.set(true);
+                    foundation::MainQueue::async([self] { setWide(self, true); });
+                  },
+                  HStack({HStack({checklist}).padding(5)}))
+                  .buttonStyle(ButtonStyle::plain())
+                  .padding(horizontalEdges, 10)
+                  .background(Color::white.opacity(0.3))
+                  .cornerRadius(15);
+  } else {
+    const QString title = taskListTitle(card.entry.get().text);
+    Element header = HStack({Button([self] { self.isRemindersOn.set(false); },
+                                    HStack({checklist, HStack({Text("Reminders")
+                                                                   .foregroundColor(Color::blue)
+                                                                   .font(Font::subheadline),
+                                                               Spacer()})}))
+                                 .buttonStyle(ButtonStyle::plain())})
+                         .padding(Edge::leading, 10)
+                         .padding(Edge::bottom, -10)
+                         .padding(Edge::top, 10);
+    Element list = If(card.isProjectListOn.get() && !title.isEmpty(),
+                      VStack(HorizontalAlignment::leading,
+                             {HStack({Spacer(),
+                                      VStack({ProjectListView{.selectedEntry = card.selectedEntry,
+                                                              .isProjectListOn = card.isProjectListOn,
+                                                              .showBottomRow = card.showBottomRow,
+                                                              .showBottomRowSum = card.showBottomRowSum,
+                                                              .authorizationManager = card.authManager,
+                                                              .projectTitle = Binding<QString>::constant(title),
+                                                              .refreshList = card.refreshList.binding(),
+                                                              .refreshListSub = card.refreshListSub.binding()}}),
+                                      Spacer()})}));
+    content = VStack({header, list});
+  }
+  return VStack({content})
+      .frame(FixedFrame{.width = open ? 220.0 : 25.0})
+      .background(open ? Color::white.opacity(0.3) : Color::clear)
+      .cornerRadius(15)
+      .padding(Edge::trailing, 5);
+}
+
+// The task list goes and comes back a turn later with fresh state when
+// `flag` turns true.
+template <class Card> ui::Element refreshingOn(const Card& card, ui::Element content, const ui::State<bool>& flag) {
+  const Card self = card;
+  return content.template onChange<bool>(flag.get(), [self, flag](const bool& requested) {
+    if (!requested) return;
+    if (Card::looks.logsTaskListRefresh) foundation::logLine("refreshlist");
+    self.isProjectListOn.set(false);
+    flag.set(false);
+    foundation::MainQueue::async([self] { self.isProjectListOn.set(true); });
+  });
+}
+
+// Archive or Restore (as the tab shows archives), and Save.
+template <class Card> ui::Element buttonRow(const Card& card) {
+  using namespace ui;
+  const Card self = card;
+  const bool archives = card.isShowArchives.get();
+  const auto label = [](Element content) {
+    return HStack({content}).padding(5);
+  };
+  Element archiveButton =
+      HStack({Button(
+                  [self, archives] {
+                    if (!archives) {
+                      archive(self);
+                      return;
+                    }
+                    unarchive(self);
+                    if (Card::looks.logsRestorePressed) foundation::logLine("unarchive button pressed");
+                  },
+                  label(HStack({SymbolImage(archives ? "archivebox" : "archivebox.fill").foregroundColor(Color::blue),
+                                Text(archives ? "Restore" : "Archive")
+                                    .foregroundColor(Color::blue)
+                                    .font(rounded(Font::subheadline))})))
+                  .buttonStyle(ButtonStyle::plain())})
+          .background(Color::white)
+          .cornerRadius(15);
+  Element saveButton =
+      HStack({Button([self] { SaveorUpdate(self); },
+                     label(Text("Save").foregroundColor(Color::blue).font(rounded(Font::subheadline))))
+                  .buttonStyle(ButtonStyle::plain())})
+          .background(card.isLoadingSave.get() ? Color::blue.opacity(0.2) : Color::clear)
+          .background(Color::white)
+          .cornerRadius(15);
+  return HStack({archiveButton, saveButton});
+}
+
+// "Created:" or "Modified:" and the date in `pattern`, footnote, grey.
+inline ui::Element dateLine(const QString& label, foundation::Date date, const QString& pattern) {
+  using namespace ui;
+  const Font font = rounded(Font::footnote);
+  return HStack({Text(label).font(font).foregroundColor(Color::gray).padding(Edge::trailing, -5),
+                 Text(foundation::cachedDateFormatter(pattern).string(date)).font(font).foregroundColor(Color::gray)});
+}
+
+// The open card's content at its size (the phone's fixed width), in its panel,
+// with the error alert.
+template <class Card> ui::Element openCardFrame(const Card& card, ui::Element rows) {
+  using namespace ui;
+  const double width = onPhone() ? Card::looks.phoneWidth : card.textEditorWidth.get();
+  return cardPanel(rows.frame(FixedFrame{.width = width, .height = double(card.textEditorHeight.get())}),
+                   card.entry.get().associatedColor)
+      .alert("Error", card.showErrorAlert.binding(), {}, card.errorMessage.get());
+}
+
+} // namespace projectcard
+
+namespace projectcard {
+
+// Leaving for another main tab saves what was typed in the card.
+template <class Card> ui::Element savingOnTabChange(const Card& card, ui::Element content) {
+  const Card self = card;
+  return content.template onChange<int>(card.selectedTab.get(), [self](const int&) {
+    if (isEdited(self)) SaveorUpdate(self);
+  });
+}
+
+} // namespace projectcard

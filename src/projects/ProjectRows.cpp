@@ -1,0 +1,156 @@
+#include "projects/ProjectsView.h"
+
+#include "projects/DetailEntryProject.h"
+#include "projects/DetailEntrySubProject.h"
+
+using namespace ui;
+
+namespace {
+
+constexpr int projectsTab = 2;
+
+// Panels of the row: on the grouped background at 0.4 over white.
+Element grouped(Element content) {
+  return content.background(Color::systemGroupedBackground.opacity(0.4)).background(Color::white);
+}
+
+bool flagOf(const OpenStates& states, const QString& key, bool absent) {
+  const auto found = states.find(key);
+  return found == states.end() ? absent : found->second;
+}
+
+} // namespace
+
+Element ProjectsView::displayProjectRow(const QString& project) const {
+  if (selectedTab.get() != projectsTab) return VStack({});
+  const std::shared_ptr<const Entries> shown = entries.shared();
+  const ProjectRowEntries row =
+      projectRowEntries(*shown, index->read(shown), project,
+                        isShowArchives.get() ? ArchiveState::archived : ArchiveState::active,
+                        subProjectOpenStates.get());
+  const Element open = ScrollView(HStack(VerticalAlignment::center, {displayEntries(row.open, project)})
+                                      .padding(Edge::bottom)
+                                      .padding(horizontalEdges),
+                                  Axis::horizontal);
+  return VStack(HorizontalAlignment::leading,
+                {HStack(VerticalAlignment::center, {displayEntries(row.closed, project), open})})
+      .padding(5)
+      .background(Color::white)
+      .cornerRadius(15)
+      .padding(5)
+      .padding(Edge::bottom, -10);
+}
+
+Element ProjectsView::displayEntries(const ProjectRowHalf& half, const QString& project) const {
+  const Entries& shown = entries.get();
+  const bool archived = isShowArchives.get();
+  std::vector<Element> row;
+  for (size_t at : half.projectEntries) row.push_back(projectCard(shown[at], project).id(shown[at].id));
+  // The column takes the sub-project cards of this half while it shows;
+  // without it they stand in the strip.
+  const bool stripShown = flagOf(showSubProjectsState.get(), project, true);
+  static const std::vector<size_t> none;
+  const std::vector<size_t>& stripCards = half.hasClosedEntry ? none : half.subprojectEntries;
+  Element container = grouped(VStack({If(stripShown, strip(stripCards, project))}))
+                          .cornerRadius(15)
+                          .padding(Edge::leading, archived ? -30 : -20);
+  Element columnAndStrip =
+      HStack(VerticalAlignment::center, 0,
+             {If(half.hasClosedEntry, subprojectColumn(half.subprojectEntries, project)), container});
+  if (!archived) columnAndStrip = columnAndStrip.frame(FlexibleFrame{.maxHeight = 600});
+  row.push_back(columnAndStrip);
+  const Element cards = HStack(VerticalAlignment::center, 0, std::move(row));
+  return archived ? cards : VStack({cards});
+}
+
+Element ProjectsView::subprojectColumn(const std::vector<size_t>& cards, const QString& project) const {
+  const Entries& shown = entries.get();
+  const bool archived = isShowArchives.get();
+  const ProjectsView self = *this;
+  const Element header = HStack({SymbolImage("clipboard").font(Font::subheadline).foregroundColor(Color::blue),
+                                 Text("Sub-Projects")
+                                     .font(Font::subheadline.weight(FontWeight::semibold).design(FontDesign::rounded))});
+  std::vector<Element> list;
+  for (size_t at : cards)
+    list.push_back(subprojectCard(shown[at], project).id(shown[at].id).padding(Edge::bottom, -10).padding(Edge::trailing, 10));
+  if (!archived)
+    list.push_back(HStack({HStack({addSubProjectButton(project)})})
+                       .padding(5)
+                       .background(Color::systemGroupedBackground)
+                       .background(Color::white)
+                       .cornerRadius(15)
+                       .padding());
+  Element scroller = ScrollView(VStack(std::move(list)));
+  Element cardColumn = archived ? VStack({scroller}).frame(FlexibleFrame{.maxHeight = 240}).frame(FixedFrame{.width = 180})
+                                : VStack({scroller, Spacer()}).frame(FixedFrame{.width = 180}).frame(FlexibleFrame{.maxHeight = 400});
+  cardColumn = cardColumn.padding(10).background(Color::white).cornerRadius(15);
+  // Shows and hides the strip of opened sub-project cards.
+  const Element toggle = HStack({Button(
+                                     [self, project] {
+                                       OpenStates states = self.showSubProjectsState.get();
+                                       const bool shownNow = flagOf(states, project, false);
+                                       states[project] = !shownNow;
+                                       self.showSubProjectsState.set(std::move(states));
+                                     },
+                                     SymbolImage("sidebar.right").foregroundColor(Color::blue))
+                                     .buttonStyle(ButtonStyle::plain())});
+  Element column = grouped(VStack({header, cardColumn, toggle, Spacer()}).padding(10))
+                       .cornerRadius(15)
+                       .padding(5)
+                       .padding(Edge::leading, -10);
+  return archived ? column : column.frame(FlexibleFrame{.maxHeight = 480});
+}
+
+Element ProjectsView::strip(const std::vector<size_t>& cards, const QString& project) const {
+  const Entries& shown = entries.get();
+  std::vector<Element> list;
+  for (size_t at : cards) list.push_back(subprojectCard(shown[at], project).id(shown[at].id).padding(Edge::trailing, -10));
+  return grouped(HStack(VerticalAlignment::center, std::move(list))).cornerRadius(15).padding(Edge::leading, -10);
+}
+
+Binding<DiaryEntry> ProjectsView::entryBinding(const DiaryEntry& entry) const {
+  const ProjectsView self = *this;
+  return {[entry] { return entry; },
+          [self, id = entry.id](const DiaryEntry& value) {
+            Entries list = self.entries.get();
+            const auto found = std::ranges::find_if(list, [&](const DiaryEntry& e) { return e.id == id; });
+            if (found != list.end()) {
+              *found = value;
+              self.entries.set(std::move(list));
+            }
+            self.openEntry(value);
+          }};
+}
+
+Element ProjectsView::projectCard(const DiaryEntry& entry, const QString& project) const {
+  const ProjectsView self = *this;
+  return DetailEntryProject{.selectedTab = selectedTab,
+                            .selectedEntry = selectedEntry,
+                            .entry = entryBinding(entry),
+                            .isProjectListOn = isProjectListOn.binding(),
+                            .showBottomRow = showBottomRow.binding(),
+                            .showBottomRowSum = showBottomRowSum.binding(),
+                            .isShowArchives = isShowArchives.binding(),
+                            .project = project,
+                            .onReloadEntries = [self] { self.reloadEntries(); }};
+}
+
+Element ProjectsView::subprojectCard(const DiaryEntry& entry, const QString& project) const {
+  const ProjectsView self = *this;
+  const Binding<bool> open{[self, id = entry.id] { return flagOf(self.subProjectOpenStates.get(), id, false); },
+                           [self, id = entry.id](const bool& value) {
+                             OpenStates states = self.subProjectOpenStates.get();
+                             states[id] = value;
+                             self.subProjectOpenStates.set(std::move(states));
+                           }};
+  return DetailEntrySubProject{.selectedTab = selectedTab,
+                               .isSubProjectOpen = open,
+                               .selectedEntry = selectedEntry,
+                               .entry = entryBinding(entry),
+                               .isProjectListOn = isProjectListOn.binding(),
+                               .showBottomRow = showBottomRow.binding(),
+                               .showBottomRowSum = showBottomRowSum.binding(),
+                               .isShowArchives = isShowArchives.binding(),
+                               .project = project,
+                               .onReloadEntries = [self] { self.reloadEntries(); }};
+}
