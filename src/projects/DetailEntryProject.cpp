@@ -56,5 +56,9 @@ Element DetailEntryProject::body() const {
   const Element editorRow = HStack({projectcard::textColumn(*this), projectcard::taskColumn(*this)});
   const Element bottom = VStack({projectcard::buttonRow(*this), datesBlock()});
   const Element rows = VStack({headerRow(), projectcard::refreshingOn(*this, editorRow, refreshList), bottom});
-  return projectcard::savingOnTabChange(*this, VStack({projectcard::openCardFrame(*this, HStack({rows}))}));
+  // Leaving the screen (another project, the archives switch) saves what
+  // was typed too.
+  const DetailEntryProject self = *this;
+  return projectcard::keepingTypedText(*this, VStack({projectcard::openCardFrame(*this, HStack({rows}))}))
+      .onDisappear([self] { projectcard::saveIfEdited(self); });
 }

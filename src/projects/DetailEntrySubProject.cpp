@@ -57,5 +57,5 @@ Element DetailEntrySubProject::openCard() const {
 Element DetailEntrySubProject::body() const {
   const Element closed =
       projectcard::cardPanel(VStack({HStack({titleButton(false)})}), entry.get().associatedColor);
-  return projectcard::savingOnTabChange(*this, VStack({isSubProjectOpen.get() ? openCard() : closed}));
+  return projectcard::keepingTypedText(*this, VStack({isSubProjectOpen.get() ? openCard() : closed}));
 }

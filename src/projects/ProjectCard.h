@@ -52,6 +52,16 @@ template <class Card> void split(const Card& card) {
   card.splitEditingText.set(parts.editingText);
 }
 
+// After a save: the stored text and its split, keeping what was typed
+// while it was written (`typed` is the editor's text the save began with).
+template <class Card> void showSaved(const Card& card, const QString& savedText, const QString& typed) {
+  card.text.set(savedText);
+  const SplitEntryText parts = updateEditingText(savedText, QString());
+  card.extractedReferences.set(parts.extractedReferences);
+  card.splitEditingText.set(parts.editingText);
+  if (card.editingText.get() == typed) card.editingText.set(parts.editingText);
+}
+
 template <class Card> bool isEdited(const Card& card) {
   return card.editingText.get() != card.splitEditingText.get();
 }
@@ -76,18 +86,35 @@ template <class Card> void fail(const Card& card, const QString& message) {
   card.showErrorAlert.set(true);
 }
 
+// A refused save: its log line, and the same text in the alert.
+template <class Card> void refuse(const Card& card, const QString& description) {
+  foundation::logLine("Error saving entry: ", description);
+  fail(card, "Error saving entry: " + description);
+}
+
 enum class Operation { save, archive, restore };
 
+// The stored item when its notes are no longer the text the card showed
+// (the editor or another program changed them): the card does not
+// overwrite them.
+inline bool changedSinceShown(const QString& id, const QString& shownText) {
+  const auto item = AuthorizationManager::shared()->eventStore().calendarItemWithIdentifier(id);
+  return item && item->notes.value_or(QString()) != shownText;
+}
+
 // Saves the store's current copy of the card's entry with `newText`, one
-// turn of the main queue later. On success the card shows the saved text
-// and its split.
+// turn of the main queue later. What the save needs is taken now, so it
+// also runs for a card that has left the screen. On success the card
+// shows the saved text and its split.
 template <class Card> void saveText(const Card& card, Operation operation, const QString& newText) {
   using foundation::logLine;
   using foundation::Private;
   card.isLoadingSave.set(true);
   const Card self = card;
-  foundation::MainQueue::async([self, operation, newText] {
-    const QString id = self.entry.get().id;
+  const QString id = card.entry.get().id;
+  const QString shownText = card.text.get();
+  const QString typed = card.editingText.get();
+  foundation::MainQueue::async([self, operation, id, shownText, newText, typed] {
     const std::shared_ptr<AuthorizationManager>& store = AuthorizationManager::shared();
     const auto& listed = store->entries.get();
     const auto found = std::ranges::find_if(listed, [&](const DiaryEntry& e) { return e.id == id; });
@@ -99,21 +126,23 @@ template <class Card> void saveText(const Card& card, Operation operation, const
       fail(self, message);
       return;
     }
+    if (changedSinceShown(id, shownText)) {
+      refuse(self, QStringLiteral("The calendar item was changed by another program since it was read, so it "
+                                  "was not overwritten."));
+      return;
+    }
     DiaryEntry changed = *found;
     changed.text = newText;
     logLine("Updated entries[index].text: ", Private(newText));
-    store->saveEntry(changed, [self, operation](const foundation::Result<DiaryEntry>& result) {
-      foundation::MainQueue::async([self, operation, result] {
+    store->saveEntry(changed, [self, operation, typed](const foundation::Result<DiaryEntry>& result) {
+      foundation::MainQueue::async([self, operation, typed, result] {
         if (!result.ok()) {
-          const QString description = result.error().localizedDescription();
-          logLine("Error saving entry: ", description);
-          fail(self, "Error saving entry: " + description);
+          refuse(self, result.error().localizedDescription());
           return;
         }
         self.isLoadingSave.set(false);
         const DiaryEntry& saved = result.value();
-        self.text.set(saved.text);
-        split(self);
+        showSaved(self, saved.text, typed);
         if (operation == Operation::save) {
           logLine(Card::looks.saveSucceeded, " ", Private(saved.text));
           if (Card::looks.handsSavedEntryOn) self.entry.set(saved);
@@ -336,12 +365,14 @@ template <class Card> ui::Element openCardFrame(const Card& card, ui::Element ro
 
 namespace projectcard {
 
-// Leaving for another main tab saves what was typed in the card.
-template <class Card> ui::Element savingOnTabChange(const Card& card, ui::Element content) {
+template <class Card> void saveIfEdited(const Card& card) {
+  if (isEdited(card)) SaveorUpdate(card);
+}
+
+// Another main tab saves what was typed in the card.
+template <class Card> ui::Element keepingTypedText(const Card& card, ui::Element content) {
   const Card self = card;
-  return content.template onChange<int>(card.selectedTab.get(), [self](const int&) {
-    if (isEdited(self)) SaveorUpdate(self);
-  });
+  return content.template onChange<int>(card.selectedTab.get(), [self](const int&) { saveIfEdited(self); });
 }
 
 } // namespace projectcard

@@ -7,8 +7,6 @@ using namespace ui;
 
 namespace {
 
-constexpr int projectsTab = 2;
-
 // Panels of the row: on the grouped background at 0.4 over white.
 Element grouped(Element content) {
   return content.background(Color::systemGroupedBackground.opacity(0.4)).background(Color::white);
@@ -21,8 +19,9 @@ bool flagOf(const OpenStates& states, const QString& key, bool absent) {
 
 } // namespace
 
+// The row stays built while another main tab is chosen (the tab view hides
+// the page), so its cards keep what was typed when the tab changes.
 Element ProjectsView::displayProjectRow(const QString& project) const {
-  if (selectedTab.get() != projectsTab) return VStack({});
   const std::shared_ptr<const Entries> shown = entries.shared();
   const ProjectRowEntries row =
       projectRowEntries(*shown, index->read(shown), project,
@@ -84,11 +83,12 @@ Element ProjectsView::subprojectColumn(const std::vector<size_t>& cards, const Q
   Element cardColumn = archived ? VStack({scroller}).frame(FlexibleFrame{.maxHeight = 240}).frame(FixedFrame{.width = 180})
                                 : VStack({scroller, Spacer()}).frame(FixedFrame{.width = 180}).frame(FlexibleFrame{.maxHeight = 400});
   cardColumn = cardColumn.padding(10).background(Color::white).cornerRadius(15);
-  // Shows and hides the strip of opened sub-project cards.
+  // Hides the strip of opened sub-project cards while it shows (as it does
+  // at first), shows it while hidden.
   const Element toggle = HStack({Button(
                                      [self, project] {
                                        OpenStates states = self.showSubProjectsState.get();
-                                       const bool shownNow = flagOf(states, project, false);
+                                       const bool shownNow = flagOf(states, project, true);
                                        states[project] = !shownNow;
                                        self.showSubProjectsState.set(std::move(states));
                                      },

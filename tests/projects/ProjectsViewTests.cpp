@@ -1,0 +1,199 @@
+// The Projects tab over the shared store: its menu, the refresh chain and
+// the saves, the project row with its column and strip, and archives.
+#include "ProjectsFixture.h"
+
+#include "projects/DetailEntryProject.h"
+#include "projects/DetailEntrySubProject.h"
+
+#include <gmock/gmock.h>
+
+using testing::ElementsAre;
+
+namespace {
+
+const QString marker = "\n_____________________\nOrvel Project Status: Archived\n_____________________\n";
+
+class ProjectsTab : public ProjectsFixture {
+protected:
+  // Garden with two sub-projects, Homework, an archived Shed, a plain entry.
+  void fillJournal() {
+    garden = saved("Plan the beds" + projectBlock("Garden", "Home"), "Garden plan", 1);
+    beds = saved(subprojectBlock("Garden", "Home", "Beds", "Gardening"), "Ada's Orvel", 3);
+    seeds = saved(subprojectBlock("Garden", "Home", "Seeds", "Gardening"), "Ada's Orvel", 5);
+    saved("Sheets" + projectBlock("Homework", "Personal"), "Homework", 2);
+    shed = saved("Took it down" + projectBlock("Shed", "Home") + marker, "Shed", 4);
+    saved("Along the river", "Walk", 6);
+  }
+  // The menu's titles, read from its open menu (listed before the window's texts).
+  QStringList menuTitles() const {
+    const qsizetype shown = host->texts().size();
+    if (!host->tap(host->role("picker")) || host->presentations().empty()) return {};
+    const QStringList texts = host->texts();
+    host->dismissTop();
+    return texts.first(texts.size() - shown);
+  }
+  std::vector<const DetailEntrySubProject*> subprojectCards() const {
+    std::vector<const DetailEntrySubProject*> cards;
+    for (ui::Node* node :
+         host->tree().all([](const ui::Node& n) { return n.primitive().type() == typeid(DetailEntrySubProject); }))
+      cards.push_back(&static_cast<const ui::detail::ViewPrimitive<DetailEntrySubProject>&>(node->primitive()).view());
+    return cards;
+  }
+
+  DiaryEntry garden, beds, seeds, shed;
+};
+
+TEST_F(ProjectsTab, TheMenuListsTheJournalsProjectsAndArchivesAddTheArchivedOnes) {
+  fillJournal();
+  mountTab();
+  EXPECT_NE(host->text("Project Manager"), nullptr);
+  EXPECT_NE(host->symbol("list.bullet.clipboard"), nullptr);
+  EXPECT_THAT(menuTitles(), ElementsAre("Choose Project", "Garden", "Homework"));
+  host->tap("Archives");
+  settle();
+  EXPECT_THAT(menuTitles(), ElementsAre("Choose Project", "Garden", "Homework", "Shed"));
+  EXPECT_NE(host->text("Hide Archives"), nullptr);
+}
+
+TEST_F(ProjectsTab, OnAPhoneTheArchivesButtonIsItsSymbol) {
+  fillJournal();
+  mountTab(ui::Idiom::phone, {400, 900});
+  EXPECT_EQ(host->text("Archives"), nullptr);
+  ASSERT_NE(host->symbol("archivebox"), nullptr);
+  host->tap(host->symbol("archivebox"));
+  settle();
+  EXPECT_EQ(host->text("Hide Archives"), nullptr);
+  EXPECT_TRUE(tab().isShowArchives.get());
+}
+
+TEST_F(ProjectsTab, ARefreshTakesTheStoresEntriesEarliestFirstAndSelectsEveryCalendar) {
+  mountTab();
+  EXPECT_THAT(menuTitles(), ElementsAre("Choose Project"));
+  fillJournal();
+  host->tap(host->symbol("arrow.clockwise"));
+  settle();
+  EXPECT_THAT(menuTitles(), ElementsAre("Choose Project", "Garden", "Homework"));
+  const Entries& entries = tab().entries.get();
+  ASSERT_EQ(entries.size(), 6u);
+  EXPECT_TRUE(std::ranges::is_sorted(entries, [](const DiaryEntry& a, const DiaryEntry& b) { return a.date < b.date; }));
+  EXPECT_FALSE(main->selectedCalendars.get().empty());
+  EXPECT_FALSE(tab().isRefreshing.get());
+}
+
+TEST_F(ProjectsTab, LeavingTheTabBetweenTheRefreshsStepsChangesNothing) {
+  fillJournal();
+  mountTab();
+  ASSERT_EQ(tab().entries.get().size(), 6u);
+  main->selectedCalendars.set({});
+  saved("Later" + projectBlock("Attic", "Home"));
+  // The chain is scheduled; the tab is left before it runs.
+  tab().refreshProjects();
+  main->selectedTab.set(0);
+  settle();
+  EXPECT_FALSE(tab().isActive.get());
+  EXPECT_EQ(tab().entries.get().size(), 6u);
+  EXPECT_TRUE(main->selectedCalendars.get().empty());
+  // Choosing the tab again refreshes it.
+  main->selectedTab.set(2);
+  settle();
+  EXPECT_EQ(tab().entries.get().size(), 7u);
+  EXPECT_THAT(menuTitles(), ElementsAre("Choose Project", "Attic", "Garden", "Homework"));
+}
+
+TEST_F(ProjectsTab, TheRowShowsTheProjectCardAndTheSubprojectColumn) {
+  fillJournal();
+  mountTab();
+  choose("Garden");
+  ASSERT_NE(host->view<DetailEntryProject>(), nullptr);
+  EXPECT_EQ(host->view<DetailEntryProject>()->entry.get().id, garden.id);
+  EXPECT_NE(host->text("Sub-Projects"), nullptr);
+  EXPECT_NE(host->text("Add Sub-Project"), nullptr);
+  const auto cards = subprojectCards();
+  ASSERT_EQ(cards.size(), 2u);
+  EXPECT_EQ(cards[0]->entry.get().id, seeds.id); // newest first
+  EXPECT_EQ(cards[1]->entry.get().id, beds.id);
+}
+
+TEST_F(ProjectsTab, AnOpenedSubprojectMovesToTheStripWhichTheToggleHides) {
+  fillJournal();
+  mountTab();
+  choose("Garden");
+  host->tap("Beds");
+  settle();
+  EXPECT_TRUE(tab().subProjectOpenStates.get().at(beds.id));
+  ASSERT_NE(host->symbol("lock.open"), nullptr);
+  const ui::Node* column = host->text("Sub-Projects");
+  const ui::Node* open = host->symbol("lock.open");
+  EXPECT_GT(open->frame().left(), column->frame().right()); // in the strip, right of the column
+  // The strip toggle hides the opened card, and shows it again.
+  ASSERT_NE(host->symbol("sidebar.right"), nullptr);
+  host->tap(host->symbol("sidebar.right"));
+  settle();
+  EXPECT_EQ(host->symbol("lock.open"), nullptr);
+  EXPECT_EQ(host->text("Beds"), nullptr);
+  host->tap(host->symbol("sidebar.right"));
+  settle();
+  EXPECT_NE(host->symbol("lock.open"), nullptr);
+  // Leaving the tab closes every card.
+  main->selectedTab.set(0);
+  settle();
+  EXPECT_TRUE(tab().subProjectOpenStates.get().empty());
+}
+
+TEST_F(ProjectsTab, WithEveryEntryOpenNoColumnShows) {
+  const DiaryEntry only = saved(subprojectBlock("Garden", "Home", "Beds", "Gardening"));
+  mountTab();
+  choose("Garden");
+  host->tap("Beds");
+  settle();
+  EXPECT_EQ(host->text("Sub-Projects"), nullptr);
+  EXPECT_EQ(host->text("Add Sub-Project"), nullptr);
+  EXPECT_NE(host->symbol("lock.open"), nullptr);
+  EXPECT_TRUE(tab().subProjectOpenStates.get().at(only.id));
+}
+
+TEST_F(ProjectsTab, ArchivesShowTheArchivedEntriesWithoutAddSubProject) {
+  fillJournal();
+  const DiaryEntry oldBeds = saved(subprojectBlock("Garden", "Home", "Old beds", "Gardening") + marker, "Old", 7);
+  mountTab();
+  host->tap("Archives");
+  settle();
+  choose("Garden");
+  EXPECT_EQ(host->view<DetailEntryProject>(), nullptr); // Garden's own entry is not archived
+  const auto cards = subprojectCards();
+  ASSERT_EQ(cards.size(), 1u);
+  EXPECT_EQ(cards[0]->entry.get().id, oldBeds.id);
+  EXPECT_EQ(host->text("Add Sub-Project"), nullptr);
+  choose("Shed");
+  ASSERT_NE(host->view<DetailEntryProject>(), nullptr);
+  EXPECT_EQ(host->view<DetailEntryProject>()->entry.get().id, shed.id);
+  EXPECT_NE(host->text("Restore"), nullptr);
+  choose("Choose Project");
+  EXPECT_EQ(host->view<DetailEntryProject>(), nullptr);
+}
+
+TEST_F(ProjectsTab, ASaveReplacesItsEntryOrJoinsTheListAndOpensIt) {
+  fillJournal();
+  mountTab();
+  const size_t before = tab().entries.get().size();
+  DiaryEntry changed = tab().entries.get().front();
+  changed.text = "Changed";
+  tab().SaveorUpdate(changed);
+  settle();
+  EXPECT_EQ(tab().entries.get().size(), before);
+  EXPECT_EQ(tab().entries.get().front().text, "Changed");
+  EXPECT_EQ(main->selectedEntry.get()->id, changed.id);
+
+  std::optional<DiaryEntry> completed;
+  tab().SaveorUpdate(DiaryEntry{.id = "fresh", .date = clock.now(), .text = "New one", .eventName = "New"},
+                     [&](const DiaryEntry& saved) { completed = saved; });
+  settle();
+  ASSERT_TRUE(completed);
+  EXPECT_NE(completed->id, "fresh");
+  EXPECT_EQ(tab().entries.get().size(), before + 1);
+  EXPECT_EQ(tab().entries.get().back().id, completed->id);
+  EXPECT_EQ(main->selectedEntry.get()->id, completed->id);
+  EXPECT_EQ(inCalendarFile(completed->id), "New one");
+}
+
+} // namespace
