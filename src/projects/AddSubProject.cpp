@@ -93,7 +93,7 @@ Element ProjectsView::ProjectPick(const QString& project, const DiaryEntry& sele
 }
 
 // Writes the new sub-project's entry; the popover closes once it is saved,
-// and the new card opens.
+// and the new card opens. A refused save keeps the popover open.
 void ProjectsView::subprojectFormCompleted(const QString& project, const DiaryEntry& selected) const {
   const Binding<bool> popover = flagBinding(showProjectPickPopoverForProject, project);
   const std::optional<QString> subproject = selectedSubproject.get();
@@ -109,10 +109,17 @@ void ProjectsView::subprojectFormCompleted(const QString& project, const DiaryEn
   entry.text += subprojectEntryBlock(project, projectTag.get(), *subproject, subprojectTag.get());
   logLine("Final text after append: ", Private(entry.text));
   const ProjectsView self = *this;
-  SaveorUpdate(entry, [self, popover](const DiaryEntry& saved) {
-    popover.set(false);
-    MainQueue::async([self, id = saved.id] { flagBinding(self.subProjectOpenStates, id).set(true); });
-  });
+  SaveorUpdate(
+      entry,
+      [self, popover](const DiaryEntry& saved) {
+        popover.set(false);
+        MainQueue::async([self, id = saved.id] { flagBinding(self.subProjectOpenStates, id).set(true); });
+      },
+      // The form shows again with what was typed, beside the alert.
+      [self, typed = *subproject] {
+        self.subprojectTitle.set(typed);
+        self.selectedSubproject.set(std::nullopt);
+      });
 }
 
 DiaryEntry ProjectsView::createNewEntry(const DiaryEntry& selected, const QString& subproject) const {

@@ -89,10 +89,13 @@ void ProjectsView::refreshProjects() const {
   const ProjectsView self = *this;
   MainQueue::async([self] {
     if (!self.isActive.get()) return;
+    // The access check publishes on the main queue: the calendars are asked
+    // for once it has, so a first start does not find access missing.
     AuthorizationManager::shared()->checkAndRequestAccess();
-    self.fetchAllCalendarsAndSelectThem();
     MainQueue::async([self] {
-      if (self.isActive.get()) self.isRefreshing.set(false);
+      if (!self.isActive.get()) return;
+      self.fetchAllCalendarsAndSelectThem();
+      self.isRefreshing.set(false);
     });
   });
 }

@@ -2,10 +2,18 @@
 // the saves, the project row with its column and strip, and archives.
 #include "ProjectsFixture.h"
 
+#include "store/SettingsManager.h"
+
+#include "ReadOnlyFolder.h"
+#include "SecondProcess.h"
+
 #include "projects/DetailEntryProject.h"
 #include "projects/DetailEntrySubProject.h"
 
 #include <gmock/gmock.h>
+
+#include <QLineEdit>
+#include <cstdio>
 
 using testing::ElementsAre;
 
@@ -195,5 +203,122 @@ TEST_F(ProjectsTab, ASaveReplacesItsEntryOrJoinsTheListAndOpensIt) {
   EXPECT_EQ(main->selectedEntry.get()->id, completed->id);
   EXPECT_EQ(inCalendarFile(completed->id), "New one");
 }
+
+// Adding a sub-project through the popover's form.
+class AddingASubproject : public ProjectsTab {
+protected:
+  void openForm() {
+    fillJournal();
+    mountTab();
+    choose("Garden");
+    ASSERT_TRUE(host->tap("Add Sub-Project"));
+    settle();
+    ASSERT_EQ(host->presentations().size(), 1u);
+  }
+  void fillForm(const QString& title, const QString& category) {
+    host->setHostedValue(host->role("textField", "Type Sub-Project Name..."),
+                         [title](QWidget* widget) { static_cast<QLineEdit*>(widget)->setText(title); });
+    settle();
+    ASSERT_TRUE(host->tap(category));
+    settle();
+  }
+  void done() {
+    ASSERT_TRUE(host->tap("Done"));
+    settle();
+  }
+};
+
+const QString pathsText = "\n\nOrvel Reference Project\nOrvelProject: Garden\nOrvelProjectTag: Home\n"
+                          "OrvelSubproject: Paths\nOrvelSubprojectTag: Gardening";
+
+TEST_F(AddingASubproject, TheNewEntryHoldsTheBlockAndItsCardOpens) {
+  openForm();
+  // Without a selected entry the form works from the project's first entry.
+  ASSERT_TRUE(main->selectedEntry.get());
+  EXPECT_EQ(main->selectedEntry.get()->id, garden.id);
+  fillForm("Paths", "Gardening");
+  done();
+  EXPECT_TRUE(host->presentations().empty());
+  ASSERT_TRUE(main->selectedEntry.get());
+  const DiaryEntry added = *main->selectedEntry.get();
+  EXPECT_NE(added.id, garden.id);
+  EXPECT_EQ(inCalendarFile(added.id), pathsText);
+  EXPECT_EQ(inCalendarFile(added.id, "SUMMARY"), "Name's Orvel");
+  EXPECT_TRUE(tab().subProjectOpenStates.get().at(added.id));
+  EXPECT_NE(host->symbol("lock.open"), nullptr);
+  EXPECT_NE(host->text("Paths"), nullptr);
+  // The tag lists hold what the selected entry reads.
+  EXPECT_THAT(tab().projectTags.get(), ElementsAre("Home"));
+  EXPECT_TRUE(tab().subprojectTags.get().isEmpty());
+
+  // A second start of the program lists the new sub-project in Garden's row
+  // (made at the clock's start, it is the oldest).
+  const testsupport::SecondProcessRun run = testsupport::runInSecondProcess("projects.row", {"Garden"});
+  EXPECT_EQ(run.exitCode, 0) << run.log.join('\n').toStdString();
+  EXPECT_THAT(run.output, ElementsAre("menu: Garden, Homework", "sub-projects: Seeds, Beds, Paths"))
+      << run.log.join('\n').toStdString();
+}
+
+TEST_F(AddingASubproject, ARefusedSaveKeepsThePopoverWithTheInputAndSaysWhy) {
+  openForm();
+  fillForm("Paths", "Gardening");
+  {
+    const ReadOnlyFolder readOnly(calendarFolder());
+    ASSERT_TRUE(readOnly.works());
+    done();
+    EXPECT_NE(host->textContaining("Error saving entry: "), nullptr);
+    host->tap("OK");
+    settle();
+  }
+  ASSERT_EQ(host->presentations().size(), 1u);
+  ASSERT_NE(host->role("textField", "Type Sub-Project Name..."), nullptr);
+  EXPECT_EQ(tab().subprojectTitle.get(), "Paths");
+  EXPECT_FALSE(tab().subProjectOpenStates.get().contains(main->selectedEntry.get()->id));
+  // Done again, the folder writable: saved once.
+  done();
+  EXPECT_TRUE(host->presentations().empty());
+  EXPECT_EQ(inCalendarFile(main->selectedEntry.get()->id), pathsText);
+  const auto paths = std::ranges::count_if(AuthorizationManager::shared()->entries.get(),
+                                           [](const DiaryEntry& e) { return e.text == pathsText; });
+  EXPECT_EQ(paths, 1);
+}
+
+TEST_F(AddingASubproject, TheEventNameIsTheStoredUsersName) {
+  UserSettings settings;
+  settings.username = "Ada";
+  SettingsManager::shared()->save(settings);
+  openForm();
+  fillForm("Paths", "Gardening");
+  done();
+  EXPECT_EQ(inCalendarFile(main->selectedEntry.get()->id, "SUMMARY"), "Ada's Orvel");
+}
+
+// What a second start shows of a project: the menu and the sub-projects of
+// the project named by the argument, in the row's order.
+const testsupport::SecondProcessStep rowStep("projects.row", [](const QStringList& arguments) {
+  foundation::ManualClock clock;
+  const auto values = std::make_shared<MainScreenValues>();
+  ui::TestHost host(ui::Element(ProjectsView{.isProjectSelected = ui::bind(values, &MainScreenValues::isProjectSelected),
+                                             .selectedTab = ui::bind(values, &MainScreenValues::selectedTab),
+                                             .screenNumber = ui::bind(values, &MainScreenValues::screenNumber),
+                                             .done = ui::bind(values, &MainScreenValues::done),
+                                             .selectedEntry = ui::bind(values, &MainScreenValues::selectedEntry),
+                                             .selectedCalendars = ui::bind(values, &MainScreenValues::selectedCalendars)}),
+                    ui::TestHost::Options{.size = {1400, 1000}});
+  for (int pass = 0; pass < 3; ++pass) {
+    host.settle();
+    foundation::Background::waitForIdle();
+  }
+  const ProjectsView* tab = host.view<ProjectsView>();
+  const auto shown = tab->entries.shared();
+  ProjectIndex index;
+  const QStringList menu = index.menu(shown, false);
+  const ProjectRowEntries row =
+      projectRowEntries(*shown, index.read(shown), arguments.value(0), ArchiveState::active, {});
+  QStringList subprojects;
+  for (size_t at : row.closed.subprojectEntries) subprojects << index.read(shown)[at].subproject;
+  std::fputs(qPrintable("menu: " + menu.join(", ") + "\nsub-projects: " + subprojects.join(", ") + '\n'), stdout);
+  return 0;
+});
 
 } // namespace
