@@ -18,14 +18,14 @@ struct Looks;
 
 struct DetailEntryProject {
   // --- given by the Projects tab ---------------------------------------------
-  ui::Binding<int> selectedTab;
-  ui::Binding<std::optional<DiaryEntry>> selectedEntry;
-  ui::Binding<DiaryEntry> entry;
-  ui::Binding<bool> isProjectListOn;
-  ui::Binding<bool> showBottomRow;
-  ui::Binding<bool> showBottomRowSum;
-  ui::Binding<bool> isShowArchives;
-  QString project;
+  ui::Binding<int> selectedTab{};
+  ui::Binding<std::optional<DiaryEntry>> selectedEntry{};
+  ui::Binding<DiaryEntry> entry{};
+  ui::Binding<bool> isProjectListOn{};
+  ui::Binding<bool> showBottomRow{};
+  ui::Binding<bool> showBottomRowSum{};
+  ui::Binding<bool> isShowArchives{};
+  QString project{};
   std::shared_ptr<AuthorizationManager> authManager = AuthorizationManager::shared();
   // Run after a successful archive or restore.
   std::function<void()> onReloadEntries = {};

@@ -18,15 +18,15 @@ struct Looks;
 
 struct DetailEntrySubProject {
   // --- given by the Projects tab ---------------------------------------------
-  ui::Binding<int> selectedTab;
-  ui::Binding<bool> isSubProjectOpen;
-  ui::Binding<std::optional<DiaryEntry>> selectedEntry;
-  ui::Binding<DiaryEntry> entry;
-  ui::Binding<bool> isProjectListOn;
-  ui::Binding<bool> showBottomRow;
-  ui::Binding<bool> showBottomRowSum;
-  ui::Binding<bool> isShowArchives;
-  QString project;
+  ui::Binding<int> selectedTab{};
+  ui::Binding<bool> isSubProjectOpen{};
+  ui::Binding<std::optional<DiaryEntry>> selectedEntry{};
+  ui::Binding<DiaryEntry> entry{};
+  ui::Binding<bool> isProjectListOn{};
+  ui::Binding<bool> showBottomRow{};
+  ui::Binding<bool> showBottomRowSum{};
+  ui::Binding<bool> isShowArchives{};
+  QString project{};
   std::shared_ptr<AuthorizationManager> authManager = AuthorizationManager::shared();
   // Run after a successful archive or restore.
   std::function<void()> onReloadEntries = {};

@@ -24,13 +24,13 @@
 
 struct ProjectsView {
   // --- given by the main screen, in the initialiser's order -----------------
-  ui::Binding<bool> isProjectSelected;
-  ui::Binding<int> selectedTab;
-  ui::Binding<int> screenNumber; // kept for the creator
-  ui::Binding<bool> done;        // kept for the creator
-  std::shared_ptr<PhotoCheckerViewModel> photoChecker; // kept for the creator
-  ui::Binding<std::optional<DiaryEntry>> selectedEntry;
-  ui::Binding<std::vector<eventkit::Calendar>> selectedCalendars;
+  ui::Binding<bool> isProjectSelected{};
+  ui::Binding<int> selectedTab{};
+  ui::Binding<int> screenNumber{}; // kept for the creator
+  ui::Binding<bool> done{};        // kept for the creator
+  std::shared_ptr<PhotoCheckerViewModel> photoChecker{}; // kept for the creator
+  ui::Binding<std::optional<DiaryEntry>> selectedEntry{};
+  ui::Binding<std::vector<eventkit::Calendar>> selectedCalendars{};
 
   // --- the tab's state ------------------------------------------------------
   ui::State<bool> isRefreshing{false};
