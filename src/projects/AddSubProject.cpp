@@ -2,6 +2,7 @@
 
 #include "projects/allProjectsShortProjectTab.h"
 
+#include "controls/Looks.h"
 #include "entrytext/ProjectBlock.h"
 #include "store/SettingsManager.h"
 #include "uikit/UIColor.h"
@@ -40,7 +41,7 @@ QString listDescription(const QStringList& items) {
 Element ProjectsView::addSubProjectButton(const QString& project) const {
   const ProjectsView self = *this;
   return Button([self, project] { MainQueue::async([self, project] { self.pickEntryForSubproject(project); }); },
-                Text("Add Sub-Project").foregroundColor(Color::blue).font(Font::body.design(FontDesign::rounded)))
+                Text("Add Sub-Project").foregroundColor(Color::blue).font(looks::rounded()))
       .buttonStyle(ButtonStyle::plain())
       .popover(
           flagBinding(showProjectPickPopoverForProject, project),

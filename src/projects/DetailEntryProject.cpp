@@ -5,7 +5,7 @@
 #include "topics/ProjectIconProvider.h"
 
 using namespace ui;
-using projectcard::rounded;
+using looks::rounded;
 
 const projectcard::Looks DetailEntryProject::looks{.narrowWidth = 420,
                                                    .wideWidth = 600,
@@ -28,7 +28,7 @@ Element DetailEntryProject::headerRow() const {
   const QString category = tags.projectTags.isEmpty() ? QString() : tags.projectTags.last();
   const QString symbol = ProjectIconProvider::shared().projectIcons.value(category);
   const Font titleFont = Font::title2.weight(FontWeight::semibold);
-  Element title = HStack({HStack({If(!symbol.isEmpty(), SymbolImage(symbol).foregroundColor(Color::blue).font(titleFont)),
+  Element title = HStack({HStack({If(!symbol.isEmpty(), looks::blueSymbol(symbol, titleFont)),
                                   Text(project).font(rounded(titleFont))})
                               .padding(Edge::top, 10)
                               .padding(horizontalEdges)})

@@ -5,7 +5,7 @@
 #include "topics/ProjectIconProvider.h"
 
 using namespace ui;
-using projectcard::rounded;
+using looks::rounded;
 
 const projectcard::Looks DetailEntrySubProject::looks{
     .narrowWidth = 360,
@@ -32,10 +32,10 @@ Element DetailEntrySubProject::titleButton(bool open) const {
   const QString subcategory = tags.subprojectTags.isEmpty() ? QString() : tags.subprojectTags.last();
   const QString symbol = ProjectIconProvider::shared().subprojectIcons.value(category).value(subcategory);
   const Font font = open ? Font::headline : Font::subheadline.weight(FontWeight::semibold);
-  Element icon = If(!symbol.isEmpty(), SymbolImage(symbol).foregroundColor(Color::blue).font(font));
+  Element icon = If(!symbol.isEmpty(), looks::blueSymbol(symbol, font));
   Element name = open ? Text(tags.subprojectTitle).font(Font::headline)
                       : Text(tags.subprojectTitle).font(rounded(font));
-  Element lock = open ? SymbolImage("lock.open").foregroundColor(Color::blue)
+  Element lock = open ? looks::blueSymbol("lock.open")
                       : SymbolImage("lock").foregroundColor(Color::gray);
   Element label = open ? HStack({Spacer(), icon, name, Spacer(), lock}) : HStack({icon, name, Spacer(), lock});
   const Binding<bool> flag = isSubProjectOpen;

@@ -10,6 +10,7 @@
 // entry with only its text changed; a failure, or an entry the store no
 // longer lists, shows an alert and keeps what was typed.
 
+#include "controls/Looks.h"
 #include "entrytext/ArchiveMarker.h"
 #include "entrytext/EntryText.h"
 #include "entrytext/ProjectBlock.h"
@@ -40,7 +41,6 @@ struct Looks {
 };
 
 inline bool onPhone() { return ui::environment().idiom == ui::Idiom::phone; }
-inline ui::Font rounded(ui::Font font) { return font.design(ui::FontDesign::rounded); }
 
 // --- text ---------------------------------------------------------------------
 
@@ -197,10 +197,8 @@ inline ui::Element cardPanel(ui::Element content, const QColor& color) {
 
 inline ui::Element headerButton(ui::Element label, std::function<void()> action) {
   using namespace ui;
-  return HStack({Button(std::move(action), label).buttonStyle(ButtonStyle::plain())})
-      .padding(5)
-      .background(Color::white.opacity(0.3))
-      .cornerRadius(15)
+  return looks::pill(HStack({Button(std::move(action), label).buttonStyle(ButtonStyle::plain())}),
+                     Color::white.opacity(0.3))
       .contentShape();
 }
 
@@ -216,9 +214,7 @@ template <class Card> std::vector<ui::Element> sizeButtons(const Card& card) {
   Element width = headerButton(Text(card.isWide.get() ? "> <" : "< >").foregroundColor(Color::blue),
                                [self] { setWide(self, !self.isWide.get()); });
   Element magnifier = headerButton(
-      SymbolImage(card.isMagnified.get() ? "minus.magnifyingglass" : "plus.magnifyingglass")
-          .foregroundColor(Color::blue)
-          .font(Font::subheadline),
+      looks::blueSymbol(card.isMagnified.get() ? "minus.magnifyingglass" : "plus.magnifyingglass", Font::subheadline),
       [self] {
         const bool magnified = !self.isMagnified.get();
         self.isMagnified.set(magnified);
@@ -248,8 +244,7 @@ template <class Card> ui::Element textColumn(const Card& card) {
 template <class Card> ui::Element taskColumn(const Card& card) {
   using namespace ui;
   const Card self = card;
-  const Element checklist =
-      SymbolImage("checklist").foregroundColor(Color::blue).font(Font::subheadline.weight(FontWeight::semibold));
+  const Element checklist = looks::blueSymbol("checklist", Font::subheadline.weight(FontWeight::semibold));
   const bool open = card.isRemindersOn.get();
   Element content;
   if (!open) {
@@ -313,10 +308,7 @@ template <class Card> ui::Element buttonRow(const Card& card) {
   using namespace ui;
   const Card self = card;
   const bool archives = card.isShowArchives.get();
-  const auto label = [](Element content) {
-    return HStack({content}).padding(5);
-  };
-  Element archiveButton =
+  Element archiveButton = looks::pill(
       HStack({Button(
                   [self, archives] {
                     if (!archives) {
@@ -326,27 +318,25 @@ template <class Card> ui::Element buttonRow(const Card& card) {
                     unarchive(self);
                     if (Card::looks.logsRestorePressed) foundation::logLine("unarchive button pressed");
                   },
-                  label(HStack({SymbolImage(archives ? "archivebox" : "archivebox.fill").foregroundColor(Color::blue),
-                                Text(archives ? "Restore" : "Archive")
-                                    .foregroundColor(Color::blue)
-                                    .font(rounded(Font::subheadline))})))
-                  .buttonStyle(ButtonStyle::plain())})
-          .background(Color::white)
-          .cornerRadius(15);
-  Element saveButton =
+                  HStack({looks::blueSymbol(archives ? "archivebox" : "archivebox.fill"),
+                          Text(archives ? "Restore" : "Archive")
+                              .foregroundColor(Color::blue)
+                              .font(looks::rounded(Font::subheadline))}))
+                  .buttonStyle(ButtonStyle::plain())}),
+      Color::white);
+  // Blue at 0.2 while a save, archive or restore is under way.
+  Element saveButton = looks::pillOverWhite(
       HStack({Button([self] { SaveorUpdate(self); },
-                     label(Text("Save").foregroundColor(Color::blue).font(rounded(Font::subheadline))))
-                  .buttonStyle(ButtonStyle::plain())})
-          .background(card.isLoadingSave.get() ? Color::blue.opacity(0.2) : Color::clear)
-          .background(Color::white)
-          .cornerRadius(15);
+                     Text("Save").foregroundColor(Color::blue).font(looks::rounded(Font::subheadline)))
+                  .buttonStyle(ButtonStyle::plain())}),
+      card.isLoadingSave.get() ? Color::blue.opacity(0.2) : Color::clear);
   return HStack({archiveButton, saveButton});
 }
 
 // "Created:" or "Modified:" and the date in `pattern`, footnote, grey.
 inline ui::Element dateLine(const QString& label, foundation::Date date, const QString& pattern) {
   using namespace ui;
-  const Font font = rounded(Font::footnote);
+  const Font font = looks::rounded(Font::footnote);
   return HStack({Text(label).font(font).foregroundColor(Color::gray).padding(Edge::trailing, -5),
                  Text(foundation::cachedDateFormatter(pattern).string(date)).font(font).foregroundColor(Color::gray)});
 }

@@ -3,6 +3,8 @@
 #include "projects/DetailEntryProject.h"
 #include "projects/DetailEntrySubProject.h"
 
+#include "controls/Looks.h"
+
 using namespace ui;
 
 namespace {
@@ -66,19 +68,13 @@ Element ProjectsView::subprojectColumn(const std::vector<size_t>& cards, const Q
   const Entries& shown = entries.get();
   const bool archived = isShowArchives.get();
   const ProjectsView self = *this;
-  const Element header = HStack({SymbolImage("clipboard").font(Font::subheadline).foregroundColor(Color::blue),
-                                 Text("Sub-Projects")
-                                     .font(Font::subheadline.weight(FontWeight::semibold).design(FontDesign::rounded))});
+  const Element header = HStack({looks::blueSymbol("clipboard", Font::subheadline),
+                                 Text("Sub-Projects").font(looks::rounded(Font::subheadline.weight(FontWeight::semibold)))});
   std::vector<Element> list;
   for (size_t at : cards)
     list.push_back(subprojectCard(shown[at], project).id(shown[at].id).padding(Edge::bottom, -10).padding(Edge::trailing, 10));
   if (!archived)
-    list.push_back(HStack({HStack({addSubProjectButton(project)})})
-                       .padding(5)
-                       .background(Color::systemGroupedBackground)
-                       .background(Color::white)
-                       .cornerRadius(15)
-                       .padding());
+    list.push_back(looks::groupedPill(HStack({HStack({addSubProjectButton(project)})})).padding());
   Element scroller = ScrollView(VStack(std::move(list)));
   Element cardColumn = archived ? VStack({scroller}).frame(FlexibleFrame{.maxHeight = 240}).frame(FixedFrame{.width = 180})
                                 : VStack({scroller, Spacer()}).frame(FixedFrame{.width = 180}).frame(FlexibleFrame{.maxHeight = 400});
@@ -92,7 +88,7 @@ Element ProjectsView::subprojectColumn(const std::vector<size_t>& cards, const Q
                                        states[project] = !shownNow;
                                        self.showSubProjectsState.set(std::move(states));
                                      },
-                                     SymbolImage("sidebar.right").foregroundColor(Color::blue))
+                                     looks::blueSymbol("sidebar.right"))
                                      .buttonStyle(ButtonStyle::plain())});
   Element column = grouped(VStack({header, cardColumn, toggle, Spacer()}).padding(10))
                        .cornerRadius(15)

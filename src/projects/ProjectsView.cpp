@@ -1,6 +1,7 @@
 #include "projects/ProjectsView.h"
 
 #include "appstate/EntrySwitch.h"
+#include "controls/Looks.h"
 
 #include "foundation/Log.h"
 #include "foundation/MainQueue.h"
@@ -14,8 +15,6 @@ namespace MainQueue = foundation::MainQueue;
 namespace {
 
 constexpr int projectsTab = 2;
-
-Font rounded(Font font) { return font.design(FontDesign::rounded); }
 
 } // namespace
 
@@ -44,8 +43,8 @@ void ProjectsView::tabChosen(bool shown) const {
 }
 
 Element ProjectsView::titleRow() const {
-  const Font font = rounded(Font::title3.weight(FontWeight::semibold));
-  return HStack({SymbolImage("list.bullet.clipboard").foregroundColor(Color::blue).font(font),
+  const Font font = looks::rounded(Font::title3.weight(FontWeight::semibold));
+  return HStack({looks::blueSymbol("list.bullet.clipboard", font),
                  Text("Project Manager").font(font)})
       .padding(Edge::top, 5);
 }
@@ -59,24 +58,21 @@ Element ProjectsView::projectMenu() const {
 Element ProjectsView::controlBar() const {
   const ProjectsView self = *this;
   const bool archives = isShowArchives.get();
-  const Element symbol = SymbolImage("archivebox").foregroundColor(Color::blue).font(Font::subheadline);
+  const Element symbol = looks::blueSymbol("archivebox", Font::subheadline);
   const Element label =
       idiom.get() == Idiom::phone
           ? symbol
           : HStack({symbol, Text(archives ? "Hide Archives" : "Archives")
                                 .foregroundColor(Color::black)
-                                .font(rounded(Font::subheadline))});
-  const Element archivesButton = Button([self] { self.isShowArchives.set(!self.isShowArchives.get()); }, label)
-                                     .buttonStyle(ButtonStyle::plain())
-                                     .padding(5)
-                                     .background(archives ? Color::blue.opacity(0.2) : Color::systemGroupedBackground)
-                                     .cornerRadius(15);
+                                .font(looks::rounded(Font::subheadline))});
+  const Element archivesButton =
+      looks::pill(Button([self] { self.isShowArchives.set(!self.isShowArchives.get()); }, label)
+                      .buttonStyle(ButtonStyle::plain()),
+                  archives ? Color::blue.opacity(0.2) : Color::systemGroupedBackground);
   const Element refreshButton =
-      Button([self] { self.refreshProjects(); }, SymbolImage("arrow.clockwise").foregroundColor(Color::blue))
-          .buttonStyle(ButtonStyle::plain())
-          .padding(5)
-          .background(Color::systemGroupedBackground)
-          .cornerRadius(15);
+      looks::pill(Button([self] { self.refreshProjects(); }, looks::blueSymbol("arrow.clockwise"))
+                      .buttonStyle(ButtonStyle::plain()),
+                  Color::systemGroupedBackground);
   return HStack({projectMenu(), Spacer(), HStack({archivesButton, refreshButton}), Spacer()})
       .padding(10)
       .background(Color::white)
