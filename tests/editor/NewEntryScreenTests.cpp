@@ -278,6 +278,9 @@ TEST_F(NewEntryScreenTest, ANotificationLeavesTheOtherSubScreenOpenAndFindsNoScr
 
 // Sheets at 0.25 on the Mac, popovers at 0.6 on a tablet or phone; a detent
 // the user moved to is reset when a sub-screen opens again.
+// On the Mac a sub-screen is a sheet as high as its content within the
+// window; elsewhere a popover that opens at its fraction and moves between
+// its detents.
 TEST_F(NewEntryScreenTest, SubScreensAreSheetsOnTheMacAndPopoversElsewhereOpeningAtTheirFraction) {
   const struct {
     Idiom idiom;
@@ -296,13 +299,21 @@ TEST_F(NewEntryScreenTest, SubScreensAreSheetsOnTheMacAndPopoversElsewhereOpenin
       Surface* surface = subScreen(title);
       ASSERT_NE(surface, nullptr);
       EXPECT_EQ(surface->kind(), c.kind);
-      EXPECT_EQ(surface->detents(), (std::vector<PresentationDetent>{c.fraction, PresentationDetent::medium}));
-      EXPECT_EQ(surface->detent(), PresentationDetent::fraction(c.fraction));
-      EXPECT_DOUBLE_EQ(surface->frame().height(), c.fraction * 900);
-
-      host->tap(host->identity("dragIndicator"));
-      EXPECT_EQ(screen().selectedDetent.get(), PresentationDetent::medium);
-      EXPECT_DOUBLE_EQ(surface->frame().height(), 450);
+      EXPECT_EQ(screen().selectedDetent.get(), PresentationDetent::fraction(c.fraction));
+      if (c.idiom == Idiom::mac) {
+        EXPECT_TRUE(surface->detents().empty());
+        EXPECT_EQ(host->identity("dragIndicator"), nullptr);
+        EXPECT_GT(surface->frame().height(), 0.25 * 900) << "not cut to a quarter of the window";
+        EXPECT_LE(surface->frame().bottom(), 900 - 20);
+        EXPECT_TRUE(host->isHitTestable(host->text("Close")));
+      } else {
+        EXPECT_EQ(surface->detents(), (std::vector<PresentationDetent>{c.fraction, PresentationDetent::medium}));
+        EXPECT_EQ(surface->detent(), PresentationDetent::fraction(c.fraction));
+        EXPECT_DOUBLE_EQ(surface->frame().height(), c.fraction * 900);
+        host->tap(host->identity("dragIndicator"));
+        EXPECT_EQ(screen().selectedDetent.get(), PresentationDetent::medium);
+        EXPECT_DOUBLE_EQ(surface->frame().height(), 450);
+      }
 
       host->tap("Close");
       EXPECT_TRUE(host->presentations().empty());
@@ -310,7 +321,7 @@ TEST_F(NewEntryScreenTest, SubScreensAreSheetsOnTheMacAndPopoversElsewhereOpenin
       surface = subScreen(title);
       ASSERT_NE(surface, nullptr);
       EXPECT_EQ(screen().selectedDetent.get(), PresentationDetent::fraction(c.fraction));
-      EXPECT_DOUBLE_EQ(surface->frame().height(), c.fraction * 900);
+      if (c.idiom != Idiom::mac) EXPECT_DOUBLE_EQ(surface->frame().height(), c.fraction * 900);
       host.reset();
     }
   }

@@ -1064,6 +1064,11 @@ std::vector<Node*> paintOrder(const Node& node) {
 
 bool isScrollView(const Node& node) { return dynamic_cast<const ScrollViewPrimitive*>(&node.primitive()); }
 
+std::optional<Axis> scrollAxis(const Node& node) {
+  if (auto* scrollView = dynamic_cast<const ScrollViewPrimitive*>(&node.primitive())) return scrollView->axis();
+  return std::nullopt;
+}
+
 void scrollBy(Node& scrollView, QPointF delta) {
   auto& scroll = scrollView.local<ScrollOffset>();
   scroll.offset += delta;

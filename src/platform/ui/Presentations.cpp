@@ -120,7 +120,7 @@ private:
   // The drag indicator: shown when asked for or when there are detents to
   // move between; a tap moves the presenter's surface to its next detent.
   Element withDragIndicator(Element content, Node& presenter) const {
-    const auto& detents = spec_.kind == Surface::Kind::popover ? spec_.popover.detents : spec_.sheet.detents;
+    const auto& detents = Surface::detents(spec_.kind, spec_.sheet, spec_.popover, presenter.environment().idiom);
     const bool shown = detents.size() > 1 || (spec_.kind == Surface::Kind::sheet && spec_.sheet.dragIndicator);
     Element indicator = Capsule().fill(Color::gray.opacity(0.5)).frame(FixedFrame{36, 5});
     if (detents.size() > 1) {

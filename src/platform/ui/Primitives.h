@@ -120,6 +120,8 @@ bool isShown(const Node& node);
 
 void scrollBy(Node& scrollView, QPointF delta);
 bool isScrollView(const Node& node);
+// The axis a scroll view scrolls along; none for other nodes.
+std::optional<Axis> scrollAxis(const Node& node);
 // Scrolls every enclosing scroll view so that `target` shows at `anchor`.
 void scrollIntoView(Node& target, UnitPoint anchor);
 

@@ -25,8 +25,15 @@ PresentationDetent nextDetent(const std::vector<PresentationDetent>& detents, co
   return *at;
 }
 
+const std::vector<PresentationDetent>& Surface::detents(Kind kind, const SheetOptions& sheet,
+                                                       const PopoverOptions& popover, Idiom idiom) {
+  static const std::vector<PresentationDetent> none;
+  if (kind == Kind::popover) return popover.detents;
+  return idiom == Idiom::mac ? none : sheet.detents;
+}
+
 const std::vector<PresentationDetent>& Surface::detents() const {
-  return kind_ == Kind::popover ? popover_.detents : sheet_.detents;
+  return detents(kind_, sheet_, popover_, environment_.idiom);
 }
 
 std::optional<PresentationDetent> Surface::detent() const {
@@ -372,9 +379,14 @@ void Runtime::layoutSurface(Surface& surface) {
     frame = QRectF(0, 0, w, h);
     break;
   case Surface::Kind::sheet: {
-    double width = std::min(w, 600.0);
+    const double width = std::min(w, 600.0);
     const std::optional<PresentationDetent> detent = surface.detent();
-    double height = detent ? std::min(h, detent->heightFraction() * h) : std::max(0.0, h - 40);
+    const double room = std::max(0.0, h - 40);
+    double height = room;
+    if (detent)
+      height = std::min(h, detent->heightFraction() * h);
+    else if (surface.environment_.idiom == Idiom::mac)
+      height = std::min(room, root.sizeThatFits({width, std::nullopt}).height());
     frame = QRectF((w - width) / 2, detent ? h - height : 20, width, height);
     break;
   }
@@ -524,11 +536,13 @@ Node* hitTestNode(Node& node, QPointF point) {
   return nullptr;
 }
 
-Node* deepestScrollView(Node& node, QPointF point) {
-  if (!node.isInSight() || (!node.frame().contains(point) && detail::isScrollView(node))) return nullptr;
+// The innermost scroll view along `axis` under the point.
+Node* deepestScrollView(Node& node, QPointF point, Axis axis) {
+  const std::optional<Axis> scrolls = detail::scrollAxis(node);
+  if (!node.isInSight() || (scrolls && !node.frame().contains(point))) return nullptr;
   for (auto& child : node.children())
-    if (Node* found = deepestScrollView(*child, point)) return found;
-  return detail::isScrollView(node) && node.frame().contains(point) ? &node : nullptr;
+    if (Node* found = deepestScrollView(*child, point, axis)) return found;
+  return scrolls == axis ? &node : nullptr;
 }
 } // namespace
 
@@ -586,10 +600,16 @@ void Runtime::hover(QPointF point) {
   if (target) detail::setHovering(*target, true);
 }
 
+// Each direction of the wheel scrolls the innermost view that scrolls that
+// way, so a vertical wheel over a horizontal strip scrolls the page around it.
 void Runtime::scroll(QPointF point, double deltaY, double deltaX) {
-  if (Node* scrollView = deepestScrollView(topSurface().root(), point)) {
-    detail::scrollBy(*scrollView, {deltaX, deltaY});
-    setNeedsLayout();
+  const std::pair<Axis, QPointF> moves[] = {{Axis::vertical, {0, deltaY}}, {Axis::horizontal, {deltaX, 0}}};
+  for (const auto& [axis, delta] : moves) {
+    if (delta.isNull()) continue;
+    if (Node* scrollView = deepestScrollView(topSurface().root(), point, axis)) {
+      detail::scrollBy(*scrollView, delta);
+      setNeedsLayout();
+    }
   }
 }
 

@@ -313,6 +313,22 @@ TEST_F(LayoutTest, AScrollViewIsUnboundedAlongItsAxisClippedAndScrolls) {
   EXPECT_NEAR(host.text("row 29")->frame().bottom(), host.identity("scroll")->frame().bottom(), 20);
 }
 
+// Each direction of the wheel goes to the innermost view that scrolls that
+// way: over a horizontal strip, a vertical wheel scrolls the page around it.
+TEST_F(LayoutTest, AWheelScrollsTheInnermostScrollViewAlongItsDirection) {
+  const Element strip =
+      ScrollView(HStack({Element(Color::red).frame(FixedFrame{600, 40}).id("wide")}), Axis::horizontal).id("strip");
+  TestHost host(ScrollView(VStack(HorizontalAlignment::leading, 0,
+                                  {strip, Element(Color::blue).frame(FixedFrame{200, 1000})}))
+                    .id("page"),
+                {.size = {300, 200}});
+  const QRectF before = frameOf(host, "wide");
+  host.scroll(host.identity("strip"), 0, 50);
+  EXPECT_EQ(frameOf(host, "wide").topLeft(), before.topLeft() + QPointF(-50, 0)) << "the strip scrolled";
+  host.scroll(host.identity("strip"), 30);
+  EXPECT_EQ(frameOf(host, "wide").topLeft(), before.topLeft() + QPointF(-50, -30)) << "the page scrolled";
+}
+
 // A scroll view fills what the rigid views of its stack leave along its axis,
 // however short its content: an empty list between a header and a footer.
 TEST_F(LayoutTest, AScrollViewWithShortOrNoContentTakesAllTheRigidViewsLeave) {

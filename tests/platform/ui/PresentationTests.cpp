@@ -41,7 +41,7 @@ struct SheetScreen {
 TEST_F(PresentationTest, EveryWayOfClosingASheetWritesFalse) {
   auto log = std::make_shared<QStringList>();
   TestHost host(SheetScreen{.options = {.detents = {0.5}, .dragIndicator = true}, .log = log},
-                {.size = {800, 600}});
+                {.size = {800, 600}, .idiom = Idiom::pad});
   host.tap("Open");
   ASSERT_EQ(host.presentations().size(), 1u);
   Surface& sheet = *host.presentations().front();
@@ -150,7 +150,7 @@ TEST_F(PresentationTest, SheetsAndPopoversRestAtTheSelectedDetentAndTheDragIndic
   for (const auto& c : cases) {
     SCOPED_TRACE(c.kind == Surface::Kind::sheet ? "sheet" : "popover");
     TestHost host(DetentScreen{.kind = c.kind, .detents = {c.low, PresentationDetent::medium}, .selected = {c.low}},
-                  {.size = {800, 600}});
+                  {.size = {800, 600}, .idiom = Idiom::pad});
     ASSERT_EQ(host.presentations().size(), 1u);
     Surface& surface = *host.presentations().front();
     EXPECT_EQ(surface.kind(), c.kind);
@@ -180,6 +180,39 @@ TEST_F(PresentationTest, SheetsAndPopoversRestAtTheSelectedDetentAndTheDragIndic
   }
 }
 
+// On the Mac a sheet is as high as its content, within the window less 20
+// points above and below; its detents (and their indicator) are for pad and
+// phone, where it rests at the highest.
+TEST_F(PresentationTest, OnTheMacASheetTakesItsContentsHeightAndDetentsApplyOnPadAndPhone) {
+  struct Content {
+    double height;
+    Element body() const { return Element(Color::blue).frame(FixedFrame{300, height}); }
+  };
+  const struct {
+    Idiom idiom;
+    double contentHeight, sheetHeight, sheetTop;
+  } cases[] = {{Idiom::mac, 250, 250, 20},  {Idiom::mac, 1000, 560, 20},
+               {Idiom::pad, 250, 300, 300}, {Idiom::phone, 1000, 300, 300}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << int(c.idiom) << " " << c.contentHeight);
+    struct Screen {
+      double contentHeight;
+      State<bool> showing{true};
+      Element body() const {
+        return Text("Window").sheet(
+            showing.binding(), [height = contentHeight] { return Element(Content{height}); },
+            {.detents = {0.25, PresentationDetent::medium}});
+      }
+    };
+    TestHost host(Screen{c.contentHeight}, {.size = {800, 600}, .idiom = c.idiom});
+    ASSERT_EQ(host.presentations().size(), 1u);
+    const Surface& sheet = *host.presentations().front();
+    EXPECT_DOUBLE_EQ(sheet.frame().height(), c.sheetHeight);
+    EXPECT_DOUBLE_EQ(sheet.frame().top(), c.sheetTop);
+    EXPECT_EQ(host.identity("dragIndicator") != nullptr, c.idiom != Idiom::mac);
+  }
+}
+
 TEST_F(PresentationTest, AMediumDetentIsNotTheFractionOneHalf) {
   EXPECT_NE(PresentationDetent::medium, PresentationDetent::fraction(0.5));
   EXPECT_DOUBLE_EQ(PresentationDetent::medium.heightFraction(), 0.5);
@@ -191,7 +224,7 @@ TEST_F(PresentationTest, AMediumDetentIsNotTheFractionOneHalf) {
 TEST_F(PresentationTest, WithoutASelectionASheetRestsAtTheUsersChoiceElseTheHighestDetent) {
   auto log = std::make_shared<QStringList>();
   TestHost host(SheetScreen{.options = {.detents = {0.25, PresentationDetent::medium}}, .log = log},
-                {.size = {800, 600}});
+                {.size = {800, 600}, .idiom = Idiom::pad});
   host.tap("Open");
   Surface& sheet = *host.presentations().front();
   EXPECT_DOUBLE_EQ(sheet.frame().height(), 300);

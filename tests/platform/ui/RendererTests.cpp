@@ -415,7 +415,8 @@ struct EditorsWithHints {
                    hinted(bind(model, &HintedEditors::middle), "Middle hint")})
         .padding(40)
         .frame(FlexibleFrame{.maxWidth = infinity, .maxHeight = infinity, .alignment = Alignment::topLeading})
-        .sheet(bind(model, &HintedEditors::presented), [] { return Element(Color::yellow); });
+        .sheet(bind(model, &HintedEditors::presented),
+               [] { return Element(Color::yellow).frame(FixedFrame{.height = 560}); });
   }
 };
 

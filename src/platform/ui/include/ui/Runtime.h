@@ -41,8 +41,10 @@ public:
   }
   const SheetOptions& sheetOptions() const { return sheet_; }
   // The detents of a sheet or popover, and the one it rests at (none without
-  // detents).
+  // detents). A sheet on the Mac has none: it takes its content's height.
   const std::vector<PresentationDetent>& detents() const;
+  static const std::vector<PresentationDetent>& detents(Kind kind, const SheetOptions& sheet,
+                                                        const PopoverOptions& popover, Idiom idiom);
   std::optional<PresentationDetent> detent() const;
   // The node whose modifier presented this surface (null for the window).
   Node* presenter() const { return presenter_; }
