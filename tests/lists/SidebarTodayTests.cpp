@@ -3,6 +3,7 @@
 // the add popover and the calendar chooser, on the three idioms.
 #include "SidebarFixture.h"
 
+
 #include "appstate/EntrySwitch.h"
 
 #include "CalendarFiles.h"
@@ -12,6 +13,7 @@
 #include "appstate/NotificationNames.h"
 #include "foundation/Paths.h"
 
+#include <QFontMetricsF>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -121,6 +123,27 @@ TEST_F(SidebarTest, TheBackToTodayArrowGoesByCalendarDay) {
   ASSERT_TRUE(host->tap("Today"));
   EXPECT_EQ(*sidebar().displayedDate, berlin(2026, 3, 5, 10));
   EXPECT_EQ(host->text("Today"), nullptr);
+}
+
+// On a day that is not today the sidebar shows three buttons in a row too
+// narrow for a share each: every title keeps its word on one line.
+TEST_F(SidebarTest, TheButtonTitlesOfADayNotTodayKeepTheirWordsWhole) {
+  for (const Idiom idiom : {Idiom::mac, Idiom::pad}) {
+    for (const double width : {220.0, 250.0, 280.0}) {
+      SCOPED_TRACE(testing::Message() << int(idiom) << " " << width);
+      mount(idiom, {width, 900});
+      sidebar().displayedDate.set(berlin(2026, 3, 4, 12, 0));
+      host->settle();
+      for (const char* title : {"Date", "Today", "Add"}) {
+        const ui::Node* text = host->text(title);
+        ASSERT_NE(text, nullptr) << title;
+        const QFontMetricsF metrics(host->font(text));
+        EXPECT_DOUBLE_EQ(host->frame(text).width(), std::ceil(metrics.horizontalAdvance(title))) << title;
+        EXPECT_DOUBLE_EQ(host->frame(text).height(), std::ceil(metrics.height())) << title;
+      }
+      host.reset();
+    }
+  }
 }
 
 // --- loading and refreshing ------------------------------------------------------

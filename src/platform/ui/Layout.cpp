@@ -335,9 +335,13 @@ private:
     }
   }
 
-  // Offers the remaining space to the least flexible child first, evenly;
-  // spacers come last and share what the others leave (their minimum lengths
-  // are kept for them), so a text beside a spacer takes the room it needs.
+  // Children that stop at their ideal length (texts, symbols, fixed frames)
+  // are offered space first, then those that grow beyond it, then spacers
+  // (whose least lengths are kept for them); within each, the least flexible
+  // first, each an even share of what is left. No child is offered less than
+  // its least length (a text's widest word): a text beside a spacer takes the
+  // room it needs, and a stack too narrow for its words runs over its frame
+  // rather than break one.
   std::vector<QSizeF> distribute(const std::vector<Node*>& children, Proposal p) const {
     std::vector<QSizeF> sizes(children.size());
     auto main = p.along(axis_);
@@ -357,38 +361,43 @@ private:
       idealLength += along(sizes[i], axis_);
     }
     if (std::abs(idealLength - *main) < 0.5) return sizes;
-    std::vector<double> flexibility(children.size());
+    enum Group { stopsAtIdeal, grows, spacers };
+    std::vector<double> least(children.size()), flexibility(children.size());
+    std::vector<Group> group(children.size());
     for (size_t i = 0; i < children.size(); ++i) {
-      double smallest = along(children[i]->sizeThatFits(proposal(axis_, 0.0, cross)), axis_);
+      least[i] = along(children[i]->leastSize(proposal(axis_, 0.0, cross)), axis_);
       double largest = along(children[i]->sizeThatFits(proposal(axis_, infinity, cross)), axis_);
-      flexibility[i] = largest - smallest;
+      flexibility[i] = largest - least[i];
+      // Some views answer an unbounded offer with their ideal length yet take
+      // a bounded one whole (a spacer deep inside): the stack's own length
+      // tells those apart.
+      const double ideal = along(sizes[i], axis_);
+      const bool stops = largest <= ideal + 0.5 &&
+                         along(children[i]->sizeThatFits(proposal(axis_, *main, cross)), axis_) <= ideal + 0.5;
+      group[i] = isSpacer(*children[i]) ? spacers : stops ? stopsAtIdeal : grows;
     }
     std::vector<size_t> order(children.size());
     std::iota(order.begin(), order.end(), 0);
-    std::vector<bool> spacer(children.size());
-    for (size_t i = 0; i < children.size(); ++i) spacer[i] = isSpacer(*children[i]);
     std::stable_sort(order.begin(), order.end(), [&](size_t a, size_t b) {
-      if (spacer[a] != spacer[b]) return bool(spacer[b]);
+      if (group[a] != group[b]) return group[a] < group[b];
       return flexibility[a] < flexibility[b];
     });
     double remaining = *main - spacing_ * double(children.size() - 1);
-    double reserved = 0; // the spacers' minimum lengths
-    size_t spacers = 0;
+    // The spacers' least lengths are kept for them until their turn.
+    double reserved = 0;
     for (size_t i = 0; i < children.size(); ++i)
-      if (spacer[i]) {
-        reserved += along(children[i]->sizeThatFits(proposal(axis_, 0.0, cross)), axis_);
-        ++spacers;
+      if (group[i] == spacers) reserved += least[i];
+    for (size_t k = 0; k < order.size();) {
+      // One group: its members share evenly what is left.
+      size_t end = k;
+      while (end < order.size() && group[order[end]] == group[order[k]]) ++end;
+      if (group[order[k]] == spacers) reserved = 0;
+      for (size_t left = end - k; k < end; ++k, --left) {
+        const size_t i = order[k];
+        const double share = (remaining - reserved) / double(left);
+        sizes[i] = children[i]->sizeThatFits(proposal(axis_, std::max(least[i], share), cross));
+        remaining -= along(sizes[i], axis_);
       }
-    size_t left = children.size() - spacers;
-    for (size_t i : order) {
-      if (left == 0) { // the spacers' turn: they share what is left
-        reserved = 0;
-        left = spacers;
-      }
-      double share = std::max(0.0, (remaining - reserved) / double(left));
-      sizes[i] = children[i]->sizeThatFits(proposal(axis_, share, cross));
-      remaining -= along(sizes[i], axis_);
-      --left;
     }
     return sizes;
   }

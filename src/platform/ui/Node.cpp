@@ -1,5 +1,7 @@
 #include "ui/Node.h"
 
+#include <utility>
+
 #include "Primitives.h"
 #include "ui/Runtime.h"
 #include "ui/State.h"
@@ -109,11 +111,19 @@ void Node::invalidateLayout() {
 }
 
 QSizeF Node::sizeThatFits(Proposal proposal) {
+  const bool least = runtime_.measuresLeastSizes();
   for (auto& cached : sizes_)
-    if (cached.proposal == proposal) return cached.size;
+    if (cached.proposal == proposal && cached.least == least) return cached.size;
   QSizeF size = primitive().sizeThatFits(*this, proposal);
-  if (sizes_.size() >= 6) sizes_.erase(sizes_.begin());
-  sizes_.push_back({proposal, size});
+  if (sizes_.size() >= 8) sizes_.erase(sizes_.begin());
+  sizes_.push_back({proposal, least, size});
+  return size;
+}
+
+QSizeF Node::leastSize(Proposal proposal) {
+  const bool outermost = !std::exchange(runtime_.measuringLeastSizes_, true);
+  const QSizeF size = sizeThatFits(proposal);
+  if (outermost) runtime_.measuringLeastSizes_ = false;
   return size;
 }
 

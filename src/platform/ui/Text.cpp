@@ -6,6 +6,7 @@
 #include <QFontDatabase>
 #include <QFontMetricsF>
 #include <QHash>
+#include <QTextBoundaryFinder>
 #include <QTextLayout>
 
 #include <array>
@@ -195,6 +196,7 @@ public:
   struct Breaking {
     std::optional<double> width; // none: as wide as the text
     std::optional<int> limit;
+    bool wholeWords = false; // lines break between words only, however narrow
     bool operator==(const Breaking&) const = default;
   };
   struct Measure {
@@ -216,9 +218,6 @@ public:
       start = key.runEnds[i];
     }
     layout_.setFormats(formats);
-    QTextOption option;
-    option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
-    layout_.setTextOption(option);
   }
 
   const Measure& measure(Breaking breaking) {
@@ -244,6 +243,9 @@ private:
   const Lines& breakLines(Breaking breaking) {
     if (broken_ == breaking) return lines_;
     const double width = breaking.width.value_or(1e7);
+    QTextOption option = layout_.textOption();
+    option.setWrapMode(breaking.wholeWords ? QTextOption::WordWrap : QTextOption::WrapAtWordBoundaryOrAnywhere);
+    layout_.setTextOption(option);
     lines_ = {};
     layout_.beginLayout();
     double y = 0;
@@ -323,9 +325,12 @@ public:
 
   QSizeF sizeThatFits(Node& node, Proposal p) const override {
     std::optional<double> width = p.width && !std::isinf(*p.width) ? p.width : std::nullopt;
-    // Offered no width (a stack ranking its children by flexibility), text
-    // can shrink to nothing: answer that without laying it out.
-    if (width && *width <= 0) return {0, std::ceil(QFontMetricsF(baseFont(node, runs_.front())).height())};
+    // Offered no width, text shrinks to nothing, answered without laying it
+    // out; asked for its least size, it answers its widest word.
+    if (width && *width <= 0) {
+      const double least = node.runtime().measuresLeastSizes() ? widestWord(node) : 0;
+      return {least, std::ceil(QFontMetricsF(baseFont(node, runs_.front())).height())};
+    }
     if (auto fast = singleLine(node, width)) return *fast;
     const std::optional<int> limit = node.environment().lineLimit;
     double w = 0, h = 0;
@@ -425,6 +430,22 @@ private:
     double advance = QFontMetricsF(font).horizontalAdvance(text);
     advances.insert(key, advance);
     return advance;
+  }
+
+  // The widest stretch of the text between two places where a line may
+  // break; a text of one run and one word is measured without a layout.
+  double widestWord(Node& node) const {
+    if (runs_.size() == 1 && !breaksWithin(text_))
+      if (auto whole = singleLine(node, std::nullopt)) return whole->width();
+    double widest = 0;
+    for (const Paragraph& paragraph : paragraphs(node))
+      widest = std::max(widest, paragraph.text->measure({0.0, std::nullopt, true}).width);
+    return std::ceil(widest);
+  }
+  static bool breaksWithin(const QString& text) {
+    QTextBoundaryFinder finder(QTextBoundaryFinder::Line, text);
+    const qsizetype first = finder.toNextBoundary();
+    return first >= 0 && first < text.size();
   }
 
   // One run that fits on one line: measured without a text layout.

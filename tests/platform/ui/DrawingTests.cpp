@@ -3,11 +3,13 @@
 // corners.
 #include "ui/HostingWidget.h"
 #include "ui/TestHost.h"
+
 #include "ui/Views.h"
 
 #include "foundation/Clock.h"
 
 #include <QCoreApplication>
+#include <QFontMetricsF>
 #include <QMouseEvent>
 #include <gmock/gmock.h>
 
@@ -68,9 +70,9 @@ INSTANTIATE_TEST_SUITE_P(
                        Color::purple}),
     [](const auto& info) { return std::string(info.param.name); });
 
-// A row with no room left for its text: the text shrinks to no width and
-// draws nothing, not its letters one under another across the row below.
-TEST_F(DrawingTest, ATextGivenNoWidthDrawsNothing) {
+// A row with no room left for its text: the word stays whole on one line
+// (the row runs over its frame), never its letters one under another.
+TEST_F(DrawingTest, ATextWithoutRoomInItsRowKeepsItsWordOnOneLine) {
   TestHost host(VStack(HorizontalAlignment::center, 0,
                        {HStack(VerticalAlignment::top, 0,
                                {Element(Color::white).frame(FixedFrame{.width = 150, .height = 20}),
@@ -80,13 +82,9 @@ TEST_F(DrawingTest, ATextGivenNoWidthDrawsNothing) {
                 {.size = {300, 140}});
   const Node* text = host.tree().identity("squeezed");
   ASSERT_NE(text, nullptr);
-  EXPECT_EQ(text->frame().width(), 0);
-  const QImage image = host.render();
-  int inked = 0;
-  for (int y = 0; y < image.height(); ++y)
-    for (int x = 0; x < image.width(); ++x)
-      if (image.pixelColor(x, y).lightness() < 128) ++inked;
-  EXPECT_EQ(inked, 0);
+  const QFontMetricsF metrics(Font::system(20, FontWeight::black).qfont());
+  EXPECT_DOUBLE_EQ(text->frame().width(), std::ceil(metrics.horizontalAdvance("Sat")));
+  EXPECT_DOUBLE_EQ(text->frame().height(), std::ceil(metrics.height()));
 }
 
 struct ScaleCase {

@@ -5,6 +5,7 @@
 #include "foundation/Clock.h"
 
 #include <QFontInfo>
+#include <QFontMetricsF>
 #include <QWidget>
 #include <gmock/gmock.h>
 
@@ -129,6 +130,36 @@ TEST_F(LayoutTest, AStackWithRoomForEveryChildKeepsEachTextOnOneLine) {
   const double lineHeight = host.frame(host.text("Automatic")).height();
   for (const char* title : {"Plain", "Bordered", "Prominent"})
     EXPECT_DOUBLE_EQ(host.frame(host.text(title)).height(), lineHeight) << title;
+}
+
+// A text is offered its ideal width before a sibling that grows takes the
+// rest, and no text of a stack gets less than its widest word: where the
+// even share would break a word, the word's own width is kept.
+TEST_F(LayoutTest, AStackGivesTextsTheirWidthBeforeGrowingSiblingsAndKeepsWordsWhole) {
+  const Font font = Font::system(17);
+  const QFontMetricsF metrics(font.qfont());
+  const double line = std::ceil(metrics.height());
+  const auto width = [&](const QString& text) { return std::ceil(metrics.horizontalAdvance(text)); };
+  const struct {
+    const char* name;
+    Element sibling;
+    double offered;
+  } cases[] = {
+      {"beside a colour that grows", Element(Color::gray), 140},
+      {"beside a text of many short words", Text("a b c d e f g h i j k l m n o p q r s t").font(font), 200},
+      {"in a row too narrow for both words", Text("Extraordinary").font(font), 150},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    TestHost host(HStack(VerticalAlignment::top, 0, {Text("Extraordinarily").font(font).id("word"), c.sibling}),
+                  {.size = {c.offered, 400}});
+    const QRectF word = frameOf(host, "word");
+    EXPECT_DOUBLE_EQ(word.width(), width("Extraordinarily"));
+    EXPECT_DOUBLE_EQ(word.height(), line) << "one line";
+  }
+  // Offered less than its word by a frame, a text breaks inside it.
+  TestHost framed(Text("Extraordinarily").font(font).id("word").frame(FixedFrame{.width = 60}), {.size = {300, 400}});
+  EXPECT_GT(frameOf(framed, "word").height(), line);
 }
 
 TEST_F(LayoutTest, VStackSpacingDefaultsTo8AndAlignsChildren) {

@@ -64,6 +64,10 @@ public:
   void invalidateLayout();
 
   QSizeF sizeThatFits(Proposal proposal);
+  // The size the node takes at the least: offered no length along a stack's
+  // axis, a text answers its widest word rather than nothing, so that the
+  // stack keeps words whole where it has room for them.
+  QSizeF leastSize(Proposal proposal);
   void place(const QRectF& frame);
   void paint(QPainter& painter);
 
@@ -105,6 +109,7 @@ private:
   QRectF frame_;
   struct CachedSize {
     Proposal proposal;
+    bool least;
     QSizeF size;
   };
   std::vector<CachedSize> sizes_;

@@ -131,6 +131,8 @@ public:
   // revealed).
   Node& makeRow(Node& source, int index);
   void setNeedsLayout();
+  // Whether sizes are measured for `Node::leastSize`.
+  bool measuresLeastSizes() const { return measuringLeastSizes_; }
   // One log line, then onIdentityConflict, for two children of `parent` given
   // the same explicit id.
   void reportDuplicateIdentity(const Node& parent, const QString& identity);
@@ -180,6 +182,7 @@ private:
   bool surfacesChanged_ = false;
   bool changed_ = false;
   std::map<const Surface*, QRectF> changedAreas_; // of nodes that kept their frames
+  bool measuringLeastSizes_ = false;
   std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
   std::unordered_map<std::type_index, std::unique_ptr<NodeLocal>> shared_;
 };
