@@ -381,11 +381,13 @@ TEST_F(NewEntryScreenTest, ADismissalByTheSystemMovesTheEditorToTheEditingScreen
   }
 }
 
-TEST_F(NewEntryScreenTest, EscapeDoesNotCloseTheSheet) {
+// The sheet cannot be swiped away, but Escape does what its "Close" does.
+TEST_F(NewEntryScreenTest, EscapeClosesTheSheetAsItsCloseButtonDoes) {
   mount(Idiom::mac);
   post(NotificationName::triggerNewOrvel);
+  ASSERT_EQ(host->presentations().size(), 1u);
   host->pressKey(Qt::Key_Escape);
-  EXPECT_EQ(host->presentations().size(), 1u);
+  EXPECT_TRUE(host->presentations().empty());
   EXPECT_EQ(values->screenNumber.get(), 1);
 }
 

@@ -347,6 +347,25 @@ void applyForegroundColor(QWidget* widget, const std::optional<Color>& color) {
   widget->setPalette(palette);
 }
 
+// Tab and Backtab in a hosted line edit move the focus in layout order, as
+// they do between the views, rather than in the order the widgets were made.
+class TabForwarder final : public QObject {
+public:
+  TabForwarder(QObject* watched, std::weak_ptr<NodeToken> node) : QObject(watched), node_(std::move(node)) {
+    watched->installEventFilter(this);
+  }
+  bool eventFilter(QObject*, QEvent* event) override {
+    if (event->type() != QEvent::KeyPress) return false;
+    const int key = static_cast<QKeyEvent*>(event)->key();
+    if (key != Qt::Key_Tab && key != Qt::Key_Backtab) return false;
+    auto token = node_.lock();
+    return token && token->node && token->node->runtime().key(key);
+  }
+
+private:
+  std::weak_ptr<NodeToken> node_;
+};
+
 // The multi-line editor. Qt 6.4's paste reads the first format of the pasted
 // data without looking whether there is one, so pasting an empty clipboard
 // (nothing copied yet in this session, or its owner gone) crashed; data of
@@ -436,6 +455,7 @@ private:
     }
     auto* line = new QLineEdit;
     new ClickForwarder(line, weak);
+    new TabForwarder(line, weak);
     line->setPlaceholderText(placeholder_);
     if (kind_ == TextKind::secure) line->setEchoMode(QLineEdit::Password);
     QObject::connect(line, &QLineEdit::textChanged, line, write);

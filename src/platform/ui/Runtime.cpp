@@ -618,6 +618,9 @@ Node* Runtime::focusedNode() const {
   return token ? token->node : nullptr;
 }
 
+// The enabled focusable views of a surface in layout order: by their
+// vertical centre, then from the leading edge, so Tab goes from the title to
+// the text wherever the tree holds them.
 std::vector<Node*> Runtime::focusableNodes(const Surface& surface) const {
   std::vector<Node*> result;
   std::function<void(Node&)> visit = [&](Node& node) {
@@ -626,8 +629,30 @@ std::vector<Node*> Runtime::focusableNodes(const Surface& surface) const {
     for (auto& child : node.children()) visit(*child);
   };
   visit(surface.root());
+  std::stable_sort(result.begin(), result.end(), [](const Node* a, const Node* b) {
+    const QPointF p = a->frame().center(), q = b->frame().center();
+    return p.y() != q.y() ? p.y() < q.y() : p.x() < q.x();
+  });
   return result;
 }
+
+namespace {
+// The shown, enabled "Close" or "Cancel" title of a sheet's or popover's
+// button (a tap from it reaches the button).
+Node* closeTitle(const Surface& surface) {
+  Node* found = nullptr;
+  std::function<void(Node&)> visit = [&](Node& node) {
+    if (found || !node.isInSight() || node.primitive().blocksHitTesting()) return;
+    const QString& label = node.primitive().label();
+    if (node.primitive().role() == QLatin1String("text") && (label == u"Close" || label == u"Cancel") &&
+        node.environment().isEnabled && !node.frame().isEmpty())
+      found = &node;
+    for (auto& child : node.children()) visit(*child);
+  };
+  visit(surface.root());
+  return found;
+}
+} // namespace
 
 void Runtime::setFocus(Node* node) {
   Node* previous = focusedNode();
@@ -651,8 +676,11 @@ bool Runtime::key(int qtKey) {
   switch (qtKey) {
   case Qt::Key_Escape:
     if (&top == &window()) return detail::runShortcut(top.root(), KeyboardShortcut::cancelAction);
+    // Escape does what the presentation's own Close or Cancel button does.
     if (top.cancel_) {
       top.cancel_();
+    } else if (Node* close = closeTitle(top)) {
+      tapFrom(*close);
     } else if (top.dismissesInteractively()) {
       top.dismiss();
     }

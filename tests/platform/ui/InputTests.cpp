@@ -308,6 +308,22 @@ TEST_F(InputTest, FocusStateAndTheTabKeyMoveFocusBetweenControls) {
   EXPECT_NE(host.text("unfocused"), nullptr);
 }
 
+// Tab goes through the fields in the order they are laid out, from the top
+// and then from the leading edge, wherever the tree holds them.
+TEST_F(InputTest, TabMovesTheFocusInLayoutOrder) {
+  TestHost host(ZStack(Alignment::top,
+                       {VStack({Element(Color::clear).frame(FixedFrame{.height = 100}),
+                                TextEditor(Binding<QString>::constant(""))}),
+                        TextField("Title", Binding<QString>::constant(""))}),
+                {.size = {400, 400}});
+  host.pressKey(Qt::Key_Tab);
+  EXPECT_EQ(host.runtime().focusedNode(), host.role("textField", "Title"));
+  host.pressKey(Qt::Key_Tab);
+  EXPECT_EQ(host.runtime().focusedNode(), host.role("textEditor"));
+  host.pressKey(Qt::Key_Backtab);
+  EXPECT_EQ(host.runtime().focusedNode(), host.role("textField", "Title"));
+}
+
 // A field that a change of state or a presentation brings for typing takes
 // the keyboard focus once, as it appears.
 struct OpenedForTyping {

@@ -213,6 +213,47 @@ TEST_F(PresentationTest, OnTheMacASheetTakesItsContentsHeightAndDetentsApplyOnPa
   }
 }
 
+// Escape does what a presentation's own Close or Cancel button does, on
+// every idiom, also where the user cannot swipe it away; a presentation
+// without one that may not be dismissed stays.
+TEST_F(PresentationTest, EscapeRunsTheCloseOrCancelButtonOfASheetOrPopover) {
+  struct Screen {
+    Surface::Kind kind;
+    QString title;
+    std::shared_ptr<int> closes;
+    State<bool> showing{true};
+    Element body() const {
+      auto content = [showing = showing, closes = closes, title = title] {
+        return VStack({Text("Content"), Button(title, [showing, closes] {
+                                          ++*closes;
+                                          showing.set(false);
+                                        })});
+      };
+      const Element anchor = Text("Anchor");
+      if (kind == Surface::Kind::sheet)
+        return anchor.sheet(showing.binding(), content, {.interactiveDismissDisabled = true});
+      return anchor.popover(showing.binding(), content);
+    }
+  };
+  const struct {
+    Idiom idiom;
+    Surface::Kind kind;
+    const char* title;
+    int closes;
+  } cases[] = {{Idiom::mac, Surface::Kind::sheet, "Close", 1},   {Idiom::pad, Surface::Kind::popover, "Close", 1},
+               {Idiom::phone, Surface::Kind::sheet, "Cancel", 1}, {Idiom::mac, Surface::Kind::popover, "Cancel", 1},
+               {Idiom::mac, Surface::Kind::sheet, "Done", 0}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << int(c.idiom) << " " << c.title);
+    auto closes = std::make_shared<int>(0);
+    TestHost host(Screen{c.kind, c.title, closes}, {.size = {800, 600}, .idiom = c.idiom});
+    ASSERT_EQ(host.presentations().size(), 1u);
+    EXPECT_TRUE(host.pressKey(Qt::Key_Escape));
+    EXPECT_EQ(*closes, c.closes) << "the button's own action";
+    EXPECT_EQ(host.presentations().size(), c.closes ? 0u : 1u);
+  }
+}
+
 TEST_F(PresentationTest, AMediumDetentIsNotTheFractionOneHalf) {
   EXPECT_NE(PresentationDetent::medium, PresentationDetent::fraction(0.5));
   EXPECT_DOUBLE_EQ(PresentationDetent::medium.heightFraction(), 0.5);
