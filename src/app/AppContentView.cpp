@@ -93,6 +93,7 @@ Element UsernameSheet::body() const {
           .font(Font::title2.design(FontDesign::rounded))
           .foregroundColor(Color::gray),
       TextField("Name or nickname", tempUsername)
+          .textFieldStyle(TextFieldStyle::roundedBorder)
           .defaultFocus()
           .padding()
           .font(Font::body.design(FontDesign::rounded))

@@ -37,7 +37,7 @@ bool storeUsername(const QString& name) {
 Element UsernamePopover::body() const {
   const QString error = usernameError.get();
   return VStack({Text("Enter Username").font(Font::headline).padding(),
-                 TextField("Username", tempUsername).padding(),
+                 TextField("Username", tempUsername).textFieldStyle(TextFieldStyle::roundedBorder).padding(),
                  If(!error.isEmpty(), Text(error).foregroundColor(Color::red)),
                  Button(save, Text("Save")
                                   .padding()

@@ -308,7 +308,10 @@ Element DetailView::tagRow() const {
   auto popover = [self] {
     Element header = HStack({looks::logo(), Text("Add Tags").font(Font::subheadline)}).padding();
     Element field =
-        TextField(QStringLiteral("Enter tags separated by commas"), self.tagInput.binding()).defaultFocus().padding();
+        TextField(QStringLiteral("Enter tags separated by commas"), self.tagInput.binding())
+            .textFieldStyle(TextFieldStyle::roundedBorder)
+            .defaultFocus()
+            .padding();
     Element doneButton =
         Button(
             [self] {

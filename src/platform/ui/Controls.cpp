@@ -366,6 +366,17 @@ private:
   std::weak_ptr<NodeToken> node_;
 };
 
+// A field of the rounded-border style draws a white ground in a thin grey
+// rounded border; the automatic style keeps the platform's frame. Set only
+// when the style changes, as the field is re-evaluated at every keystroke.
+void applyTextFieldStyle(QLineEdit* line, TextFieldStyle style) {
+  static const QString roundedBorder =
+      QStringLiteral("QLineEdit { background: white; border: 1px solid rgb(196, 196, 199); border-radius: 6px; "
+                     "padding: 1px 4px; }");
+  const QString sheet = style == TextFieldStyle::roundedBorder ? roundedBorder : QString();
+  if (line->styleSheet() != sheet) line->setStyleSheet(sheet);
+}
+
 // The multi-line editor. Qt 6.4's paste reads the first format of the pasted
 // data without looking whether there is one, so pasting an empty clipboard
 // (nothing copied yet in this session, or its owner gone) crashed; data of
@@ -416,6 +427,7 @@ public:
       local.applying = false;
       local.shownText = std::move(value);
     }
+    if (auto* line = qobject_cast<QLineEdit*>(local.widget)) applyTextFieldStyle(line, node.environment().textFieldStyle);
     local.widget->setEnabled(node.environment().isEnabled);
     const QFont font = drawnFont(node);
     local.widget->setFont(font);

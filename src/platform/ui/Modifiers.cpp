@@ -226,6 +226,9 @@ Element Element::buttonStyle(const ButtonStyle& style) const {
   auto shared = std::make_shared<const ButtonStyle>(style);
   return environmentModifier(*this, [shared](EnvironmentValues& e) { e.buttonStyle = shared; });
 }
+Element Element::textFieldStyle(TextFieldStyle style) const {
+  return environmentModifier(*this, [style](EnvironmentValues& e) { e.textFieldStyle = style; });
+}
 Element Element::environmentIdiom(Idiom idiom) const {
   return environmentModifier(*this, [idiom](EnvironmentValues& e) { e.idiom = idiom; });
 }

@@ -12,6 +12,7 @@
 #include <QHelpEvent>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMouseEvent>
 #include <QPlainTextEdit>
 #include <QPointer>
@@ -391,6 +392,35 @@ TEST_F(RendererTest, AClickInAHostedEditorPutsItsCursorThereOnTheWindowAndOnAShe
 
 // Two editors with a red hint over their top-leading corner while they are
 // empty, as a question field shows its placeholder; a sheet covers the second.
+// The rounded-border style: a white field in a thin grey border whose
+// corners are rounded, so the corner itself shows what lies behind.
+TEST_F(RendererTest, ARoundedBorderFieldIsWhiteInAThinGreyRoundedBorder) {
+  struct Fields {
+    Element body() const {
+      return VStack({TextField("Username", Binding<QString>::constant("")).textFieldStyle(TextFieldStyle::roundedBorder),
+                     TextField("Plain", Binding<QString>::constant(""))})
+          .frame(FixedFrame{.width = 240})
+          .padding()
+          .background(Color::black);
+    }
+  };
+  HostingWidget widget{Fields{}};
+  open(widget, {400, 200});
+  const auto fields = widget.findChildren<QLineEdit*>();
+  ASSERT_EQ(fields.size(), 2);
+  QLineEdit* rounded = fields[0]->placeholderText() == "Username" ? fields[0] : fields[1];
+  QLineEdit* automatic = rounded == fields[0] ? fields[1] : fields[0];
+  const QImage image = widget.renderToImage(1);
+  const QRect frame = rounded->geometry();
+  const QColor corner = image.pixelColor(frame.topLeft());
+  const QColor edge = image.pixelColor(frame.left(), frame.center().y());
+  const QColor inside = image.pixelColor(frame.center() + QPoint(frame.width() / 3, 0));
+  EXPECT_LT(corner.lightness(), 60) << "the black behind shows at the rounded corner";
+  EXPECT_EQ(edge, QColor(196, 196, 199)) << "the border";
+  EXPECT_EQ(inside, QColor(Qt::white));
+  EXPECT_TRUE(automatic->styleSheet().isEmpty()) << "the automatic style keeps the platform's frame";
+}
+
 struct HintedEditors : ObservableObject {
   Published<bool> presented{false};
   Published<QString> left, middle;

@@ -265,6 +265,7 @@ public:
   Element multilineTextAlignment(TextAlignment alignment) const;
   Element disabled(bool disabled) const;
   Element buttonStyle(const ButtonStyle& style) const;
+  Element textFieldStyle(TextFieldStyle style) const;
   Element environmentIdiom(Idiom idiom) const;
   Element environmentSizeCategory(ContentSizeCategory category) const;
   template <class T> Element environmentObject(std::shared_ptr<T> object) const;

@@ -30,6 +30,10 @@ struct DismissAction {
 // How the lines of a text of several lines sit within its frame.
 enum class TextAlignment { leading, center, trailing };
 
+// How a text field draws its surround: the platform's own frame, or a white
+// field in a thin rounded border.
+enum class TextFieldStyle { automatic, roundedBorder };
+
 struct EnvironmentValues {
   std::optional<Font> font;
   std::optional<Color> foregroundColor;
@@ -41,6 +45,7 @@ struct EnvironmentValues {
   Idiom idiom = Idiom::mac;
   ContentSizeCategory sizeCategory = ContentSizeCategory::large;
   std::shared_ptr<const ButtonStyle> buttonStyle;
+  TextFieldStyle textFieldStyle = TextFieldStyle::automatic;
   std::function<void()> submit;
   std::map<std::type_index, std::shared_ptr<void>> objects;
 
