@@ -201,24 +201,10 @@ void InteractiveViewsMini::appear() const {
   selectedSub.set(std::nullopt);
   newQuestion.set(QString());
   sessionData->chatHistory = std::vector<ChatInteraction>{};
-  const UserSettings profile = SettingsManager::shared()->load();
-  if (!profile.username.isEmpty())
-    username.set(profile.username);
-  else
-    isUsernamePopoverPresented.set(true);
+  showStoredUsernameOrAsk(*this);
 }
 
-void InteractiveViewsMini::saveUsername() const {
-  const QString name = tempUsername.get();
-  if (name.isEmpty()) return;
-  if (!storeUsername(name)) {
-    usernameError.set(usernameNotSaved);
-    return;
-  }
-  usernameError.set(QString());
-  username.set(name);
-  isUsernamePopoverPresented.set(false);
-}
+void InteractiveViewsMini::saveUsername() const { saveTypedUsername(*this); }
 
 void InteractiveViewsMini::endConversation() const { conversation.set(conversation.get() + 1); }
 

@@ -75,25 +75,9 @@ Element InteractiveViews::assistantView() const {
       .frame(FlexibleFrame{.maxHeight = infinity});
 }
 
-void InteractiveViews::checkUsername() const {
-  const UserSettings profile = SettingsManager::shared()->load();
-  if (!profile.username.isEmpty())
-    username.set(profile.username);
-  else
-    isUsernamePopoverPresented.set(true);
-}
+void InteractiveViews::checkUsername() const { showStoredUsernameOrAsk(*this); }
 
-void InteractiveViews::saveUsername() const {
-  const QString name = tempUsername.get();
-  if (name.isEmpty()) return;
-  if (!storeUsername(name)) {
-    usernameError.set(usernameNotSaved);
-    return;
-  }
-  usernameError.set(QString());
-  username.set(name);
-  isUsernamePopoverPresented.set(false);
-}
+void InteractiveViews::saveUsername() const { saveTypedUsername(*this); }
 
 void InteractiveViews::copyResponse(const QString& response) const {
   uikit::UIPasteboard::general().setString(response);

@@ -4,6 +4,7 @@
 // and the popover that asks for the user's name.
 
 #include "assistant/TokenManager.h"
+#include "store/SettingsManager.h"
 
 #include "ui/State.h"
 #include "ui/Views.h"
@@ -35,6 +36,31 @@ std::optional<QString> questionEndedByLineFeed(const QString& value);
 bool storeUsername(const QString& name);
 
 inline const QString usernameNotSaved = QStringLiteral("Your name could not be saved. Please try again.");
+
+// The name steps of a chat view, over its `username`, `tempUsername`,
+// `usernameError` and `isUsernamePopoverPresented`: the stored name, or the
+// popover that asks for one; and the popover's Save, which keeps the popover
+// open with the refusal when the name could not be stored.
+template <class ChatView>
+void showStoredUsernameOrAsk(const ChatView& view) {
+  const UserSettings profile = SettingsManager::shared()->load();
+  if (!profile.username.isEmpty())
+    view.username.set(profile.username);
+  else
+    view.isUsernamePopoverPresented.set(true);
+}
+template <class ChatView>
+void saveTypedUsername(const ChatView& view) {
+  const QString name = view.tempUsername.get();
+  if (name.isEmpty()) return;
+  if (!storeUsername(name)) {
+    view.usernameError.set(usernameNotSaved);
+    return;
+  }
+  view.usernameError.set(QString());
+  view.username.set(name);
+  view.isUsernamePopoverPresented.set(false);
+}
 
 // The popover's content: "Enter Username", the field, "Save", and the refusal
 // of a name that could not be saved under it. A view of its own, so that it
