@@ -4,46 +4,49 @@
 #include <QPainter>
 #include <QPainterPath>
 
+#include <functional>
+
 namespace {
 
-QImage drawLogo() {
+// A 160-point square of `background` with rounded corners, and `draw`'s
+// figure over it (no pen, antialiased).
+QImage roundedSquareImage(const QColor& background, const std::function<void(QPainter&)>& draw) {
   constexpr int side = 160;
   QImage image(side, side, QImage::Format_ARGB32_Premultiplied);
   image.fill(Qt::transparent);
   QPainter painter(&image);
   painter.setRenderHint(QPainter::Antialiasing);
   painter.setPen(Qt::NoPen);
-  painter.setBrush(QColor(0, 122, 255));
+  painter.setBrush(background);
   painter.drawRoundedRect(QRectF(0, 0, side, side), 36, 36);
-  QPainterPath leaf;
-  leaf.moveTo(40, 120);
-  leaf.cubicTo(40, 60, 80, 36, 124, 36);
-  leaf.cubicTo(124, 84, 100, 124, 40, 120);
-  painter.setBrush(Qt::white);
-  painter.drawPath(leaf);
+  draw(painter);
   return image;
 }
 
+QImage drawLogo() {
+  return roundedSquareImage(QColor(0, 122, 255), [](QPainter& painter) {
+    QPainterPath leaf;
+    leaf.moveTo(40, 120);
+    leaf.cubicTo(40, 60, 80, 36, 124, 36);
+    leaf.cubicTo(124, 84, 100, 124, 40, 120);
+    painter.setBrush(Qt::white);
+    painter.drawPath(leaf);
+  });
+}
+
 QImage drawSleep() {
-  constexpr int side = 160;
-  QImage image(side, side, QImage::Format_ARGB32_Premultiplied);
-  image.fill(Qt::transparent);
-  QPainter painter(&image);
-  painter.setRenderHint(QPainter::Antialiasing);
-  painter.setPen(Qt::NoPen);
-  painter.setBrush(QColor(28, 36, 84));
-  painter.drawRoundedRect(QRectF(0, 0, side, side), 36, 36);
-  // The crescent: a disc less the disc that overlaps it up and to the right.
-  QPainterPath moon;
-  moon.addEllipse(QRectF(32, 36, 88, 88));
-  QPainterPath shadow;
-  shadow.addEllipse(QRectF(62, 20, 80, 80));
-  painter.setBrush(QColor(255, 236, 170));
-  painter.drawPath(moon.subtracted(shadow));
-  painter.setBrush(Qt::white);
-  painter.drawEllipse(QPointF(122, 112), 5, 5);
-  painter.drawEllipse(QPointF(108, 134), 3, 3);
-  return image;
+  return roundedSquareImage(QColor(28, 36, 84), [](QPainter& painter) {
+    // The crescent: a disc less the disc that overlaps it up and to the right.
+    QPainterPath moon;
+    moon.addEllipse(QRectF(32, 36, 88, 88));
+    QPainterPath shadow;
+    shadow.addEllipse(QRectF(62, 20, 80, 80));
+    painter.setBrush(QColor(255, 236, 170));
+    painter.drawPath(moon.subtracted(shadow));
+    painter.setBrush(Qt::white);
+    painter.drawEllipse(QPointF(122, 112), 5, 5);
+    painter.drawEllipse(QPointF(108, 134), 3, 3);
+  });
 }
 
 } // namespace
