@@ -79,8 +79,11 @@ Clock*& installedClock() {
 
 Clock& Clock::current() {
   if (Clock* clock = installedClock()) return *clock;
-  static SystemClock systemClock;
-  return systemClock;
+  // Never destroyed: a task still scheduled when the program ends holds views
+  // and models whose services (statics made after the clock) are gone by then;
+  // such tasks end with the process.
+  static SystemClock* const systemClock = new SystemClock;
+  return *systemClock;
 }
 
 void Clock::install(Clock* clock) { installedClock() = clock; }
