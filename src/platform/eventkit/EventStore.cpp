@@ -414,16 +414,73 @@ Predicate EventStore::predicateForEventsWithStartDate(Date start, Date end,
   return Predicate(Predicate::Kind::eventsInWindow, start, end, std::move(calendars));
 }
 
+namespace {
+
+bool isPathIn(const QString& path, const QString& folder, const QString& name) {
+  return path.size() == folder.size() + 1 + name.size() && path.startsWith(folder) &&
+         path[folder.size()] == '/' && QStringView(path).sliced(folder.size() + 1) == name;
+}
+
+// The events of an earlier answer, found again by their file version, their
+// occurrence and the looks of their calendar.
+class EarlierEvents {
+public:
+  explicit EarlierEvents(const std::vector<EventPtr>& events) {
+    byHash_.reserve(events.size());
+    for (const EventPtr& event : events)
+      if (event) byHash_.push_back({ItemAccess::version(*event).contentHash, &event});
+    std::sort(byHash_.begin(), byHash_.end(),
+              [](const Earlier& a, const Earlier& b) { return a.contentHash < b.contentHash; });
+  }
+
+  EventPtr find(const CollectionState& collection, const QString& fileName, const FileEntry& entry,
+                const std::optional<Date>& occurrence, const Calendar& calendar) const {
+    auto found = std::lower_bound(byHash_.begin(), byHash_.end(), entry.contentHash,
+                                  [](const Earlier& e, quint64 hash) { return e.contentHash < hash; });
+    for (; found != byHash_.end() && found->contentHash == entry.contentHash; ++found) {
+      const Event& event = **found->event;
+      const detail::FileVersion& version = ItemAccess::version(event);
+      if (version.size == entry.stamp.size && ItemAccess::occurrence(event) == occurrence &&
+          isPathIn(version.path, collection.path, fileName) && event.calendar &&
+          event.calendar->calendarIdentifier == calendar.calendarIdentifier &&
+          event.calendar->title == calendar.title && event.calendar->color == calendar.color)
+        return *found->event;
+    }
+    return nullptr;
+  }
+
+private:
+  struct Earlier {
+    quint64 contentHash;
+    const EventPtr* event;
+  };
+  std::vector<Earlier> byHash_;
+};
+
+} // namespace
+
 std::vector<EventPtr> EventStore::eventsMatchingPredicate(const Predicate& predicate) const {
+  return eventsMatchingPredicate(predicate, {});
+}
+
+std::vector<EventPtr> EventStore::eventsMatchingPredicate(const Predicate& predicate,
+                                                          const std::vector<EventPtr>& earlier) const {
   std::vector<EventPtr> events;
   if (predicate.kind() != Predicate::Kind::eventsInWindow || !hasAccess(EntityType::event)) return events;
   const Date windowStart = *predicate.start();
   const Date windowEnd = *predicate.end();
   const auto wanted = identifiersOf(predicate.calendars());
+  const EarlierEvents reusable(earlier);
   LockedIndexes lock(*impl_, eventRoot);
   for (const auto& [identifier, collection] : impl_->events->collections()) {
     if (wanted && !wanted->contains(identifier)) continue;
     const Calendar calendar = impl_->calendarOf(collection, *impl_->events);
+    const auto eventOf = [&](const QString& fileName, const FileEntry& entry, const Occurrence* occurrence) {
+      const auto recurrenceId = occurrence ? std::optional<Date>(occurrence->recurrenceId) : std::nullopt;
+      if (EventPtr same = reusable.find(collection, fileName, entry, recurrenceId, calendar)) return same;
+      return makeEvent(*impl_->events, *entry.record, calendar, collection.path + '/' + fileName, entry,
+                       occurrence);
+    };
     const EventSpans& spans = collection.eventSpans();
     // No single event starting before this can reach into the window.
     const Date earliest = windowStart.addingTimeInterval(-spans.longest);
@@ -431,14 +488,12 @@ std::vector<EventPtr> EventStore::eventsMatchingPredicate(const Predicate& predi
                                  [](const EventSpan& s, Date date) { return s.start < date; });
     for (; span != spans.singles.end() && span->start < windowEnd; ++span) {
       if (overlapsWindow(span->start, span->end, windowStart, windowEnd))
-        events.push_back(makeEvent(*impl_->events, *span->entry->record, calendar,
-                                   collection.path + '/' + *span->fileName, *span->entry, nullptr));
+        events.push_back(eventOf(*span->fileName, *span->entry, nullptr));
     }
     for (const EventSpan& series : spans.series) {
-      const ItemRecord& record = *series.entry->record;
       const QString path = collection.path + '/' + *series.fileName;
-      for (const auto& occurrence : occurrencesBetween(record, windowStart, windowEnd, path))
-        events.push_back(makeEvent(*impl_->events, record, calendar, path, *series.entry, &occurrence));
+      for (const auto& occurrence : occurrencesBetween(*series.entry->record, windowStart, windowEnd, path))
+        events.push_back(eventOf(*series.fileName, *series.entry, &occurrence));
     }
   }
   std::sort(events.begin(), events.end(), eventOrder);
@@ -719,6 +774,11 @@ std::optional<std::vector<ReminderPtr>> matchingReminders(EventStore::Impl& impl
 }
 
 } // namespace
+
+std::optional<std::vector<ReminderPtr>>
+EventStore::remindersMatchingPredicate(const Predicate& predicate) const {
+  return matchingReminders(*impl_, predicate);
+}
 
 EventStore::FetchIdentifier EventStore::fetchRemindersMatchingPredicate(const Predicate& predicate,
                                                                         RemindersCompletion completion) {

@@ -118,6 +118,12 @@ public:
   Predicate predicateForEventsWithStartDate(foundation::Date start, foundation::Date end,
                                             std::optional<std::vector<Calendar>> calendars) const;
   std::vector<EventPtr> eventsMatchingPredicate(const Predicate& predicate) const;
+  // The same answer, taking again the objects of `earlier` (events this store
+  // answered before, not changed since by the caller) whose file version,
+  // occurrence and calendar are unchanged: objects are made only for the
+  // items that changed.
+  std::vector<EventPtr> eventsMatchingPredicate(const Predicate& predicate,
+                                                const std::vector<EventPtr>& earlier) const;
   // Events whose title or notes hold `text` in any case, over all time: single
   // events and series (not their occurrences), by start. The notes are kept
   // case-folded in memory, so a search reads no file.
@@ -147,6 +153,8 @@ public:
   using FetchIdentifier = quint64;
   using RemindersCompletion = std::function<void(std::optional<std::vector<ReminderPtr>> reminders)>;
   FetchIdentifier fetchRemindersMatchingPredicate(const Predicate& predicate, RemindersCompletion completion);
+  // The same answer at once, on the calling thread.
+  std::optional<std::vector<ReminderPtr>> remindersMatchingPredicate(const Predicate& predicate) const;
   void cancelFetchRequest(FetchIdentifier identifier);
   foundation::Result<void> saveReminder(const ReminderPtr& reminder, bool commit);
   foundation::Result<void> removeReminder(const ReminderPtr& reminder, bool commit);
