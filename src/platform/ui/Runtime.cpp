@@ -345,7 +345,12 @@ void Runtime::buildRow(Node& row) {
 Node& Runtime::makeRow(Node& source, int index) {
   auto& made = source.local<detail::MadeRows>();
   auto& rows = static_cast<const detail::RowSourcePrimitive&>(source.primitive());
-  Element element = rows.row(index);
+  // What the row's content reads is read by the source, as when it
+  // evaluates its made rows: a change re-evaluates the source and the row.
+  Element element = [&] {
+    detail::ReaderScope reading(source.token_);
+    return rows.row(index);
+  }();
   QString identity = element.primitive().identity();
   auto child = std::make_unique<Node>(*this, source.surface_, &source, std::move(element), identity);
   child->inSight_ = false;

@@ -155,6 +155,60 @@ INSTANTIATE_TEST_SUITE_P(LazyStack, ClippedLazyStack,
                                          ClippedStackCase{"horizontal", Axis::horizontal}),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// A row a row source makes as it comes near (or for scrollTo, or for a tree
+// query) shows what its content reads, and follows it when that changes,
+// though the view around the list never reads it.
+struct Marks : ObservableObject {
+  Published<int> marked{-1};
+};
+struct MarkedRowsCase {
+  const char* name;
+  int row;
+  std::function<void(TestHost&, const ScrollViewProxy&)> reach;
+};
+void PrintTo(const MarkedRowsCase& c, std::ostream* os) { *os << c.name; }
+class MarkedRows : public LazyStackTest, public testing::WithParamInterface<MarkedRowsCase> {};
+
+TEST_P(MarkedRows, ARowMadeLazilyFollowsWhatItsContentReads) {
+  const MarkedRowsCase& c = GetParam();
+  auto marks = std::make_shared<Marks>();
+  auto row = [marks](int i) {
+    const QString text = "row " + QString::number(i);
+    return Text(*marks->marked == i ? text + " marked" : text).frame(FixedFrame{.height = 40});
+  };
+  const Element content = ScrollViewReader([proxy = proxy, row](ScrollViewProxy reader) {
+    *proxy = reader;
+    return ScrollView(LazyVStack(HorizontalAlignment::center, 0, {ForEach(1000, [](int i) { return i; }, row)}))
+        .id("scroll");
+  });
+  TestHost host(content, {.size = {300, 200}});
+  c.reach(host, **proxy);
+  host.settle();
+  const QString text = "row " + QString::number(c.row);
+  ASSERT_TRUE(builtTexts(host).contains(text));
+  marks->marked = c.row;
+  host.settle();
+  EXPECT_TRUE(builtTexts(host).contains(text + " marked"));
+  EXPECT_FALSE(builtTexts(host).contains(text));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    LazyStack, MarkedRows,
+    testing::Values(MarkedRowsCase{"inSightAtFirst", 2, [](TestHost&, const ScrollViewProxy&) {}},
+                    MarkedRowsCase{"scrolledNear", 500,
+                                   [](TestHost& host, const ScrollViewProxy&) {
+                                     host.scroll(LazyStackTest::scrollView(host), 20000);
+                                   }},
+                    MarkedRowsCase{"scrolledTo", 700,
+                                   [](TestHost&, const ScrollViewProxy& proxy) {
+                                     proxy.scrollTo("700", UnitPoint::top);
+                                   }},
+                    MarkedRowsCase{"foundByATreeQuery", 900,
+                                   [](TestHost& host, const ScrollViewProxy&) {
+                                     ASSERT_NE(host.tree().text("row 900"), nullptr);
+                                   }}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 struct ScrollToCase {
   int row;
   UnitPoint anchor;
