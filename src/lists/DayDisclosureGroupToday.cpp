@@ -27,7 +27,8 @@ Element DayDisclosureGroupToday::body() const {
           [view](int i) {
             return VStack({view.entryViewWithTapGesture(view.day.entries[size_t(i)]).padding(Edge::bottom, 1)});
           });
-  return VStack({VStack(HorizontalAlignment::leading, std::nullopt, {rows}).padding(Edge::leading, -10)})
+  // Lazy: a day step builds only the cards in sight, however long the day.
+  return VStack({LazyVStack(HorizontalAlignment::leading, std::nullopt, {rows}).padding(Edge::leading, -10)})
       .clipShape(Shape{ShapeKind::roundedRectangle, 15});
 }
 

@@ -901,6 +901,26 @@ TEST_F(SidebarTest, TheResultsSheetsCloseSitsAtItsBottom) {
       << "the row's padding and the pill's";
 }
 
+// A long day builds the cards in sight, not all of them; the others are
+// built as they scroll near.
+TEST_F(SidebarTest, ALongDayBuildsOnlyTheCardsInSight) {
+  eventkit::EventStore::injectAuthorizationStatus(eventkit::EntityType::event, eventkit::AuthorizationStatus::denied);
+  for (int minute = 0; minute < 200; ++minute)
+    initialEntries.push_back(entryAt(QString("Card %1").arg(minute), berlin(2026, 3, 5, 8).addingTimeInterval(minute * 60)));
+  mount(Idiom::mac, {420, 900});
+  advance(0.2);
+  int built = 0;
+  std::function<void(const ui::Node&)> count = [&](const ui::Node& node) {
+    if (node.primitive().type() == typeid(EntryView)) ++built;
+    for (const auto& child : node.children()) count(*child);
+  };
+  count(host->runtime().window().root());
+  EXPECT_GT(built, 0);
+  EXPECT_LT(built, 50);
+  EXPECT_NE(host->text("Card 0"), nullptr);
+  EXPECT_EQ(cardTitles().size(), 200) << "every card is there to be found";
+}
+
 TEST_F(SidebarTest, AScreenshotOfADayOfCards) {
   for (int hour = 8; hour < 12; ++hour)
     addEvent(QString("Entry at %1").arg(hour), berlin(2026, 3, 5, hour), 600,
