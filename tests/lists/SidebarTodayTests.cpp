@@ -921,6 +921,25 @@ TEST_F(SidebarTest, ALongDayBuildsOnlyTheCardsInSight) {
   EXPECT_EQ(cardTitles().size(), 200) << "every card is there to be found";
 }
 
+// A card opened with its lock stays open when it scrolls out of sight and
+// back, as the user left it.
+TEST_F(SidebarTest, AnOpenedCardStaysOpenWhenScrolledAwayAndBack) {
+  eventkit::EventStore::injectAuthorizationStatus(eventkit::EntityType::event, eventkit::AuthorizationStatus::denied);
+  creator->isNoteIcon.set(false); // as the main screen starts
+  for (int minute = 0; minute < 60; ++minute)
+    initialEntries.push_back(entryAt(QString("Card %1").arg(minute), berlin(2026, 3, 5, 8).addingTimeInterval(minute * 60)));
+  mount(Idiom::mac, {420, 900});
+  advance(0.2);
+  ASSERT_EQ(host->text("Card 0 text"), nullptr) << "the text waits behind the lock";
+  ASSERT_TRUE(host->tap(host->symbol("lock")));
+  ASSERT_NE(host->text("Card 0 text"), nullptr);
+  host->scroll(host->text("Card 0"), 8000);
+  ASSERT_EQ(host->text("Card 0"), nullptr) << "scrolled out of sight";
+  host->scroll(host->textContaining("Card "), -8000);
+  EXPECT_NE(host->text("Card 0 text"), nullptr);
+  EXPECT_EQ(host->text("Card 1 text"), nullptr) << "the others stay closed";
+}
+
 TEST_F(SidebarTest, AScreenshotOfADayOfCards) {
   for (int hour = 8; hour < 12; ++hour)
     addEvent(QString("Entry at %1").arg(hour), berlin(2026, 3, 5, hour), 600,

@@ -84,6 +84,7 @@ struct EntryViewTopics {
   ui::State<std::optional<QString>> reminderListTitle{};
   ui::State<QStringList> tags{};
   ui::State<bool> isNoteIconEntry{false};
+  ui::State<bool> hasAppeared{false}; // the lock is set at the first appearance only
   ui::State<bool> showConfirmationDialog{false};
   ui::State<bool> isFetchingCoverImage{false};
   ui::State<QString> displayFilteredText{};

@@ -58,8 +58,8 @@ template <class Card> void fetchReminderCompletionStatus(const Card& card) {
   });
 }
 
-// The tags, titles, hashtags, reminder state, photo switch and visible text
-// read from the entry.
+// The tags, titles, hashtags, reminder state and visible text read from the
+// entry.
 template <class Card> void readingPass(const Card& card) {
   const CardReading reading = readCardText(card.entry.get().text);
   card.topLevelTags.set(reading.topics.topLevelTags);
@@ -74,7 +74,6 @@ template <class Card> void readingPass(const Card& card) {
   card.subsubprojectTitle.set(reading.projects.subsubprojectTitle);
   fetchReminderCompletionStatus(card);
   card.tags.set(reading.tags);
-  card.isNoteIconEntry.set(card.isNoteIcon.get());
   card.displayFilteredText.set(reading.displayFilteredText);
 }
 
@@ -278,12 +277,17 @@ template <class Card> ui::Element withLifecycle(const Card& card, ui::Element bo
       .onAppear([self] {
         fetchReminderCompletionStatus(self);
         readingPass(self);
+        // The lock starts as the creator's switch; a card back in sight (in a
+        // lazy list) keeps it as the user left it.
+        if (!self.hasAppeared.get()) self.isNoteIconEntry.set(self.isNoteIcon.get());
+        self.hasAppeared.set(true);
         hasPhotos(self);
         lookUpCover(self, self.entry.get().text);
       })
       .template onChange<ShownFields>(ShownFields(card.entry.get()),
                              [self](const ShownFields&) {
                                readingPass(self);
+                               self.isNoteIconEntry.set(self.isNoteIcon.get());
                                hasPhotos(self);
                                lookUpCover(self, self.entry.get().text);
                                self.authManager->checkAndRequestAccess();

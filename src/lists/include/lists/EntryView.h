@@ -73,6 +73,7 @@ struct EntryView {
   ui::State<std::optional<QString>> reminderListTitle{};
   ui::State<QStringList> tags{};
   ui::State<bool> isNoteIconEntry{false};
+  ui::State<bool> hasAppeared{false}; // the lock is set at the first appearance only
   ui::State<bool> showConfirmationDialog{false};
   ui::State<bool> isFetchingCoverImage{false};
   ui::State<QString> displayFilteredText{};
