@@ -318,8 +318,8 @@ constexpr size_t changesPerTransaction = 2000;
 constexpr int walPages = 16;
 constexpr int walBytes = walPages * 65536;
 
-// Brings an open index to use for `root`, reading its rows.
-Opening prepare(sqlite3* database, const QString& root, DiskIndex::Rows& rows) {
+// Brings an open index to use for `root`, handing its rows to `reader`.
+Opening prepare(sqlite3* database, const QString& root, const DiskIndex::RowReader& reader) {
   const Opening unusable{Opening::Outcome::unusable, {}};
   if (!execute(database, "PRAGMA journal_mode=WAL") || !execute(database, "PRAGMA synchronous=NORMAL") ||
       !execute(database, ("PRAGMA wal_autocheckpoint=" + std::to_string(walPages)).c_str()) ||
@@ -336,23 +336,17 @@ Opening prepare(sqlite3* database, const QString& root, DiskIndex::Rows& rows) {
     if (!ok) return failureOf(database);
     if (value != expected) return unusable;
   }
-  // In the table's own order, one walk of its pages; rows are put in name order below.
+  // In the table's own order, one walk of its pages.
   Statement select(database, "SELECT path, size, modified, changed, inode, hash, recent, record, rowid "
                             "FROM items");
   if (!select.handle) return failureOf(database);
   int step = SQLITE_ROW;
-  QByteArray collection;                     // the last row's, as stored
-  DiskIndex::CollectionRows* inCollection = nullptr;
   RepeatedText timeZone;
   while ((step = sqlite3_step(select.handle)) == SQLITE_ROW) {
     const QByteArrayView path(reinterpret_cast<const char*>(sqlite3_column_text(select.handle, 0)),
                               sqlite3_column_bytes(select.handle, 0));
     const qsizetype slash = path.indexOf('/');
     if (slash <= 0) continue;
-    if (!inCollection || path.first(slash) != collection) {
-      collection = path.first(slash).toByteArray();
-      inCollection = &rows[QString::fromUtf8(collection)];
-    }
     auto record = decodeRecord(static_cast<const char*>(sqlite3_column_blob(select.handle, 7)),
                                sqlite3_column_bytes(select.handle, 7), timeZone);
     if (!record) continue; // parsed again from its file
@@ -365,21 +359,11 @@ Opening prepare(sqlite3* database, const QString& root, DiskIndex::Rows& rows) {
     row.contentHash = static_cast<quint64>(sqlite3_column_int64(select.handle, 5));
     row.recent = sqlite3_column_int(select.handle, 6) != 0;
     row.record = std::move(record);
-    const QByteArrayView name = path.sliced(slash + 1);
-    inCollection->rows.push_back({quint32(inCollection->names.size()), quint32(name.size()), std::move(row)});
-    inCollection->names.append(name);
+    reader.take(path.first(slash), path.sliced(slash + 1), std::move(row));
   }
   if (step != SQLITE_DONE) {
-    rows.clear();
+    reader.discard();
     return failureOf(database);
-  }
-  // Rows are written in name order; only the rows replaced since come out of it.
-  for (DiskIndex::CollectionRows& kept : rows) {
-    const auto byName = [&kept](const DiskIndex::NamedRow& a, const DiskIndex::NamedRow& b) {
-      return kept.nameOf(a) < kept.nameOf(b);
-    };
-    if (!std::is_sorted(kept.rows.begin(), kept.rows.end(), byName))
-      std::sort(kept.rows.begin(), kept.rows.end(), byName);
   }
   return {Opening::Outcome::usable, {}};
 }
@@ -433,10 +417,11 @@ Opening createIndex(const QString& path, const QString& root, bool replacing) {
 }
 
 // Opens the index at `path` and reads its rows; `database` stays open when it can be used.
-Opening openIndex(const QString& path, const QString& root, sqlite3** database, DiskIndex::Rows& rows) {
+Opening openIndex(const QString& path, const QString& root, sqlite3** database,
+                  const DiskIndex::RowReader& reader) {
   const Opening opened = openPrivate(path, database);
   if (opened.outcome != Opening::Outcome::usable) return opened;
-  const Opening prepared = prepare(*database, root, rows);
+  const Opening prepared = prepare(*database, root, reader);
   if (prepared.outcome != Opening::Outcome::usable) {
     sqlite3_close(*database);
     *database = nullptr;
@@ -520,17 +505,16 @@ std::shared_ptr<ItemRecord> decodeRecord(const char* data, qsizetype size, Repea
   return record;
 }
 
-std::unique_ptr<DiskIndex> DiskIndex::open(const QString& root) {
+std::unique_ptr<DiskIndex> DiskIndex::open(const QString& root, const RowReader& reader) {
   const QString path = indexPathFor(root);
   sqlite3* database = nullptr;
-  Rows rows;
-  Opening opening = openIndex(path, root, &database, rows);
+  Opening opening = openIndex(path, root, &database, reader);
   if (opening.outcome == Opening::Outcome::missing || opening.outcome == Opening::Outcome::unusable) {
     const bool replacing = opening.outcome == Opening::Outcome::unusable;
     if (replacing)
       foundation::logLine("The calendar index cannot be used and is rebuilt: ", foundation::Private(path));
     opening = createIndex(path, root, replacing);
-    if (opening.outcome == Opening::Outcome::usable) opening = openIndex(path, root, &database, rows);
+    if (opening.outcome == Opening::Outcome::usable) opening = openIndex(path, root, &database, reader);
     if (opening.outcome == Opening::Outcome::unusable || opening.outcome == Opening::Outcome::missing)
       opening.reason = QStringLiteral("another program replaced it while it was made");
   }
@@ -540,7 +524,6 @@ std::unique_ptr<DiskIndex> DiskIndex::open(const QString& root) {
     return nullptr;
   }
   std::unique_ptr<DiskIndex> index(new DiskIndex(database, path));
-  index->rows_ = std::move(rows);
   index->worker_ = std::thread([raw = index.get()] { raw->run(); });
   return index;
 }

@@ -39,37 +39,27 @@ namespace eventkit {
 
 class DiskIndex {
 public:
-  // nullptr when no index file can be kept; the store then parses every file.
-  static std::unique_ptr<DiskIndex> open(const QString& root);
-  // Writes what is queued first.
-  ~DiskIndex();
-  DiskIndex(const DiskIndex&) = delete;
-  DiskIndex& operator=(const DiskIndex&) = delete;
-
   struct Row {
     FileStamp stamp;
     quint64 contentHash = 0;
     bool recent = false;
     std::shared_ptr<const ItemRecord> record;
   };
-  struct NamedRow {
-    quint32 nameAt; // in its collection's `names`
-    quint32 nameSize;
-    Row row;
+  // Where the rows go as they are read when the index is opened, so that no
+  // copy of them all is held: `take` is given each row whose record can be
+  // decoded (the others are left out, and their files parsed again), in the
+  // table's order, with its collection's folder and file name as stored
+  // (UTF-8); `discard` undoes every row taken when reading fails partway.
+  struct RowReader {
+    std::function<void(QByteArrayView collection, QByteArrayView fileName, Row&& row)> take;
+    std::function<void()> discard;
   };
-  // A collection's rows in the order of their file names' bytes, the names
-  // (UTF-8, as stored) side by side in one buffer.
-  struct CollectionRows {
-    QByteArray names;
-    std::vector<NamedRow> rows;
-    std::string_view nameOf(const NamedRow& row) const {
-      return {names.constData() + row.nameAt, row.nameSize};
-    }
-  };
-  using Rows = QHash<QString, CollectionRows>;  // by collection folder
-  // The rows read when the index was opened; rows that cannot be decoded are
-  // left out, and their files parsed again.
-  Rows takeRows() { return std::move(rows_); }
+  // nullptr when no index file can be kept; the store then parses every file.
+  static std::unique_ptr<DiskIndex> open(const QString& root, const RowReader& reader);
+  // Writes what is queued first.
+  ~DiskIndex();
+  DiskIndex(const DiskIndex&) = delete;
+  DiskIndex& operator=(const DiskIndex&) = delete;
 
   struct Change {
     QString path;
@@ -101,7 +91,6 @@ private:
   std::mutex connectionMutex_; // the worker's writes and the reads of notes
   sqlite3_stmt* notesOfRow_ = nullptr; // prepared on first use
   QString path_;
-  Rows rows_;
   std::mutex mutex_;
   std::condition_variable wake_;
   std::vector<Change> queue_;

@@ -10,6 +10,7 @@
 #include <QByteArray>
 #include <QString>
 
+#include <cmath>
 #include <deque>
 #include <memory>
 #include <mutex>
@@ -18,7 +19,22 @@
 
 namespace eventkit {
 
-enum class ItemKind { event, reminder };
+enum class ItemKind : quint8 { event, reminder };
+
+// An optional date in the size of a date: none is held as NaN seconds.
+class CompactDate {
+public:
+  CompactDate() = default;
+  CompactDate(const std::optional<foundation::Date>& date)
+      : seconds_(date ? date->timeIntervalSinceReferenceDate() : std::nan("")) {}
+  operator std::optional<foundation::Date>() const {
+    if (std::isnan(seconds_)) return std::nullopt;
+    return foundation::Date::sinceReferenceDate(seconds_);
+  }
+
+private:
+  double seconds_ = std::nan("");
+};
 
 // An occurrence of a series whose own data differs from the series.
 struct OccurrenceOverride {
@@ -61,24 +77,25 @@ struct ReminderFields {
   std::optional<foundation::Date> completionDate;
 };
 
+// Laid out so that a record of the hundred thousand a large store holds stays small.
 struct ItemRecord {
   ItemKind kind = ItemKind::event;
-  QString uid;
   // The file also holds items of another UID, which are left out.
   bool otherItems = false;
+  bool allDay = false; // events
+  QString uid;
   QString title;
   // A record taken from the persistent index leaves its notes there until
   // they are first needed (RootIndex::notesOf), so a start reads and holds
   // none of the journal's text; `notesRow` names their row until then.
   mutable std::optional<FoldedText> notes;
   mutable qint64 notesRow = 0;
-  std::optional<foundation::Date> creationDate;
-  std::optional<foundation::Date> lastModifiedDate;
+  CompactDate creationDate;
+  CompactDate lastModifiedDate;
 
   // Events (set by whoever makes the record, so not read from the clock here).
   foundation::Date start = foundation::Date::sinceReferenceDate(0);
   foundation::Date end = foundation::Date::sinceReferenceDate(0);
-  bool allDay = false;
   QString timeZone;
   std::shared_ptr<const Series> series;
 

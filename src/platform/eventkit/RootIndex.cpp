@@ -145,13 +145,10 @@ struct FolderEntry {
   EntryType type;
   bool mayBeLink; // the listing did not say it is a plain file or folder
   FileStamp stamp; // of an item file, stat'ed while listing
-  quint32 bytesAt; // the name as listed, in the listing's `names`
-  quint32 bytesSize;
 };
 
 struct FolderListing {
   std::vector<FolderEntry> visible; // in the order of their names' bytes
-  QByteArray names;
   std::vector<QString> temporaries; // hidden files named as the atomic writer names them
 };
 
@@ -185,7 +182,7 @@ FolderListing listFolder(const QString& folder) {
     quint32 size;
     quint32 listed;
   };
-  QByteArray& names = listing.names;
+  QByteArray names;
   std::vector<Listed> listed;
   std::vector<Name> order;
   while (dirent* entry = ::readdir(directory)) {
@@ -224,7 +221,7 @@ FolderListing listFolder(const QString& folder) {
     const Listed& item = listed[name.listed];
     // Decoded as QFile::decodeName decodes, without copying the bytes first.
     listing.visible.push_back({QString::fromLocal8Bit(QByteArrayView(nameOf(name))), item.type, item.mayBeLink,
-                               item.stamp, name.at, name.size});
+                               item.stamp});
   }
   ::closedir(directory);
   return listing;
@@ -439,18 +436,10 @@ void RootIndex::addJobIfChanged(CollectionState& collection, const QString& name
     jobs.push_back(ParseJob{&collection, &entry, &name, current, entry.stamp != FileStamp{}, false, 0, nullptr});
 }
 
-void RootIndex::collectAllChanges(std::vector<ParseJob>& jobs, DiskIndex::Rows* rows) {
+void RootIndex::collectAllChanges(std::vector<ParseJob>& jobs) {
   refreshCollections();
   for (auto& [identifier, collection] : collections_) {
-    const std::optional<ListedFiles> listed = refreshCollectionFiles(collection);
-    if (rows) {
-      if (auto kept = rows->find(identifier); kept != rows->end()) {
-        static const ListedFiles nothingListed;
-        takeKeptRows(collection, listed ? *listed : nothingListed, kept.value());
-        rows->erase(kept);
-      }
-    }
-    if (listed) {
+    if (const std::optional<ListedFiles> listed = refreshCollectionFiles(collection)) {
       addJobsIfChanged(collection, *listed, jobs);
       continue;
     }
@@ -466,38 +455,72 @@ void RootIndex::collectAllChanges(std::vector<ParseJob>& jobs, DiskIndex::Rows* 
     }
     for (size_t i = 0; i < files.size(); ++i) addJobIfChanged(collection, files[i]->first, files[i]->second, stamps[i], jobs);
   }
-  // Rows of collections that are gone.
-  if (rows && disk_)
-    for (auto kept = rows->cbegin(); kept != rows->cend(); ++kept) disk_->apply(DiskIndex::collectionRemoval(kept.key()));
 }
 
-void RootIndex::takeKeptRows(CollectionState& collection, const ListedFiles& listed,
-                             DiskIndex::CollectionRows& rows) {
-  // Both in the order of the names' bytes: one walk pairs each file with its
-  // row. A name that is not valid UTF-8 is stored otherwise than listed; its
-  // file is parsed again.
-  auto row = rows.rows.begin();
-  const auto forgetRow = [&] {
-    if (disk_)
-      disk_->apply(DiskIndex::removal(collection.identifier + '/' + QString::fromUtf8(rows.nameOf(*row))));
-    ++row;
-  };
-  for (const ListedFile& file : listed.files) {
-    const std::string_view name = listed.nameOf(file);
-    while (row != rows.rows.end() && rows.nameOf(*row) < name) forgetRow();
-    if (row == rows.rows.end()) break;
-    if (rows.nameOf(*row) != name) continue;
-    FileEntry& entry = file.file->second;
-    if (entry.stamp == FileStamp{}) {
-      entry.stamp = row->row.stamp;
-      entry.contentHash = row->row.contentHash;
-      entry.recent = row->row.recent;
-      entry.record = std::move(row->row.record);
-      notesInIndex_ = notesInIndex_ || entry.record->notesRow;
+void RootIndex::readWithKeptRows(std::vector<ParseJob>& jobs) {
+  // Every file is listed and stat'ed first, its entry holding the stamp seen
+  // until its row, if any, is read: a row whose stamp is that one gives the
+  // entry its record; any other file is read.
+  refreshCollections();
+  for (auto& [identifier, collection] : collections_)
+    if (const std::optional<ListedFiles> listed = refreshCollectionFiles(collection))
+      for (const ListedFile& file : listed->files) file.file->second.stamp = file.stamp;
+  std::vector<DiskIndex::Change> forgotten;
+  std::set<QString> goneCollections;
+  QByteArray lastFolder;
+  CollectionState* collection = nullptr;
+  std::map<QString, FileEntry>::iterator next;
+  const auto take = [&](QByteArrayView folder, QByteArrayView fileName, DiskIndex::Row&& row) {
+    if (lastFolder.isNull() || folder != lastFolder) {
+      lastFolder = folder.toByteArray();
+      const QString identifier = QString::fromUtf8(folder);
+      const auto found = collections_.find(identifier);
+      collection = found == collections_.end() ? nullptr : &found->second;
+      if (!collection) goneCollections.insert(identifier);
+      else next = collection->files.begin();
     }
-    ++row;
-  }
-  while (row != rows.rows.end()) forgetRow();
+    if (!collection) return;
+    // Rows are mostly in the order of their names, so the file after the last one is tried first.
+    auto file = next != collection->files.end() && QAnyStringView::equal(next->first, QUtf8StringView(fileName))
+                    ? next
+                    : collection->files.find(QString::fromUtf8(fileName));
+    if (file == collection->files.end()) {
+      forgotten.push_back(DiskIndex::removal(collection->identifier + '/' + QString::fromUtf8(fileName)));
+      return;
+    }
+    next = std::next(file);
+    FileEntry& entry = file->second;
+    if (entry.record) return;
+    const FileStamp listed = entry.stamp;
+    entry.stamp = row.stamp;
+    entry.contentHash = row.contentHash;
+    entry.recent = row.recent;
+    entry.record = std::move(row.record);
+    notesInIndex_ = notesInIndex_ || entry.record->notesRow;
+    addJobIfChanged(*collection, file->first, entry, listed, jobs);
+  };
+  const auto discard = [&] {
+    for (const ParseJob& job : jobs) job.entry->stamp = job.stamp;
+    jobs.clear();
+    for (auto& [identifier, state] : collections_)
+      for (auto& [name, entry] : state.files)
+        if (entry.record) entry = FileEntry{entry.stamp};
+    forgotten.clear();
+    goneCollections.clear();
+    lastFolder.clear();
+    notesInIndex_ = false;
+  };
+  disk_ = DiskIndex::open(folder_, {take, discard});
+  // Files without a row that could be taken.
+  for (auto& [identifier, state] : collections_)
+    for (auto& [name, entry] : state.files)
+      if (!entry.record) {
+        jobs.push_back(ParseJob{&state, &entry, &name, entry.stamp, false, false, 0, nullptr});
+        entry.stamp = FileStamp{};
+      }
+  if (!disk_) return;
+  for (const QString& identifier : goneCollections) forgotten.push_back(DiskIndex::collectionRemoval(identifier));
+  disk_->apply(std::move(forgotten));
 }
 
 DiskIndex::Change RootIndex::diskChange(const CollectionState& collection, const QString& name,
@@ -635,9 +658,7 @@ void RootIndex::refresh() {
     watch_.watch(folder_, QString());
     watching_ = true;
     watch_.take();
-    disk_ = DiskIndex::open(folder_);
-    DiskIndex::Rows rows = disk_ ? disk_->takeRows() : DiskIndex::Rows();
-    collectAllChanges(jobs, &rows);
+    readWithKeptRows(jobs);
   } else if (const FolderWatch::Changes changes = watch_.take(); changes.everything) {
     collectAllChanges(jobs);
   } else {
@@ -726,9 +747,8 @@ std::optional<RootIndex::ListedFiles> RootIndex::refreshCollectionFiles(Collecti
     auto found = collection.files.find(entry.name);
     const auto file = present.emplace_hint(present.end(), std::move(entry.name),
                                            found != collection.files.end() ? std::move(found->second) : FileEntry{});
-    listed.files.push_back({file, entry.stamp, entry.bytesAt, entry.bytesSize});
+    listed.files.push_back({file, entry.stamp});
   }
-  listed.names = std::move(listing.names);
   const bool sameNames = std::equal(present.begin(), present.end(), collection.files.begin(),
                                     collection.files.end(), [](const auto& a, const auto& b) { return a.first == b.first; });
   if (present.size() != collection.files.size()) uidsStale_ = true;

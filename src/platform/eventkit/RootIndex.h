@@ -140,25 +140,21 @@ private:
   // Reads the title and colour again where their files changed.
   void refreshCollectionLooks(CollectionState& collection);
   // The item files a listing found, with the stamps it saw, in the order of
-  // their names' bytes (as listed, side by side in `names`).
+  // their names' bytes.
   struct ListedFile {
     std::map<QString, FileEntry>::iterator file;
     FileStamp stamp;
-    quint32 nameAt;
-    quint32 nameSize;
   };
   struct ListedFiles {
-    QByteArray names;
     std::vector<ListedFile> files;
-    std::string_view nameOf(const ListedFile& file) const { return {names.constData() + file.nameAt, file.nameSize}; }
   };
   // Lists the collection's folder again when its stamp changed, and returns what it found.
   std::optional<ListedFiles> refreshCollectionFiles(CollectionState& collection);
   // Stats every file of every collection.
-  // Entries not seen yet are taken from `rows` where their stamps may still match.
-  void collectAllChanges(std::vector<ParseJob>& jobs, DiskIndex::Rows* rows = nullptr);
-  // Fills the entries not seen yet from their rows; rows of files that are gone are removed.
-  void takeKeptRows(CollectionState& collection, const ListedFiles& listed, DiskIndex::CollectionRows& rows);
+  void collectAllChanges(std::vector<ParseJob>& jobs);
+  // The first refresh: lists and stats every file, then opens the persistent
+  // index, whose rows give their files' entries as they are read.
+  void readWithKeptRows(std::vector<ParseJob>& jobs);
   // Stats the files inotify named, and those changed too recently to trust.
   void collectNamedChanges(const FolderWatch::Changes& changes, std::vector<ParseJob>& jobs);
   // `name` is the key of `entry` in the collection's files, which the job
