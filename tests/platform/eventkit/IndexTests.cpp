@@ -337,6 +337,50 @@ TEST_F(EventKitIndex, ADamagedOrForeignIndexIsDiscardedAndRebuilt) {
   }
 }
 
+// Rows over many pages, one of them damaged: reading takes the rows before
+// it meets the damage, and must give them all back.
+TEST_F(EventKitIndex, AnIndexFoundDamagedPartwayThroughItsRowsIsRebuiltAndEveryFileRead) {
+  const QString longTitle(50, QChar('x'));
+  for (int i = 0; i < 1500; ++i)
+    writeText(calendar + QStringLiteral("/many-%1.ics").arg(i, 4, 10, QChar('0')),
+              eventFile(QStringLiteral("many-%1").arg(i), QStringLiteral("Entry %1 ").arg(i) + longTitle, "Notes"));
+  restart();
+  shown();
+  restart(); // every row written by the start before
+  QStringList before = shown();
+  ASSERT_EQ(before.size(), 1507);
+  store.reset();
+  // A file changed since its row, so the row read for it does not hold.
+  writeText(calendar + "/many-0001.ics", eventFile("many-1", "Edited", "Notes"));
+  before.replaceInStrings("many-1 | Entry 1 " + longTitle, "many-1 | Edited");
+  // The events' index, the larger: its last page overwritten with noise.
+  QStringList files = indexFiles();
+  ASSERT_EQ(files.size(), 2);
+  std::sort(files.begin(), files.end(), [](const QString& a, const QString& b) {
+    return QFileInfo(a).size() > QFileInfo(b).size();
+  });
+  {
+    QFile file(files.front());
+    ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+    const qint64 lastPage = file.size() - 65536;
+    ASSERT_GT(lastPage, 0);
+    QByteArray noise;
+    for (qint64 i = lastPage; i < file.size(); ++i) noise += char((i * 7919) % 251);
+    ASSERT_TRUE(file.seek(lastPage));
+    ASSERT_EQ(file.write(noise), noise.size());
+  }
+  foundation::LogCapture log;
+  const auto parsed = parses();
+  restart();
+  EXPECT_EQ(shown(), before);
+  EXPECT_EQ(parses(), parsed + 1503); // the events' files: none taken from a row
+  EXPECT_EQ(log.lines().size(), 1) << log.lines().join('\n').toStdString();
+  const auto rebuilt = parses();
+  restart();
+  EXPECT_EQ(shown(), before);
+  EXPECT_EQ(parses(), rebuilt);
+}
+
 TEST_F(EventKitIndex, DeletingTheIndexLosesNothing) {
   const QStringList before = shown();
   store.reset();
