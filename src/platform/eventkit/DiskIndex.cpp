@@ -348,7 +348,7 @@ Opening prepare(sqlite3* database, const QString& root, const DiskIndex::RowRead
     const qsizetype slash = path.indexOf('/');
     if (slash <= 0) continue;
     auto record = decodeRecord(static_cast<const char*>(sqlite3_column_blob(select.handle, 7)),
-                               sqlite3_column_bytes(select.handle, 7), timeZone);
+                               sqlite3_column_bytes(select.handle, 7), timeZone, path.sliced(slash + 1));
     if (!record) continue; // parsed again from its file
     if (record->notesRow) record->notesRow = sqlite3_column_int64(select.handle, 8);
     DiskIndex::Row row;
@@ -431,10 +431,10 @@ Opening openIndex(const QString& path, const QString& root, sqlite3** database,
 
 } // namespace
 
-QByteArray encodeRecord(const ItemRecord& record) {
+QByteArray encodeRecord(const ItemRecord& record, const QString& fileName) {
   Encoder out;
   out.flag(record.kind == ItemKind::reminder);
-  out.text(record.uid);
+  out.text(record.uidIn(fileName));
   out.text(record.title);
   out.flag(record.notes.has_value()); // the notes themselves have a column of their own
   out.date(record.creationDate);
@@ -465,12 +465,15 @@ QByteArray encodeRecord(const ItemRecord& record) {
   return out.take();
 }
 
-std::shared_ptr<ItemRecord> decodeRecord(const char* data, qsizetype size, RepeatedText& timeZone) {
+std::shared_ptr<ItemRecord> decodeRecord(const char* data, qsizetype size, RepeatedText& timeZone,
+                                         QByteArrayView fileName) {
   if (!data) return nullptr;
   Decoder in(data, size);
   auto record = std::make_shared<ItemRecord>();
   record->kind = in.flag() ? ItemKind::reminder : ItemKind::event;
-  record->uid = in.text();
+  const QByteArrayView uid = in.view();
+  const bool uidIsName = fileName.size() == uid.size() + 4 && fileName.startsWith(uid) && fileName.endsWith(".ics");
+  if (!uidIsName) record->ownUid = QString::fromUtf8(uid);
   record->title = in.text();
   if (in.flag()) record->notesRow = -1; // in the row, read when needed
   record->creationDate = in.optionalDate();
@@ -501,7 +504,7 @@ std::shared_ptr<ItemRecord> decodeRecord(const char* data, qsizetype size, Repea
   reminder->completionDate = in.optionalDate();
   if (record->kind == ItemKind::reminder) record->reminder = std::move(reminder);
   record->otherItems = in.flag();
-  if (!in.complete() || record->uid.isEmpty()) return nullptr;
+  if (!in.complete() || uid.isEmpty()) return nullptr;
   return record;
 }
 
@@ -637,7 +640,8 @@ void DiskIndex::writeBatch(std::span<const Change> batch) {
       }
       if (change.row) {
         const Row& row = *change.row;
-        const QByteArray record = encodeRecord(*row.record);
+        const QByteArray record =
+            encodeRecord(*row.record, change.path.sliced(change.path.indexOf('/') + 1));
         bindText(insert.handle, 1, change.path);
         sqlite3_bind_int64(insert.handle, 2, row.stamp.size);
         sqlite3_bind_int64(insert.handle, 3, row.stamp.modifiedNs);

@@ -105,10 +105,13 @@ struct RepeatedText {
   QString text;
 };
 
-// The stored form of a record, and back; nullptr from data that is not one.
-QByteArray encodeRecord(const ItemRecord& record);
+// The stored form of the record of the file named `fileName`, and back;
+// nullptr from data that is not one.
+QByteArray encodeRecord(const ItemRecord& record, const QString& fileName);
 // The record's notes are not part of it: a decoded record with notes has a
 // non-zero `notesRow`. Records of one time zone in a row share its name.
-std::shared_ptr<ItemRecord> decodeRecord(const char* data, qsizetype size, RepeatedText& timeZone);
+// `fileName` is the file's name as stored (UTF-8).
+std::shared_ptr<ItemRecord> decodeRecord(const char* data, qsizetype size, RepeatedText& timeZone,
+                                         QByteArrayView fileName);
 
 } // namespace eventkit

@@ -90,9 +90,11 @@ FilePlace placeOf(const QString& path) {
   return {info.dir().dirName(), info.fileName()};
 }
 
+QString fileNameOf(const QString& path) { return path.sliced(path.lastIndexOf('/') + 1); }
+
 void remember(CalendarItem& item, const QString& path, const QByteArray& bytes, const ItemRecord& record) {
   ItemAccess::version(item) = {path, contentHash(bytes), bytes.size()};
-  ItemAccess::uid(item) = record.uid;
+  ItemAccess::uid(item) = record.uidIn(fileNameOf(path));
   ItemAccess::creationDate(item) = record.creationDate;
   ItemAccess::lastModifiedDate(item) = record.lastModifiedDate;
 }
@@ -108,7 +110,7 @@ void fillCommon(RootIndex& root, CalendarItem& item, const ItemRecord& record, c
   item.title = record.title;
   const auto& notes = root.notesOf(record, path, entry);
   item.notes = notes ? std::optional<QString>(notes->text()) : std::nullopt;
-  ItemAccess::uid(item) = record.uid;
+  ItemAccess::uid(item) = record.uidIn(fileNameOf(path));
   ItemAccess::creationDate(item) = record.creationDate;
   ItemAccess::lastModifiedDate(item) = record.lastModifiedDate;
   ItemAccess::version(item) = {path, entry.contentHash, entry.stamp.size};
@@ -487,13 +489,13 @@ std::vector<EventPtr> EventStore::eventsMatchingPredicate(const Predicate& predi
     auto span = std::lower_bound(spans.singles.begin(), spans.singles.end(), earliest,
                                  [](const EventSpan& s, Date date) { return s.start < date; });
     for (; span != spans.singles.end() && span->start < windowEnd; ++span) {
-      if (overlapsWindow(span->start, span->end, windowStart, windowEnd))
-        events.push_back(eventOf(*span->fileName, *span->entry, nullptr));
+      if (overlapsWindow(span->start, span->end(), windowStart, windowEnd))
+        events.push_back(eventOf(span->fileName(), span->entry(), nullptr));
     }
     for (const EventSpan& series : spans.series) {
-      const QString path = collection.path + '/' + *series.fileName;
-      for (const auto& occurrence : occurrencesBetween(*series.entry->record, windowStart, windowEnd, path))
-        events.push_back(eventOf(*series.fileName, *series.entry, &occurrence));
+      const QString path = collection.path + '/' + series.fileName();
+      for (const auto& occurrence : occurrencesBetween(*series.entry().record, windowStart, windowEnd, path))
+        events.push_back(eventOf(series.fileName(), series.entry(), &occurrence));
     }
   }
   std::sort(events.begin(), events.end(), eventOrder);
@@ -532,15 +534,15 @@ std::optional<QSet<QString>> EventStore::identifiersMatchingText(const QString& 
   const QSet<QString> wanted(identifiers.begin(), identifiers.end());
   LockedIndexes lock(*impl_, eventRoot);
   RootIndex& root = *impl_->events;
-  const TextSearch search(root, text, [&](const QString&, const ItemRecord& record) {
-    return wanted.contains(record.uid);
+  const TextSearch search(root, text, [&](const QString&, const QString& fileName, const ItemRecord& record) {
+    return wanted.contains(record.uidIn(fileName));
   });
   // One walk over the records, cheaper than finding each by its UID.
   for (const auto& [identifier, collection] : root.collections())
     for (const auto& [name, entry] : collection.files) {
       const ItemRecord* record = entry.record.get();
-      if (record && record->kind == ItemKind::event && wanted.contains(record->uid) && search.heldBy(*record))
-        found.insert(record->uid);
+      if (!record || record->kind != ItemKind::event) continue;
+      if (QString uid = record->uidIn(name); wanted.contains(uid) && search.heldBy(*record)) found.insert(uid);
     }
   return found;
 }
@@ -551,7 +553,7 @@ std::vector<EventPtr> EventStore::eventsMatchingText(const QString& text,
   if (!hasAccess(EntityType::event)) return events;
   const auto wanted = identifiersOf(calendars);
   LockedIndexes lock(*impl_, eventRoot);
-  const TextSearch search(*impl_->events, text, [&](const QString& collection, const ItemRecord&) {
+  const TextSearch search(*impl_->events, text, [&](const QString& collection, const QString&, const ItemRecord&) {
     return !wanted || wanted->contains(collection);
   });
   for (const auto& [identifier, collection] : impl_->events->collections()) {
@@ -624,7 +626,7 @@ Result<void> storeItemFile(RootIndex& root, CalendarItem& item, const QByteArray
     QFile::remove(oldPath);
     root.recordRemoval(old.collection, old.fileName);
   }
-  auto record = parseItemFile(bytes);
+  auto record = parseItemFile(bytes, fileName);
   if (!record)
     return storeError(
         EventStore::writeFailed,
@@ -695,7 +697,7 @@ Result<void> deleteEvent(EventStore::Impl& impl, Event& event, Span span) {
     const auto written = writeItemFile(path, without.value());
     if (!written) return written.error();
     root.recordWrite(place.collection, place.fileName, written.value(), without.value(),
-                     parseItemFile(without.value()));
+                     parseItemFile(without.value(), place.fileName));
   } else {
     if (!QFile::remove(path))
       return storeError(

@@ -397,16 +397,17 @@ std::optional<Date> dateOfOccurrenceKey(const QString& key) {
   return Date::fromQDateTime(time);
 }
 
-std::shared_ptr<const ItemRecord> parseItemFile(const QByteArray& bytes) {
+std::shared_ptr<const ItemRecord> parseItemFile(const QByteArray& bytes, QStringView fileName) {
   ical::ComponentPtr root = ical::parse(bytes);
   if (!root) return nullptr;
   icalcomponent* vcalendar = calendarOf(root.get());
   icalcomponent* component = vcalendar ? mainComponent(vcalendar) : nullptr;
   if (!component || hasUnreadableTime(component)) return nullptr;
   auto record = std::make_shared<ItemRecord>();
-  record->uid = ical::text(icalcomponent_get_uid(component));
-  if (record->uid.isEmpty()) return nullptr;
-  record->otherItems = holdsOtherUid(vcalendar, record->uid);
+  const QString uid = ical::text(icalcomponent_get_uid(component));
+  if (uid.isEmpty()) return nullptr;
+  record->setUid(uid, fileName);
+  record->otherItems = holdsOtherUid(vcalendar, uid);
   const ical::Zones zones(vcalendar);
   record->title = unescapedText(component, ICAL_SUMMARY_PROPERTY);
   if (const auto notes = optionalText(component, ICAL_DESCRIPTION_PROPERTY)) record->notes = FoldedText(*notes);
@@ -432,7 +433,7 @@ std::shared_ptr<const ItemRecord> parseItemFile(const QByteArray& bytes) {
   record->timeZone = times->timeZone;
   if (!isOverride(component) && isRecurring(component)) {
     auto series = std::make_shared<Series>();
-    series->overrides = overridesOf(vcalendar, record->uid, zones);
+    series->overrides = overridesOf(vcalendar, uid, zones);
     series->text = bytes;
     record->series = std::move(series);
   }

@@ -22,8 +22,8 @@ quint64 contentHash(const QByteArray& bytes);
 
 // The record of a file holding one event or reminder; nullptr when it holds
 // none that can be read (no calendar, no UID, an event without a start, a
-// time that names no real date).
-std::shared_ptr<const ItemRecord> parseItemFile(const QByteArray& bytes);
+// time that names no real date). `fileName` is the file's own name.
+std::shared_ptr<const ItemRecord> parseItemFile(const QByteArray& bytes, QStringView fileName);
 
 // How an occurrence is named after its series: yyyyMMddTHHmmssZ in UTC, or the
 // local day yyyyMMdd for all-day series.

@@ -83,7 +83,9 @@ struct ItemRecord {
   // The file also holds items of another UID, which are left out.
   bool otherItems = false;
   bool allDay = false; // events
-  QString uid;
+  // The UID, left out (null) when it is the file's name without ".ics", as
+  // in most folders, so that the two are not held twice: uidIn() tells it.
+  QString ownUid;
   QString title;
   // A record taken from the persistent index leaves its notes there until
   // they are first needed (RootIndex::notesOf), so a start reads and holds
@@ -101,6 +103,20 @@ struct ItemRecord {
 
   // Reminders; none for an event.
   std::unique_ptr<const ReminderFields> reminder;
+
+  // The UID of the record of the file named `fileName`.
+  QString uidIn(const QString& fileName) const { return ownUid.isNull() ? fileName.chopped(4) : ownUid; }
+  // The same as a view of the record's copy or of `fileName`.
+  QStringView uidViewIn(const QString& fileName) const {
+    return ownUid.isNull() ? QStringView(fileName).chopped(4) : QStringView(ownUid);
+  }
+  // Keeps `uid` unless `fileName` tells it.
+  void setUid(const QString& uid, QStringView fileName) {
+    ownUid = isNameOf(uid, fileName) ? QString() : uid;
+  }
+  static bool isNameOf(QStringView uid, QStringView fileName) {
+    return fileName.size() == uid.size() + 4 && fileName.endsWith(QLatin1String(".ics")) && fileName.startsWith(uid);
+  }
   const ReminderFields& reminderFields() const {
     static const ReminderFields none;
     return reminder ? *reminder : none;

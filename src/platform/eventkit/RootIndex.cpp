@@ -285,7 +285,7 @@ void runJob(ParseJob& job) {
     return;
   }
   if (!ok) return;
-  job.record = parseItemFile(bytes);
+  job.record = parseItemFile(bytes, *job.name);
   ++counters().filesParsed;
 }
 
@@ -399,10 +399,11 @@ void RootIndex::refreshCollections() {
 const EventSpans& CollectionState::eventSpans() const {
   if (spans) return *spans;
   EventSpans built;
-  for (const auto& [name, entry] : files) {
-    const ItemRecord* record = entry.record.get();
+  built.singles.reserve(files.size());
+  for (const auto& file : files) {
+    const ItemRecord* record = file.second.record.get();
     if (!record || record->kind != ItemKind::event) continue;
-    const EventSpan span{record->start, record->end, &name, &entry};
+    const EventSpan span{record->start, &file};
     if (record->series) {
       built.series.push_back(span);
     } else {
@@ -600,7 +601,7 @@ const std::optional<FoldedText>& RootIndex::notesOf(const ItemRecord& record, co
     // The row was replaced or cannot be read: the file is the truth.
     bool ok = false;
     const QByteArray bytes = readAll(path, &ok);
-    const auto parsed = ok ? parseItemFile(bytes) : nullptr;
+    const auto parsed = ok ? parseItemFile(bytes, QStringView()) : nullptr;
     if (parsed) record.notes = parsed->notes;
   }
   record.notesRow = 0;
@@ -613,18 +614,20 @@ std::unordered_set<const ItemRecord*> RootIndex::eventsWithIndexedNotesHolding(Q
   if (!notesInIndex_) return holding;
   struct Waiting {
     qint64 row;
-    const ItemRecord* record;
     const CollectionState* collection;
-    const QString* name;
-    const FileEntry* entry;
+    const std::pair<const QString, FileEntry>* file;
     bool seen;
+    const ItemRecord* record() const { return file->second.record.get(); }
   };
   std::vector<Waiting> waiting;
+  size_t files = 0;
+  for (const auto& [identifier, collection] : collections_) files += collection.files.size();
+  waiting.reserve(files);
   for (const auto& [identifier, collection] : collections_)
-    for (const auto& [name, entry] : collection.files)
-      if (const ItemRecord* record = entry.record.get();
-          record && record->notesRow && record->kind == ItemKind::event && among(identifier, *record))
-        waiting.push_back({record->notesRow, record, &collection, &name, &entry, false});
+    for (const auto& file : collection.files)
+      if (const ItemRecord* record = file.second.record.get();
+          record && record->notesRow && record->kind == ItemKind::event && among(identifier, file.first, *record))
+        waiting.push_back({record->notesRow, &collection, &file, false});
   if (waiting.empty()) return holding;
   // Both in the order of rows: one walk pairs each row with its record.
   std::sort(waiting.begin(), waiting.end(), [](const Waiting& a, const Waiting& b) { return a.row < b.row; });
@@ -632,16 +635,17 @@ std::unordered_set<const ItemRecord*> RootIndex::eventsWithIndexedNotesHolding(Q
     auto next = waiting.begin();
     disk_->scanNotes([&](qint64 row, quint64 contentHash, QByteArrayView notes) {
       while (next != waiting.end() && next->row < row) ++next;
-      if (next == waiting.end() || next->row != row || next->entry->contentHash != contentHash ||
+      if (next == waiting.end() || next->row != row || next->file->second.contentHash != contentHash ||
           !FoldedText::isStoredForm(notes))
         return;
       next->seen = true;
-      if (FoldedText::storedFormContains(notes, foldedNeedle)) holding.insert(next->record);
+      if (FoldedText::storedFormContains(notes, foldedNeedle)) holding.insert(next->record());
     });
   }
   // Rows replaced or unreadable: the files are the truth, and their notes are kept.
   for (const Waiting& unseen : waiting)
-    if (!unseen.seen) notesOf(*unseen.record, unseen.collection->path + '/' + *unseen.name, *unseen.entry);
+    if (!unseen.seen)
+      notesOf(*unseen.record(), unseen.collection->path + '/' + unseen.file->first, unseen.file->second);
   return holding;
 }
 
@@ -751,7 +755,7 @@ std::optional<RootIndex::ListedFiles> RootIndex::refreshCollectionFiles(Collecti
   }
   const bool sameNames = std::equal(present.begin(), present.end(), collection.files.begin(),
                                     collection.files.end(), [](const auto& a, const auto& b) { return a.first == b.first; });
-  if (present.size() != collection.files.size()) uidsStale_ = true;
+  uidsStale_ = true; // the names of the new map are the listing's
   collection.files = std::move(present);
   collection.spans.reset();
   if (!sameNames) changed(collection);
@@ -767,8 +771,9 @@ void RootIndex::rebuildUids() {
   uids_.clear();
   for (const auto& [identifier, collection] : collections_)
     for (const auto& [name, entry] : collection.files)
-      if (entry.record && !uids_.contains(entry.record->uid))
-        uids_.insert(entry.record->uid, {identifier, name});
+      if (entry.record)
+        if (const QStringView uid = entry.record->uidViewIn(name); !uids_.contains(uid))
+          uids_.insert(uid, {identifier, name});
   uidsStale_ = false;
 }
 
@@ -787,14 +792,22 @@ void RootIndex::recordWrite(const QString& collection, const QString& fileName, 
                             const QByteArray& bytes, std::shared_ptr<const ItemRecord> record) {
   auto state = collections_.find(collection);
   if (state == collections_.end()) return;
-  FileEntry& entry = state->second.files[fileName];
+  const auto file = state->second.files.try_emplace(fileName).first;
+  FileEntry& entry = file->second;
   entry.stamp = written;
   entry.contentHash = contentHash(bytes);
   entry.recent = isRecent(entry.stamp, wallClockNs());
   anyRecent_ = anyRecent_ || entry.recent;
   state->second.spans.reset();
   changed(state->second);
-  if (!uidsStale_ && record) uids_.insert(record->uid, {collection, fileName});
+  if (!uidsStale_) {
+    // The table views the UIDs it holds: the replaced record's goes with it.
+    if (entry.record)
+      if (const auto kept = uids_.find(entry.record->uidViewIn(file->first));
+          kept != uids_.end() && kept->first == collection && kept->second == fileName)
+        uids_.erase(kept);
+    if (record) uids_.insert(record->uidViewIn(file->first), {collection, file->first});
+  }
   entry.record = std::move(record);
   if (disk_) disk_->apply(diskChange(state->second, fileName, entry));
 }

@@ -40,12 +40,15 @@
 namespace eventkit {
 
 // Where a collection's events lie in time, for window queries: single events
-// by start, and the recurring series, which every query expands.
+// by start, and the recurring series, which every query expands. A span is
+// small, as a collection may hold a hundred thousand.
 struct EventSpan {
   foundation::Date start;
-  foundation::Date end;
-  const QString* fileName;
-  const FileEntry* entry;
+  const std::pair<const QString, FileEntry>* file;
+
+  const QString& fileName() const { return file->first; }
+  const FileEntry& entry() const { return file->second; }
+  foundation::Date end() const { return file->second.record->end; }
 };
 
 struct EventSpans {
@@ -119,8 +122,10 @@ public:
   // over the index that keeps none of them. An event whose row no longer holds
   // its file's version has its notes read from the file instead, and kept:
   // it is not in the answer, and its notes are no longer left in the index.
-  // Only events that `among` accepts (given their collection's identifier) are asked about.
-  using EventFilter = std::function<bool(const QString& collection, const ItemRecord& record)>;
+  // Only events that `among` accepts (given their collection's identifier and
+  // their file's name) are asked about.
+  using EventFilter =
+      std::function<bool(const QString& collection, const QString& fileName, const ItemRecord& record)>;
   std::unordered_set<const ItemRecord*> eventsWithIndexedNotesHolding(QByteArrayView foldedNeedle,
                                                                       const EventFilter& among);
 
@@ -189,7 +194,9 @@ private:
   quint64 changedAt_; // the latest change count of any collection or of the set
   quint64 collectionsChangedAt_; // of the set of collections
   std::map<QString, CollectionState> collections_;
-  QHash<QString, std::pair<QString, QString>> uids_; // uid -> (collection, file name)
+  // uid -> (collection, file name); the UIDs are views of the records' own or
+  // of the files' names, so the table is made again after a change to either.
+  QHash<QStringView, std::pair<QString, QString>> uids_;
   bool uidsStale_ = true;
 };
 

@@ -381,6 +381,47 @@ TEST_F(EventKitIndex, AnIndexFoundDamagedPartwayThroughItsRowsIsRebuiltAndEveryF
   EXPECT_EQ(parses(), rebuilt);
 }
 
+// A record leaves out a UID that its file's name tells; every other UID is its own.
+TEST_F(EventKitIndex, AnEventIsFoundByItsUidWhateverItsFileIsNamed) {
+  const struct {
+    const char* file;
+    const char* uid;
+  } cases[] = {
+      {"A1B2-C3.ics", "A1B2-C3"},       {"a1b2-c3.ics", "A1B2-C3-lower"}, {"other.ics", "elsewhere"},
+      {"short.ics", "short.ics"},       {"x.ics.ics", "x.ics"},           {"longer.ics", "long"},
+  };
+  for (const auto& c : cases)
+    writeText(calendar + '/' + c.file, eventFile(c.uid, QStringLiteral("Named %1").arg(c.file), "Inside"));
+  const auto check = [&](const char* start) {
+    QStringList identifiers;
+    for (const auto& c : cases) {
+      const EventPtr event = store->eventWithIdentifier(c.uid);
+      ASSERT_TRUE(event) << start << ' ' << c.uid;
+      EXPECT_EQ(event->title, QStringLiteral("Named %1").arg(c.file)) << start;
+      EXPECT_EQ(event->eventIdentifier(), c.uid) << start;
+      identifiers << c.uid;
+    }
+    const auto found = store->identifiersMatchingText("inside", identifiers);
+    ASSERT_TRUE(found) << start;
+    EXPECT_EQ(*found, QSet<QString>(identifiers.begin(), identifiers.end())) << start;
+    for (const auto& event : store->eventsMatchingText("Named", std::nullopt))
+      EXPECT_TRUE(identifiers.contains(event->eventIdentifier())) << start;
+  };
+  restart();
+  check("parsed");
+  const auto parsed = parses();
+  restart();
+  check("from the index");
+  EXPECT_EQ(parses(), parsed);
+  // A save of one of them keeps it under its UID for the lookups after it.
+  EventPtr saved = store->eventWithIdentifier("elsewhere");
+  ASSERT_TRUE(saved);
+  ASSERT_TRUE(store->eventWithIdentifier("A1B2-C3")); // the table of UIDs made before the save
+  saved->title = "Named other.ics";
+  ASSERT_TRUE(store->saveEvent(saved, Span::thisEvent).ok());
+  check("after a save");
+}
+
 TEST_F(EventKitIndex, DeletingTheIndexLosesNothing) {
   const QStringList before = shown();
   store.reset();
