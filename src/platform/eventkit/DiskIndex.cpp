@@ -14,6 +14,7 @@
 #include <sqlite3.h>
 
 #include <algorithm>
+#include <array>
 #include <chrono>
 #include <cerrno>
 #include <cstring>
@@ -138,12 +139,6 @@ public:
   }
   QByteArray bytes() { return view().toByteArray(); }
   QString text() { return QString::fromUtf8(view()); }
-  // The text, sharing the copy of `last` when it holds the same bytes.
-  QString text(RepeatedText& last) {
-    const QByteArrayView value = view();
-    if (value != last.bytes) last = {value.toByteArray(), QString::fromUtf8(value)};
-    return last.text;
-  }
   std::optional<QString> optionalText() {
     if (!flag()) return std::nullopt;
     return text();
@@ -341,14 +336,14 @@ Opening prepare(sqlite3* database, const QString& root, const DiskIndex::RowRead
                             "FROM items");
   if (!select.handle) return failureOf(database);
   int step = SQLITE_ROW;
-  RepeatedText timeZone;
+  RecordDecoder decoder;
   while ((step = sqlite3_step(select.handle)) == SQLITE_ROW) {
     const QByteArrayView path(reinterpret_cast<const char*>(sqlite3_column_text(select.handle, 0)),
                               sqlite3_column_bytes(select.handle, 0));
     const qsizetype slash = path.indexOf('/');
     if (slash <= 0) continue;
-    auto record = decodeRecord(static_cast<const char*>(sqlite3_column_blob(select.handle, 7)),
-                               sqlite3_column_bytes(select.handle, 7), timeZone, path.sliced(slash + 1));
+    auto record = decoder.decode(static_cast<const char*>(sqlite3_column_blob(select.handle, 7)),
+                                 sqlite3_column_bytes(select.handle, 7), path.sliced(slash + 1));
     if (!record) continue; // parsed again from its file
     if (record->notesRow) record->notesRow = sqlite3_column_int64(select.handle, 8);
     DiskIndex::Row row;
@@ -436,13 +431,13 @@ QByteArray encodeRecord(const ItemRecord& record, const QString& fileName) {
   out.flag(record.kind == ItemKind::reminder);
   out.text(record.uidIn(fileName));
   out.text(record.title);
-  out.flag(record.notes.has_value()); // the notes themselves have a column of their own
+  out.flag(record.notes != nullptr); // the notes themselves have a column of their own
   out.date(record.creationDate);
   out.date(record.lastModifiedDate);
   out.date(record.start);
   out.date(record.end);
   out.flag(record.allDay);
-  out.text(record.timeZone);
+  out.text(record.timeZone());
   out.flag(record.series != nullptr);
   if (record.series) {
     out.bytes(record.series->text);
@@ -465,25 +460,37 @@ QByteArray encodeRecord(const ItemRecord& record, const QString& fileName) {
   return out.take();
 }
 
-std::shared_ptr<ItemRecord> decodeRecord(const char* data, qsizetype size, RepeatedText& timeZone,
-                                         QByteArrayView fileName) {
+struct RecordDecoder::Block {
+  std::array<ItemRecord, 1024> records;
+};
+
+std::shared_ptr<const ItemRecord> RecordDecoder::decode(const char* data, qsizetype size, QByteArrayView fileName) {
   if (!data) return nullptr;
+  if (!block_ || used_ == block_->records.size()) {
+    block_ = std::make_shared<Block>();
+    used_ = 0;
+  }
+  ItemRecord& record = block_->records[used_];
   Decoder in(data, size);
-  auto record = std::make_shared<ItemRecord>();
-  record->kind = in.flag() ? ItemKind::reminder : ItemKind::event;
+  record.kind = in.flag() ? ItemKind::reminder : ItemKind::event;
   const QByteArrayView uid = in.view();
-  const bool uidIsName = fileName.size() == uid.size() + 4 && fileName.startsWith(uid) && fileName.endsWith(".ics");
-  if (!uidIsName) record->ownUid = QString::fromUtf8(uid);
-  record->title = in.text();
-  if (in.flag()) record->notesRow = -1; // in the row, read when needed
-  record->creationDate = in.optionalDate();
-  record->lastModifiedDate = in.optionalDate();
-  record->start = in.date();
-  record->end = in.date();
-  record->allDay = in.flag();
-  record->timeZone = in.text(timeZone);
+  // As ItemRecord::isNameOf tells, on the bytes.
+  if (fileName.size() != uid.size() + 4 || !fileName.startsWith(uid) || !fileName.endsWith(".ics"))
+    record.ownUid = std::make_unique<const QString>(QString::fromUtf8(uid));
+  record.title = in.text();
+  if (in.flag()) record.notesRow = -1; // in the row, read when needed
+  record.creationDate = in.optionalDate();
+  record.lastModifiedDate = in.optionalDate();
+  record.start = in.date();
+  record.end = in.date();
+  record.allDay = in.flag();
+  if (const QByteArrayView zone = in.view(); zone != zoneBytes_) {
+    zoneBytes_ = zone.toByteArray();
+    zone_ = sharedZoneName(QString::fromUtf8(zone));
+  }
+  record.zone = zone_;
   if (in.flag()) {
-    auto series = std::make_shared<Series>();
+    auto series = std::make_unique<Series>();
     series->text = in.bytes();
     const quint64 overrides = in.number();
     for (quint64 i = 0; i < overrides && !in.failed(); ++i) {
@@ -496,16 +503,19 @@ std::shared_ptr<ItemRecord> decodeRecord(const char* data, qsizetype size, Repea
       o.notes = in.optionalText();
       series->overrides.push_back(std::move(o));
     }
-    record->series = std::move(series);
+    record.series = std::move(series);
   }
   auto reminder = std::make_unique<ReminderFields>();
   if (in.flag()) reminder->due = decodeComponents(in);
   reminder->completed = in.flag();
   reminder->completionDate = in.optionalDate();
-  if (record->kind == ItemKind::reminder) record->reminder = std::move(reminder);
-  record->otherItems = in.flag();
-  if (!in.complete() || uid.isEmpty()) return nullptr;
-  return record;
+  if (record.kind == ItemKind::reminder) record.reminder = std::move(reminder);
+  record.otherItems = in.flag();
+  if (!in.complete() || uid.isEmpty()) {
+    record = ItemRecord(); // the place is taken by the next
+    return nullptr;
+  }
+  return std::shared_ptr<const ItemRecord>(block_, &block_->records[used_++]);
 }
 
 std::unique_ptr<DiskIndex> DiskIndex::open(const QString& root, const RowReader& reader) {

@@ -99,19 +99,26 @@ private:
   std::thread worker_;
 };
 
-// A text met last while decoding records, shared by the next ones that hold it.
-struct RepeatedText {
-  QByteArray bytes;
-  QString text;
-};
-
-// The stored form of the record of the file named `fileName`, and back;
-// nullptr from data that is not one.
+// The stored form of the record of the file named `fileName`.
 QByteArray encodeRecord(const ItemRecord& record, const QString& fileName);
-// The record's notes are not part of it: a decoded record with notes has a
-// non-zero `notesRow`. Records of one time zone in a row share its name.
-// `fileName` is the file's name as stored (UTF-8).
-std::shared_ptr<ItemRecord> decodeRecord(const char* data, qsizetype size, RepeatedText& timeZone,
-                                         QByteArrayView fileName);
+
+// Makes records from their stored forms, side by side in blocks that the
+// records of each share (a start makes a few hundred blocks, not a hundred
+// thousand records and control blocks one by one).
+class RecordDecoder {
+public:
+  // The record of the file named `fileName` (UTF-8, as stored); nullptr from
+  // data that is not one. Its notes are not part of it: a decoded record with
+  // notes has a non-zero `notesRow`.
+  std::shared_ptr<const ItemRecord> decode(const char* data, qsizetype size, QByteArrayView fileName);
+
+private:
+  struct Block;
+  std::shared_ptr<Block> block_;
+  size_t used_ = 0;
+  // The time zone met last, whose name the next records mostly share.
+  QByteArray zoneBytes_;
+  const QString* zone_ = nullptr;
+};
 
 } // namespace eventkit

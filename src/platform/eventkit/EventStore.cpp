@@ -123,7 +123,7 @@ EventPtr makeEvent(RootIndex& root, const ItemRecord& record, const Calendar& ca
   event->startDate = record.start;
   event->endDate = record.end;
   event->allDay = record.allDay;
-  ItemAccess::timeZone(*event) = record.timeZone;
+  ItemAccess::timeZone(*event) = record.timeZone();
   ItemAccess::recurring(*event) = record.series != nullptr;
   if (occurrence) {
     event->startDate = occurrence->start;

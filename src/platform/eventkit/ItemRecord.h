@@ -77,20 +77,25 @@ struct ReminderFields {
   std::optional<foundation::Date> completionDate;
 };
 
-// Laid out so that a record of the hundred thousand a large store holds stays small.
+// The name of a time zone, one copy for every record of the process that
+// names it; none for an empty name.
+const QString* sharedZoneName(const QString& zone);
+
+// Laid out so that a record of the hundred thousand a large store holds
+// stays small: what few records hold is out of line.
 struct ItemRecord {
   ItemKind kind = ItemKind::event;
   // The file also holds items of another UID, which are left out.
   bool otherItems = false;
   bool allDay = false; // events
-  // The UID, left out (null) when it is the file's name without ".ics", as
+  // The UID, left out (none) when it is the file's name without ".ics", as
   // in most folders, so that the two are not held twice: uidIn() tells it.
-  QString ownUid;
+  std::unique_ptr<const QString> ownUid;
   QString title;
   // A record taken from the persistent index leaves its notes there until
   // they are first needed (RootIndex::notesOf), so a start reads and holds
   // none of the journal's text; `notesRow` names their row until then.
-  mutable std::optional<FoldedText> notes;
+  mutable std::unique_ptr<const FoldedText> notes;
   mutable qint64 notesRow = 0;
   CompactDate creationDate;
   CompactDate lastModifiedDate;
@@ -98,28 +103,31 @@ struct ItemRecord {
   // Events (set by whoever makes the record, so not read from the clock here).
   foundation::Date start = foundation::Date::sinceReferenceDate(0);
   foundation::Date end = foundation::Date::sinceReferenceDate(0);
-  QString timeZone;
-  std::shared_ptr<const Series> series;
+  const QString* zone = nullptr; // sharedZoneName()
+  std::unique_ptr<const Series> series;
 
   // Reminders; none for an event.
   std::unique_ptr<const ReminderFields> reminder;
 
-  // The UID of the record of the file named `fileName`.
-  QString uidIn(const QString& fileName) const { return ownUid.isNull() ? fileName.chopped(4) : ownUid; }
-  // The same as a view of the record's copy or of `fileName`.
-  QStringView uidViewIn(const QString& fileName) const {
-    return ownUid.isNull() ? QStringView(fileName).chopped(4) : QStringView(ownUid);
-  }
-  // Keeps `uid` unless `fileName` tells it.
-  void setUid(const QString& uid, QStringView fileName) {
-    ownUid = isNameOf(uid, fileName) ? QString() : uid;
-  }
-  static bool isNameOf(QStringView uid, QStringView fileName) {
-    return fileName.size() == uid.size() + 4 && fileName.endsWith(QLatin1String(".ics")) && fileName.startsWith(uid);
-  }
   const ReminderFields& reminderFields() const {
     static const ReminderFields none;
     return reminder ? *reminder : none;
+  }
+  QString timeZone() const { return zone ? *zone : QString(); }
+
+  // The UID of the record of the file named `fileName`.
+  QString uidIn(const QString& fileName) const { return ownUid ? *ownUid : fileName.chopped(4); }
+  // The same as a view of the record's copy or of `fileName`.
+  QStringView uidViewIn(const QString& fileName) const {
+    return ownUid ? QStringView(*ownUid) : QStringView(fileName).chopped(4);
+  }
+  // Keeps `uid` unless `fileName` tells it.
+  void setUid(const QString& uid, QStringView fileName) {
+    ownUid = isNameOf(uid, fileName) ? nullptr : std::make_unique<const QString>(uid);
+  }
+  static bool isNameOf(QStringView uid, QStringView fileName) {
+    return fileName.size() == uid.size() + 4 && fileName.endsWith(QLatin1String(".ics")) &&
+           fileName.startsWith(uid);
   }
 };
 

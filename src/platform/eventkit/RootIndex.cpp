@@ -593,59 +593,60 @@ void RootIndex::logAllSkips() const {
         logSkips(collection.path + '/' + name, entry.record.get());
 }
 
-const std::optional<FoldedText>& RootIndex::notesOf(const ItemRecord& record, const QString& path,
-                                                    const FileEntry& entry) {
-  if (!record.notesRow) return record.notes;
-  record.notes = disk_ ? disk_->notes(record.notesRow, entry.contentHash) : std::nullopt;
+const FoldedText* RootIndex::notesOf(const ItemRecord& record, const QString& path, const FileEntry& entry) {
+  if (!record.notesRow) return record.notes.get();
+  if (auto kept = disk_ ? disk_->notes(record.notesRow, entry.contentHash) : std::nullopt)
+    record.notes = std::make_unique<const FoldedText>(std::move(*kept));
   if (!record.notes) {
     // The row was replaced or cannot be read: the file is the truth.
     bool ok = false;
     const QByteArray bytes = readAll(path, &ok);
     const auto parsed = ok ? parseItemFile(bytes, QStringView()) : nullptr;
-    if (parsed) record.notes = parsed->notes;
+    if (parsed && parsed->notes) record.notes = std::make_unique<const FoldedText>(*parsed->notes);
   }
   record.notesRow = 0;
-  return record.notes;
+  return record.notes.get();
 }
 
 std::unordered_set<const ItemRecord*> RootIndex::eventsWithIndexedNotesHolding(QByteArrayView foldedNeedle,
                                                                              const EventFilter& among) {
   std::unordered_set<const ItemRecord*> holding;
   if (!notesInIndex_) return holding;
-  struct Waiting {
-    qint64 row;
-    const CollectionState* collection;
-    const std::pair<const QString, FileEntry>* file;
-    bool seen;
-    const ItemRecord* record() const { return file->second.record.get(); }
-  };
-  std::vector<Waiting> waiting;
+  // Each row with the file whose record waits for it, side by side in 16 bytes.
+  using File = std::pair<const QString, FileEntry>;
+  std::vector<std::pair<qint64, const File*>> waiting;
   size_t files = 0;
   for (const auto& [identifier, collection] : collections_) files += collection.files.size();
   waiting.reserve(files);
   for (const auto& [identifier, collection] : collections_)
-    for (const auto& file : collection.files)
+    for (const File& file : collection.files)
       if (const ItemRecord* record = file.second.record.get();
           record && record->notesRow && record->kind == ItemKind::event && among(identifier, file.first, *record))
-        waiting.push_back({record->notesRow, &collection, &file, false});
+        waiting.emplace_back(record->notesRow, &file);
   if (waiting.empty()) return holding;
   // Both in the order of rows: one walk pairs each row with its record.
-  std::sort(waiting.begin(), waiting.end(), [](const Waiting& a, const Waiting& b) { return a.row < b.row; });
+  std::sort(waiting.begin(), waiting.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+  std::vector<bool> seen(waiting.size());
   if (disk_) {
-    auto next = waiting.begin();
+    size_t next = 0;
     disk_->scanNotes([&](qint64 row, quint64 contentHash, QByteArrayView notes) {
-      while (next != waiting.end() && next->row < row) ++next;
-      if (next == waiting.end() || next->row != row || next->file->second.contentHash != contentHash ||
-          !FoldedText::isStoredForm(notes))
+      while (next < waiting.size() && waiting[next].first < row) ++next;
+      if (next == waiting.size() || waiting[next].first != row ||
+          waiting[next].second->second.contentHash != contentHash || !FoldedText::isStoredForm(notes))
         return;
-      next->seen = true;
-      if (FoldedText::storedFormContains(notes, foldedNeedle)) holding.insert(next->record());
+      seen[next] = true;
+      if (FoldedText::storedFormContains(notes, foldedNeedle))
+        holding.insert(waiting[next].second->second.record.get());
     });
   }
   // Rows replaced or unreadable: the files are the truth, and their notes are kept.
-  for (const Waiting& unseen : waiting)
-    if (!unseen.seen)
-      notesOf(*unseen.record(), unseen.collection->path + '/' + unseen.file->first, unseen.file->second);
+  std::unordered_set<const File*> unseen;
+  for (size_t i = 0; i < waiting.size(); ++i)
+    if (!seen[i]) unseen.insert(waiting[i].second);
+  if (!unseen.empty())
+    for (const auto& [identifier, collection] : collections_)
+      for (const File& file : collection.files)
+        if (unseen.count(&file)) notesOf(*file.second.record, collection.path + '/' + file.first, file.second);
   return holding;
 }
 

@@ -116,7 +116,7 @@ public:
 
   // The notes of the record of the file at `path`, read on first use from the
   // persistent index, or from the file when its row no longer holds that version.
-  const std::optional<FoldedText>& notesOf(const ItemRecord& record, const QString& path, const FileEntry& entry);
+  const FoldedText* notesOf(const ItemRecord& record, const QString& path, const FileEntry& entry);
   // The events that left their notes in the persistent index whose notes
   // hold `foldedNeedle` (UTF-8 of QString::toCaseFolded()), found in one pass
   // over the index that keeps none of them. An event whose row no longer holds
