@@ -464,7 +464,8 @@ struct RecordDecoder::Block {
   std::array<ItemRecord, 1024> records;
 };
 
-std::shared_ptr<const ItemRecord> RecordDecoder::decode(const char* data, qsizetype size, QByteArrayView fileName) {
+std::shared_ptr<const ItemRecord> RecordDecoder::decode(const char* data, qsizetype size,
+                                                        QByteArrayView fileName) {
   if (!data) return nullptr;
   if (!block_ || used_ == block_->records.size()) {
     block_ = std::make_shared<Block>();
@@ -637,22 +638,21 @@ void DiskIndex::writeBatch(std::span<const Change> batch) {
   ok = ok && check(sqlite3_exec(database_, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
   if (ok) {
     for (const Change& change : batch) {
-      if (change.wholeCollection) {
+      if (change.fileName.isNull()) {
         // Every path from "identifier/" up to, not including, "identifier0" ('0' follows '/').
-        bindText(eraseCollection.handle, 1, change.path + '/');
-        bindText(eraseCollection.handle, 2, change.path + '0');
+        bindText(eraseCollection.handle, 1, change.collection + '/');
+        bindText(eraseCollection.handle, 2, change.collection + '0');
         ok = check(sqlite3_step(eraseCollection.handle), SQLITE_DONE) && ok;
         eraseCollection.reset();
       } else {
-        bindText(erase.handle, 1, change.path);
+        bindText(erase.handle, 1, change.path());
         ok = check(sqlite3_step(erase.handle), SQLITE_DONE) && ok;
         erase.reset();
       }
       if (change.row) {
         const Row& row = *change.row;
-        const QByteArray record =
-            encodeRecord(*row.record, change.path.sliced(change.path.indexOf('/') + 1));
-        bindText(insert.handle, 1, change.path);
+        const QByteArray record = encodeRecord(*row.record, change.fileName);
+        bindText(insert.handle, 1, change.path());
         sqlite3_bind_int64(insert.handle, 2, row.stamp.size);
         sqlite3_bind_int64(insert.handle, 3, row.stamp.modifiedNs);
         sqlite3_bind_int64(insert.handle, 4, row.stamp.changedNs);

@@ -61,15 +61,22 @@ public:
   DiskIndex(const DiskIndex&) = delete;
   DiskIndex& operator=(const DiskIndex&) = delete;
 
+  // Of a file of a collection, both named as the store names them (shared,
+  // not copied: a first start queues a change for every file); no file
+  // name for every row of the collection.
   struct Change {
-    QString path;
+    QString collection;
+    QString fileName;
     std::optional<Row> row; // none: removed
-    bool wholeCollection = false;
+    QString path() const { return collection + '/' + fileName; }
   };
-  static Change writing(const QString& relativePath, const Row& row) { return {relativePath, row}; }
-  static Change removal(const QString& relativePath) { return {relativePath, std::nullopt}; }
-  // Every row of a collection.
-  static Change collectionRemoval(const QString& identifier) { return {identifier, std::nullopt, true}; }
+  static Change writing(const QString& collection, const QString& fileName, const Row& row) {
+    return {collection, fileName, row};
+  }
+  static Change removal(const QString& collection, const QString& fileName) {
+    return {collection, fileName, std::nullopt};
+  }
+  static Change collectionRemoval(const QString& identifier) { return {identifier, QString(), std::nullopt}; }
   // Queued for the worker, which is woken once.
   void apply(std::vector<Change> changes);
   void apply(Change change) { apply(std::vector<Change>{std::move(change)}); }

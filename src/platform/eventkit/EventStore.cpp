@@ -542,7 +542,8 @@ std::optional<QSet<QString>> EventStore::identifiersMatchingText(const QString& 
     for (const auto& [name, entry] : collection.files) {
       const ItemRecord* record = entry.record.get();
       if (!record || record->kind != ItemKind::event) continue;
-      if (QString uid = record->uidIn(name); wanted.contains(uid) && search.heldBy(*record)) found.insert(uid);
+      if (QString uid = record->uidIn(name); wanted.contains(uid) && search.heldBy(*record))
+        found.insert(uid);
     }
   return found;
 }
@@ -553,7 +554,8 @@ std::vector<EventPtr> EventStore::eventsMatchingText(const QString& text,
   if (!hasAccess(EntityType::event)) return events;
   const auto wanted = identifiersOf(calendars);
   LockedIndexes lock(*impl_, eventRoot);
-  const TextSearch search(*impl_->events, text, [&](const QString& collection, const QString&, const ItemRecord&) {
+  const TextSearch search(*impl_->events, text,
+                          [&](const QString& collection, const QString&, const ItemRecord&) {
     return !wanted || wanted->contains(collection);
   });
   for (const auto& [identifier, collection] : impl_->events->collections()) {

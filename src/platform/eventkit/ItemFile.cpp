@@ -410,7 +410,8 @@ std::shared_ptr<const ItemRecord> parseItemFile(const QByteArray& bytes, QString
   record->otherItems = holdsOtherUid(vcalendar, uid);
   const ical::Zones zones(vcalendar);
   record->title = unescapedText(component, ICAL_SUMMARY_PROPERTY);
-  if (const auto notes = optionalText(component, ICAL_DESCRIPTION_PROPERTY)) record->notes = std::make_unique<const FoldedText>(*notes);
+  if (const auto notes = optionalText(component, ICAL_DESCRIPTION_PROPERTY))
+    record->notes = std::make_unique<const FoldedText>(*notes);
   record->creationDate = utcProperty(component, ICAL_CREATED_PROPERTY, zones);
   record->lastModifiedDate = utcProperty(component, ICAL_LASTMODIFIED_PROPERTY, zones);
   if (icalcomponent_isa(component) == ICAL_VTODO_COMPONENT) {

@@ -482,11 +482,11 @@ void RootIndex::readWithKeptRows(std::vector<ParseJob>& jobs) {
     }
     if (!collection) return;
     // Rows are mostly in the order of their names, so the file after the last one is tried first.
-    auto file = next != collection->files.end() && QAnyStringView::equal(next->first, QUtf8StringView(fileName))
-                    ? next
-                    : collection->files.find(QString::fromUtf8(fileName));
+    const bool isNext =
+        next != collection->files.end() && QAnyStringView::equal(next->first, QUtf8StringView(fileName));
+    auto file = isNext ? next : collection->files.find(QString::fromUtf8(fileName));
     if (file == collection->files.end()) {
-      forgotten.push_back(DiskIndex::removal(collection->identifier + '/' + QString::fromUtf8(fileName)));
+      forgotten.push_back(DiskIndex::removal(collection->identifier, QString::fromUtf8(fileName)));
       return;
     }
     next = std::next(file);
@@ -513,6 +513,10 @@ void RootIndex::readWithKeptRows(std::vector<ParseJob>& jobs) {
   };
   disk_ = DiskIndex::open(folder_, {take, discard});
   // Files without a row that could be taken.
+  size_t unread = 0;
+  for (const auto& [identifier, state] : collections_)
+    for (const auto& [name, entry] : state.files) unread += !entry.record;
+  jobs.reserve(jobs.size() + unread);
   for (auto& [identifier, state] : collections_)
     for (auto& [name, entry] : state.files)
       if (!entry.record) {
@@ -520,16 +524,17 @@ void RootIndex::readWithKeptRows(std::vector<ParseJob>& jobs) {
         entry.stamp = FileStamp{};
       }
   if (!disk_) return;
-  for (const QString& identifier : goneCollections) forgotten.push_back(DiskIndex::collectionRemoval(identifier));
+  for (const QString& identifier : goneCollections)
+    forgotten.push_back(DiskIndex::collectionRemoval(identifier));
   disk_->apply(std::move(forgotten));
 }
 
 DiskIndex::Change RootIndex::diskChange(const CollectionState& collection, const QString& name,
                                        const FileEntry& entry) {
-  const QString path = collection.identifier + '/' + name;
-  if (!entry.record) return DiskIndex::removal(path);
+  if (!entry.record) return DiskIndex::removal(collection.identifier, name);
   if (entry.record->notesRow) notesOf(*entry.record, collection.path + '/' + name, entry);
-  return DiskIndex::writing(path, {entry.stamp, entry.contentHash, entry.recent, entry.record});
+  return DiskIndex::writing(collection.identifier, name,
+                            {entry.stamp, entry.contentHash, entry.recent, entry.record});
 }
 
 void RootIndex::collectNamedChanges(const FolderWatch::Changes& changes, std::vector<ParseJob>& jobs) {
@@ -621,7 +626,8 @@ std::unordered_set<const ItemRecord*> RootIndex::eventsWithIndexedNotesHolding(Q
   for (const auto& [identifier, collection] : collections_)
     for (const File& file : collection.files)
       if (const ItemRecord* record = file.second.record.get();
-          record && record->notesRow && record->kind == ItemKind::event && among(identifier, file.first, *record))
+          record && record->notesRow && record->kind == ItemKind::event &&
+          among(identifier, file.first, *record))
         waiting.emplace_back(record->notesRow, &file);
   if (waiting.empty()) return holding;
   // Both in the order of rows: one walk pairs each row with its record.
@@ -646,7 +652,8 @@ std::unordered_set<const ItemRecord*> RootIndex::eventsWithIndexedNotesHolding(Q
   if (!unseen.empty())
     for (const auto& [identifier, collection] : collections_)
       for (const File& file : collection.files)
-        if (unseen.count(&file)) notesOf(*file.second.record, collection.path + '/' + file.first, file.second);
+        if (unseen.count(&file))
+          notesOf(*file.second.record, collection.path + '/' + file.first, file.second);
   return holding;
 }
 
@@ -676,6 +683,7 @@ void RootIndex::refresh() {
   const qint64 now = wallClockNs();
   runJobs(jobs);
   std::vector<DiskIndex::Change> changes;
+  changes.reserve(jobs.size());
   for (auto& job : jobs) {
     FileEntry& entry = *job.entry;
     const bool recent = isRecent(job.stamp, now);
@@ -820,7 +828,7 @@ void RootIndex::recordRemoval(const QString& collection, const QString& fileName
   state->second.spans.reset();
   changed(state->second);
   uidsStale_ = true;
-  if (disk_) disk_->apply(DiskIndex::removal(collection + '/' + fileName));
+  if (disk_) disk_->apply(DiskIndex::removal(collection, fileName));
 }
 
 void RootIndex::recordCollection(const QString& identifier, const QString& title, const QColor& color) {

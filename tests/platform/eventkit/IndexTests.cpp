@@ -343,7 +343,8 @@ TEST_F(EventKitIndex, AnIndexFoundDamagedPartwayThroughItsRowsIsRebuiltAndEveryF
   const QString longTitle(50, QChar('x'));
   for (int i = 0; i < 1500; ++i)
     writeText(calendar + QStringLiteral("/many-%1.ics").arg(i, 4, 10, QChar('0')),
-              eventFile(QStringLiteral("many-%1").arg(i), QStringLiteral("Entry %1 ").arg(i) + longTitle, "Notes"));
+              eventFile(QStringLiteral("many-%1").arg(i), QStringLiteral("Entry %1 ").arg(i) + longTitle,
+                        "Notes"));
   restart();
   shown();
   restart(); // every row written by the start before
