@@ -8,12 +8,15 @@
 // `text`, the split, sizes and flags) and a static `looks` of its sizes and
 // messages. Every operation saves the journal store's current copy of the
 // entry with only its text changed; a failure, or an entry the store no
-// longer lists, shows an alert and keeps what was typed.
+// longer lists, shows an alert and keeps what was typed. While the open card
+// shows, the window's close and the quit save its typed text too.
 
+#include "appstate/EntrySwitch.h"
 #include "controls/Looks.h"
 #include "entrytext/ArchiveMarker.h"
 #include "entrytext/EntryText.h"
 #include "entrytext/ProjectBlock.h"
+#include "projects/CardDrafts.h"
 #include "reminders/ProjectListView.h"
 #include "store/AuthorizationManager.h"
 
@@ -37,19 +40,45 @@ struct Looks {
   const char* archiveNotFound;
   bool logsRestorePressed;        // "unarchive button pressed"
   bool logsTaskListRefresh;       // "refreshlist"
-  bool handsSavedEntryOn;         // a save writes the saved entry through `entry`
+  bool handsSavedEntryOn; // a save writes the saved entry through `entry`, else reloads the tab's list
 };
 
 inline bool onPhone() { return ui::environment().idiom == ui::Idiom::phone; }
 
 // --- text ---------------------------------------------------------------------
 
+template <class Card> bool isEdited(const Card& card) {
+  return card.editingText.get() != card.splitEditingText.get();
+}
+
+// The card's text as it stands: what a save of it writes and checks.
+template <class Card> CardDraft currentDraft(const Card& card) {
+  return {card.text.get(), card.editingText.get(), card.extractedReferences.get()};
+}
+
+inline QString composition(const CardDraft& draft) {
+  return composeEntryText(draft.editingText, draft.extractedReferences);
+}
+
+// Keeps the card's draft with the tab while it is edited, and drops it once not.
+template <class Card> void noteDraft(const Card& card) {
+  const QString id = card.entry.get().id;
+  if (isEdited(card))
+    card.drafts->byId[id] = currentDraft(card);
+  else
+    card.drafts->byId.erase(id);
+}
+
 // Fills the editor from `text`; an edit is a difference from this split.
+// Lines whose save was refused after the card had left come back as typed.
 template <class Card> void split(const Card& card) {
   const SplitEntryText parts = updateEditingText(card.text.get(), QString());
-  card.editingText.set(parts.editingText);
+  const auto draft = card.drafts->byId.find(card.entry.get().id);
+  const bool refused = draft != card.drafts->byId.end() && draft->second.retry;
+  card.editingText.set(refused ? draft->second.editingText : parts.editingText);
   card.extractedReferences.set(parts.extractedReferences);
   card.splitEditingText.set(parts.editingText);
+  noteDraft(card);
 }
 
 // After a save: the stored text and its split, keeping what was typed
@@ -60,14 +89,7 @@ template <class Card> void showSaved(const Card& card, const QString& savedText,
   card.extractedReferences.set(parts.extractedReferences);
   card.splitEditingText.set(parts.editingText);
   if (card.editingText.get() == typed) card.editingText.set(parts.editingText);
-}
-
-template <class Card> bool isEdited(const Card& card) {
-  return card.editingText.get() != card.splitEditingText.get();
-}
-
-template <class Card> QString composition(const Card& card) {
-  return composeEntryText(card.editingText.get(), card.extractedReferences.get());
+  noteDraft(card);
 }
 
 // "P", "P/S" or "P/S/SS" from the entry's project lines.
@@ -80,10 +102,45 @@ inline QString taskListTitle(const QString& text) {
 
 // --- operations -------------------------------------------------------------------
 
+template <class Card>
+void saveDraft(const Card& card, const CardDraft& draft, EntrySwitch::Answer answered = {});
+
+// The window's close and the quit save `draft` of a card that has left the
+// screen again, until it is saved or the card shows it. The keeper's card
+// holds drafts of its own, so the tab's drafts do not hold themselves.
+template <class Card> void retryAtClose(const Card& card, CardDraft& draft) {
+  Card away = card;
+  away.drafts = std::make_shared<CardDrafts>();
+  const std::weak_ptr<CardDrafts> drafts = card.drafts;
+  const QString id = card.entry.get().id;
+  CardDraft typed = draft;
+  typed.retry.reset();
+  draft.retry = std::make_shared<EntrySwitch::Keeper>([away, typed, drafts, id](EntrySwitch::Answer answer) {
+    saveDraft(away, typed, [answer, typed, drafts, id](bool saved) {
+      if (const std::shared_ptr<CardDrafts> tabDrafts = drafts.lock(); saved && tabDrafts) {
+        const auto found = tabDrafts->byId.find(id);
+        if (found != tabDrafts->byId.end() && found->second.editingText == typed.editingText)
+          tabDrafts->byId.erase(found);
+      }
+      answer(saved);
+    });
+  });
+  EntrySwitch::shared()->attachCard(draft.retry);
+}
+
+// A failed operation keeps what was typed. The open card says why; for a
+// card that has left the screen the tab says why, and its draft waits for
+// its next showing.
 template <class Card> void fail(const Card& card, const QString& message) {
   card.isLoadingSave.set(false);
-  card.errorMessage.set(message);
-  card.showErrorAlert.set(true);
+  if (card.isOnScreen.get()) {
+    card.errorMessage.set(message);
+    card.showErrorAlert.set(true);
+    return;
+  }
+  if (const auto draft = card.drafts->byId.find(card.entry.get().id); draft != card.drafts->byId.end())
+    retryAtClose(card, draft->second);
+  if (card.onRefusedAway) card.onRefusedAway(message);
 }
 
 // A refused save: its log line, and the same text in the alert.
@@ -102,19 +159,25 @@ inline bool changedSinceShown(const QString& id, const QString& shownText) {
   return item && item->notes.value_or(QString()) != shownText;
 }
 
-// Saves the store's current copy of the card's entry with `newText`, one
-// turn of the main queue later. What the save needs is taken now, so it
-// also runs for a card that has left the screen. On success the card
-// shows the saved text and its split.
-template <class Card> void saveText(const Card& card, Operation operation, const QString& newText) {
+// Saves the store's current copy of the card's entry with `newText` in
+// place of `from.shownText`, one turn of the main queue later. What the
+// save needs is taken now, so it also runs for a card that has left the
+// screen. On success the card shows the saved text and its split.
+// `answered` learns whether it was saved.
+template <class Card>
+void saveText(const Card& card, Operation operation, const CardDraft& from, const QString& newText,
+              EntrySwitch::Answer answered = {}) {
   using foundation::logLine;
   using foundation::Private;
   card.isLoadingSave.set(true);
   const Card self = card;
   const QString id = card.entry.get().id;
-  const QString shownText = card.text.get();
-  const QString typed = card.editingText.get();
-  foundation::MainQueue::async([self, operation, id, shownText, newText, typed] {
+  const QString shownText = from.shownText;
+  const QString typed = from.editingText;
+  const auto answer = [answered = std::move(answered)](bool saved) {
+    if (answered) answered(saved);
+  };
+  foundation::MainQueue::async([self, operation, id, shownText, newText, typed, answer] {
     const std::shared_ptr<AuthorizationManager>& store = AuthorizationManager::shared();
     const auto& listed = store->entries.get();
     const auto found = std::ranges::find_if(listed, [&](const DiaryEntry& e) { return e.id == id; });
@@ -124,20 +187,23 @@ template <class Card> void saveText(const Card& card, Operation operation, const
                                                                 : "Error: Entry not found in entries array.";
       logLine(message);
       fail(self, message);
+      answer(false);
       return;
     }
     if (changedSinceShown(id, shownText)) {
       refuse(self, QStringLiteral("The calendar item was changed by another program since it was read, so it "
                                   "was not overwritten."));
+      answer(false);
       return;
     }
     DiaryEntry changed = *found;
     changed.text = newText;
     logLine("Updated entries[index].text: ", Private(newText));
-    store->saveEntry(changed, [self, operation, typed](const foundation::Result<DiaryEntry>& result) {
-      foundation::MainQueue::async([self, operation, typed, result] {
+    store->saveEntry(changed, [self, operation, typed, answer](const foundation::Result<DiaryEntry>& result) {
+      foundation::MainQueue::async([self, operation, typed, answer, result] {
         if (!result.ok()) {
           refuse(self, result.error().localizedDescription());
+          answer(false);
           return;
         }
         self.isLoadingSave.set(false);
@@ -145,38 +211,53 @@ template <class Card> void saveText(const Card& card, Operation operation, const
         showSaved(self, saved.text, typed);
         if (operation == Operation::save) {
           logLine(Card::looks.saveSucceeded, " ", Private(saved.text));
-          if (Card::looks.handsSavedEntryOn) self.entry.set(saved);
+          // The tab's list takes the saved text, so the card shows it when
+          // it shows again.
+          if (Card::looks.handsSavedEntryOn)
+            self.entry.set(saved);
+          else if (self.onReloadEntries)
+            self.onReloadEntries();
+          answer(true);
           return;
         }
         if (operation == Operation::restore) logLine("Save successful: ", Private(saved.text));
         if (self.onReloadEntries) self.onReloadEntries();
+        answer(true);
       });
     });
   });
 }
 
-template <class Card> void SaveorUpdate(const Card& card) {
+// Saves `draft` (the card's text as it stands, or as it was when the card
+// left the screen) as the card's Save does.
+template <class Card> void saveDraft(const Card& card, const CardDraft& draft, EntrySwitch::Answer answered) {
   using foundation::logLine;
   using foundation::Private;
-  logLine("editingText: ", Private(card.editingText.get()));
-  logLine("extractedReferences: ", Private(card.extractedReferences.get()));
-  const QString composed = composition(card);
+  logLine("editingText: ", Private(draft.editingText));
+  logLine("extractedReferences: ", Private(draft.extractedReferences));
+  const QString composed = composition(draft);
   logLine("text: ", Private(composed));
-  saveText(card, Operation::save, composed);
+  saveText(card, Operation::save, draft, composed, std::move(answered));
+}
+
+template <class Card> void SaveorUpdate(const Card& card, EntrySwitch::Answer answered = {}) {
+  saveDraft(card, currentDraft(card), std::move(answered));
 }
 
 template <class Card> void archive(const Card& card) {
-  saveText(card, Operation::archive, appendArchiveMarker(composition(card)));
+  const CardDraft shown = currentDraft(card);
+  saveText(card, Operation::archive, shown, appendArchiveMarker(composition(shown)));
 }
 
 template <class Card> void unarchive(const Card& card) {
   using foundation::logLine;
   using foundation::Private;
-  const QString restored = removeArchiveStatus(composition(card));
+  const CardDraft shown = currentDraft(card);
+  const QString restored = removeArchiveStatus(composition(shown));
   logLine("updated text below:");
   logLine(Private(restored));
   logLine("updated text above:");
-  saveText(card, Operation::restore, restored);
+  saveText(card, Operation::restore, shown, restored);
 }
 
 // --- layout -------------------------------------------------------------------------
@@ -230,7 +311,9 @@ template <class Card> ui::Element textColumn(const Card& card) {
   Element editor = VStack({TextEditor(card.editingText.binding())
                                .padding(10)
                                .font(Font::system(card.fontSize.get()).design(FontDesign::rounded))
-                               .onAppear([self] { split(self); })})
+                               .onAppear([self] { split(self); })
+                               .template onChange<QString>(card.editingText.get(),
+                                                           [self](const QString&) { noteDraft(self); })})
                        .background(Color::white)
                        .cornerRadius(15)
                        .padding(5);
@@ -341,22 +424,54 @@ inline ui::Element dateLine(const QString& label, foundation::Date date, const Q
                  Text(foundation::cachedDateFormatter(pattern).string(date)).font(font).foregroundColor(Color::gray)});
 }
 
+// While the open card shows, the window's close and the quit save what was
+// typed in it (an unedited card writes nothing), and a refusal shows its
+// alert.
+template <class Card> void keepTypedTextAtClose(const Card& card) {
+  const Card self = card;
+  card.isOnScreen.set(true);
+  *card.switchKeeper = [self](EntrySwitch::Answer answer) {
+    if (!isEdited(self)) {
+      answer(true);
+      return;
+    }
+    SaveorUpdate(self, std::move(answer));
+  };
+  EntrySwitch::shared()->attachCard(card.switchKeeper.shared());
+}
+
+template <class Card> void leaveTypedTextAtClose(const Card& card) {
+  card.isOnScreen.set(false);
+  *card.switchKeeper = {};
+}
+
 // The open card's content at its size (the phone's fixed width), in its panel,
 // with the error alert.
 template <class Card> ui::Element openCardFrame(const Card& card, ui::Element rows) {
   using namespace ui;
+  const Card self = card;
   const double width = onPhone() ? Card::looks.phoneWidth : card.textEditorWidth.get();
   return cardPanel(rows.frame(FixedFrame{.width = width, .height = double(card.textEditorHeight.get())}),
                    card.entry.get().associatedColor)
-      .alert("Error", card.showErrorAlert.binding(), {}, card.errorMessage.get());
+      .alert("Error", card.showErrorAlert.binding(), {}, card.errorMessage.get())
+      .onAppear([self] { keepTypedTextAtClose(self); })
+      .onDisappear([self] { leaveTypedTextAtClose(self); });
 }
 
 } // namespace projectcard
 
 namespace projectcard {
 
+// Saves what was typed in the card, if anything: as it stands while the
+// card lives, else its draft (the card has left the screen and its state
+// went with it).
 template <class Card> void saveIfEdited(const Card& card) {
-  if (isEdited(card)) SaveorUpdate(card);
+  if (isEdited(card)) {
+    SaveorUpdate(card);
+    return;
+  }
+  const auto draft = card.drafts->byId.find(card.entry.get().id);
+  if (draft != card.drafts->byId.end()) saveDraft(card, CardDraft(draft->second));
 }
 
 // Another main tab saves what was typed in the card.

@@ -118,17 +118,25 @@ Binding<DiaryEntry> ProjectsView::entryBinding(const DiaryEntry& entry) const {
           }};
 }
 
+void ProjectsView::showRefusedAway(const QString& message) const {
+  saveError.set(message);
+  showSaveError.set(true);
+}
+
 Element ProjectsView::projectCard(const DiaryEntry& entry, const QString& project) const {
   const ProjectsView self = *this;
-  return DetailEntryProject{.selectedTab = selectedTab,
-                            .selectedEntry = selectedEntry,
-                            .entry = entryBinding(entry),
-                            .isProjectListOn = isProjectListOn.binding(),
-                            .showBottomRow = showBottomRow.binding(),
-                            .showBottomRowSum = showBottomRowSum.binding(),
-                            .isShowArchives = isShowArchives.binding(),
-                            .project = project,
-                            .onReloadEntries = [self] { self.reloadEntries(); }};
+  return DetailEntryProject{
+      .selectedTab = selectedTab,
+      .selectedEntry = selectedEntry,
+      .entry = entryBinding(entry),
+      .isProjectListOn = isProjectListOn.binding(),
+      .showBottomRow = showBottomRow.binding(),
+      .showBottomRowSum = showBottomRowSum.binding(),
+      .isShowArchives = isShowArchives.binding(),
+      .project = project,
+      .onReloadEntries = [self] { self.reloadEntries(); },
+      .drafts = drafts.shared(),
+      .onRefusedAway = [self](const QString& message) { self.showRefusedAway(message); }};
 }
 
 Element ProjectsView::subprojectCard(const DiaryEntry& entry, const QString& project) const {
@@ -139,14 +147,17 @@ Element ProjectsView::subprojectCard(const DiaryEntry& entry, const QString& pro
                              states[id] = value;
                              self.subProjectOpenStates.set(std::move(states));
                            }};
-  return DetailEntrySubProject{.selectedTab = selectedTab,
-                               .isSubProjectOpen = open,
-                               .selectedEntry = selectedEntry,
-                               .entry = entryBinding(entry),
-                               .isProjectListOn = isProjectListOn.binding(),
-                               .showBottomRow = showBottomRow.binding(),
-                               .showBottomRowSum = showBottomRowSum.binding(),
-                               .isShowArchives = isShowArchives.binding(),
-                               .project = project,
-                               .onReloadEntries = [self] { self.reloadEntries(); }};
+  return DetailEntrySubProject{
+      .selectedTab = selectedTab,
+      .isSubProjectOpen = open,
+      .selectedEntry = selectedEntry,
+      .entry = entryBinding(entry),
+      .isProjectListOn = isProjectListOn.binding(),
+      .showBottomRow = showBottomRow.binding(),
+      .showBottomRowSum = showBottomRowSum.binding(),
+      .isShowArchives = isShowArchives.binding(),
+      .project = project,
+      .onReloadEntries = [self] { self.reloadEntries(); },
+      .drafts = drafts.shared(),
+      .onRefusedAway = [self](const QString& message) { self.showRefusedAway(message); }};
 }

@@ -10,6 +10,12 @@
 #include "reminders/ProjectListView.h"
 
 #include "SavedEntry.h"
+#include "SecondProcess.h"
+
+#include "appstate/EntrySwitch.h"
+#include "eventkit/EventStore.h"
+
+#include <gmock/gmock.h>
 
 #include <QDir>
 #include <QFile>
@@ -19,8 +25,11 @@ namespace {
 const QString marker = "\n_____________________\nOrvel Project Status: Archived\n_____________________\n";
 const QString gardenBlock = "\nOrvel Reference Project\nOrvelProject: Garden\nOrvelProjectTag: Home";
 
+// Public, for the tables of steps.
 class ProjectCards : public ProjectsFixture {
-protected:
+public:
+  using ProjectsFixture::choose;
+
   void showGarden(ui::Idiom idiom = ui::Idiom::mac) {
     garden = saved("Plan the beds" + gardenBlock, "Garden plan", 1);
     beds = saved(subprojectBlock("Garden", "Home", "Beds", "Gardening"), "Ada's Orvel", 3);
@@ -29,12 +38,23 @@ protected:
   }
   const DetailEntryProject& card() const { return *host->view<DetailEntryProject>(); }
   const DetailEntrySubProject& subcard() const { return *host->view<DetailEntrySubProject>(); }
-  // Types at the start of the last card's editor.
-  void typeIntoEditor(const QString& text) {
+  // Types at the start of the last card's editor (or of the first).
+  void typeIntoEditor(const QString& text, bool lastCard = true) {
     const auto editors = host->all([](const ui::Node& n) { return n.primitive().role() == "textEditor"; });
     ASSERT_FALSE(editors.empty());
-    ASSERT_TRUE(host->type(editors.back(), text));
+    ASSERT_TRUE(host->type(lastCard ? editors.back() : editors.front(), text));
     settle();
+  }
+  // Asks what the window's close and the quit ask: the answer, once given.
+  std::optional<bool> closeWindow() {
+    const auto answer = std::make_shared<std::optional<bool>>();
+    EntrySwitch::shared()->keepTypedTexts([answer](bool kept) { *answer = kept; });
+    settle();
+    return *answer;
+  }
+  qsizetype savesLogged() const {
+    return std::ranges::count_if(log.lines(),
+                                 [](const QString& line) { return line.startsWith("Save successful"); });
   }
   void press(const QString& label) {
     ASSERT_TRUE(host->tap(label)) << label.toStdString();
@@ -320,5 +340,170 @@ TEST_F(ProjectCards, AnEntryTheStoreDoesNotListIsNotSaved) {
   settle();
   EXPECT_NE(host->text("Error: Sub Project: Detail Entry: Entry not found in entries array."), nullptr);
 }
+
+TEST_F(ProjectCards, TheWindowsCloseSavesTheEditedCardsOnScreenAndWritesNothingUnedited) {
+  showGarden();
+  press("Beds");
+  EXPECT_EQ(closeWindow(), true);
+  EXPECT_EQ(savesLogged(), 0);
+
+  typeIntoEditor("Typed. ", false);
+  typeIntoEditor("Two rows. ");
+  EXPECT_EQ(closeWindow(), true);
+  const QString bedsText = "Two rows.\n" + subprojectBlock("Garden", "Home", "Beds", "Gardening").mid(1);
+  EXPECT_EQ(inCalendarFile(garden.id), "Typed. Plan the beds" + gardenBlock);
+  EXPECT_EQ(inCalendarFile(beds.id), bedsText);
+  // Asked again with nothing typed since: nothing more is written.
+  const qsizetype saves = savesLogged();
+  EXPECT_EQ(closeWindow(), true);
+  EXPECT_EQ(savesLogged(), saves);
+
+  // The next start of the program reads the saved notes.
+  const testsupport::SecondProcessRun run =
+      testsupport::runInSecondProcess("projects.notes", {garden.id, beds.id});
+  EXPECT_EQ(run.exitCode, 0) << run.log.join('\n').toStdString();
+  EXPECT_THAT(run.output,
+              testing::ElementsAre(QString("Typed. Plan the beds" + gardenBlock).replace('\n', '|'),
+                                   QString(bedsText).replace('\n', '|')));
+}
+
+TEST_F(ProjectCards, ARefusedSaveAtTheWindowsCloseSaysWhyAndKeepsTheTypedText) {
+  showGarden();
+  typeIntoEditor("Typed. ");
+  {
+    const ReadOnlyFolder readOnly(calendarFolder());
+    ASSERT_TRUE(readOnly.works());
+    EXPECT_EQ(closeWindow(), false);
+    EXPECT_NE(host->textContaining("Error saving entry: "), nullptr);
+    EXPECT_EQ(card().editingText.get(), "Typed. Plan the beds\n");
+    press("OK");
+  }
+  EXPECT_EQ(inCalendarFile(garden.id), "Plan the beds" + gardenBlock);
+  EXPECT_EQ(closeWindow(), true);
+  EXPECT_EQ(inCalendarFile(garden.id), "Typed. Plan the beds" + gardenBlock);
+}
+
+// A save refused after the card left the screen: the tab says why, and the
+// card shows the typed lines again when it comes back.
+struct WayAway {
+  const char* name;
+  std::function<void(ProjectCards&)> leave, back;
+};
+
+class LeavingCard : public ProjectCards, public testing::WithParamInterface<WayAway> {};
+
+TEST_P(LeavingCard, ARefusedSaveIsToldAndTheTypedTextComesBackWithTheCard) {
+  saved("Sheets" + projectBlock("Homework", "Personal"), "Homework", 2);
+  showGarden();
+  typeIntoEditor("Typed. ");
+  {
+    const ReadOnlyFolder readOnly(calendarFolder());
+    ASSERT_TRUE(readOnly.works());
+    GetParam().leave(*this);
+    EXPECT_TRUE(tab().saveError.get().startsWith("Error saving entry: "));
+    EXPECT_TRUE(alertShows(tab().saveError.get()));
+    press("OK");
+  }
+  EXPECT_EQ(inCalendarFile(garden.id), "Plan the beds" + gardenBlock);
+  GetParam().back(*this);
+  ASSERT_NE(host->view<DetailEntryProject>(), nullptr);
+  EXPECT_EQ(card().editingText.get(), "Typed. Plan the beds\n");
+  press("Save");
+  EXPECT_EQ(inCalendarFile(garden.id), "Typed. Plan the beds" + gardenBlock);
+}
+
+// The window's close and the quit try a waiting draft again: refused, the
+// tab says why; saved, it is written.
+TEST_P(LeavingCard, TheCloseSavesTheTextOfACardThatLeftAfterARefusal) {
+  saved("Sheets" + projectBlock("Homework", "Personal"), "Homework", 2);
+  showGarden();
+  typeIntoEditor("Typed. ");
+  {
+    const ReadOnlyFolder readOnly(calendarFolder());
+    ASSERT_TRUE(readOnly.works());
+    GetParam().leave(*this);
+    press("OK");
+    EXPECT_EQ(closeWindow(), false);
+    EXPECT_TRUE(alertShows(tab().saveError.get()));
+    EXPECT_TRUE(tab().saveError.get().startsWith("Error saving entry: "));
+    press("OK");
+  }
+  EXPECT_EQ(closeWindow(), true);
+  EXPECT_EQ(inCalendarFile(garden.id), "Typed. Plan the beds" + gardenBlock);
+  // Saved, the draft is done with: the card shows the stored text.
+  EXPECT_EQ(closeWindow(), true);
+  GetParam().back(*this);
+  EXPECT_EQ(card().editingText.get(), "Typed. Plan the beds\n");
+  EXPECT_EQ(card().splitEditingText.get(), "Typed. Plan the beds\n");
+}
+
+// Leaving with the folder writable saves the typed text at once; the card
+// shows the saved text when it comes back, also after its own Save.
+TEST_P(LeavingCard, TheTypedTextIsSavedWhenTheCardLeavesAndShowsWhenItComesBack) {
+  saved("Sheets" + projectBlock("Homework", "Personal"), "Homework", 2);
+  showGarden();
+  typeIntoEditor("Typed. ");
+  GetParam().leave(*this);
+  EXPECT_EQ(inCalendarFile(garden.id), "Typed. Plan the beds" + gardenBlock);
+  EXPECT_TRUE(host->presentations().empty());
+  GetParam().back(*this);
+  EXPECT_EQ(card().editingText.get(), "Typed. Plan the beds\n");
+  EXPECT_EQ(card().splitEditingText.get(), "Typed. Plan the beds\n");
+
+  typeIntoEditor("Saved. ");
+  press("Save");
+  GetParam().leave(*this);
+  GetParam().back(*this);
+  EXPECT_EQ(card().splitEditingText.get(), "Saved. Typed. Plan the beds\n");
+  typeIntoEditor("Again. ");
+  press("Save");
+  EXPECT_EQ(inCalendarFile(garden.id), "Again. Saved. Typed. Plan the beds" + gardenBlock);
+}
+
+INSTANTIATE_TEST_SUITE_P(Ways, LeavingCard,
+                         testing::Values(WayAway{"anotherProject",
+                                                 [](ProjectCards& t) { t.choose("Homework"); },
+                                                 [](ProjectCards& t) { t.choose("Garden"); }},
+                                         WayAway{"archives", [](ProjectCards& t) { t.press("Archives"); },
+                                                 [](ProjectCards& t) { t.press("Hide Archives"); }}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(ProjectCards, ASubprojectSaveRefusedAfterTheTabClosedItComesBackWithTheCard) {
+  showGarden();
+  press("Beds");
+  typeIntoEditor("Two rows. ");
+  const QString typed = subcard().editingText.get();
+  ASSERT_TRUE(typed.startsWith("Two rows. "));
+  {
+    const ReadOnlyFolder readOnly(calendarFolder());
+    ASSERT_TRUE(readOnly.works());
+    main->selectedTab.set(0); // saves, and the tab's clean-up closes the card
+    settle();
+    EXPECT_EQ(host->symbol("lock.open"), nullptr);
+    EXPECT_NE(host->textContaining("Error saving entry: "), nullptr);
+    press("OK");
+    main->selectedTab.set(2); // saves again, refused again
+    settle();
+    press("OK");
+  }
+  EXPECT_EQ(inCalendarFile(beds.id), subprojectBlock("Garden", "Home", "Beds", "Gardening"));
+  press("Beds");
+  EXPECT_EQ(subcard().editingText.get(), typed);
+  host->tap(last("Save"));
+  settle();
+  EXPECT_EQ(inCalendarFile(beds.id),
+            "Two rows.\n" + subprojectBlock("Garden", "Home", "Beds", "Gardening").mid(1));
+}
+
+// The notes of each event named, a line each, with "|" for a line break.
+const testsupport::SecondProcessStep notesStep("projects.notes", [](const QStringList& ids) {
+  eventkit::EventStore store;
+  for (const QString& id : ids) {
+    const eventkit::EventPtr event = store.eventWithIdentifier(id);
+    std::fputs(qPrintable((event ? event->notes.value_or("<no notes>") : "<none>").replace('\n', '|') + '\n'),
+               stdout);
+  }
+  return 0;
+});
 
 } // namespace

@@ -52,9 +52,10 @@ public:
 
   bool didFinishLaunchingWithOptions(uikit::UIApplication& application,
                                      const uikit::LaunchOptions& launchOptions) override;
-  // The window closes (and so the application quits) once the editor has
-  // kept what was typed in its entry; a refused save keeps it open, with
-  // the save's alert. At SIGTERM a refused save is only logged.
+  // The window closes (and so the application quits) once the editor and
+  // the Projects tab's cards on screen have kept what was typed in them; a
+  // refused save keeps it open, with the save's alert. At SIGTERM a refused
+  // save is only logged.
   bool windowShouldClose();
   void applicationWillTerminate(uikit::UIApplication& application, std::function<void()> finished) override;
 

@@ -7,6 +7,11 @@
 // what it opened, once, and answers whether the entry may be left (a refused
 // save keeps the entry and its texts, and the editor says why). With no
 // editor on screen every way out is free.
+//
+// Cards that edit an entry text of their own (the Projects tab's cards) put
+// theirs here too while they show an editor: the close and the quit ask them
+// after the editor, each in turn, and go on only when every one kept its
+// texts. Opening another entry in the editor does not ask them.
 
 #include <functional>
 #include <memory>
@@ -23,15 +28,24 @@ public:
   // Runs `openNext` once the open entry's typed texts are kept; a refused
   // save runs `refused` instead.
   void open(std::function<void()> openNext, std::function<void()> refused = {});
-  // Answers whether the open entry's typed texts are kept. Asks made while
-  // a keeping runs get its answer: the texts are saved once.
+  // Answers whether the typed texts of the open entry and of every card on
+  // screen are kept. Asks made while a keeping runs get its answer: the
+  // texts are saved once.
   void keepTypedTexts(Answer answer);
 
   // The editor's part: the keeper is asked while it lives (the editor's
   // node owns it), the latest attached one.
   void attach(std::weak_ptr<Keeper> keeper) { keeper_ = std::move(keeper); }
+  // A card's part: asked at the close and the quit while it lives and holds
+  // a function; attaching it again changes nothing.
+  void attachCard(std::weak_ptr<Keeper> keeper);
 
 private:
+  void keepEditorTexts(Answer answer);
+  void keepCardTexts(std::vector<std::shared_ptr<Keeper>> keepers, size_t next, bool kept);
+
   std::weak_ptr<Keeper> keeper_;
   std::vector<Answer> waiting_;
+  std::vector<std::weak_ptr<Keeper>> cardKeepers_;
+  std::vector<Answer> closing_;
 };

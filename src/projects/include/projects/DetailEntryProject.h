@@ -2,8 +2,11 @@
 // The card of a project's reference entry in the Projects tab: the
 // project's symbol and name, an editor for the user's lines with a font-size
 // slider, the task column with the project's task list, Archive or Restore,
-// Save, and the entry's dates. Switching the main tab saves an edited card.
+// Save, and the entry's dates. Switching the main tab, leaving the screen,
+// closing the window and quitting save an edited card.
 
+#include "appstate/EntrySwitch.h"
+#include "projects/CardDrafts.h"
 #include "store/AuthorizationManager.h"
 #include "store/DiaryEntry.h"
 #include "ui/Views.h"
@@ -27,8 +30,12 @@ struct DetailEntryProject {
   ui::Binding<bool> isShowArchives{};
   QString project{};
   std::shared_ptr<AuthorizationManager> authManager = AuthorizationManager::shared();
-  // Run after a successful archive or restore.
+  // Run after a successful save, archive or restore.
   std::function<void()> onReloadEntries = {};
+  // The tab's drafts, and its alert for a save refused after the card left
+  // the screen.
+  std::shared_ptr<CardDrafts> drafts = std::make_shared<CardDrafts>();
+  std::function<void(const QString& message)> onRefusedAway = {};
 
   // --- the card's state ------------------------------------------------------
   ui::State<double> fontSize{16.0};
@@ -46,6 +53,8 @@ struct DetailEntryProject {
   ui::State<QString> text{entry.get().text};
   ui::State<QString> errorMessage{};
   ui::State<bool> showErrorAlert{false};
+  ui::State<bool> isOnScreen{false}; // the open card shows
+  ui::StateObject<EntrySwitch::Keeper> switchKeeper{};
 
   static const projectcard::Looks looks;
 

@@ -2,8 +2,11 @@
 // The card of a sub-project's reference entry in the Projects tab: closed,
 // one row of its symbol and name with a lock; open, the project card's
 // editor, task column and buttons at its own sizes, and the "Created:" date.
-// Opening shows the entry's stored text again.
+// Opening shows the entry's stored text again. Switching the main tab,
+// closing the window and quitting save an edited open card.
 
+#include "appstate/EntrySwitch.h"
+#include "projects/CardDrafts.h"
 #include "store/AuthorizationManager.h"
 #include "store/DiaryEntry.h"
 #include "ui/Views.h"
@@ -30,6 +33,10 @@ struct DetailEntrySubProject {
   std::shared_ptr<AuthorizationManager> authManager = AuthorizationManager::shared();
   // Run after a successful archive or restore.
   std::function<void()> onReloadEntries = {};
+  // The tab's drafts, and its alert for a save refused after the card left
+  // the screen.
+  std::shared_ptr<CardDrafts> drafts = std::make_shared<CardDrafts>();
+  std::function<void(const QString& message)> onRefusedAway = {};
 
   // --- the card's state ------------------------------------------------------
   ui::State<double> fontSize{14.0};
@@ -47,6 +54,8 @@ struct DetailEntrySubProject {
   ui::State<QString> text{entry.get().text};
   ui::State<QString> errorMessage{};
   ui::State<bool> showErrorAlert{false};
+  ui::State<bool> isOnScreen{false}; // the open card shows
+  ui::StateObject<EntrySwitch::Keeper> switchKeeper{};
 
   static const projectcard::Looks looks;
 

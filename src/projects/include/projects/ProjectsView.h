@@ -9,6 +9,7 @@
 // archive or restore. Every step that comes back from the store checks that
 // the tab is still the one shown, so nothing changes once the user has left.
 
+#include "projects/CardDrafts.h"
 #include "projects/ProjectIndex.h"
 
 #include "eventkit/Calendar.h"
@@ -60,6 +61,7 @@ struct ProjectsView {
   // A refused save of the sub-project form: the alert's message.
   ui::State<QString> saveError{};
   ui::State<bool> showSaveError{false};
+  ui::StateObject<CardDrafts> drafts{};
   ui::StateObject<ProjectIndex> index{};
   ui::Environment<&ui::EnvironmentValues::idiom> idiom{};
 
@@ -93,6 +95,7 @@ private:
   ui::Element projectCard(const DiaryEntry& entry, const QString& project) const;
   ui::Element subprojectCard(const DiaryEntry& entry, const QString& project) const;
   ui::Binding<DiaryEntry> entryBinding(const DiaryEntry& entry) const;
+  void showRefusedAway(const QString& message) const;
   void openEntry(const DiaryEntry& entry) const;
   void reloadEntries() const;
   void tabChosen(bool shown) const;
