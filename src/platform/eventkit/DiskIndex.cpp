@@ -83,8 +83,8 @@ public:
     number(static_cast<quint64>(value.size()));
     out_.append(value);
   }
-  void text(const QString& value) { bytes(value.toUtf8()); }
-  void text(const std::optional<QString>& value) {
+  void text(QStringView value) { bytes(value.toUtf8()); }
+  void optionalText(const std::optional<QString>& value) {
     flag(value.has_value());
     if (value) text(*value);
   }
@@ -430,7 +430,7 @@ QByteArray encodeRecord(const ItemRecord& record, const QString& fileName) {
   Encoder out;
   out.flag(record.kind == ItemKind::reminder);
   out.text(record.uidIn(fileName));
-  out.text(record.title);
+  out.text(record.title());
   out.flag(record.notes != nullptr); // the notes themselves have a column of their own
   out.date(record.creationDate);
   out.date(record.lastModifiedDate);
@@ -448,7 +448,7 @@ QByteArray encodeRecord(const ItemRecord& record, const QString& fileName) {
       out.date(o.end);
       out.flag(o.allDay);
       out.text(o.title);
-      out.text(o.notes);
+      out.optionalText(o.notes);
     }
   }
   const ReminderFields& reminder = record.reminderFields();
@@ -462,6 +462,35 @@ QByteArray encodeRecord(const ItemRecord& record, const QString& fileName) {
 
 struct RecordDecoder::Block {
   std::array<ItemRecord, 1024> records;
+  // The records' titles, side by side in pieces that never move.
+  std::vector<std::unique_ptr<QChar[]>> texts;
+  QChar* free = nullptr;
+  qsizetype left = 0;
+
+  // A copy of the UTF-8 text `utf8`.
+  QStringView keep(QByteArrayView utf8) {
+    if (utf8.isEmpty()) return {};
+    // As many UTF-16 units at most as UTF-8 bytes.
+    if (left < utf8.size()) {
+      constexpr qsizetype piece = 4096;
+      const qsizetype size = std::max(piece, utf8.size());
+      texts.push_back(std::make_unique<QChar[]>(size));
+      free = texts.back().get();
+      left = size;
+    }
+    qsizetype length = 0;
+    if (std::all_of(utf8.begin(), utf8.end(), [](char c) { return uchar(c) < 0x80; })) {
+      for (char c : utf8) free[length++] = QLatin1Char(c);
+    } else {
+      const QString text = QString::fromUtf8(utf8);
+      std::copy(text.begin(), text.end(), free);
+      length = text.size();
+    }
+    const QStringView kept(free, length);
+    free += length;
+    left -= length;
+    return kept;
+  }
 };
 
 std::shared_ptr<const ItemRecord> RecordDecoder::decode(const char* data, qsizetype size,
@@ -477,8 +506,10 @@ std::shared_ptr<const ItemRecord> RecordDecoder::decode(const char* data, qsizet
   const QByteArrayView uid = in.view();
   // As ItemRecord::isNameOf tells, on the bytes.
   if (fileName.size() != uid.size() + 4 || !fileName.startsWith(uid) || !fileName.endsWith(".ics"))
-    record.ownUid = std::make_unique<const QString>(QString::fromUtf8(uid));
-  record.title = in.text();
+    record.ownTexts().uid = QString::fromUtf8(uid);
+  const QStringView title = block_->keep(in.view());
+  record.titleData = title.data();
+  record.titleSize = quint32(title.size());
   if (in.flag()) record.notesRow = -1; // in the row, read when needed
   record.creationDate = in.optionalDate();
   record.lastModifiedDate = in.optionalDate();

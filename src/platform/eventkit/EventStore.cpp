@@ -107,7 +107,7 @@ void forget(CalendarItem& item) {
 void fillCommon(RootIndex& root, CalendarItem& item, const ItemRecord& record, const Calendar& calendar,
                 const QString& path, const FileEntry& entry) {
   item.calendar = calendar;
-  item.title = record.title;
+  item.title = record.title().toString();
   const auto& notes = root.notesOf(record, path, entry);
   item.notes = notes ? std::optional<QString>(notes->text()) : std::nullopt;
   ItemAccess::uid(item) = record.uidIn(fileNameOf(path));
@@ -514,7 +514,7 @@ public:
         indexed_(root.eventsWithIndexedNotesHolding(folded_, among)) {}
 
   bool heldBy(const ItemRecord& record) const {
-    if (record.title.contains(text_, Qt::CaseInsensitive)) return true;
+    if (record.title().contains(text_, Qt::CaseInsensitive)) return true;
     if (record.notesRow) return indexed_.count(&record) > 0;
     return record.notes && record.notes->contains(folded_);
   }

@@ -409,7 +409,7 @@ std::shared_ptr<const ItemRecord> parseItemFile(const QByteArray& bytes, QString
   record->setUid(uid, fileName);
   record->otherItems = holdsOtherUid(vcalendar, uid);
   const ical::Zones zones(vcalendar);
-  record->title = unescapedText(component, ICAL_SUMMARY_PROPERTY);
+  record->setOwnTitle(unescapedText(component, ICAL_SUMMARY_PROPERTY));
   if (const auto notes = optionalText(component, ICAL_DESCRIPTION_PROPERTY))
     record->notes = std::make_unique<const FoldedText>(*notes);
   record->creationDate = utcProperty(component, ICAL_CREATED_PROPERTY, zones);

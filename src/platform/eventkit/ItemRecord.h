@@ -83,15 +83,24 @@ const QString* sharedZoneName(const QString& zone);
 
 // Laid out so that a record of the hundred thousand a large store holds
 // stays small: what few records hold is out of line.
+// Texts a record holds itself: a UID that its file's name does not tell, and
+// the title of a record parsed from its file (one taken from the persistent
+// index keeps its title in its block: RecordDecoder).
+struct OwnTexts {
+  QString uid;
+  QString title;
+};
+
 struct ItemRecord {
   ItemKind kind = ItemKind::event;
   // The file also holds items of another UID, which are left out.
   bool otherItems = false;
   bool allDay = false; // events
-  // The UID, left out (none) when it is the file's name without ".ics", as
-  // in most folders, so that the two are not held twice: uidIn() tells it.
-  std::unique_ptr<const QString> ownUid;
-  QString title;
+  quint32 titleSize = 0;
+  const QChar* titleData = nullptr; // in `own` or in the record's block
+  // The UID is left out when it is the file's name without ".ics", as in
+  // most folders, so that the two are not held twice: uidIn() tells it.
+  std::unique_ptr<OwnTexts> own;
   // A record taken from the persistent index leaves its notes there until
   // they are first needed (RootIndex::notesOf), so a start reads and holds
   // none of the journal's text; `notesRow` names their row until then.
@@ -114,16 +123,28 @@ struct ItemRecord {
     return reminder ? *reminder : none;
   }
   QString timeZone() const { return zone ? *zone : QString(); }
+  QStringView title() const { return QStringView(titleData, titleSize); }
 
   // The UID of the record of the file named `fileName`.
-  QString uidIn(const QString& fileName) const { return ownUid ? *ownUid : fileName.chopped(4); }
+  QString uidIn(const QString& fileName) const { return hasOwnUid() ? own->uid : fileName.chopped(4); }
   // The same as a view of the record's copy or of `fileName`.
   QStringView uidViewIn(const QString& fileName) const {
-    return ownUid ? QStringView(*ownUid) : QStringView(fileName).chopped(4);
+    return hasOwnUid() ? QStringView(own->uid) : QStringView(fileName).chopped(4);
   }
   // Keeps `uid` unless `fileName` tells it.
   void setUid(const QString& uid, QStringView fileName) {
-    ownUid = isNameOf(uid, fileName) ? nullptr : std::make_unique<const QString>(uid);
+    if (!isNameOf(uid, fileName)) ownTexts().uid = uid;
+  }
+  void setOwnTitle(const QString& title) {
+    QString& kept = ownTexts().title;
+    kept = title;
+    titleData = kept.constData();
+    titleSize = quint32(kept.size());
+  }
+  bool hasOwnUid() const { return own && !own->uid.isNull(); }
+  OwnTexts& ownTexts() {
+    if (!own) own = std::make_unique<OwnTexts>();
+    return *own;
   }
   static bool isNameOf(QStringView uid, QStringView fileName) {
     return fileName.size() == uid.size() + 4 && fileName.endsWith(QLatin1String(".ics")) &&
