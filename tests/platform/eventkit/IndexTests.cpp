@@ -423,6 +423,54 @@ TEST_F(EventKitIndex, AnEventIsFoundByItsUidWhateverItsFileIsNamed) {
   check("after a save");
 }
 
+// Content lines folded at 75 octets, between characters.
+QByteArray foldedLine(const QString& line) {
+  QByteArray out;
+  qsizetype width = 0;
+  for (qsizetype at = 0; at < line.size();) {
+    const qsizetype length = line.at(at).isHighSurrogate() ? 2 : 1;
+    const QByteArray bytes = line.mid(at, length).toUtf8();
+    if (width + bytes.size() > 75) {
+      out += "\r\n ";
+      width = 1;
+    }
+    out += bytes;
+    width += bytes.size();
+    at += length;
+  }
+  return out + "\r\n";
+}
+
+// Titles taken from the index are kept side by side: each comes back whole,
+// whatever its length and letters.
+TEST_F(EventKitIndex, TitlesComeBackWholeAfterARestart) {
+  const QString longTitle = QStringLiteral("Lang, länger, am längsten 𝔸 ").repeated(200);
+  const QStringList titles = {"Walk", "Ärger über 𝔸", "", longTitle, "x", longTitle + "!"};
+  for (qsizetype i = 0; i < titles.size(); ++i) {
+    QByteArray text = "BEGIN:VCALENDAR\r\nVERSION:2.0\r\nPRODID:-//Other//EN\r\nBEGIN:VEVENT\r\nUID:title-" +
+                      QByteArray::number(i) +
+                      "\r\nDTSTAMP:20251201T000000Z\r\nDTSTART:20260105T090000Z\r\nDTEND:20260105T100000Z\r\n";
+    if (!titles[i].isEmpty()) text += foldedLine("SUMMARY:" + titles[i]);
+    text += "END:VEVENT\r\nEND:VCALENDAR\r\n";
+    writeText(calendar + QStringLiteral("/title-%1.ics").arg(i), QString::fromUtf8(text));
+  }
+  const auto titlesShown = [&] {
+    QStringList shownTitles;
+    for (qsizetype i = 0; i < titles.size(); ++i) {
+      const EventPtr event = store->eventWithIdentifier(QStringLiteral("title-%1").arg(i));
+      shownTitles << (event ? event->title : QStringLiteral("missing"));
+    }
+    return shownTitles;
+  };
+  restart();
+  EXPECT_EQ(titlesShown(), titles);
+  const auto parsed = parses();
+  restart();
+  EXPECT_EQ(titlesShown(), titles);
+  EXPECT_EQ(parses(), parsed);
+  EXPECT_EQ(store->eventsMatchingText(QStringLiteral("LÄNGSTEN 𝔸 !"), std::nullopt).size(), 1u);
+}
+
 TEST_F(EventKitIndex, DeletingTheIndexLosesNothing) {
   const QStringList before = shown();
   store.reset();
