@@ -23,7 +23,8 @@ Element HorizontalMusicScrollView::body() const {
           .padding(Edge::leading, 10)
           .padding(Edge::trailing, 10)
           .padding(Edge::bottom, 15);
-  return VStack({ScrollView(row, Axis::horizontal)})
+  // As tall as its cards: a scroll view takes all the height offered otherwise.
+  return VStack({ScrollView(row, Axis::horizontal).fixedSize(false, true)})
       .onAppear([model] {
         if (model->tracks.get().empty()) model->fetchLocalSongs();
       })

@@ -31,17 +31,17 @@ Element artwork(const MusicTrack& track, std::optional<double> side, std::option
   return framed(Rectangle().fill(Color::gray), greySide).clipShape(cardShape);
 }
 
-// Buttons at the bottom centre of what they lie over, `above` points up.
+// Buttons at the bottom centre of what they lie over, `above` points up. The
+// row is no wider than its buttons, so it fits a 70-point card.
 Element overArtwork(std::vector<Element> buttons, double above) {
-  std::vector<Element> row{Spacer()};
-  for (Element& button : buttons) row.push_back(std::move(button));
-  row.push_back(Spacer());
-  return VStack({Spacer(), HStack(std::move(row))}).padding(Edge::bottom, above);
+  return VStack({Spacer(), HStack(VerticalAlignment::center, 0, {Spacer(0), HStack(std::move(buttons)), Spacer(0)})})
+      .padding(Edge::bottom, above);
 }
 
 Element texts(const MusicTrack& track, const Font& font) {
   const Font rounded = font.design(FontDesign::rounded);
-  return VStack({Text(track.title).font(rounded).lineLimit(1),
+  return VStack(HorizontalAlignment::center, 0,
+                {Text(track.title).font(rounded).lineLimit(1),
                  Text(track.artistName).font(rounded).foregroundColor(Color::secondary).lineLimit(1)});
 }
 

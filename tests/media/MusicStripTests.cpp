@@ -140,6 +140,37 @@ TEST_F(MusicStripTest, ShowsACardPerSongAndPlayingOneReplacesThePlayersQueue) {
   EXPECT_TRUE(log.lines().isEmpty());
 }
 
+// A title and an artist far wider than a card are cut within it, and the
+// strip is as tall as its cards, however much height it is offered.
+TEST_F(MusicStripTest, LongTextsStayWithinTheirCardAndTheStripHugsItsCards) {
+  testsongs::writeSong(library + "/long.mp3", Format::mp3,
+                       {"A Very Long Song Title That Goes On And On Past Every Edge Of Its Card",
+                        "The Band With An Equally Long Name", "", Cover{QColor(30, 90, 200), {300, 300}}, {}});
+  testsongs::writeSong(library + "/green.mp3", Format::mp3, {"Green", "Cy", "", {}, {}});
+  loadModel();
+  for (const ui::Idiom idiom : {ui::Idiom::mac, ui::Idiom::pad, ui::Idiom::phone}) {
+    SCOPED_TRACE(int(idiom));
+    mount(idiom);
+    for (const MusicTrack& track : model->tracks.get()) {
+      SCOPED_TRACE(track.title.toStdString());
+      for (const QString& shown : {track.title, track.artistName}) {
+        const ui::Node* text = host->text(shown);
+        ASSERT_NE(text, nullptr);
+        const ui::Node* card = text;
+        while (card && card->primitive().type() != typeid(TrackItemView)) card = card->parent();
+        ASSERT_NE(card, nullptr);
+        const QRectF cardFrame = host->frame(card).adjusted(0, 0, -5, 0); // less its trailing 5
+        EXPECT_TRUE(cardFrame.contains(host->frame(text))) << shown.toStdString();
+        for (const ui::Node* other : host->all([](const ui::Node& node) { return node.primitive().role() == "text"; }))
+          if (other != text) EXPECT_FALSE(host->frame(other).intersects(host->frame(text)));
+      }
+    }
+    const ui::Node* strip = host->role("scrollView");
+    ASSERT_NE(strip, nullptr);
+    EXPECT_EQ(host->frame(strip).height(), 120) << "105-point cards and the 15 below them, offered 200";
+  }
+}
+
 TEST_F(MusicStripTest, AnEmptyListIsReadOnceWhenShownAndACallDuringTheReadingJoinsIt) {
   addSongs();
   model = std::make_shared<MusicViewModel>(); // its access answer is still to come
@@ -327,3 +358,4 @@ TEST_F(MusicStripTest, RendersTheStripOverRealFiles) {
 }
 
 } // namespace
+
