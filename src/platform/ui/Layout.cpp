@@ -456,10 +456,7 @@ class DividerPrimitive final : public Primitive {
 public:
   QString role() const override { return QStringLiteral("divider"); }
   bool paintsContent() const override { return true; }
-  QSizeF sizeThatFits(Node& node, Proposal p) const override {
-    if (enclosingStackAxis(node) == Axis::horizontal) return {1, p.height.value_or(1)};
-    return {std::isinf(p.width.value_or(0)) ? 1 : p.width.value_or(1), 1};
-  }
+  QSizeF sizeThatFits(Node& node, Proposal p) const override;
   void paint(Node& node, QPainter& painter) const override {
     painter.fillRect(node.frame(), Color::separator.value);
   }
@@ -548,6 +545,25 @@ private:
   }
   FlexibleFrame frame_;
 };
+
+// The axis of the stack a divider lies in, also through the padding and
+// frames around it: a divider padded or framed in a row is still a vertical rule.
+std::optional<Axis> dividerStackAxis(const Node& node) {
+  for (const Node* n = node.parent(); n; n = n->parent()) {
+    if (auto axis = n->primitive().stackAxis()) return axis;
+    const Primitive& primitive = n->primitive();
+    const bool modifier = dynamic_cast<const PaddingPrimitive*>(&primitive) ||
+                          dynamic_cast<const FixedFramePrimitive*>(&primitive) ||
+                          dynamic_cast<const FlexibleFramePrimitive*>(&primitive);
+    if (!modifier && !primitive.passesThrough() && !primitive.isGroup()) return {};
+  }
+  return {};
+}
+
+QSizeF DividerPrimitive::sizeThatFits(Node& node, Proposal p) const {
+  if (dividerStackAxis(node) == Axis::horizontal) return {1, p.height.value_or(1)};
+  return {std::isinf(p.width.value_or(0)) ? 1 : p.width.value_or(1), 1};
+}
 
 class FixedSizePrimitive final : public Primitive {
 public:

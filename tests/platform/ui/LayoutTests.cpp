@@ -172,6 +172,28 @@ TEST_F(LayoutTest, VStackSpacingDefaultsTo8AndAlignsChildren) {
   EXPECT_DOUBLE_EQ(a.left(), b.left());
 }
 
+// A divider is a vertical rule in a row and a horizontal one in a column,
+// also with padding or a frame around it; the nearest stack decides.
+TEST_F(LayoutTest, ADividerRunsAcrossTheStackItLiesIn) {
+  const auto divider = [] { return Divider().id("d"); };
+  const struct {
+    const char* name;
+    Element view;
+    QSizeF size;
+  } cases[] = {
+      {"in a row", HStack({divider(), Text("x")}).frame(FixedFrame{.height = 40}), {1, 40}},
+      {"framed in a row", HStack({divider().frame(FixedFrame{.height = 1}), Text("x")}), {1, 1}},
+      {"padded in a row", HStack({divider().padding(Edge::leading, 10), Text("x")}).frame(FixedFrame{.height = 40}),
+       {1, 40}},
+      {"padded in a column", VStack({divider().padding(10), Text("x")}).frame(FixedFrame{.width = 200}), {180, 1}},
+      {"in a column in a row", HStack({VStack({divider()}).frame(FixedFrame{.width = 100})}), {100, 1}},
+  };
+  for (const auto& c : cases) {
+    TestHost host(c.view, {.size = {300, 300}});
+    EXPECT_EQ(frameOf(host, "d").size(), c.size) << c.name;
+  }
+}
+
 TEST_F(LayoutTest, EmptyChildrenTakeNoSpacing) {
   TestHost host(VStack({Element(Color::red).frame(FixedFrame{50, 10}).id("a"), If(false, Text("gone")),
                         Element(Color::red).frame(FixedFrame{50, 10}).id("b")}),
