@@ -98,7 +98,9 @@ Element HorizontalPhotoScrollView::photoRow() const {
   const Element cells = ForEach(
       order->sorted.size(), [order](int i) { return order->sorted[size_t(i)]->localIdentifier; },
       [self, order](int i) { return self.cell(*order->sorted[size_t(i)]); });
-  return ScrollView(LazyHStack(VerticalAlignment::center, 5, {cells}).padding(Edge::bottom), Axis::horizontal);
+  // As tall as its cells: a scroll view takes all the height offered otherwise.
+  return ScrollView(LazyHStack(VerticalAlignment::center, 5, {cells}).padding(Edge::bottom), Axis::horizontal)
+      .fixedSize(false, true);
 }
 
 Element HorizontalPhotoScrollView::cell(const photos::Asset& asset) const {

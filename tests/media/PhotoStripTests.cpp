@@ -185,6 +185,11 @@ TEST_F(PhotoStripTest, ShowsTheNewestImagesNewestFirstInEveryIdiom) {
     EXPECT_EQ(shown.mid(1, 2), fetched.mid(1, 2)) << "equal dates keep their order";
     EXPECT_NE(host->text("Photos"), nullptr);
     EXPECT_NE(host->symbol("photo.stack"), nullptr);
+    // The row is as tall as its cells, not the 760 points offered.
+    const ui::Node* scroller = host->role("scrollView");
+    ASSERT_NE(scroller, nullptr);
+    for (const QString& name : shown) EXPECT_TRUE(host->frame(scroller).contains(host->frame(cellOf(name))));
+    EXPECT_EQ(host->frame(scroller).height(), 88) << "70-point thumbnails, their 1-point border, 16 below";
   }
   // The header button closes the row through its binding, and opens it again.
   ASSERT_TRUE(host->tap(host->text("Photos")));
