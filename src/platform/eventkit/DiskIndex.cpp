@@ -300,7 +300,6 @@ QString indexPathFor(const QString& root) {
   return foundation::Paths::cacheDirectory() + "/calendar-index-" + QString::fromLatin1(name) + ".sqlite";
 }
 
-constexpr std::chrono::seconds firstWriteDelay{2};
 // Once the index is closed, what is still queued is written for at most this
 // long, so a first start that quits at once does not wait for all its rows;
 // the next start parses the files whose rows were left out, and writes those.
@@ -426,12 +425,12 @@ Opening openIndex(const QString& path, const QString& root, sqlite3** database,
 
 } // namespace
 
-QByteArray encodeRecord(const ItemRecord& record, const QString& fileName) {
+QByteArray encodeRecord(const ItemRecord& record, const QString& fileName, bool hasNotes) {
   Encoder out;
   out.flag(record.kind == ItemKind::reminder);
   out.text(record.uidIn(fileName));
   out.text(record.title());
-  out.flag(record.notes != nullptr); // the notes themselves have a column of their own
+  out.flag(hasNotes); // the notes themselves have a column of their own
   out.date(record.creationDate);
   out.date(record.lastModifiedDate);
   out.date(record.start);
@@ -626,18 +625,30 @@ void DiskIndex::apply(std::vector<Change> changes) {
   wake_.notify_one();
 }
 
+std::vector<std::pair<std::shared_ptr<const ItemRecord>, qint64>> DiskIndex::rowsWritten() {
+  std::unique_lock lock(mutex_);
+  idle_.wait(lock, [this] { return queue_.empty() && !writing_; });
+  return std::move(written_);
+}
+
+std::vector<std::pair<std::shared_ptr<const ItemRecord>, qint64>> DiskIndex::rowsWrittenSoFar() {
+  std::lock_guard lock(mutex_);
+  return std::move(written_);
+}
+
 void DiskIndex::run() {
   std::unique_lock lock(mutex_);
-  // The rows of a first start wait until it has answered, so writing them
-  // takes no time from parsing.
-  wake_.wait(lock, [this] { return stopping_ || !queue_.empty(); });
-  wake_.wait_for(lock, firstWriteDelay, [this] { return stopping_.load(); });
+  // Rows are written as they come, so the notes handed over with them are
+  // held only until they are in the index.
   std::optional<std::chrono::steady_clock::time_point> closingEnd;
   while (true) {
+    writing_ = false;
+    idle_.notify_all();
     wake_.wait(lock, [this] { return stopping_ || !queue_.empty(); });
     if (queue_.empty()) return; // stopping, everything written
     std::vector<Change> batch;
     batch.swap(queue_);
+    writing_ = true;
     lock.unlock();
     for (size_t at = 0; at < batch.size(); at += changesPerTransaction) {
       writeBatch(std::span(batch).subspan(at, std::min(changesPerTransaction, batch.size() - at)));
@@ -646,6 +657,7 @@ void DiskIndex::run() {
       if (!closingEnd) closingEnd = now + closingWriteTime;
       if (now >= *closingEnd) return; // the rest is read from the files at the next start
     }
+    batch.clear(); // the notes go once written
     lock.lock();
   }
 }
@@ -666,6 +678,7 @@ void DiskIndex::writeBatch(std::span<const Change> batch) {
   Statement eraseCollection(database_, "DELETE FROM items WHERE path >= ?1 AND path < ?2");
   bool ok = insert.handle && insertNotes.handle && erase.handle && eraseCollection.handle;
   if (!ok) failure = reasonOf(database_);
+  std::vector<std::pair<std::shared_ptr<const ItemRecord>, qint64>> writtenRows;
   ok = ok && check(sqlite3_exec(database_, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
   if (ok) {
     for (const Change& change : batch) {
@@ -682,7 +695,7 @@ void DiskIndex::writeBatch(std::span<const Change> batch) {
       }
       if (change.row) {
         const Row& row = *change.row;
-        const QByteArray record = encodeRecord(*row.record, change.fileName);
+        const QByteArray record = encodeRecord(*row.record, change.fileName, row.notes != nullptr);
         bindText(insert.handle, 1, change.path());
         sqlite3_bind_int64(insert.handle, 2, row.stamp.size);
         sqlite3_bind_int64(insert.handle, 3, row.stamp.modifiedNs);
@@ -693,8 +706,10 @@ void DiskIndex::writeBatch(std::span<const Change> batch) {
         sqlite3_bind_blob(insert.handle, 8, record.constData(), int(record.size()), SQLITE_STATIC);
         ok = check(sqlite3_step(insert.handle), SQLITE_DONE) && ok;
         insert.reset();
-        if (const auto& notes = row.record->notes) {
-          sqlite3_bind_int64(insertNotes.handle, 1, sqlite3_last_insert_rowid(database_));
+        if (const auto& notes = row.notes) {
+          const qint64 written = sqlite3_last_insert_rowid(database_);
+          writtenRows.emplace_back(row.record, written);
+          sqlite3_bind_int64(insertNotes.handle, 1, written);
           sqlite3_bind_int64(insertNotes.handle, 2, static_cast<sqlite3_int64>(row.contentHash));
           const QByteArray& data = notes->data();
           sqlite3_bind_blob(insertNotes.handle, 3, data.constData(), int(data.size()), SQLITE_STATIC);
@@ -705,6 +720,13 @@ void DiskIndex::writeBatch(std::span<const Change> batch) {
     }
     if (ok) ok = check(sqlite3_exec(database_, "COMMIT", nullptr, nullptr, nullptr), SQLITE_OK);
     if (!ok) execute(database_, "ROLLBACK");
+  }
+  if (ok) {
+    std::lock_guard lock(mutex_);
+    if (written_.empty())
+      written_ = std::move(writtenRows);
+    else
+      std::move(writtenRows.begin(), writtenRows.end(), std::back_inserter(written_));
   }
   // The next start finds the files of these rows changed and parses them.
   if (!ok && !writeFailureLogged_) {

@@ -13,8 +13,9 @@
 // each other's. An index that cannot be opened or written (a full disk, a file
 // of another user, a read-only folder) is named once per start, with the
 // reason, and every file is read instead. Rows are written by a worker
-// thread, one transaction per batch; every statement binds its values; the
-// write-ahead log is copied back and cut to 1 MiB once it passes that.
+// thread as they come (a first start's while it reads on), one transaction
+// per batch; every statement binds its values; the write-ahead log is copied
+// back and cut to 1 MiB once it passes that.
 
 #include "ItemRecord.h"
 
@@ -44,6 +45,9 @@ public:
     quint64 contentHash = 0;
     bool recent = false;
     std::shared_ptr<const ItemRecord> record;
+    // The record's notes, handed over to be written: the record leaves them
+    // in the index (ItemRecord::pendingRow until its row is known).
+    std::unique_ptr<const FoldedText> notes;
   };
   // Where the rows go as they are read when the index is opened, so that no
   // copy of them all is held: `take` is given each row whose record can be
@@ -70,8 +74,8 @@ public:
     std::optional<Row> row; // none: removed
     QString path() const { return collection + '/' + fileName; }
   };
-  static Change writing(const QString& collection, const QString& fileName, const Row& row) {
-    return {collection, fileName, row};
+  static Change writing(const QString& collection, const QString& fileName, Row row) {
+    return {collection, fileName, std::move(row)};
   }
   static Change removal(const QString& collection, const QString& fileName) {
     return {collection, fileName, std::nullopt};
@@ -79,7 +83,17 @@ public:
   static Change collectionRemoval(const QString& identifier) { return {identifier, QString(), std::nullopt}; }
   // Queued for the worker, which is woken once.
   void apply(std::vector<Change> changes);
-  void apply(Change change) { apply(std::vector<Change>{std::move(change)}); }
+  void apply(Change change) {
+    std::vector<Change> one;
+    one.push_back(std::move(change));
+    apply(std::move(one));
+  }
+
+  // Waits until every change queued is written (or failed), and gives the
+  // rows that took the notes of each record whose notes were handed over.
+  std::vector<std::pair<std::shared_ptr<const ItemRecord>, qint64>> rowsWritten();
+  // The same without waiting: what is written so far.
+  std::vector<std::pair<std::shared_ptr<const ItemRecord>, qint64>> rowsWrittenSoFar();
 
   // The notes of a record taken from row `row`, while the row still holds the
   // file version of `contentHash`; none otherwise.
@@ -100,14 +114,17 @@ private:
   QString path_;
   std::mutex mutex_;
   std::condition_variable wake_;
+  std::condition_variable idle_; // the queue written
   std::vector<Change> queue_;
+  bool writing_ = false; // a batch taken from the queue is being written
+  std::vector<std::pair<std::shared_ptr<const ItemRecord>, qint64>> written_;
   std::atomic<bool> stopping_ = false;
   bool writeFailureLogged_ = false; // by the worker
   std::thread worker_;
 };
 
 // The stored form of the record of the file named `fileName`.
-QByteArray encodeRecord(const ItemRecord& record, const QString& fileName);
+QByteArray encodeRecord(const ItemRecord& record, const QString& fileName, bool hasNotes);
 
 // Makes records from their stored forms, side by side in blocks that the
 // records of each share (a start makes a few hundred blocks, not a hundred

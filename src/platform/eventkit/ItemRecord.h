@@ -106,6 +106,8 @@ struct ItemRecord {
   // none of the journal's text; `notesRow` names their row until then.
   mutable std::unique_ptr<const FoldedText> notes;
   mutable qint64 notesRow = 0;
+  // The notes were handed over to be written, and their row is not known yet.
+  static constexpr qint64 pendingRow = -2;
   CompactDate creationDate;
   CompactDate lastModifiedDate;
 

@@ -289,7 +289,7 @@ void runJob(ParseJob& job) {
   ++counters().filesParsed;
 }
 
-void runJobs(std::vector<ParseJob>& jobs) {
+void runJobs(std::span<ParseJob> jobs) {
   icaltimezone_get_utc_timezone(); // initialised once, before the threads share it
   inParallel(jobs.size(), filesPerThreadAtLeast, [&](size_t i) { runJob(jobs[i]); });
 }
@@ -532,9 +532,23 @@ void RootIndex::readWithKeptRows(std::vector<ParseJob>& jobs) {
 DiskIndex::Change RootIndex::diskChange(const CollectionState& collection, const QString& name,
                                        const FileEntry& entry) {
   if (!entry.record) return DiskIndex::removal(collection.identifier, name);
-  if (entry.record->notesRow) notesOf(*entry.record, collection.path + '/' + name, entry);
-  return DiskIndex::writing(collection.identifier, name,
-                            {entry.stamp, entry.contentHash, entry.recent, entry.record});
+  const ItemRecord& record = *entry.record;
+  notesOf(record, collection.path + '/' + name, entry);
+  DiskIndex::Row row{entry.stamp, entry.contentHash, entry.recent, entry.record, nullptr};
+  // The notes go with the row and are read from the index when needed, so a
+  // first start does not hold the notes of every file.
+  if (record.notes) {
+    row.notes = std::move(record.notes);
+    record.notesRow = ItemRecord::pendingRow;
+    notesInIndex_ = true;
+  }
+  return DiskIndex::writing(collection.identifier, name, std::move(row));
+}
+
+void RootIndex::takeRowsWritten(bool waiting) {
+  if (!disk_) return;
+  for (const auto& [record, row] : waiting ? disk_->rowsWritten() : disk_->rowsWrittenSoFar())
+    record->notesRow = row;
 }
 
 void RootIndex::collectNamedChanges(const FolderWatch::Changes& changes, std::vector<ParseJob>& jobs) {
@@ -599,8 +613,11 @@ void RootIndex::logAllSkips() const {
 }
 
 const FoldedText* RootIndex::notesOf(const ItemRecord& record, const QString& path, const FileEntry& entry) {
+  // Notes still being written are read from the file, not waited for.
+  if (record.notesRow == ItemRecord::pendingRow) takeRowsWritten(false);
   if (!record.notesRow) return record.notes.get();
-  if (auto kept = disk_ ? disk_->notes(record.notesRow, entry.contentHash) : std::nullopt)
+  const bool inIndex = disk_ && record.notesRow != ItemRecord::pendingRow;
+  if (auto kept = inIndex ? disk_->notes(record.notesRow, entry.contentHash) : std::nullopt)
     record.notes = std::make_unique<const FoldedText>(std::move(*kept));
   if (!record.notes) {
     // The row was replaced or cannot be read: the file is the truth.
@@ -617,6 +634,7 @@ std::unordered_set<const ItemRecord*> RootIndex::eventsWithIndexedNotesHolding(Q
                                                                              const EventFilter& among) {
   std::unordered_set<const ItemRecord*> holding;
   if (!notesInIndex_) return holding;
+  takeRowsWritten(true);
   // Each row with the file whose record waits for it, side by side in 16 bytes.
   using File = std::pair<const QString, FileEntry>;
   std::vector<std::pair<qint64, const File*>> waiting;
@@ -663,6 +681,7 @@ void RootIndex::serve(EntityType type) {
 }
 
 void RootIndex::refresh() {
+  takeRowsWritten(false);
   std::vector<ParseJob> jobs;
   const bool first = !watching_;
   if (first) {
@@ -681,6 +700,18 @@ void RootIndex::refresh() {
     return;
   }
   const qint64 now = wallClockNs();
+  // In pieces, each handed to the index as it is parsed, so the notes of a
+  // first start are written while it goes on rather than all held.
+  constexpr size_t jobsAtOnce = 4096;
+  for (size_t from = 0; from < jobs.size(); from += jobsAtOnce) {
+    const std::span<ParseJob> piece(jobs.data() + from, std::min(jobsAtOnce, jobs.size() - from));
+    takeJobResults(piece, now, first);
+    takeRowsWritten(false);
+  }
+  if (first) logAllSkips();
+}
+
+void RootIndex::takeJobResults(std::span<ParseJob> jobs, qint64 now, bool first) {
   runJobs(jobs);
   std::vector<DiskIndex::Change> changes;
   changes.reserve(jobs.size());
@@ -703,7 +734,6 @@ void RootIndex::refresh() {
     if (disk_ && rowChanged) changes.push_back(diskChange(*job.collection, *job.name, entry));
   }
   if (disk_) disk_->apply(std::move(changes));
-  if (first) logAllSkips();
 }
 
 void RootIndex::refreshCollection(CollectionState& collection) {

@@ -179,7 +179,12 @@ private:
   // The same for every file: a start logs the skips of files taken from the
   // persistent index as it does those of files it parses.
   void logAllSkips() const;
-  // The row that keeps `entry` in the persistent index.
+  // Parses `jobs` and takes what they found, handing the rows to the persistent index.
+  void takeJobResults(std::span<ParseJob> jobs, qint64 now, bool first);
+  // Gives each record whose notes were handed over to be written the row
+  // that holds them, once written; `waiting` until all queued are.
+  void takeRowsWritten(bool waiting);
+  // The row that keeps `entry` in the persistent index; the record's notes go with it.
   DiskIndex::Change diskChange(const CollectionState& collection, const QString& name, const FileEntry& entry);
 
   QString folder_;

@@ -830,6 +830,9 @@ TEST_F(EventKitIndex, AFullDiskIsNamedOnce) {
     const auto run = testsupport::runInSecondProcess("eventkit.show", {c.limit});
     EXPECT_EQ(run.exitCode, 0) << c.limit;
     EXPECT_EQ(run.output.filter("long | Long | ").size(), 2) << c.limit;
+    // The notes handed to an index that cannot take them come from the file.
+    for (const QString& line : run.output.filter("long | Long | "))
+      EXPECT_TRUE(line.contains("| notes: " + QString(400'000, 'x') + " |")) << c.limit;
     EXPECT_EQ(run.log, c.lines) << c.limit << "\n" << run.log.join('\n').toStdString();
   }
   restart();
