@@ -19,6 +19,8 @@ struct Mount {
 thread_local std::vector<Mount> mounts;
 thread_local detail::NodeToken* currentReader = nullptr;
 thread_local std::shared_ptr<detail::NodeToken> currentReaderShared;
+// The check of the part being read, while one is.
+thread_local std::shared_ptr<const std::function<bool()>> currentPart;
 
 const Mount* mountHolding(const void* member) {
   auto* address = static_cast<const char*>(member);
@@ -32,18 +34,52 @@ namespace detail {
 
 void Dependency::track() const {
   if (!currentReader) return;
+  const bool byPart = currentPart != nullptr;
+  if (byPart) currentReader->partReads.emplace_back(this, currentPart);
   for (auto& reader : readers_)
-    if (auto r = reader.lock(); r.get() == currentReader) return;
-  std::erase_if(readers_, [](auto& r) { return r.expired(); });
-  readers_.push_back(currentReaderShared);
+    if (auto r = reader.token.lock(); r.get() == currentReader) {
+      reader.byParts = reader.byParts && byPart;
+      return;
+    }
+  std::erase_if(readers_, [](auto& r) { return r.token.expired(); });
+  readers_.push_back({currentReaderShared, byPart});
 }
+
+namespace {
+// Whether every part `token`'s node read through `dependency` is as it was
+// read; false when it read none (its evaluation did not read the value).
+bool partsUnchanged(const NodeToken& token, const Dependency* dependency) {
+  bool read = false;
+  for (const auto& [through, unchanged] : token.partReads) {
+    if (through != dependency) continue;
+    if (!(*unchanged)()) return false;
+    read = true;
+  }
+  return read;
+}
+} // namespace
 
 void Dependency::changed() const {
   auto readers = std::move(readers_);
   readers_.clear();
-  for (auto& reader : readers)
-    if (auto r = reader.lock()) r->node->invalidate();
+  // The checks read values for no body.
+  const ReaderScope none(nullptr);
+  const auto part = std::exchange(currentPart, nullptr);
+  for (auto& reader : readers) {
+    auto r = reader.token.lock();
+    if (!r || !r->node) continue;
+    if (reader.byParts && partsUnchanged(*r, this)) readers_.push_back(std::move(reader));
+    else r->node->invalidate();
+  }
+  currentPart = part;
 }
+
+bool isReading() { return currentReader != nullptr; }
+
+PartRead::PartRead(std::function<bool()> unchanged)
+    : previous_(std::exchange(currentPart, std::make_shared<const std::function<bool()>>(std::move(unchanged)))) {}
+
+PartRead::~PartRead() { currentPart = std::move(previous_); }
 
 std::shared_ptr<CellBase> mountedCell(const void* member,
                                       const std::function<std::shared_ptr<CellBase>()>& make) {

@@ -182,9 +182,11 @@ void Runtime::rebuild(Node& node) {
   node.baseEnvironment_ = std::move(base);
   std::vector<Element> elements;
   {
+    node.token_->partReads.clear();
     detail::ReaderScope reading(node.token_);
     elements = node.primitive().evaluate(node, node.element_.children());
   }
+  if (onEvaluated) onEvaluated(node);
   reconcileChildren(node, std::move(elements));
   if (node.primitive().keptLayout(node)) {
     changedAreas_[&node.surface()] |= node.frame();

@@ -1,6 +1,7 @@
 // Identity as structure (conditionals hold their slot, duplicate ids are
 // reported), shared element trees (an unchanged subtree is not evaluated
-// again) and quiet updates (a write of an equal value dirties nothing).
+// again), quiet updates (a write of an equal value dirties nothing) and part
+// reads (a view that read parts of a value follows only those parts).
 #include "ui/TestHost.h"
 #include "ui/Views.h"
 
@@ -353,6 +354,72 @@ INSTANTIATE_TEST_SUITE_P(
                     QuietCase{"equalState", [](Model&, const Reader& r) { r.local.set(5); }, 0},
                     QuietCase{"changedInt", [](Model& m, const Reader&) { m.count = 1; }, 1},
                     QuietCase{"changedState", [](Model&, const Reader& r) { r.local.set(6); }, 1}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+struct Walk {
+  int minutes = 0;
+  QString title;
+  bool operator==(const Walk&) const = default;
+};
+
+struct WalkModel : ObservableObject {
+  Published<Walk> walk;
+};
+
+// Reads the bound walk the way `read` does, and counts its evaluations.
+struct WalkReader {
+  Binding<Walk> walk;
+  std::function<QString(const Binding<Walk>&)> read;
+  std::shared_ptr<int> evaluations;
+  Element body() const {
+    ++*evaluations;
+    return Text(read(walk));
+  }
+};
+
+struct PartCase {
+  const char* name;
+  std::vector<Walk> writes; // after {10, "dawn"}
+  int minutesReader, titleReader, wholeReader, mixedReader; // evaluations after the first
+};
+class PartReadTest : public IdentityTest, public testing::WithParamInterface<PartCase> {};
+
+TEST_P(PartReadTest, AViewThatReadPartsOfAValueIsEvaluatedAgainOnlyWhenOneOfThemChanged) {
+  auto model = std::make_shared<WalkModel>();
+  model->walk = Walk{10, "dawn"};
+  const Binding<Walk> walk = bind(model, &WalkModel::walk);
+  const std::vector<std::function<QString(const Binding<Walk>&)>> reads = {
+      [](const Binding<Walk>& w) { return QString::number(w.part(&Walk::minutes)); },
+      [](const Binding<Walk>& w) { return w.part([](const Walk& v) { return v.title.toUpper(); }); },
+      [](const Binding<Walk>& w) { return w.get().title; },
+      [](const Binding<Walk>& w) { return QString::number(w.part(&Walk::minutes)) + w.get().title; }};
+  std::vector<std::shared_ptr<int>> counts;
+  std::vector<Element> readers;
+  for (const auto& read : reads) {
+    counts.push_back(std::make_shared<int>(0));
+    readers.push_back(WalkReader{walk, read, counts.back()});
+  }
+  TestHost host(VStack(readers));
+  for (const Walk& written : GetParam().writes) {
+    model->walk = written;
+    host.settle();
+  }
+  EXPECT_EQ(*counts[0], 1 + GetParam().minutesReader) << "minutes";
+  EXPECT_EQ(*counts[1], 1 + GetParam().titleReader) << "title";
+  EXPECT_EQ(*counts[2], 1 + GetParam().wholeReader) << "whole";
+  EXPECT_EQ(*counts[3], 1 + GetParam().mixedReader) << "minutes and whole";
+  const Walk last = GetParam().writes.back();
+  EXPECT_NE(host.text(QString::number(last.minutes)), nullptr);
+  EXPECT_NE(host.text(last.title.toUpper()), nullptr);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Writes, PartReadTest,
+    testing::Values(PartCase{"titleChanged", {{10, "dusk"}}, 0, 1, 1, 1},
+                    PartCase{"minutesChanged", {{20, "dawn"}}, 1, 0, 1, 1},
+                    PartCase{"bothChanged", {{20, "dusk"}}, 1, 1, 1, 1},
+                    PartCase{"titleThenMinutes", {{10, "dusk"}, {20, "dusk"}}, 1, 1, 2, 2},
+                    PartCase{"sameTitleInOtherCase", {{10, "Dawn"}}, 0, 0, 1, 1}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(IdentityTest, SubscribersStillHearAnEqualValue) {

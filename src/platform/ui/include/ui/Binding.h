@@ -10,6 +10,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <type_traits>
 #include <utility>
 
 namespace ui {
@@ -42,6 +43,22 @@ public:
   // The value, shared where its owner shares it, else a copy.
   std::shared_ptr<const T> shared() const { return share_ ? share_() : std::make_shared<const T>(get_()); }
   void set(const T& value) const { set_(value); }
+
+  // One part of the value (`select` of it: a member pointer or a function).
+  // A body that reads the value only through parts is evaluated again when
+  // one of them changes, not when only the rest of the value does.
+  template <class F> auto part(F select) const {
+    using Part = std::remove_cvref_t<std::invoke_result_t<F, const T&>>;
+    if (!detail::isReading()) return Part(std::invoke(select, *shared()));
+    auto read = std::make_shared<std::optional<Part>>();
+    {
+      const detail::PartRead reading([binding = *this, select, read] {
+        return std::invoke(select, *binding.shared()) == **read;
+      });
+      *read = std::invoke(select, *shared());
+    }
+    return **read;
+  }
 
 private:
   Get get_;

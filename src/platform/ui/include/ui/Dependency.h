@@ -4,7 +4,12 @@
 // body is being evaluated records that node; changing the value marks every
 // recorded node dirty, and the runtime re-evaluates them in its next pass.
 // Nodes are referred to by weak tokens, so a value never keeps a node alive.
+//
+// A body may read one part of a value (`Binding::part`): a change of the
+// value then leaves the node alone while every part it read is unchanged and
+// its evaluation read the value no other way.
 
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -18,7 +23,27 @@ public:
   void changed() const;
 
 private:
-  mutable std::vector<std::weak_ptr<NodeToken>> readers_;
+  struct Reader {
+    std::weak_ptr<NodeToken> token;
+    bool byParts; // every read since the reader was recorded was a part's
+  };
+  mutable std::vector<Reader> readers_;
+};
+
+// Whether a body is being evaluated, so that what it reads is recorded.
+bool isReading();
+
+// While it lives, the values read are read for one part: `unchanged` tells,
+// after a change, whether that part is as it was read.
+class PartRead {
+public:
+  explicit PartRead(std::function<bool()> unchanged);
+  ~PartRead();
+  PartRead(const PartRead&) = delete;
+  PartRead& operator=(const PartRead&) = delete;
+
+private:
+  std::shared_ptr<const std::function<bool()>> previous_;
 };
 
 } // namespace ui::detail

@@ -23,6 +23,9 @@ namespace detail {
 struct ReaderScope;
 struct NodeToken {
   Node* node;
+  // The parts of values the node's last evaluation read, each with the
+  // dependency it was read through and its check.
+  std::vector<std::pair<const Dependency*, std::shared_ptr<const std::function<bool()>>>> partReads = {};
 };
 } // namespace detail
 

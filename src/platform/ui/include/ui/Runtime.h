@@ -110,6 +110,8 @@ public:
   // Called instead after a pass whose only changes were inside nodes that
   // kept their frames: the renderer repaints that area of the surface alone.
   std::function<void(const Surface& surface, const QRectF& area)> onAreaChanged;
+  // Called for each node a pass evaluates (tests count them).
+  std::function<void(const Node& node)> onEvaluated;
   // Called when a surface opens or closes (the renderer adds or removes widgets).
   std::function<void()> onSurfacesChanged;
   // Called, after the log line, for two siblings given the same explicit id
