@@ -75,13 +75,13 @@ bool DetailView::containsWebPageIdentifiers(const QString& in) const {
   return ::containsWebPageIdentifiers(in);
 }
 
-QString DetailView::extractedSelectedTop() const { return ::extractedSelectedTop(entry.get().text); }
+QString DetailView::extractedSelectedTop() const { return ::extractedSelectedTop(entry.part(&DiaryEntry::text)); }
 QString DetailView::extractedSelectedTopSymbol() const {
-  return ::extractedSelectedTopSymbol(entry.get().text);
+  return ::extractedSelectedTopSymbol(entry.part(&DiaryEntry::text));
 }
-QString DetailView::extractedSelectedSub() const { return ::extractedSelectedSub(entry.get().text); }
+QString DetailView::extractedSelectedSub() const { return ::extractedSelectedSub(entry.part(&DiaryEntry::text)); }
 QString DetailView::extractedSelectedSubSymbol() const {
-  return ::extractedSelectedSubSymbol(entry.get().text);
+  return ::extractedSelectedSubSymbol(entry.part(&DiaryEntry::text));
 }
 
 void DetailView::hasPhotos() const { setCover.set(::hasPhotos(entry.get().text)); }
@@ -185,11 +185,11 @@ void DetailView::initializeEntry(const DiaryEntry& shown) const {
     asyncAfter(0.1, [self, thisOpening] {
       if (!self.owns(thisOpening)) return;
       if (::isAIJournal(self.text.get())) self.guidedJournal.set(true);
-      const QString entryText = self.entry.get().text;
+      const QString entryText = self.entry.part(&DiaryEntry::text);
       if (::containsPhotoIdentifiers(entryText)) {
         self.showPhotoCol.set(false);
         asyncAfter(0.5, [self, thisOpening] {
-          if (self.owns(thisOpening) && !hasSongLine(self.entry.get().text)) self.showPhotoCol.set(true);
+          if (self.owns(thisOpening) && !hasSongLine(self.entry.part(&DiaryEntry::text))) self.showPhotoCol.set(true);
         });
       } else if (entryText.contains(u"URLID:") && !hasSongLine(entryText)) {
         self.showWebPage.set(false);

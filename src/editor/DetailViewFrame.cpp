@@ -46,7 +46,7 @@ Element DetailView::mainContent() const {
              QStringLiteral("Loads the Orvel web browser where you can surf the web and add pages to a Orvel."))
       .alert(QStringLiteral("Error"), showErrorAlert.binding(), {}, errorMessage.get())
       .onChange<int>(selectedTab.get(), [self](const int&) { self.mainTabChanged(); })
-      .onChange<EntryKey>(EntryKey::of(entry.get()),
+      .onChange<EntryKey>(entry.part(EntryKey::of),
                           [self](const EntryKey& key) {
                             if (!self.isOwnEntry(key)) self.entryChanged(self.entry.get());
                           })
@@ -86,7 +86,7 @@ Element DetailView::contentArea() const {
 }
 
 Element DetailView::contentBackground() const {
-  const QString entryText = entry.get().text;
+  const QString entryText = entry.part(&DiaryEntry::text);
   const bool colouredByEntry =
       !categoryTags.get().isEmpty() || !projectTags.get().isEmpty() || !entryText.isEmpty();
   const Color barColor = colouredByEntry ? Color(colorBack.get()) : Color::blue.opacity(0.7);
@@ -102,7 +102,7 @@ Element DetailView::contentBackground() const {
     if (const auto& photo = selectedPhoto.get())
       layer = fetchCoverImage(*photo).padding(Edge::leading, -1);
     else
-      layer = filling(Color(entry.get().associatedColor).opacity(0.2));
+      layer = filling(Color(entry.part(&DiaryEntry::associatedColor)).opacity(0.2));
   } else {
     layer = filling((colouredByEntry ? Color(colorBack.get()) : Color::blue).opacity(0.2));
   }

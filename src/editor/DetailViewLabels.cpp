@@ -80,7 +80,7 @@ Element DetailView::aiJournalView() const {
   Element content =
       VStack(HorizontalAlignment::leading,
              {headerView(QStringLiteral("fireworks"), QStringLiteral("AI Journal")), modeRow, subRow});
-  Element card = cardWidth(tagCard(cardWidth(content).padding(Edge::top, 15), entry.get().associatedColor));
+  Element card = cardWidth(tagCard(cardWidth(content).padding(Edge::top, 15), entry.part(&DiaryEntry::associatedColor)));
   return HStack({Spacer(), card}).padding(Edge::top, -10);
 }
 
@@ -183,7 +183,7 @@ Element DetailView::journalView() const {
         VStack(HorizontalAlignment::leading, std::move(block)).padding(Edge::top, -15).id(rowId(category)));
   }
   return cardWidth(
-      tagCard(VStack(HorizontalAlignment::leading, std::move(rows)), entry.get().associatedColor));
+      tagCard(VStack(HorizontalAlignment::leading, std::move(rows)), entry.part(&DiaryEntry::associatedColor)));
 }
 
 // --- panels ----------------------------------------------------------------------
@@ -193,12 +193,12 @@ Element DetailView::screens2and3withCategoryTags() const {
 }
 
 Element DetailView::screens2and3withEvent() const {
-  if (entry.get().text.contains(u"Orvel Reference Project")) return EmptyView();
+  if (entry.part(&DiaryEntry::text).contains(u"Orvel Reference Project")) return EmptyView();
   Element chip =
       HStack({symbol(QStringLiteral("calendar.day.timeline.left"), Font::headline),
               Text("Event").font(looks::rounded(TextStyle::headline)).foregroundColor(Color::black)})
           .padding(Edge::top, 10);
-  return tagCard(chip, entry.get().associatedColor);
+  return tagCard(chip, entry.part(&DiaryEntry::associatedColor));
 }
 
 Element DetailView::screens2and3withProjectTags() const {
@@ -241,7 +241,7 @@ Element DetailView::screens2and3withProjectTags() const {
   const Element rows =
       If(isProjectSelected.get() && !projectTags.get().isEmpty(),
          Group({header, ForEach(projectTags.get(), [](const QString& tag) { return tag; }, projectBlock)}));
-  return cardWidth(tagCard(VStack(HorizontalAlignment::leading, {rows}), entry.get().associatedColor));
+  return cardWidth(tagCard(VStack(HorizontalAlignment::leading, {rows}), entry.part(&DiaryEntry::associatedColor)));
 }
 
 // --- top labels ------------------------------------------------------------------
@@ -287,7 +287,7 @@ Element DetailView::screen2topLabelsiPhone() const {
 
 Element DetailView::tagRow() const {
   const DetailView self = *this;
-  const QColor calendarColor = entry.get().associatedColor;
+  const QColor calendarColor = entry.part(&DiaryEntry::associatedColor);
   std::vector<Element> chips;
   for (const QString& tag : tags.get()) {
     chips.push_back(
@@ -391,7 +391,7 @@ Element DetailView::closeButtons() const {
         self.fetchedCoverImage.set(std::nullopt);
         self.setCover.set(false);
         foundation::MainQueue::asyncAfter(1.0, [self] {
-          const QString entryText = self.entry.get().text;
+          const QString entryText = self.entry.part(&DiaryEntry::text);
           if (self.screenNumber.get() != 1) return;
           if (!::containsPhotoIdentifiers(entryText)) return;
           self.setCover.set(true);

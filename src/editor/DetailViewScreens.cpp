@@ -49,7 +49,7 @@ Element DetailView::openRow() const {
                            .padding(5)
                            .background(Color::white)
                            .cornerRadius(15);
-  return HStack({Spacer(), If(!entry.get().text.isEmpty(), open)});
+  return HStack({Spacer(), If(!entry.part(&DiaryEntry::text).isEmpty(), open)});
 }
 
 Element DetailView::screenOneContent() const {
@@ -180,7 +180,7 @@ Element DetailView::aiJournalBox() const {
       .frame(FlexibleFrame{.minWidth = 120, .maxWidth = 180})
       .padding(Edge::top, 15)
       .padding(5)
-      .background(Color(entry.get().associatedColor).opacity(0.1))
+      .background(Color(entry.part(&DiaryEntry::associatedColor)).opacity(0.1))
       .background(Color::white)
       .cornerRadius(15);
 }

@@ -49,7 +49,7 @@ std::optional<QUrl> webAddress(const std::optional<QString>& text) {
 
 Element DetailView::sideColumn() const {
   const DetailView self = *this;
-  const QString entryText = entry.get().text;
+  const QString entryText = entry.part(&DiaryEntry::text);
   const bool hasProject = !projectTitle.get().isEmpty();
   const Element webPage = sidePanel(webPagePanel(), webpageDetailWidth.get()).onAppear([self] { self.fetchWebPage(); });
   const Element remindersButton = panelButton(QStringLiteral("checklist"), QStringLiteral("Reminders"), [self] {
@@ -139,7 +139,7 @@ Element DetailView::largePhoto() const {
 }
 
 Element DetailView::photoPanel() const {
-  if (!containsPhotoIdentifiers(entry.get().text)) return EmptyView();
+  if (!containsPhotoIdentifiers(entry.part(&DiaryEntry::text))) return EmptyView();
   const DetailView self = *this;
   const auto photoShown = showPhotoCol;
   Element photo;
@@ -166,7 +166,7 @@ Element DetailView::photoButton() const {
   // The first photo of a lookup made for this entry's photo lines.
   auto firstOf = [self](const std::vector<photos::Asset>& assets,
                         const QStringList& lookedUp) -> std::optional<photos::Asset> {
-    if (assets.empty() || lookedUp != photoIdentifiers(self.entry.get().text)) return std::nullopt;
+    if (assets.empty() || lookedUp != photoIdentifiers(self.entry.part(&DiaryEntry::text))) return std::nullopt;
     return assets.front();
   };
   auto firstFound = [self, firstOf] {
@@ -181,7 +181,7 @@ Element DetailView::photoButton() const {
   return button
       .onAppear([self, firstFound] {
         self.hasPhotos();
-        self.photoChecker->fetchPhotosByIdentifiers(self.parsePhotoIdentifiers(self.entry.get().text));
+        self.photoChecker->fetchPhotosByIdentifiers(self.parsePhotoIdentifiers(self.entry.part(&DiaryEntry::text)));
         self.selectedPhoto.set(firstFound());
       })
       // The identifiers come after their list: a lookup's answer is complete then.
@@ -197,7 +197,7 @@ Element DetailView::photoButton() const {
 
 
 void DetailView::fetchWebPage() const {
-  if (const auto address = fetchedWebPageAddress(entry.get().text)) {
+  if (const auto address = fetchedWebPageAddress(entry.part(&DiaryEntry::text))) {
     WebPageURL.set(*address);
     return;
   }
@@ -207,7 +207,7 @@ void DetailView::fetchWebPage() const {
 }
 
 Element DetailView::webPagePanel() const {
-  if (!containsWebPageIdentifiers(entry.get().text)) return EmptyView();
+  if (!containsWebPageIdentifiers(entry.part(&DiaryEntry::text))) return EmptyView();
   const DetailView self = *this;
   const bool tall = isWebpageDetailMagnifiedHeight.get();
   const bool wide = isWebpageDetailWidened.get();

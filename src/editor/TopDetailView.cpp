@@ -78,7 +78,8 @@ Element TopDetailView::nonCoverView() const {
 }
 
 Element TopDetailView::dateText() const {
-  return Text(entryDateText(entry.get(), *dateFormatter))
+  const auto formatter = dateFormatter;
+  return Text(entry.part([formatter](const DiaryEntry& shown) { return entryDateText(shown, *formatter); }))
       .foregroundColor(Color::blue)
       .font(headerFont(TextStyle::subheadline, TextStyle::title3))
       .padding(Edge::trailing, 10)

@@ -1,5 +1,6 @@
 // The editing screen: its header labels, the AI-journal box, the font-size
-// slider, the closing buttons and the writing column on each idiom.
+// slider, the closing buttons and the writing column on each idiom, and what
+// a key typed into its title or text evaluates again.
 
 #include "EditorFixture.h"
 
@@ -146,6 +147,32 @@ TEST_F(EditingScreenTest, TheInputTogglesOnThePad) {
   EXPECT_TRUE(creator->showPhotoCol.get());
   EXPECT_NE(host->view<TextEditorView>(), nullptr);
   EXPECT_EQ(host->role("canvas"), nullptr);
+}
+
+// A key typed into the title or the text is carried back through its
+// binding, and the pass after it evaluates the field that reads it alone:
+// the editor's other views read the parts of the entry they show.
+TEST_F(EditingScreenTest, AKeyTypedIntoTheTitleOrTheTextEvaluatesItsFieldAlone) {
+  struct Case {
+    const char* role;
+    std::function<QString(const Creator&)> bound;
+    QString typed;
+  };
+  const std::vector<Case> cases = {
+      {"textField", [](const Creator& c) { return c.entry.get().eventName; }, "Walka"},
+      {"textEditor", [](const Creator& c) { return c.editingText.get(); }, "aBy the river"}};
+  mount();
+  open("By the river");
+  for (const Case& c : cases) {
+    const ui::Node* field = host->role(c.role);
+    ASSERT_NE(field, nullptr) << c.role;
+    QStringList evaluated;
+    host->runtime().onEvaluated = [&](const ui::Node& node) { evaluated << node.primitive().role(); };
+    ASSERT_TRUE(host->type(field, "a"));
+    host->runtime().onEvaluated = nullptr;
+    EXPECT_EQ(c.bound(*creator), c.typed) << c.role;
+    EXPECT_EQ(evaluated.join(", ").toStdString(), c.role);
+  }
 }
 
 } // namespace
