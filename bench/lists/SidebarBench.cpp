@@ -3,7 +3,8 @@
 // the main screen makes one at each of its redraws (a day of 20 cards), a day
 // step, and the sidebar's share of a refresh (sort, store, redraw); and a
 // whole tick of the refresh timer over the calendar benchmark's generated
-// stores of 10,000 and 100,000 items.
+// stores of 10,000 and 100,000 items; a word searched from the search field
+// over the generated stores of 10,000 and 50,000 items.
 #include "GeneratedStore.h"
 #include "SidebarCreator.h"
 #include "TestEnvironment.h"
@@ -13,11 +14,19 @@
 #include "foundation/Clock.h"
 #include "foundation/Log.h"
 #include "media/AppStatePhoto.h"
+#include "ui/HostingWidget.h"
 #include "ui/TestHost.h"
+
+#include <QCoreApplication>
+#include <QKeyEvent>
+#include <QLineEdit>
 
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <memory>
+#include <set>
+#include <thread>
 
 namespace {
 
@@ -181,5 +190,58 @@ void BM_RefreshTickOneEntryChanged(benchmark::State& state) {
   });
 }
 BENCHMARK(BM_RefreshTickOneEntryChanged)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+
+// A word searched from the sidebar's search field, Return typed into it, to
+// the results sheet laid out and painted, over the generated stores: "frost"
+// is in the notes of every entry of the year, "34-4e5d" in those of 1 % of
+// them. Each run mounts the sidebar anew over the store (its calendar index
+// built, the window drawn once) and times its first search, as after a
+// launch. The two 0.1 s main-queue delays between the field's action and the
+// store's search pass on the manual clock without being waited for, so the
+// figure is the work alone: a user waits 0.2 s more.
+void BM_WordSearchToResultsDrawn(benchmark::State& state) {
+  const int items = int(state.range(0));
+  const QString word = state.range(1) ? QStringLiteral("34-4e5d") : QStringLiteral("frost");
+  benchdata::storeData(items); // written once, in the process's home
+  // Files written in the last two seconds are read again at each query until
+  // they are older; a user's store is older than that.
+  static std::set<int> aged;
+  if (aged.insert(items).second) std::this_thread::sleep_for(std::chrono::seconds(3));
+  testsupport::startTestHome(); // a shared journal store of its own
+  {
+    clock();
+    benchdata::StoreOver data(items, QStringLiteral("search-%1").arg(items));
+    Mounted mounted({}, eventkit::AuthorizationStatus::fullAccess);
+    mounted.host.advance(0.2); // the appear chain (and the calendar index) done
+    (void)mounted.host.render();
+    const ui::Node* node = mounted.host.role(QStringLiteral("textField"));
+    auto* field = node ? qobject_cast<QLineEdit*>(ui::hostedWidget(*node)) : nullptr;
+    if (!field || field->placeholderText() != QStringLiteral("Search Orvels")) {
+      state.SkipWithError("no search field shown");
+      return;
+    }
+    field->setText(word);
+    mounted.host.settle();
+    for (auto _ : state) {
+      QKeyEvent press(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+      QCoreApplication::sendEvent(field, &press);
+      mounted.host.advance(0.1);
+      mounted.host.advance(0.1);
+      (void)mounted.host.render();
+    }
+    const size_t found = mounted.sidebar().searchResults->size();
+    if (found == 0 || mounted.host.presentations().empty()) state.SkipWithError("no results sheet shown");
+    state.counters["results"] = double(found);
+    mounted.quiet.clear();
+  }
+  testsupport::endTestHome();
+}
+BENCHMARK(BM_WordSearchToResultsDrawn)
+    ->Args({10000, 0})
+    ->Args({10000, 1})
+    ->Args({50000, 0})
+    ->Args({50000, 1})
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1);
 
 } // namespace
