@@ -540,9 +540,16 @@ public:
     local.widget->setFont(drawnFont(node));
     return {};
   }
-  QSizeF sizeThatFits(Node&, Proposal) const override {
-    if (style_ == DatePickerStyle::graphical) return QSizeF(300, setsTime() ? 296 : 260);
-    return QSizeF(components_ == 3 ? 170 : 110, 26);
+  // A picker grows past its usual size where its font needs it, so no date,
+  // weekday or column of the month is cut.
+  QSizeF sizeThatFits(Node& node, Proposal) const override {
+    const QSizeF usual = style_ == DatePickerStyle::graphical ? QSizeF(300, setsTime() ? 296 : 260)
+                                                               : QSizeF(components_ == 3 ? 170 : 110, 26);
+    const QWidget* widget = node.local<HostedLocal>().widget;
+    if (!widget) return usual;
+    const QSize needed = widget->sizeHint();
+    return {std::max(usual.width(), double(needed.width())),
+            style_ == DatePickerStyle::graphical ? std::max(usual.height(), double(needed.height())) : usual.height()};
   }
 
 private:

@@ -421,6 +421,42 @@ TEST_F(InputTest, DatePickersShowAndSetWallTimeInTheUsersZone) {
   EXPECT_EQ(*graphical, utc(9, 18, 45)) << "a new day keeps the time";
 }
 
+// A picker is at least its usual size and grows where its font needs more,
+// so no date, weekday or column of the month is cut.
+TEST_F(InputTest, ADatePickerIsLargeEnoughForItsText) {
+  const auto date = Binding<foundation::Date>::constant(
+      foundation::Date::fromQDateTime(QDateTime(QDate(2026, 12, 29), QTime(10, 30), Qt::UTC)));
+  const unsigned day = DatePickerComponents::date;
+  const auto graphical = [&](unsigned components) {
+    return DatePicker("p", date, components, DatePickerStyle::graphical);
+  };
+  const struct {
+    const char* name;
+    Element picker;
+    QSizeF usual;
+  } cases[] = {
+      {"date", DatePicker("p", date, day), {110, 26}},
+      {"date and time", DatePicker("p", date), {170, 26}},
+      {"date in a large font", DatePicker("p", date, day).font(Font::system(28)), {110, 26}},
+      {"date and time in a large font", DatePicker("p", date).font(Font::system(28)), {170, 26}},
+      {"month", graphical(day), {300, 260}},
+      {"month in a large font", graphical(day).font(Font::system(28)), {300, 260}},
+      {"month and time in a large font", graphical(day | DatePickerComponents::hourAndMinute).font(Font::system(28)),
+       {300, 296}},
+  };
+  for (const auto& c : cases) {
+    TestHost host(HStack({c.picker, Spacer()}), {.size = {900, 900}});
+    const Node* picker = host.role("datePicker", "p");
+    ASSERT_NE(picker, nullptr) << c.name;
+    const QWidget* widget = hostedWidget(*picker);
+    ASSERT_NE(widget, nullptr) << c.name;
+    EXPECT_GE(host.frame(picker).width(), c.usual.width()) << c.name;
+    EXPECT_GE(host.frame(picker).height(), c.usual.height()) << c.name;
+    EXPECT_GE(widget->width(), widget->sizeHint().width()) << c.name << ": the text fits";
+    if (c.usual.height() > 26) EXPECT_GE(widget->height(), widget->sizeHint().height()) << c.name;
+  }
+}
+
 TEST_F(InputTest, ASliderWithAStepMovesInWholeStepsWithinItsBounds) {
   auto value = std::make_shared<double>(18);
   TestHost host(
