@@ -16,6 +16,10 @@ using looks::rounded;
 
 namespace {
 
+std::optional<QString> selectedIdentifier(const std::optional<DiaryEntry>& entry) {
+  return entry ? std::optional<QString>(entry->id) : std::nullopt;
+}
+
 // The results sheet's content as a view of its own, so that it follows the
 // search state it reads.
 struct SearchSheetContent {
@@ -210,9 +214,12 @@ Element SidebarToday::dayList() const {
       .padding(Edge::trailing, 5)
       .onAppear([view] { view.isPhone() ? view.onPhoneDayListAppear() : view.onDayListAppear(); })
       .onDisappear([view] { view.onDayListDisappear(); })
-      .onChange<std::optional<DiaryEntry>>(selectedEntry.get(), [view](const std::optional<DiaryEntry>& entry) {
-        view.selectedEntryChanged(entry);
-      });
+      // Another entry chosen: edits of the open one (a title typed) leave the
+      // sidebar as it is.
+      .onChange<std::optional<QString>>(selectedEntry.part(selectedIdentifier),
+                                        [view](const std::optional<QString>&) {
+                                          view.selectedEntryChanged(view.selectedEntry.get());
+                                        });
 }
 
 Element SidebarToday::addButton() const {

@@ -321,6 +321,27 @@ TEST_F(SidebarTest, SelectingAnEntryRefreshesItsPhotosAfterASecondAndRefetchesAS
   EXPECT_EQ(refreshes(), 3);
 }
 
+// A title typed into the open entry changes the selected entry in place:
+// the sidebar, which follows which entry is selected, is not evaluated again.
+TEST_F(SidebarTest, AnEditOfTheSelectedEntryLeavesTheSidebarAndItsCardsAlone) {
+  mount();
+  advance(0.2);
+  DiaryEntry a = entryAt("A", berlin(2026, 3, 5, 9));
+  creator->selectedEntry.set(a);
+  host->settle();
+  advance(2);
+  int evaluated = 0;
+  host->runtime().onEvaluated = [&](const ui::Node&) { ++evaluated; };
+  a.eventName += "!";
+  creator->selectedEntry.set(a);
+  host->settle();
+  EXPECT_EQ(evaluated, 0);
+  creator->selectedEntry.set(entryAt("B", berlin(2026, 3, 5, 10)));
+  host->settle();
+  EXPECT_GT(evaluated, 0);
+  host->runtime().onEvaluated = nullptr;
+}
+
 // --- the add popover -------------------------------------------------------------
 
 TEST_F(SidebarTest, TheAddButtonsSwitchAtOnceAndPostTheirNotificationLater) {
