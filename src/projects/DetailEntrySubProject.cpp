@@ -43,7 +43,10 @@ Element DetailEntrySubProject::titleButton(bool open) const {
 }
 
 Element DetailEntrySubProject::openCard() const {
-  std::vector<Element> header{HStack({titleButton(true)}).padding(Edge::top, 5).padding(Edge::leading), Spacer()};
+  // The phone's 220 points hold the header only without its leading inset.
+  const double inset = projectcard::onPhone() ? 0 : 16;
+  std::vector<Element> header{HStack({titleButton(true)}).padding(Edge::top, 5).padding(Edge::leading, inset),
+                              Spacer()};
   for (Element& button : projectcard::sizeButtons(*this)) header.push_back(button);
   const Element editorRow = HStack({projectcard::textColumn(*this), projectcard::taskColumn(*this)});
   const Element dateRow =

@@ -29,10 +29,12 @@ Element ProjectsView::displayProjectRow(const QString& project) const {
       projectRowEntries(*shown, index->read(shown), project,
                         isShowArchives.get() ? ArchiveState::archived : ArchiveState::active,
                         subProjectOpenStates.get());
-  const Element open = ScrollView(HStack(VerticalAlignment::center, {displayEntries(row.open, project)})
-                                      .padding(Edge::bottom)
-                                      .padding(horizontalEdges),
-                                  Axis::horizontal);
+  // The open half scrolls with the whole row (the tab scrolls it both
+  // ways): a scroll view of its own inside that one could not be scrolled
+  // to its end.
+  const Element open = HStack(VerticalAlignment::center, {displayEntries(row.open, project)})
+                           .padding(Edge::bottom)
+                           .padding(horizontalEdges);
   return VStack(HorizontalAlignment::leading,
                 {HStack(VerticalAlignment::center, {displayEntries(row.closed, project), open})})
       .padding(5)
@@ -74,7 +76,7 @@ Element ProjectsView::subprojectColumn(const std::vector<size_t>& cards, const Q
   for (size_t at : cards)
     list.push_back(subprojectCard(shown[at], project).id(shown[at].id).padding(Edge::bottom, -10).padding(Edge::trailing, 10));
   if (!archived)
-    list.push_back(looks::groupedPill(HStack({HStack({addSubProjectButton(project)})})).padding());
+    list.push_back(looks::groupedPill(HStack({HStack({addSubProjectButton(project)})})).padding(verticalEdges));
   Element scroller = ScrollView(VStack(std::move(list)));
   Element cardColumn = archived ? VStack({scroller}).frame(FlexibleFrame{.maxHeight = 240}).frame(FixedFrame{.width = 180})
                                 : VStack({scroller, Spacer()}).frame(FixedFrame{.width = 180}).frame(FlexibleFrame{.maxHeight = 400});

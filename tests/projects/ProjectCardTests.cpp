@@ -138,6 +138,9 @@ TEST_F(ProjectCards, OnAPhoneTheCardsKeepTheirWidths) {
   EXPECT_DOUBLE_EQ(contentWidth(cardNode(typeid(DetailEntryProject))), 280);
   press("Beds");
   EXPECT_DOUBLE_EQ(contentWidth(cardNode(typeid(DetailEntrySubProject))), 220 + 10);
+  // The open card's header buttons stay within its panel.
+  ASSERT_NE(last("plus.magnifyingglass"), nullptr);
+  EXPECT_LE(last("plus.magnifyingglass")->frame().right(), cardNode(typeid(DetailEntrySubProject))->frame().right() - 15);
 }
 
 TEST_F(ProjectCards, TheTaskColumnOpensTheProjectsTaskListAndWidensTheCardATurnLater) {

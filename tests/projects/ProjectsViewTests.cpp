@@ -115,7 +115,9 @@ TEST_F(ProjectsTab, TheRowShowsTheProjectCardAndTheSubprojectColumn) {
   ASSERT_NE(host->view<DetailEntryProject>(), nullptr);
   EXPECT_EQ(host->view<DetailEntryProject>()->entry.get().id, garden.id);
   EXPECT_NE(host->text("Sub-Projects"), nullptr);
-  EXPECT_NE(host->text("Add Sub-Project"), nullptr);
+  ASSERT_NE(host->text("Add Sub-Project"), nullptr);
+  // One line in the column: no taller than the header's line.
+  EXPECT_LT(host->text("Add Sub-Project")->frame().height(), 1.5 * host->text("Sub-Projects")->frame().height());
   const auto cards = subprojectCards();
   ASSERT_EQ(cards.size(), 2u);
   EXPECT_EQ(cards[0]->entry.get().id, seeds.id); // newest first
