@@ -1,9 +1,9 @@
 // The launched application's window over the calendar benchmark's generated
-// store of 10,000 items (three calendars and three reminder lists, events
-// over ten years): the later launch to today's cards painted, and, on the
-// real clock, the window's CPU time over an idle minute and its resident
-// memory once settled. The first launch that builds the calendar index is
-// not timed.
+// stores (events over ten years; three calendars and three reminder lists of
+// numbered files, or one calendar of UUID-named files beside one list): the
+// later launch to today's cards painted, and, on the real clock, the
+// window's CPU time over an idle minute and its resident memory once
+// settled. The first launch that builds the calendar index is not timed.
 #include "GeneratedStore.h"
 #include "TestEnvironment.h"
 
@@ -21,6 +21,7 @@
 #include <QEventLoop>
 #include <QFile>
 #include <QGuiApplication>
+#include <QProcess>
 #include <QTimer>
 
 #include <benchmark/benchmark.h>
@@ -32,14 +33,15 @@
 
 namespace {
 
-constexpr int items = 10000;
+constexpr int idleItems = 10000;
 
 // A home of its own with a named user over the generated store.
 class JournalHome {
 public:
-  JournalHome() {
+  JournalHome(int items, benchdata::Shape shape) {
     testsupport::startTestHome();
-    const QString link = benchdata::StoreOver::prepareLink(items, QStringLiteral("window"));
+    const QString link = benchdata::StoreOver::prepareLink(
+        items, QStringLiteral("window-%1-%2").arg(items).arg(int(shape)), 3, shape);
     calendars_.emplace(QStringLiteral("calendarsFolder"), link + "/calendars");
     reminders_.emplace(QStringLiteral("remindersFolder"), link + "/reminders");
     UserSettings settings = SettingsManager::shared()->load();
@@ -77,20 +79,30 @@ bool holds(const ui::Node& node, const std::function<bool(const ui::Node&)>& mat
   return false;
 }
 
-// Whether a card of the displayed day is built in the window's tree.
+// Whether a card of a stored item (not the new entry the window starts
+// with) is built in sight in the window's tree.
 bool showsCards(const Launched& app) {
   ui::HostingWidget* hosting = app.hosting();
   return hosting && holds(hosting->runtime().window().root(), [](const ui::Node& node) {
-           return node.primitive().type() == typeid(EntryView) && node.isInSight();
+           if (node.primitive().type() != typeid(EntryView) || !node.isInSight()) return false;
+           const DiaryEntry entry =
+               static_cast<const ui::detail::ViewPrimitive<EntryView>&>(node.primitive()).view().entry.get();
+           return entry.calendarEvent || entry.eventType == EntryType::reminder;
          });
 }
 
-// Runs the event loop, time standing still, until today's cards are built,
-// then paints the window once.
+// Runs the event loop until today's cards are built, then paints the window
+// once. Time moves on in steps of 20 ms whenever nothing is left to do, so
+// the start-up delays pass (each step waits up to 2 ms of real time).
 bool waitForTodaysCards(foundation::ManualClock& clock, const Launched& app) {
-  if (!clock.runUntil([&] { return showsCards(app); }, 60)) return false;
-  (void)app.hosting()->grab();
-  return true;
+  for (int step = 0; step < 3000; ++step) {
+    if (clock.runUntil([&] { return showsCards(app); }, 0.002)) {
+      (void)app.hosting()->grab();
+      return true;
+    }
+    clock.advance(0.02);
+  }
+  return false;
 }
 
 void runEventLoopFor(int milliseconds) {
@@ -114,11 +126,13 @@ double residentMiB() {
   return 0;
 }
 
-// Later launches (the index written by an untimed first one) to the first
-// paint of the day's cards, on a clock standing at the generated store's now.
+// Later launches in this process (the index written by an untimed first one;
+// the journal store's kept answers outlive a launch here, so this times the
+// window's share more than a later start) to the first paint of the day's
+// cards, on a manual clock from the generated store's now.
+// range(0) is the number of items, range(1) the shape (benchdata::Shape).
 void BM_LaunchToTodaysCards(benchmark::State& state) {
-  benchdata::storeData(items);
-  JournalHome home;
+  JournalHome home(int(state.range(0)), benchdata::Shape(state.range(1)));
   foundation::LogCapture quiet;
   foundation::ManualClock clock(benchdata::benchmarkNow);
   {
@@ -135,14 +149,63 @@ void BM_LaunchToTodaysCards(benchmark::State& state) {
     state.ResumeTiming();
   }
 }
-BENCHMARK(BM_LaunchToTodaysCards)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_LaunchToTodaysCards)
+    ->Args({10000, int(benchdata::Shape::numbered)})
+    ->Args({100000, int(benchdata::Shape::numbered)})
+    ->Args({100000, int(benchdata::Shape::oneFolder)})
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(5);
+
+// Later launches in a process of their own (window_launch_probe), offscreen:
+// the time from starting the process to the first paint of today's cards, and
+// the process's resident memory 10 s later, once the year's fetch and the
+// other screens' data are in. The first two launches, which build and then
+// complete the calendar index, are not counted. range(0) is the number of
+// items, range(1) the shape (benchdata::Shape).
+void BM_LaunchedProcess(benchmark::State& state) {
+  JournalHome home(int(state.range(0)), benchdata::Shape(state.range(1)));
+  const auto launch = [](double settleSeconds, qint64* toCardsMs) -> QList<QByteArray> {
+    QProcess probe;
+    probe.setProcessEnvironment(QProcessEnvironment::systemEnvironment());
+    QElapsedTimer sinceStart;
+    sinceStart.start();
+    probe.start(QCoreApplication::applicationDirPath() + "/window_launch_probe",
+                {QString::number(settleSeconds), QStringLiteral("0")});
+    if (!probe.waitForReadyRead(120000)) return {};
+    if (toCardsMs) *toCardsMs = sinceStart.elapsed();
+    if (!probe.waitForFinished(120000) || probe.exitCode() != 0) return {};
+    return probe.readAllStandardOutput().trimmed().split(' ');
+  };
+  for (int run = 0; run < 2; ++run) launch(5, nullptr);
+  QList<QByteArray> answer;
+  for (auto _ : state) {
+    qint64 toCardsMs = 0;
+    answer = launch(10, &toCardsMs);
+    if (answer.size() != 6) {
+      state.SkipWithError("the launched process failed");
+      return;
+    }
+    state.SetIterationTime(double(toCardsMs) / 1000);
+  }
+  state.counters["main_to_cards_ms"] = answer[0].toDouble();
+  state.counters["rss_at_cards_MiB"] = answer[1].toDouble() / 1024;
+  state.counters["cpu_to_cards_ms"] = answer[2].toDouble();
+  state.counters["rss_settled_MiB"] = answer[3].toDouble() / 1024;
+  state.counters["peak_MiB"] = answer[4].toDouble() / 1024;
+}
+BENCHMARK(BM_LaunchedProcess)
+    ->Args({10000, int(benchdata::Shape::numbered)})
+    ->Args({100000, int(benchdata::Shape::numbered)})
+    ->Args({100000, int(benchdata::Shape::oneFolder)})
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3);
 
 // A later launch on the real clock, the window then left alone: the CPU time
 // of the process over a minute once it settled (10 s after launch), and its
 // resident memory then.
 void BM_IdleMinute(benchmark::State& state) {
-  benchdata::storeData(items);
-  JournalHome home;
+  JournalHome home(idleItems, benchdata::Shape::numbered);
   foundation::LogCapture quiet;
   {
     // The first launch, which writes the calendar index.
