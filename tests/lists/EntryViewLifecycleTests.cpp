@@ -224,6 +224,24 @@ TEST_F(CardPhotoTest, AnAttachReloadsAtTwoAndThreeTenthsOfASecondAndTwoInARowBot
 
 class CardCompletionTest : public CardFixture {};
 
+// Only a reminder can be completed: an event's card asks the calendar store
+// nothing when it appears, so a window's first cards do not wait for the
+// store to read every item file.
+TEST_F(CardCompletionTest, AnEventCardReadsNoItemFileWhenItAppears) {
+  QDir().mkpath(eventStore->calendarsFolder() + "/home");
+  QFile file(eventStore->calendarsFolder() + "/home/walk.ics");
+  ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+  file.write("BEGIN:VCALENDAR\r\nVERSION:2.0\r\nBEGIN:VEVENT\r\nUID:walk\r\nSUMMARY:Walk\r\n"
+             "DTSTART:20260101T090000Z\r\nDTEND:20260101T091500Z\r\nEND:VEVENT\r\nEND:VCALENDAR\r\n");
+  file.close();
+  const quint64 parsed = eventkit::EventStore::statistics().filesParsed;
+  creator->entry.set(DiaryEntry{.id = "walk", .date = clock.now(), .eventName = "Walk"});
+  mount();
+  EXPECT_EQ(eventkit::EventStore::statistics().filesParsed, parsed);
+  EXPECT_FALSE(card().isReminderCompleted.get());
+  EXPECT_EQ(card().reminderListTitle.get(), std::nullopt);
+}
+
 TEST_F(CardCompletionTest, TheCircleWritesCompletedToTheFileAndTheCardGoes) {
   const DiaryEntry reminder = savedReminder("Call mum");
   creator->entry.set(reminder);

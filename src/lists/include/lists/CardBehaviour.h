@@ -45,8 +45,12 @@ inline constexpr QStringView photoMarker = u"PhotoUID:";
 
 // --- reading the entry ----------------------------------------------------------
 
+// Only a reminder's entry is looked up: an event's card asks the store nothing,
+// so it never waits for the store to read its items.
 template <class Card> void fetchReminderCompletionStatus(const Card& card) {
-  const std::optional<ReminderState> state = reminderState(*card.eventStore, card.entry.get().id);
+  const DiaryEntry entry = card.entry.get();
+  const std::optional<ReminderState> state =
+      entry.eventType == EntryType::reminder ? reminderState(*card.eventStore, entry.id) : std::nullopt;
   if (!state) {
     card.isReminderCompleted.set(false);
     card.reminderListTitle.set(std::nullopt);
