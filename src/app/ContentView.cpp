@@ -22,8 +22,6 @@
 #include "topics/StatisticsView.h"
 #include "uikit/UIColor.h"
 
-#include <algorithm>
-
 using namespace ui;
 
 namespace {
@@ -82,10 +80,14 @@ void ContentView::onSaveAction() const {
 void ContentView::refreshHome() const {
   // The store is used on the main thread only; its access checks publish
   // their flags there themselves.
-  foundation::MainQueue::async([view = *this] {
-    view.authManager->checkAndRequestAccess();
-    view.fetchAllCalendarsAndSelectThem();
-  });
+  foundation::MainQueue::async([view = *this] { view.checkAccessThenFetchCalendars(); });
+}
+
+void ContentView::checkAccessThenFetchCalendars() const {
+  authManager->checkAndRequestAccess();
+  // The check publishes on the main queue: the calendars are asked for once
+  // it has, so a first start does not find access missing.
+  foundation::MainQueue::async([view = *this] { view.fetchAllCalendarsAndSelectThem(); });
 }
 
 void ContentView::fetchAllCalendarsAndSelectThem() const {
@@ -105,12 +107,13 @@ void ContentView::fetchAllCalendarsAndSelectThem() const {
 void ContentView::fetchEntriesAndUpdate() const {
   AuthorizationManager::shared()->fetchEntriesAndUpdate([view = *this] {
     foundation::MainQueue::async([view] {
-      std::vector<DiaryEntry> sorted = AuthorizationManager::shared()->entries.get();
-      const bool newestFirst = view.sortOrder.get() == SortOrder::descending;
-      std::stable_sort(sorted.begin(), sorted.end(), [newestFirst](const DiaryEntry& a, const DiaryEntry& b) {
-        return newestFirst ? b.date < a.date : a.date < b.date;
-      });
-      view.entries.set(std::move(sorted));
+      // The store's answer is shared while it holds: the same list in the
+      // same order is not sorted or copied again.
+      const SortedAnswer sorted{.answer = AuthorizationManager::shared()->entries.shared(),
+                                .newestFirst = view.sortOrder.get() == SortOrder::descending};
+      if (sorted == view.sortedAnswer.get()) return;
+      view.entries.set(sortedByDate(*sorted.answer, sorted.newestFirst));
+      view.sortedAnswer.set(sorted);
     });
   });
 }
@@ -186,10 +189,7 @@ Element ContentView::body() const {
         // fetches calendars and entries shortly after showing; the Mac and
         // tablets refresh when the tab changes.
         if (view.showLeftColumn.get()) view.showMiddleColumn.set(false);
-        foundation::MainQueue::asyncAfter(0.1, [view] {
-          view.authManager->checkAndRequestAccess();
-          view.fetchAllCalendarsAndSelectThem();
-        });
+        foundation::MainQueue::asyncAfter(0.1, [view] { view.checkAccessThenFetchCalendars(); });
       })
       .alert(
           "About Wake AI", aiHelp.binding(),

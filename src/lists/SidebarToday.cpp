@@ -83,21 +83,8 @@ void SidebarToday::stepDays(int days) const {
 
 // --- loading and refreshing ----------------------------------------------------
 
-// Stable. The dates are sorted with their positions and each entry is then
-// copied once: an entry is many times the size of a date and a position.
 std::vector<DiaryEntry> SidebarToday::sortedByDate(const std::vector<DiaryEntry>& list) const {
-  using Key = std::pair<foundation::Date, size_t>;
-  std::vector<Key> keys;
-  keys.reserve(list.size());
-  for (size_t i = 0; i < list.size(); ++i) keys.emplace_back(list[i].date, i);
-  if (*sortOrder == SortOrder::descending)
-    std::stable_sort(keys.begin(), keys.end(), [](const Key& a, const Key& b) { return a.first > b.first; });
-  else
-    std::stable_sort(keys.begin(), keys.end(), [](const Key& a, const Key& b) { return a.first < b.first; });
-  std::vector<DiaryEntry> sorted;
-  sorted.reserve(list.size());
-  for (const Key& key : keys) sorted.push_back(list[key.second]);
-  return sorted;
+  return ::sortedByDate(list, *sortOrder == SortOrder::descending);
 }
 
 void SidebarToday::storeEntries(std::vector<DiaryEntry> list) const {

@@ -4,6 +4,9 @@
 
 #include <QHashFunctions>
 
+#include <algorithm>
+#include <utility>
+
 namespace {
 
 QString optionalText(const std::optional<QString>& value) { return value ? '"' + *value + '"' : "nil"; }
@@ -39,4 +42,21 @@ QString entryDescription(const DiaryEntry& entry) {
            entry.eventName, entry.eventType == EntryType::event ? "event" : "reminder",
            entry.associatedColor.name(QColor::HexArgb), entry.isOverdue ? "true" : "false",
            optionalText(entry.photoIdentifier), entry.calendarEvent ? "EKEvent" : "nil");
+}
+
+// The dates are sorted with their positions and each entry is then copied
+// once: an entry is many times the size of a date and a position.
+std::vector<DiaryEntry> sortedByDate(const std::vector<DiaryEntry>& list, bool newestFirst) {
+  using Key = std::pair<foundation::Date, size_t>;
+  std::vector<Key> keys;
+  keys.reserve(list.size());
+  for (size_t i = 0; i < list.size(); ++i) keys.emplace_back(list[i].date, i);
+  if (newestFirst)
+    std::stable_sort(keys.begin(), keys.end(), [](const Key& a, const Key& b) { return a.first > b.first; });
+  else
+    std::stable_sort(keys.begin(), keys.end(), [](const Key& a, const Key& b) { return a.first < b.first; });
+  std::vector<DiaryEntry> sorted;
+  sorted.reserve(list.size());
+  for (const Key& key : keys) sorted.push_back(list[key.second]);
+  return sorted;
 }

@@ -102,6 +102,20 @@ TEST(MainScreenOperations, ARefreshSelectsEveryCalendarAndListsTheStoresEntriesI
   EXPECT_EQ(main.entryIds(), (std::vector<QString>{oldest.id, middle.id, newest.id}));
 }
 
+// A refresh asks for the calendars once its access check has published: a
+// store whose flags are not known yet (a first start) is not found refusing.
+TEST(MainScreenOperations, ARefreshFindsTheAccessItsOwnCheckPublishes) {
+  MainScreen main;
+  const DiaryEntry saved = saveEvent(main.clock, main.clock.now(), "Walk");
+  AuthorizationManager::shared()->isCalendarAccessGranted = false;
+  foundation::LogCapture log;
+  main.screen().refreshHome();
+  main.clock.runUntilIdle();
+  EXPECT_FALSE(log.contains("Failed to fetch calendars: "));
+  EXPECT_EQ(main.entryIds(), std::vector<QString>{saved.id});
+  EXPECT_FALSE(main.screen().selectedCalendars.get().empty());
+}
+
 TEST(MainScreenTabs, ChangingTheTabRecordsItAndRefreshesOnlyOnTheMac) {
   const struct {
     ui::Idiom idiom;

@@ -87,6 +87,13 @@ struct ContentView {
   // The entry being edited and the editor's texts and flags.
   ui::State<DiaryEntry> selectedEntry{};
   ui::State<std::vector<DiaryEntry>> entries{};
+  // The journal store's answer `entries` was last sorted from, and its order.
+  struct SortedAnswer {
+    AuthorizationManager::SharedEntries answer;
+    bool newestFirst = true;
+    bool operator==(const SortedAnswer&) const = default;
+  };
+  ui::State<SortedAnswer> sortedAnswer{};
   ui::State<QString> editingText{QString()};
   ui::State<QString> extractedReferences{QString()};
   ui::State<QString> extractedText{QString()};
@@ -150,6 +157,8 @@ struct ContentView {
   void onSaveAction() const;
   // Access, then calendars and entries, asked for on the main queue.
   void refreshHome() const;
+  // The access check, then the calendars one turn later, once it has published.
+  void checkAccessThenFetchCalendars() const;
   void fetchAllCalendarsAndSelectThem() const;
   void fetchEntriesAndUpdate() const;
   // `selectedEntry` for children that take an optional entry: writing the

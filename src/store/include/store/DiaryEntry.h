@@ -10,6 +10,7 @@
 
 #include <functional>
 #include <optional>
+#include <vector>
 
 enum class EntryType { event, reminder };
 
@@ -33,6 +34,10 @@ struct DiaryEntry {
 };
 
 size_t qHash(const DiaryEntry& entry, size_t seed = 0);
+
+// `list` sorted by date, newest or oldest first; stable, so entries of one
+// date keep their order. Each entry is copied once.
+std::vector<DiaryEntry> sortedByDate(const std::vector<DiaryEntry>& list, bool newestFirst);
 
 // The record in its default description, as "Updated entry: " logs it: the
 // type name and every field.
