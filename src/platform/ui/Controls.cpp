@@ -39,6 +39,9 @@ public:
   ButtonPrimitive(std::function<void()> action, Element label, ButtonRole role)
       : action_(std::move(action)), label_(std::move(label)), role_(role) {}
   QString role() const override { return QStringLiteral("button"); }
+  // A click anywhere in the button presses it, also between the parts of its
+  // label (an icon over a caption) where nothing is drawn.
+  bool paintsContent() const override { return true; }
   std::vector<Element> evaluate(Node& node, const std::vector<Element>&) const override {
     const ButtonStyle& style =
         node.environment().buttonStyle ? *node.environment().buttonStyle : automaticStyle();

@@ -67,6 +67,35 @@ TEST_F(InputTest, ContentShapeMakesTheWholeFrameTappable) {
   }
 }
 
+// A tile's label of an icon over a caption: a click anywhere in the button,
+// the gap between the two included, presses it, through the hosting
+// widget's own mouse handling. The button lies centred in the window, at
+// x 110 to 130 and y 55 to 105; the gap at y 75 to 85.
+TEST_F(InputTest, AMouseClickAnywhereInAButtonPressesIt) {
+  const struct {
+    QPointF at;
+    int taps;
+  } clicks[] = {{{120, 65}, 1}, {{120, 80}, 1}, {{120, 100}, 1}, {{150, 80}, 0}};
+  for (const ButtonStyle& style : {ButtonStyle::automatic(), ButtonStyle::plain()})
+    for (const auto& click : clicks) {
+      taps = 0;
+      const Element square = Element(Color::blue).frame(FixedFrame{20, 20});
+      HostingWidget window(
+          Button(count(), VStack(HorizontalAlignment::center, 10, {square, square})).buttonStyle(style));
+      window.resize(240, 160);
+      window.show();
+      clock.runUntilIdle();
+      window.runtime().update();
+      for (const QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
+        QMouseEvent event(type, click.at, window.mapToGlobal(click.at), Qt::LeftButton,
+                          type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(&window, &event);
+      }
+      clock.runUntilIdle();
+      EXPECT_EQ(taps, click.taps) << click.at.x() << "," << click.at.y();
+    }
+}
+
 TEST_F(InputTest, TapGesturesMatchTheirCountAndTheInnermostWins) {
   int outer = 0;
   TestHost host(
