@@ -23,6 +23,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <chrono>
 #include <memory>
 #include <set>
@@ -152,8 +153,9 @@ BENCHMARK(BM_RefreshShare)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecon
 // Whole ticks of the refresh timer, 30 s apart: the access check and the
 // calendar step with the shared store's year fetch, the sidebar's own logged
 // year fetch, then sorting, storing and redrawing what came back. Before each
-// tick, `change` runs untimed. Every step of a tick runs on the main thread,
-// so a tick's time bounds its longest stretch there.
+// tick, `change` runs untimed. The fetches read the store on worker threads:
+// the CPU time is the process's, and "longest stretch" the longest stretch of
+// main-thread work (a task or an update pass) in any tick, in ms.
 template <class Change> void measureTicks(benchmark::State& state, const QString& name, Change change) {
   const int items = int(state.range(0));
   const QString root = benchdata::storeData(items); // written once, in the process's home
@@ -164,6 +166,8 @@ template <class Change> void measureTicks(benchmark::State& state, const QString
     Mounted mounted({}, eventkit::AuthorizationStatus::fullAccess);
     mounted.host.advance(0.2); // the appear chain (and the calendar index) done
     mounted.host.advance(30); // the first answer kept
+    double longest = 0;
+    clock().observeStretches([&](double seconds) { longest = std::max(longest, seconds); });
     int round = 0;
     for (auto _ : state) {
       state.PauseTiming();
@@ -172,6 +176,8 @@ template <class Change> void measureTicks(benchmark::State& state, const QString
       mounted.host.advance(30);
       mounted.quiet.clear();
     }
+    clock().observeStretches({});
+    state.counters["longest stretch"] = longest * 1000;
     state.counters["entries"] = double(mounted.sidebar().entries->size());
     state.counters["cards"] = double(mounted.sidebar().todaysDayGroup().entries.size());
   }
@@ -181,7 +187,7 @@ template <class Change> void measureTicks(benchmark::State& state, const QString
 void BM_RefreshTick(benchmark::State& state) {
   measureTicks(state, QStringLiteral("tick-%1"), [](const QString&, int, int) {});
 }
-BENCHMARK(BM_RefreshTick)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RefreshTick)->Arg(10000)->Arg(100000)->MeasureProcessCPUTime()->Unit(benchmark::kMillisecond);
 
 // A peer rewrote one entry of the year before each tick.
 void BM_RefreshTickOneEntryChanged(benchmark::State& state) {
@@ -189,7 +195,11 @@ void BM_RefreshTickOneEntryChanged(benchmark::State& state) {
     benchdata::rewriteItem(root, items, items / 2, round);
   });
 }
-BENCHMARK(BM_RefreshTickOneEntryChanged)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RefreshTickOneEntryChanged)
+    ->Arg(10000)
+    ->Arg(100000)
+    ->MeasureProcessCPUTime()
+    ->Unit(benchmark::kMillisecond);
 
 // A word searched from the sidebar's search field, Return typed into it, to
 // the results sheet laid out and painted, over the generated stores: "frost"

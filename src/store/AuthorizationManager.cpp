@@ -10,6 +10,7 @@
 #include "uikit/UIColor.h"
 
 #include <algorithm>
+#include <mutex>
 
 using eventkit::AuthorizationStatus;
 using eventkit::EntityType;
@@ -118,7 +119,7 @@ void AuthorizationManager::checkRemindersAuthorizationStatus() {
 }
 
 void AuthorizationManager::requestCalendarAuthorization() {
-  eventStore_.requestFullAccessToEvents([weak = weak_from_this()](bool granted, std::optional<Error>) {
+  eventStore_->requestFullAccessToEvents([weak = weak_from_this()](bool granted, std::optional<Error>) {
     MainQueue::async([weak, granted] {
       if (auto self = weak.lock()) self->isCalendarAccessGranted = granted;
     });
@@ -126,7 +127,7 @@ void AuthorizationManager::requestCalendarAuthorization() {
 }
 
 void AuthorizationManager::requestRemindersAccess() {
-  eventStore_.requestFullAccessToReminders([weak = weak_from_this()](bool granted, std::optional<Error>) {
+  eventStore_->requestFullAccessToReminders([weak = weak_from_this()](bool granted, std::optional<Error>) {
     MainQueue::async([weak, granted] {
       if (auto self = weak.lock()) self->isRemindersAccessGranted = granted;
     });
@@ -138,8 +139,8 @@ void AuthorizationManager::requestAccess(AccessCompletion completion) {
     completion(true, std::nullopt);
     return;
   }
-  eventStore_.requestFullAccessToEvents([self = shared_from_this(), completion = std::move(completion)](
-                                            bool granted, std::optional<Error> error) {
+  eventStore_->requestFullAccessToEvents([self = shared_from_this(), completion = std::move(completion)](
+                                             bool granted, std::optional<Error> error) {
     MainQueue::async([self, completion, granted, error] {
       self->isCalendarAccessGranted = granted;
       completion(granted, error);
@@ -186,13 +187,14 @@ struct AuthorizationManager::AnswerKey {
   std::optional<foundation::Date> end;
 };
 
-// A fetch's answer, kept while it holds.
+// A fetch's answer, kept while it holds: the window's events, then the reminders.
 struct AuthorizationManager::KeptAnswer {
   AnswerKey key;
   // The earliest due date of an open reminder not overdue when taken: from
-  // then on the answer no longer holds.
+  // then on the reminders of the answer no longer hold.
   std::optional<foundation::Date> firstOverdue;
   SharedEntries entries;
+  size_t eventCount = 0;
 };
 
 namespace {
@@ -207,31 +209,34 @@ bool stillInWindow(const DiaryEntry& entry, foundation::Date start) {
 } // namespace
 
 // The latest answer of each window, shared by the journal stores of the
-// process (all on the main thread), so the screens hold one copy of the entries.
+// process, so the screens hold one copy of the entries. Never destroyed: a
+// fetch may still read on a worker as the program ends.
 struct AuthorizationManager::KeptAnswers {
-  std::map<Window, KeptAnswer> byWindow;
-  // A fetch of the window still reading the store, and the fetches of the
-  // same store state that wait for its answer to be kept: they start again
-  // once it is, and find it unless the time moved an entry meanwhile.
-  struct Reading {
-    AnswerKey key;
-    std::vector<std::function<void()>> waiting;
+  struct OfWindow {
+    // Held while the window's answer is read, and guards `kept`: a fetch made
+    // meanwhile waits, then finds the answer kept unless the store or the
+    // time moved an entry since.
+    std::mutex reading;
+    std::shared_ptr<const KeptAnswer> kept;
   };
-  std::map<Window, std::shared_ptr<Reading>> reading;
+  OfWindow month;
+  OfWindow year;
+  OfWindow& of(Window window) { return window == Window::month ? month : year; }
   static KeptAnswers& shared() {
-    static KeptAnswers answers;
-    return answers;
+    static KeptAnswers* const answers = new KeptAnswers;
+    return *answers;
   }
 };
 
-AuthorizationManager::AnswerKey AuthorizationManager::answerKey(Window window) const {
+AuthorizationManager::AnswerKey AuthorizationManager::answerKey(const eventkit::EventStore& store,
+                                                                Window window) {
   const Calendar calendar = Calendar::current();
   const auto unit = window == Window::month ? Calendar::Component::month : Calendar::Component::year;
-  AnswerKey key{.eventsFolder = eventStore_.calendarsFolder(),
-                .remindersFolder = eventStore_.remindersFolder(),
+  AnswerKey key{.eventsFolder = store.calendarsFolder(),
+                .remindersFolder = store.remindersFolder(),
                 // Read before the items, so a change made while they are read shows at the next fetch.
-                .eventChanges = eventStore_.changeCount(EntityType::event),
-                .reminderChanges = eventStore_.changeCount(EntityType::reminder),
+                .eventChanges = store.changeCount(EntityType::event),
+                .reminderChanges = store.changeCount(EntityType::reminder),
                 .zone = calendar.timeZone().identifier(),
                 .taken = foundation::Date::now()};
   key.start = calendar.dateByAdding(unit, -1, key.taken);
@@ -244,40 +249,64 @@ bool AuthorizationManager::sameStoreState(const AnswerKey& a, const AnswerKey& b
          a.eventChanges == b.eventChanges && a.reminderChanges == b.reminderChanges && a.zone == b.zone;
 }
 
-// The kept answer of `window` while the store saw no change since and no
+// Whether the kept answer still holds: the store saw no change since and no
 // entry entered or left the window as it moved on with the time.
-AuthorizationManager::SharedEntries AuthorizationManager::keptAnswer(Window window, const AnswerKey& now) const {
-  const auto found = KeptAnswers::shared().byWindow.find(window);
-  if (found == KeptAnswers::shared().byWindow.end()) return nullptr;
-  const KeptAnswer& kept = found->second;
+bool AuthorizationManager::stillHolds(const eventkit::EventStore& store, const KeptAnswer& kept,
+                                      const AnswerKey& now) {
   const AnswerKey& then = kept.key;
   if (!sameStoreState(then, now) || now.taken < then.taken || !then.start || !then.end || !now.start || !now.end ||
       *now.start < *then.start || *now.end < *then.end || (kept.firstOverdue && *kept.firstOverdue < now.taken))
-    return nullptr;
-  for (const DiaryEntry& entry : *kept.entries)
-    if (entry.eventType == EntryType::event && !stillInWindow(entry, *now.start)) return nullptr;
+    return false;
+  for (size_t i = 0; i < kept.eventCount; ++i)
+    if (!stillInWindow((*kept.entries)[i], *now.start)) return false;
   if (*now.end != *then.end) {
     // An event overlapping the added stretch that starts before it was in the window already.
-    const auto added = eventStore_.eventsMatchingPredicate(
-        eventStore_.predicateForEventsWithStartDate(*then.end, *now.end, std::nullopt));
+    const auto added = store.eventsMatchingPredicate(
+        store.predicateForEventsWithStartDate(*then.end, *now.end, std::nullopt));
     if (std::any_of(added.begin(), added.end(),
                     [&](const eventkit::EventPtr& event) { return event->startDate >= *then.end; }))
-      return nullptr;
+      return false;
   }
-  return kept.entries;
+  return true;
 }
 
 void AuthorizationManager::publish(const std::shared_ptr<const Entries>& answer) {
   if (entries.shared() != answer) entries.share(answer);
 }
 
-AuthorizationManager::Entries AuthorizationManager::eventEntries(const AnswerKey& key) const {
-  if (!key.start || !key.end) return {};
-  const auto events = eventStore_.eventsMatchingPredicate(eventStore_.predicateForEventsWithStartDate(
-      *key.start, *key.end, eventStore_.calendarsForEntityType(EntityType::event)));
-  Entries result;
-  result.reserve(events.size());
+// The events of the window, in the store's order. The entries of `kept` are
+// taken again for the events the store took again from its answer.
+void AuthorizationManager::addEventEntries(const eventkit::EventStore& store, const AnswerKey& key,
+                                           const KeptAnswer* kept, Entries& result) {
+  if (!key.start || !key.end) return;
+  const size_t keptEvents = kept ? kept->eventCount : 0;
+  std::vector<eventkit::EventPtr> earlier;
+  earlier.reserve(keptEvents);
+  for (size_t i = 0; i < keptEvents; ++i) earlier.push_back((*kept->entries)[i].calendarEvent);
+  const auto events = store.eventsMatchingPredicate(
+      store.predicateForEventsWithStartDate(*key.start, *key.end,
+                                            store.calendarsForEntityType(EntityType::event)),
+      earlier);
+  // Both lists are in the store's order, by start and end first: one walk pairs them.
+  size_t next = 0;
+  const auto keptEntryOf = [&](const eventkit::EventPtr& event) -> const DiaryEntry* {
+    const auto before = [&](const DiaryEntry& entry) {
+      return entry.date < event->startDate ||
+             (entry.date == event->startDate && entry.eventEndDate < event->endDate);
+    };
+    while (next < keptEvents && before((*kept->entries)[next])) ++next;
+    for (size_t i = next; i < keptEvents; ++i) {
+      const DiaryEntry& entry = (*kept->entries)[i];
+      if (entry.date != event->startDate || entry.eventEndDate != event->endDate) break;
+      if (entry.calendarEvent == event) return &entry;
+    }
+    return nullptr;
+  };
   for (const eventkit::EventPtr& event : events) {
+    if (const DiaryEntry* same = keptEntryOf(event)) {
+      result.push_back(*same);
+      continue;
+    }
     QString identifier = event->eventIdentifier();
     if (identifier.isEmpty()) continue;
     result.push_back(DiaryEntry{.id = std::move(identifier),
@@ -289,7 +318,48 @@ AuthorizationManager::Entries AuthorizationManager::eventEntries(const AnswerKey
                                 .associatedColor = colorOf(event->calendar),
                                 .calendarEvent = event});
   }
-  return result;
+}
+
+// Every dated reminder of a coloured list, as at the time of `key`; those of
+// `kept` while the reminders saw no change and none fell due since. A refused
+// or failed reminder query leaves the events alone.
+void AuthorizationManager::addReminderEntries(const eventkit::EventStore& store, const KeptAnswer* kept,
+                                              KeptAnswer& answer, Entries& result) {
+  const AnswerKey& key = answer.key;
+  if (kept && kept->key.remindersFolder == key.remindersFolder &&
+      kept->key.reminderChanges == key.reminderChanges && kept->key.zone == key.zone &&
+      !(key.taken < kept->key.taken) && !(kept->firstOverdue && *kept->firstOverdue < key.taken)) {
+    result.insert(result.end(), kept->entries->begin() + ptrdiff_t(kept->eventCount), kept->entries->end());
+    answer.firstOverdue = kept->firstOverdue;
+    return;
+  }
+  const auto reminders = store.remindersMatchingPredicate(
+      store.predicateForRemindersInCalendars(store.calendarsForEntityType(EntityType::reminder)));
+  const Calendar calendar = Calendar::current();
+  for (const eventkit::ReminderPtr& reminder : reminders.value_or(std::vector<eventkit::ReminderPtr>{})) {
+    auto entry = reminderEntry(*reminder, calendar, key.taken);
+    if (!entry) continue;
+    if (!reminder->isCompleted && !(entry->date < key.taken) &&
+        (!answer.firstOverdue || entry->date < *answer.firstOverdue))
+      answer.firstOverdue = entry->date;
+    result.push_back(std::move(*entry));
+  }
+}
+
+// The answer of `window` now: `kept` while it holds, else one read afresh
+// that makes entries only for what changed since `kept`. Runs off the main thread.
+std::shared_ptr<const AuthorizationManager::KeptAnswer>
+AuthorizationManager::answerOf(const eventkit::EventStore& store, Window window,
+                               const std::shared_ptr<const KeptAnswer>& kept) {
+  auto answer = std::make_shared<KeptAnswer>(KeptAnswer{.key = answerKey(store, window)});
+  if (kept && stillHolds(store, *kept, answer->key)) return kept;
+  auto list = std::make_shared<Entries>();
+  list->reserve(kept ? kept->entries->size() + 16 : 0);
+  addEventEntries(store, answer->key, kept.get(), *list);
+  answer->eventCount = list->size();
+  addReminderEntries(store, kept.get(), *answer, *list);
+  answer->entries = std::move(list);
+  return answer;
 }
 
 void AuthorizationManager::fetch(Window window, FetchCompletion completion) {
@@ -304,48 +374,18 @@ void AuthorizationManager::fetchShared(Window window, SharedFetchCompletion comp
     completion(calendarAccessNotGranted());
     return;
   }
-  auto kept = std::make_shared<KeptAnswer>(KeptAnswer{.key = answerKey(window)});
-  if (auto answer = keptAnswer(window, kept->key)) {
-    // On the same turns of the main queue as an answer the store gives.
-    MainQueue::async([weak = weak_from_this(), answer, completion = std::move(completion)] {
-      MainQueue::async([weak, answer, completion] {
-        if (auto self = weak.lock()) self->publish(answer);
-        completion(answer);
-      });
-    });
-    return;
-  }
-  auto& reading = KeptAnswers::shared().reading[window];
-  if (reading && sameStoreState(reading->key, kept->key)) {
-    reading->waiting.push_back(
-        [self = shared_from_this(), window, completion = std::move(completion)] { self->fetchShared(window, completion); });
-    return;
-  }
-  reading = std::make_shared<KeptAnswers::Reading>(KeptAnswers::Reading{.key = kept->key, .waiting = {}});
-  auto events = std::make_shared<Entries>(eventEntries(kept->key));
-  const auto predicate =
-      eventStore_.predicateForRemindersInCalendars(eventStore_.calendarsForEntityType(EntityType::reminder));
-  // A refused or failed reminder query leaves the events to publish alone.
-  eventStore_.fetchRemindersMatchingPredicate(
-      predicate, [weak = weak_from_this(), events, kept, window, reading, completion = std::move(completion)](
-                     std::optional<std::vector<eventkit::ReminderPtr>> reminders) {
-        const Calendar calendar = Calendar::current();
-        for (const eventkit::ReminderPtr& reminder : reminders.value_or(std::vector<eventkit::ReminderPtr>{})) {
-          auto entry = reminderEntry(*reminder, calendar, kept->key.taken);
-          if (!entry) continue;
-          if (!reminder->isCompleted && !(entry->date < kept->key.taken) &&
-              (!kept->firstOverdue || entry->date < *kept->firstOverdue))
-            kept->firstOverdue = entry->date;
-          events->push_back(std::move(*entry));
-        }
-        kept->entries = events;
-        KeptAnswers& answers = KeptAnswers::shared();
-        answers.byWindow[window] = *kept;
-        if (answers.reading[window] == reading) answers.reading.erase(window);
-        MainQueue::async([weak, answer = kept->entries, completion, reading] {
+  // The store is read on a worker; the answer comes on the same two turns of the main queue as before.
+  foundation::Background::runInTurn(
+      [store = eventStore_, window] {
+        KeptAnswers::OfWindow& answers = KeptAnswers::shared().of(window);
+        std::lock_guard lock(answers.reading);
+        answers.kept = answerOf(*store, window, answers.kept);
+        return answers.kept->entries;
+      },
+      [weak = weak_from_this(), completion = std::move(completion)](SharedEntries answer) {
+        MainQueue::async([weak, answer = std::move(answer), completion] {
           if (auto self = weak.lock()) self->publish(answer);
           completion(answer);
-          for (const auto& wait : reading->waiting) wait();
         });
       });
 }
@@ -370,7 +410,7 @@ bool AuthorizationManager::isReminderOverdue(const eventkit::Reminder& reminder)
 
 QColor AuthorizationManager::getAssociatedColor(const QString& eventID) {
   if (auto cached = eventColorCache.constFind(eventID); cached != eventColorCache.constEnd()) return *cached;
-  const eventkit::EventPtr event = eventStore_.eventWithIdentifier(eventID);
+  const eventkit::EventPtr event = eventStore_->eventWithIdentifier(eventID);
   if (!event || !event->calendar) return uikit::UIColor::gray();
   return *eventColorCache.insert(eventID, colorOf(event->calendar));
 }
@@ -381,7 +421,7 @@ void AuthorizationManager::fetchAllCalendarsAndSelect(
     completion(calendarAccessNotGranted());
     return;
   }
-  completion(eventStore_.calendarsForEntityType(EntityType::event));
+  completion(eventStore_->calendarsForEntityType(EntityType::event));
 }
 
 // Writing and searching ---------------------------------------------------
@@ -396,17 +436,17 @@ std::optional<DiaryEntry> AuthorizationManager::savedItemEntry(const DiaryEntry&
       error = storeError("Event ends before it starts.");
       return std::nullopt;
     }
-    eventkit::EventPtr event = eventStore_.eventWithIdentifier(entry.id);
+    eventkit::EventPtr event = eventStore_->eventWithIdentifier(entry.id);
     if (!event) {
-      event = eventkit::Event::eventWithEventStore(eventStore_);
-      event->calendar = eventStore_.defaultCalendarForNewEvents();
+      event = eventkit::Event::eventWithEventStore(*eventStore_);
+      event->calendar = eventStore_->defaultCalendarForNewEvents();
     }
     event->title = entry.eventName;
     event->notes = entry.text;
     event->startDate = entry.date;
     event->endDate = entry.eventEndDate.value_or(
         calendar.dateByAdding(Calendar::Component::minute, 15, entry.date).value_or(entry.date));
-    if (auto result = eventStore_.saveEvent(event, eventkit::Span::thisEvent, true); !result) {
+    if (auto result = eventStore_->saveEvent(event, eventkit::Span::thisEvent, true); !result) {
       error = result.error();
       return std::nullopt;
     }
@@ -416,10 +456,10 @@ std::optional<DiaryEntry> AuthorizationManager::savedItemEntry(const DiaryEntry&
     return saved;
   }
   auto reminder =
-      std::dynamic_pointer_cast<eventkit::Reminder>(eventStore_.calendarItemWithIdentifier(entry.id));
+      std::dynamic_pointer_cast<eventkit::Reminder>(eventStore_->calendarItemWithIdentifier(entry.id));
   if (!reminder) {
-    reminder = eventkit::Reminder::reminderWithEventStore(eventStore_);
-    reminder->calendar = eventStore_.defaultCalendarForNewReminders();
+    reminder = eventkit::Reminder::reminderWithEventStore(*eventStore_);
+    reminder->calendar = eventStore_->defaultCalendarForNewReminders();
   }
   reminder->title = entry.eventName;
   reminder->notes = entry.text;
@@ -427,7 +467,7 @@ std::optional<DiaryEntry> AuthorizationManager::savedItemEntry(const DiaryEntry&
       {Calendar::Component::year, Calendar::Component::month, Calendar::Component::day,
        Calendar::Component::hour, Calendar::Component::minute},
       entry.date);
-  if (auto result = eventStore_.saveReminder(reminder, true); !result) {
+  if (auto result = eventStore_->saveReminder(reminder, true); !result) {
     error = result.error();
     return std::nullopt;
   }
@@ -476,7 +516,7 @@ void AuthorizationManager::deleteEntry(const QString& identifier, DeleteCompleti
       MainQueue::async([completion] { completion(calendarAccessNotGranted()); });
       return;
     }
-    eventkit::EventStore& store = self->eventStore_;
+    eventkit::EventStore& store = *self->eventStore_;
     foundation::Result<void> result = Error{"EventKitError", 0, "Event not found"};
     if (const eventkit::EventPtr event = store.eventWithIdentifier(identifier)) {
       result = store.removeEvent(event, eventkit::Span::thisEvent, true);
@@ -523,7 +563,7 @@ std::optional<QSet<QString>> AuthorizationManager::eventsHoldingText(const QStri
   QList<QString> identifiers;
   for (const DiaryEntry& entry : entries)
     if (showsItsEvent(entry)) identifiers.push_back(entry.calendarEvent->calendarItemIdentifier());
-  return eventStore_.identifiersMatchingText(lowered, identifiers);
+  return eventStore_->identifiersMatchingText(lowered, identifiers);
 }
 
 void AuthorizationManager::searchEntries(const QString& query, const Entries& entries,

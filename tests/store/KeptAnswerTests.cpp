@@ -7,6 +7,9 @@
 
 #include <QFile>
 
+#include <functional>
+#include <map>
+
 namespace {
 
 using foundation::Date;
@@ -112,6 +115,86 @@ TEST_F(KeptAnswerTest, EachChangeAndEachEntryTheTimeMovesGivesAFreshAnswer) {
   const auto answer = yearOf(*manager, clock);
   EXPECT_NE(answer, last);
   EXPECT_EQ(answer->back().date, berlinDue.addingTimeInterval(6 * 3600));
+}
+
+// After a change, the entries of the events that did not change are taken
+// again with their event objects; only what changed is made again, and the
+// answer is the one a fresh read gives.
+TEST_F(KeptAnswerTest, AChangeMakesEntriesAgainOnlyForWhatChanged) {
+  grantAccess();
+  const Date now = Date::now();
+  const auto walk = addEvent("Walk", now.addingTimeInterval(-2 * 86400), 3600, "By the river");
+  addEvent("Run", now.addingTimeInterval(-86400), 1800);
+  addEvent("Swim", now.addingTimeInterval(86400), 1800);
+  addReminder("Call", now.addingTimeInterval(3 * 86400));
+  const QString walkFile = writer.calendarsFolder() + '/' + walk->calendar->calendarIdentifier + '/' +
+                           walk->calendarItemIdentifier() + ".ics";
+  const auto objects = [](const AuthorizationManager::Entries& entries) {
+    std::map<QString, const eventkit::Event*> byTitle;
+    for (const DiaryEntry& entry : entries)
+      if (entry.calendarEvent) byTitle[entry.eventName] = entry.calendarEvent.get();
+    return byTitle;
+  };
+
+  struct Step {
+    const char* what;
+    std::function<void()> make;
+    QStringList shown;
+    QStringList madeAgain; // the titles of events with a new object
+  };
+  const Step steps[] = {
+      {"another program rewrites an event",
+       [&] {
+         QByteArray bytes = foundation::readFile(walkFile).data;
+         ASSERT_TRUE(bytes.contains("SUMMARY:Walk"));
+         bytes.replace("SUMMARY:Walk", "SUMMARY:Stroll");
+         QFile file(walkFile);
+         ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+         file.write(bytes);
+       },
+       {"Stroll", "Run", "Swim", "Call"},
+       {"Stroll"}},
+      {"another store removes an event",
+       [&] {
+         const auto run = writer.eventsMatchingPredicate(writer.predicateForEventsWithStartDate(
+             now.addingTimeInterval(-86400), now.addingTimeInterval(-86400 + 60), std::nullopt));
+         ASSERT_EQ(run.size(), 1u);
+         ASSERT_TRUE(writer.removeEvent(run.front(), eventkit::Span::thisEvent, true));
+       },
+       {"Stroll", "Swim", "Call"},
+       {}},
+      {"another store adds a reminder",
+       [&] { addReminder("Write", now.addingTimeInterval(4 * 86400)); },
+       {"Stroll", "Swim", "Call", "Write"},
+       {}},
+      {"this journal store saves an event, shown at once",
+       [&] {
+         manager->saveEntry(DiaryEntry{.date = now.addingTimeInterval(2 * 86400),
+                                       .text = "",
+                                       .eventName = "Read",
+                                       .eventType = EntryType::event},
+                            [](const foundation::Result<DiaryEntry>& saved) { ASSERT_TRUE(saved.ok()); });
+         clock.runUntilIdle();
+         EXPECT_TRUE(shown(manager->entries.get()).contains("Read"));
+       },
+       {"Stroll", "Swim", "Read", "Call", "Write"},
+       {"Read"}},
+  };
+  auto last = yearOf(*manager, clock);
+  ASSERT_EQ(shown(*last), (QStringList{"Walk", "Run", "Swim", "Call"}));
+  for (const Step& step : steps) {
+    SCOPED_TRACE(step.what);
+    step.make();
+    clock.advance(30);
+    const auto answer = yearOf(*manager, clock);
+    EXPECT_EQ(shown(*answer), step.shown);
+    const auto before = objects(*last);
+    QStringList madeAgain;
+    for (const auto& [title, object] : objects(*answer))
+      if (!before.count(title) || before.at(title) != object) madeAgain << title;
+    EXPECT_EQ(madeAgain, step.madeAgain);
+    last = answer;
+  }
 }
 
 } // namespace

@@ -423,40 +423,56 @@ bool isPathIn(const QString& path, const QString& folder, const QString& name) {
          path[folder.size()] == '/' && QStringView(path).sliced(folder.size() + 1) == name;
 }
 
-// The events of an earlier answer, found again by their file version, their
+// The events of an earlier answer, found again by their start, file version,
 // occurrence and the looks of their calendar.
 class EarlierEvents {
 public:
   explicit EarlierEvents(const std::vector<EventPtr>& events) {
-    byHash_.reserve(events.size());
+    byStart_.reserve(events.size());
     for (const EventPtr& event : events)
-      if (event) byHash_.push_back({ItemAccess::version(*event).contentHash, &event});
-    std::sort(byHash_.begin(), byHash_.end(),
-              [](const Earlier& a, const Earlier& b) { return a.contentHash < b.contentHash; });
+      if (event) byStart_.push_back({event->startDate, &event});
+    // An answer of this store is in this order already.
+    const auto earlier = [](const Earlier& a, const Earlier& b) { return a.start < b.start; };
+    if (!std::is_sorted(byStart_.begin(), byStart_.end(), earlier))
+      std::sort(byStart_.begin(), byStart_.end(), earlier);
   }
 
-  EventPtr find(const CollectionState& collection, const QString& fileName, const FileEntry& entry,
-                const std::optional<Date>& occurrence, const Calendar& calendar) const {
-    auto found = std::lower_bound(byHash_.begin(), byHash_.end(), entry.contentHash,
-                                  [](const Earlier& e, quint64 hash) { return e.contentHash < hash; });
-    for (; found != byHash_.end() && found->contentHash == entry.contentHash; ++found) {
-      const Event& event = **found->event;
+  EventPtr find(Date start, const CollectionState& collection, const QString& fileName,
+                const FileEntry& entry, const std::optional<Date>& occurrence,
+                const Calendar& calendar) const {
+    for (size_t i = firstAt(start); i < byStart_.size() && byStart_[i].start == start; ++i) {
+      const Event& event = **byStart_[i].event;
       const detail::FileVersion& version = ItemAccess::version(event);
-      if (version.size == entry.stamp.size && ItemAccess::occurrence(event) == occurrence &&
-          isPathIn(version.path, collection.path, fileName) && event.calendar &&
-          event.calendar->calendarIdentifier == calendar.calendarIdentifier &&
+      if (version.contentHash == entry.contentHash && version.size == entry.stamp.size &&
+          ItemAccess::occurrence(event) == occurrence && isPathIn(version.path, collection.path, fileName) &&
+          event.calendar && event.calendar->calendarIdentifier == calendar.calendarIdentifier &&
           event.calendar->title == calendar.title && event.calendar->color == calendar.color)
-        return *found->event;
+        return *byStart_[i].event;
     }
     return nullptr;
   }
 
 private:
   struct Earlier {
-    quint64 contentHash;
+    Date start;
     const EventPtr* event;
   };
-  std::vector<Earlier> byHash_;
+
+  // The first event starting no earlier than `start`. A window's events are
+  // asked for mostly in the order of their starts, so the search goes on from
+  // the last answer when it can.
+  size_t firstAt(Date start) const {
+    const bool onwards = next_ <= byStart_.size() && (next_ == 0 || byStart_[next_ - 1].start < start);
+    if (!onwards)
+      next_ = size_t(std::lower_bound(byStart_.begin(), byStart_.end(), start,
+                                      [](const Earlier& e, Date date) { return e.start < date; }) -
+                     byStart_.begin());
+    while (next_ < byStart_.size() && byStart_[next_].start < start) ++next_;
+    return next_;
+  }
+
+  std::vector<Earlier> byStart_;
+  mutable size_t next_ = 0;
 };
 
 } // namespace
@@ -479,7 +495,9 @@ std::vector<EventPtr> EventStore::eventsMatchingPredicate(const Predicate& predi
     const Calendar calendar = impl_->calendarOf(collection, *impl_->events);
     const auto eventOf = [&](const QString& fileName, const FileEntry& entry, const Occurrence* occurrence) {
       const auto recurrenceId = occurrence ? std::optional<Date>(occurrence->recurrenceId) : std::nullopt;
-      if (EventPtr same = reusable.find(collection, fileName, entry, recurrenceId, calendar)) return same;
+      const Date start = occurrence ? occurrence->start : entry.record->start;
+      if (EventPtr same = reusable.find(start, collection, fileName, entry, recurrenceId, calendar))
+        return same;
       return makeEvent(*impl_->events, *entry.record, calendar, collection.path + '/' + fileName, entry,
                        occurrence);
     };

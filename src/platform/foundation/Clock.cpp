@@ -12,6 +12,7 @@
 
 #include <atomic>
 #include <cmath>
+#include <ctime>
 #include <unordered_map>
 
 namespace foundation {
@@ -129,8 +130,28 @@ bool ManualClock::runNextDueBy(Date limit) {
     task = std::move(it->second);
     tasks_.erase(it);
   }
-  task();
+  runStretch(task);
   return true;
+}
+
+namespace {
+
+double threadCpuSeconds() {
+  timespec time{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &time);
+  return double(time.tv_sec) + double(time.tv_nsec) / 1e9;
+}
+
+} // namespace
+
+void ManualClock::runStretch(const std::function<void()>& work) const {
+  if (!stretchObserver_) {
+    work();
+    return;
+  }
+  const double start = threadCpuSeconds();
+  work();
+  stretchObserver_(threadCpuSeconds() - start);
 }
 
 void ManualClock::advance(TimeInterval seconds) {

@@ -1,5 +1,10 @@
 #include "foundation/MainQueue.h"
 
+#include <QThread>
+
+#include <condition_variable>
+#include <mutex>
+
 namespace foundation {
 
 struct RepeatingTimer::State {
@@ -69,7 +74,61 @@ QThreadPool& pool() {
 
 void run(std::function<void()> work) { pool().start(std::move(work)); }
 
-void waitForIdle() { pool().waitForDone(); }
+namespace {
+
+// Its own workers, so that it never waits behind long background work.
+QThreadPool& turnPool() {
+  static QThreadPool* workers = [] {
+    auto* p = new QThreadPool;
+    p->setMaxThreadCount(std::max(2, QThread::idealThreadCount()));
+    return p;
+  }();
+  return *workers;
+}
+
+// Where the work's step meets its turn on the main queue: whichever comes
+// second runs it.
+struct Turn {
+  std::mutex mutex;
+  std::condition_variable done;
+  std::function<void()> step;
+  bool worked = false;
+  bool came = false;
+};
+
+} // namespace
+
+void runInTurn(std::function<std::function<void()>()> work) {
+  auto turn = std::make_shared<Turn>();
+  MainQueue::async([turn] {
+    std::function<void()> step;
+    {
+      std::lock_guard lock(turn->mutex);
+      turn->came = true;
+      step = std::move(turn->step);
+    }
+    if (step) step();
+  });
+  turnPool().start([turn, work = std::move(work)] {
+    std::function<void()> step = work();
+    std::lock_guard lock(turn->mutex);
+    turn->worked = true;
+    turn->done.notify_all();
+    if (turn->came)
+      MainQueue::async(std::move(step));
+    else
+      turn->step = std::move(step);
+  });
+  if (dynamic_cast<ManualClock*>(&Clock::current())) {
+    std::unique_lock lock(turn->mutex);
+    turn->done.wait(lock, [&] { return turn->worked; });
+  }
+}
+
+void waitForIdle() {
+  turnPool().waitForDone();
+  pool().waitForDone();
+}
 
 } // namespace Background
 

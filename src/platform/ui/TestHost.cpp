@@ -83,7 +83,10 @@ void TestHost::settle() {
     else
       QCoreApplication::processEvents();
     if (!runtime_.hasPendingWork()) return;
-    runtime_.update();
+    if (manual)
+      manual->runStretch([this] { runtime_.update(); });
+    else
+      runtime_.update();
   }
 }
 

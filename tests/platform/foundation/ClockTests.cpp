@@ -2,6 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QString>
+
+#include <chrono>
+#include <future>
+#include <thread>
 #include <vector>
 
 using namespace foundation;
@@ -54,4 +61,44 @@ TEST(RepeatingTimer, TicksEveryIntervalUntilDestroyed) {
   }
   clock.advance(3.0);
   EXPECT_EQ(ticks, 3);
+}
+
+// Work in turn answers at the turn of a task queued when it started, even
+// when it takes longer than the main thread takes to get there.
+TEST(WorkInTurn, AnswersAtItsTurnUnderAManualClock) {
+  ManualClock clock;
+  std::vector<QString> order;
+  std::thread::id workedOn;
+  MainQueue::async([&] { order.push_back("before"); });
+  Background::runInTurn(
+      [&] {
+        workedOn = std::this_thread::get_id();
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        return 7;
+      },
+      [&](int answer) { order.push_back("answer " + QString::number(answer)); });
+  MainQueue::async([&] { order.push_back("after"); });
+  clock.runUntilIdle();
+  EXPECT_EQ(order, (std::vector<QString>{"before", "answer 7", "after"}));
+  EXPECT_NE(workedOn, std::this_thread::get_id());
+}
+
+TEST(WorkInTurn, AnswersAfterItsTurnWhenTheWorkEndsLater) {
+  std::promise<void> release;
+  std::vector<QString> order;
+  Background::runInTurn(
+      [wait = release.get_future().share()] {
+        wait.wait();
+        return 7;
+      },
+      [&](int answer) { order.push_back("answer " + QString::number(answer)); });
+  MainQueue::async([&] { order.push_back("after"); });
+  QElapsedTimer waited;
+  waited.start();
+  while (order.empty() && waited.elapsed() < 10000)
+    QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 10);
+  release.set_value();
+  while (order.size() < 2 && waited.elapsed() < 10000)
+    QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 10);
+  EXPECT_EQ(order, (std::vector<QString>{"after", "answer 7"}));
 }

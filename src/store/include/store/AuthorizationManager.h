@@ -7,7 +7,8 @@
 // held by shared_ptr (pending answers hold them weakly). The fetches and the
 // calendar listing test the instance's own `isCalendarAccessGranted`, so a
 // screen runs an access check before its first fetch. Everything runs on the
-// main thread; published state changes only there.
+// main thread, but a fetch reads the calendar store on a worker thread;
+// published state changes only on the main thread.
 
 #include "store/DiaryEntry.h"
 
@@ -39,7 +40,7 @@ public:
   static const std::shared_ptr<AuthorizationManager>& shared(); // one per home (foundation/SharedPerHome.h)
   AuthorizationManager(); // asks the system nothing: every flag starts false
 
-  eventkit::EventStore& eventStore() { return eventStore_; }
+  eventkit::EventStore& eventStore() { return *eventStore_; }
 
   // The last successful fetch (events, then reminders), with saves merged in.
   ui::Published<Entries> entries;
@@ -70,7 +71,8 @@ public:
   // While the calendar store sees no change and no entry enters or leaves the
   // window as it moves on, a fetch answers with the last answer of its
   // window, which every journal store of the process shares (and `entries`
-  // stays as it is).
+  // stays as it is); after a change, entries are made again only for the
+  // items that changed. The fetches of one window read the store in turn.
   void fetchEventsAndRemindersMonth(FetchCompletion completion);
   void fetchEventsAndRemindersYear(FetchCompletion completion);
   // The same, answered with the entries shared, not copied.
@@ -112,15 +114,22 @@ private:
   std::optional<QSet<QString>> eventsHoldingText(const QString& lowered, const Entries& entries) const;
   void fetch(Window window, FetchCompletion completion);
   void fetchShared(Window window, SharedFetchCompletion completion);
-  AnswerKey answerKey(Window window) const;
+  // The reading of an answer, on a worker thread.
+  static AnswerKey answerKey(const eventkit::EventStore& store, Window window);
   static bool sameStoreState(const AnswerKey& a, const AnswerKey& b);
-  SharedEntries keptAnswer(Window window, const AnswerKey& now) const;
+  static bool stillHolds(const eventkit::EventStore& store, const KeptAnswer& kept, const AnswerKey& now);
+  static void addEventEntries(const eventkit::EventStore& store, const AnswerKey& key, const KeptAnswer* kept,
+                              Entries& result);
+  static void addReminderEntries(const eventkit::EventStore& store, const KeptAnswer* kept,
+                                 KeptAnswer& answer, Entries& result);
+  static std::shared_ptr<const KeptAnswer> answerOf(const eventkit::EventStore& store, Window window,
+                                                    const std::shared_ptr<const KeptAnswer>& kept);
   void publish(const SharedEntries& answer);
-  Entries eventEntries(const AnswerKey& key) const;
   std::optional<DiaryEntry> savedItemEntry(const DiaryEntry& entry, foundation::Error& error);
   void publishSaved(const DiaryEntry& saved);
   void requestPhotoAccessAndPublish();
 
-  eventkit::EventStore eventStore_;
+  // Shared with the fetches still reading it on a worker thread.
+  std::shared_ptr<eventkit::EventStore> eventStore_ = std::make_shared<eventkit::EventStore>();
   QHash<QString, QColor> eventColorCache;
 };

@@ -62,6 +62,13 @@ public:
   // Sets the time without running anything (for fixtures only).
   void setNow(Date date);
   size_t pendingTaskCount() const;
+  // Benchmarks: `observer` hears the main thread's CPU time of each stretch
+  // of its work: each task run, and each stretch a host runs through
+  // `runStretch` (an update pass).
+  void observeStretches(std::function<void(double seconds)> observer) {
+    stretchObserver_ = std::move(observer);
+  }
+  void runStretch(const std::function<void()>& work) const;
 
 private:
   struct Key {
@@ -76,6 +83,7 @@ private:
   Date now_;
   TaskId nextId_ = 1;
   std::map<Key, std::function<void()>> tasks_;
+  std::function<void(double)> stretchObserver_;
 };
 
 } // namespace foundation

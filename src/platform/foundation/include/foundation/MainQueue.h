@@ -69,6 +69,19 @@ template <class Work, class OnMain> void run(Work work, OnMain onMain) {
     MainQueue::async([onMain = std::move(onMain), result]() mutable { onMain(std::move(*result)); });
   });
 }
+// Runs `work` on a worker thread; the step it returns runs on the main queue
+// at the turn of a task queued now, or once the work is done when that comes
+// later. Under a manual clock the caller waits for the work, so a test sees
+// it read what was there at the call and its answer at that turn. The work
+// must not wait for the main thread.
+void runInTurn(std::function<std::function<void()>()> work);
+// The same with `work`'s result handed to `onMain`.
+template <class Work, class OnMain> void runInTurn(Work work, OnMain onMain) {
+  runInTurn([work = std::move(work), onMain = std::move(onMain)]() mutable -> std::function<void()> {
+    auto result = std::make_shared<decltype(work())>(work());
+    return [onMain, result]() mutable { onMain(std::move(*result)); };
+  });
+}
 // Waits until no background work is running (tests and shutdown).
 void waitForIdle();
 } // namespace Background
