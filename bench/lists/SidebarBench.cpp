@@ -251,6 +251,7 @@ BENCHMARK(BM_WordSearchToResultsDrawn)
     ->Args({10000, 1})
     ->Args({50000, 0})
     ->Args({50000, 1})
+    ->MeasureProcessCPUTime() // the store is read on a worker thread
     ->Unit(benchmark::kMillisecond)
     ->Iterations(1);
 

@@ -1,7 +1,8 @@
 // The journal store on the calendar-layer benchmark's generated stores of
 // 10,000 and 100,000 items (nine events in ten over ten years, the rest
-// reminders): the year fetch after a peer changed one entry and with nothing changed, a search whose word is in 1 % of the entries,
-// and the date tree of a year's entries, once the calendar index is warm.
+// reminders): the year fetch after a peer changed one entry and with nothing changed, a search whose word is
+// in 1 % of the entries, and the date tree of a year's entries, once the calendar index is warm. The fetches
+// read the store on a worker thread: their CPU time is the process's.
 
 #include "GeneratedStore.h"
 #include "foundation/Clock.h"
@@ -93,7 +94,15 @@ void BM_JournalGroupYear(benchmark::State& state) {
 
 } // namespace
 
-BENCHMARK(BM_JournalYearFetch)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_JournalYearFetchUnchanged)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_JournalSearch)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_JournalYearFetch)
+    ->Arg(10000)
+    ->Arg(100000)
+    ->MeasureProcessCPUTime()
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_JournalYearFetchUnchanged)
+    ->Arg(10000)
+    ->Arg(100000)
+    ->MeasureProcessCPUTime()
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_JournalSearch)->Arg(10000)->Arg(100000)->MeasureProcessCPUTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_JournalGroupYear)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
