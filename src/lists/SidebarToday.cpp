@@ -95,6 +95,21 @@ void SidebarToday::storeEntries(std::vector<DiaryEntry> list) const {
 }
 
 void SidebarToday::fetchEntriesAndUpdate() const {
+  if (!*sortedAnswer) {
+    // Until the year's first answer is in, the month's, a fraction of it,
+    // shows the day; the year is asked for once it has.
+    AuthorizationManager::shared()->fetchSharedEventsAndRemindersMonth([view = *this](auto answer) {
+      MainQueue::async([view, answer] {
+        if (answer.ok() && !*view.sortedAnswer) view.storeEntries(view.sortedByDate(*answer.value()));
+        view.fetchYearAndUpdate();
+      });
+    });
+    return;
+  }
+  fetchYearAndUpdate();
+}
+
+void SidebarToday::fetchYearAndUpdate() const {
   AuthorizationManager::shared()->fetchEntriesAndUpdate([view = *this] {
     MainQueue::async([view] {
       // The store's answer is shared while it holds: the same list is not sorted again.

@@ -160,6 +160,7 @@ private:
   void stepDays(int days) const;
   // Drops the answer of a search still under way.
   void retireSearch() const;
+  void fetchYearAndUpdate() const;
   void storeEntries(std::vector<DiaryEntry> list) const;
   std::vector<DiaryEntry> sortedByDate(const std::vector<DiaryEntry>& list) const;
   void logFetch(const foundation::Result<AuthorizationManager::SharedEntries>& result) const;
