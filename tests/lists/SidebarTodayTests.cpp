@@ -161,6 +161,23 @@ TEST_F(SidebarTest, TheAppearChainShowsTheSharedStoresEntriesOfTheDay) {
       << "the month fetch of a store whose access is not known yet; " << log.lines().join("\n").toStdString();
 }
 
+// The first refresh shows the day from the month's answer and then takes the
+// year's: a day more than a month back is there once the chain has run.
+TEST_F(SidebarTest, TheFirstRefreshTakesTheYearAfterTheMonth) {
+  addEvent("Today", berlin(2026, 3, 5, 8), 3600);
+  addEvent("In January", berlin(2026, 1, 20, 8), 3600);
+  mount();
+  advance(0.2);
+  EXPECT_EQ(cardTitles(), QStringList({"Today"}));
+  const auto titles = [this] {
+    QStringList listed;
+    for (const DiaryEntry& entry : *sidebar().entries) listed << entry.eventName;
+    return listed;
+  };
+  EXPECT_EQ(titles(), QStringList({"In January", "Today"}));
+  EXPECT_TRUE(sidebar().sortedAnswer.get());
+}
+
 TEST_F(SidebarTest, TheTimerTicksEveryThirtySecondsAndStopsOnDisappear) {
   mount();
   advance(0.2);
