@@ -222,6 +222,24 @@ struct AuthorizationManager::KeptAnswers {
   OfWindow month;
   OfWindow year;
   OfWindow& of(Window window) { return window == Window::month ? month : year; }
+  // Lets the month's answer go once the year's kept answer covers its window
+  // over the same store state: the launch's month answer is then no longer
+  // needed, and a later month fetch reads afresh. The two locks are taken one
+  // after the other, never together.
+  void releaseMonthCoveredByYear() {
+    std::shared_ptr<const KeptAnswer> keptYear;
+    {
+      std::lock_guard lock(year.reading);
+      keptYear = year.kept;
+    }
+    if (!keptYear) return;
+    std::lock_guard lock(month.reading);
+    if (month.kept && covers(keptYear->key, month.kept->key)) month.kept.reset();
+  }
+  static bool covers(const AnswerKey& outer, const AnswerKey& inner) {
+    return sameStoreState(outer, inner) && outer.start && outer.end && inner.start && inner.end &&
+           *outer.start <= *inner.start && *inner.end <= *outer.end;
+  }
   static KeptAnswers& shared() {
     static KeptAnswers* const answers = new KeptAnswers;
     return *answers;
@@ -377,10 +395,16 @@ void AuthorizationManager::fetchShared(Window window, SharedFetchCompletion comp
   // The store is read on a worker; the answer comes on the same two turns of the main queue as before.
   foundation::Background::runInTurn(
       [store = eventStore_, window] {
-        KeptAnswers::OfWindow& answers = KeptAnswers::shared().of(window);
-        std::lock_guard lock(answers.reading);
-        answers.kept = answerOf(*store, window, answers.kept);
-        return answers.kept->entries;
+        KeptAnswers& kept = KeptAnswers::shared();
+        SharedEntries answer;
+        {
+          KeptAnswers::OfWindow& answers = kept.of(window);
+          std::lock_guard lock(answers.reading);
+          answers.kept = answerOf(*store, window, answers.kept);
+          answer = answers.kept->entries;
+        }
+        kept.releaseMonthCoveredByYear();
+        return answer;
       },
       [weak = weak_from_this(), completion = std::move(completion)](SharedEntries answer) {
         MainQueue::async([weak, answer = std::move(answer), completion] {

@@ -25,6 +25,15 @@ protected:
     clock.runUntilIdle();
     return answer;
   }
+  static AuthorizationManager::SharedEntries monthOf(AuthorizationManager& store, foundation::ManualClock& clock) {
+    AuthorizationManager::SharedEntries answer;
+    store.fetchSharedEventsAndRemindersMonth([&](auto result) {
+      ASSERT_TRUE(result.ok());
+      answer = result.value();
+    });
+    clock.runUntilIdle();
+    return answer;
+  }
   static QStringList shown(const AuthorizationManager::Entries& entries) {
     QStringList lines;
     for (const DiaryEntry& entry : entries) lines << entry.eventName + (entry.isOverdue ? " (overdue)" : "");
@@ -195,6 +204,48 @@ TEST_F(KeptAnswerTest, AChangeMakesEntriesAgainOnlyForWhatChanged) {
     EXPECT_EQ(madeAgain, step.madeAgain);
     last = answer;
   }
+}
+
+// The month's answer, which shows the day at launch, is let go once the
+// year's answer over the same store covers it; a month fetch then reads it
+// afresh and answers the same. While the year's answer is older than the
+// store, the month's is kept.
+TEST_F(KeptAnswerTest, TheMonthsAnswerIsLetGoOnceTheYearsCoversIt) {
+  grantAccess();
+  const Date now = Date::now();
+  addEvent("Walk", now.addingTimeInterval(-86400), 3600, "By the river");
+  addEvent("Trip", now.addingTimeInterval(60 * 86400), 3600);
+  addReminder("Call", now.addingTimeInterval(86400));
+  const auto notes = [](const AuthorizationManager::Entries& entries) {
+    QStringList lines;
+    for (const DiaryEntry& entry : entries) lines << entry.eventName + ": " + entry.text;
+    return lines;
+  };
+
+  // The journal store's published entries hold the latest answer, so each
+  // month answer is seen let go once the year's answer replaces it there.
+  std::weak_ptr<const AuthorizationManager::Entries> month = monthOf(*manager, clock);
+  EXPECT_EQ(notes(*month.lock()), (QStringList{"Walk: By the river", "Call: "}));
+  EXPECT_EQ(shown(*yearOf(*manager, clock)), (QStringList{"Walk", "Trip", "Call"}));
+  EXPECT_TRUE(month.expired());
+
+  clock.advance(30);
+  const auto again = monthOf(*manager, clock);
+  EXPECT_EQ(notes(*again), (QStringList{"Walk: By the river", "Call: "}));
+  EXPECT_NE(monthOf(*manager, clock), again) << "not kept beside the year's answer that covers it";
+  EXPECT_EQ(notes(manager->entries.get()), (QStringList{"Walk: By the river", "Call: "}));
+
+  addEvent("Swim", now.addingTimeInterval(3600), 1800);
+  clock.advance(30);
+  {
+    const auto changed = monthOf(*manager, clock);
+    EXPECT_EQ(shown(*changed), (QStringList{"Walk", "Swim", "Call"}));
+    clock.advance(10);
+    EXPECT_EQ(monthOf(*manager, clock), changed) << "kept while the year's answer is older than the store";
+    month = changed;
+  }
+  EXPECT_EQ(shown(*yearOf(*manager, clock)), (QStringList{"Walk", "Swim", "Trip", "Call"}));
+  EXPECT_TRUE(month.expired());
 }
 
 } // namespace
