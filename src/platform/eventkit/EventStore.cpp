@@ -108,8 +108,7 @@ void fillCommon(RootIndex& root, CalendarItem& item, const ItemRecord& record, c
                 const QString& path, const FileEntry& entry) {
   item.calendar = calendar;
   item.title = record.title().toString();
-  const auto& notes = root.notesOf(record, path, entry);
-  item.notes = notes ? std::optional<QString>(notes->text()) : std::nullopt;
+  item.notes = root.notesTextOf(record, path, entry);
   ItemAccess::uid(item) = record.uidIn(fileNameOf(path));
   ItemAccess::creationDate(item) = record.creationDate;
   ItemAccess::lastModifiedDate(item) = record.lastModifiedDate;

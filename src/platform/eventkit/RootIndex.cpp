@@ -630,6 +630,15 @@ const FoldedText* RootIndex::notesOf(const ItemRecord& record, const QString& pa
   return record.notes.get();
 }
 
+std::optional<QString> RootIndex::notesTextOf(const ItemRecord& record, const QString& path,
+                                              const FileEntry& entry) {
+  if (record.notesRow == ItemRecord::pendingRow) takeRowsWritten(false);
+  if (disk_ && record.notesRow && record.notesRow != ItemRecord::pendingRow)
+    if (const auto kept = disk_->notes(record.notesRow, entry.contentHash)) return kept->text();
+  const FoldedText* notes = notesOf(record, path, entry);
+  return notes ? std::optional<QString>(notes->text()) : std::nullopt;
+}
+
 std::unordered_set<const ItemRecord*> RootIndex::eventsWithIndexedNotesHolding(QByteArrayView foldedNeedle,
                                                                              const EventFilter& among) {
   std::unordered_set<const ItemRecord*> holding;

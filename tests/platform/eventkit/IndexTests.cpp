@@ -262,10 +262,13 @@ TEST_F(EventKitIndex, NotesTheIndexNoLongerHoldsComeFromTheFile) {
       "UPDATE items SET hash = hash + 1 WHERE path LIKE '%/notes.ics'",
       "UPDATE notes SET notes = x'00' WHERE item IN (SELECT rowid FROM items WHERE path LIKE '%/notes.ics')",
   };
+  // Read first, the notes are read again for the items of a later read,
+  // after the index changed underneath.
   for (const char* change : changes) {
-    for (bool search : {false, true}) {
+    for (const auto [search, readFirst] : {std::pair{false, false}, {true, false}, {false, true}}) {
       restart();
       store->calendarsFolder();
+      if (readFirst) EXPECT_EQ(shown(), before);
       for (const QString& path : indexFiles()) {
         sqlite3* database = nullptr;
         ASSERT_EQ(sqlite3_open(QFile::encodeName(path).constData(), &database), SQLITE_OK);
@@ -278,7 +281,7 @@ TEST_F(EventKitIndex, NotesTheIndexNoLongerHoldsComeFromTheFile) {
           found << event->calendarItemIdentifier();
         EXPECT_EQ(found, QStringList{"notes"}) << change;
       }
-      EXPECT_EQ(shown(), before) << change << " search " << search;
+      EXPECT_EQ(shown(), before) << change << " search " << search << " read first " << readFirst;
     }
   }
 }
