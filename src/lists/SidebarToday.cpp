@@ -142,6 +142,14 @@ void SidebarToday::startupStep() const {
   fetchAllCalendarsAndSelectThem();
 }
 
+void SidebarToday::afterAccessChecks(std::function<void()> asks) {
+  // The day list appears in the window's first pass, before any access check
+  // has published. The checks publish on the main queue, the window's own
+  // queued before the day list's, so the first calendar request waits one
+  // turn for them rather than find access missing.
+  MainQueue::async(std::move(asks));
+}
+
 void SidebarToday::logFetch(const foundation::Result<AuthorizationManager::SharedEntries>& result) const {
   MainQueue::async([result] {
     if (result.ok())
@@ -154,8 +162,8 @@ void SidebarToday::logFetch(const foundation::Result<AuthorizationManager::Share
 
 void SidebarToday::onDayListAppear() const {
   authManager->checkAndRequestAccess();
-  fetchAllCalendarsAndSelectThem();
   const auto view = *this;
+  afterAccessChecks([view] { view.fetchAllCalendarsAndSelectThem(); });
   MainQueue::asyncAfter(0.1, [view] { view.startupStep(); });
   authManager->fetchSharedEventsAndRemindersMonth([view](auto result) { view.logFetch(result); });
   // The tick runs on the main thread, where the stores' state lives.
@@ -166,8 +174,9 @@ void SidebarToday::onDayListAppear() const {
 }
 
 void SidebarToday::onPhoneDayListAppear() const {
-  startupStep();
+  authManager->checkAndRequestAccess();
   const auto view = *this;
+  afterAccessChecks([view] { view.fetchAllCalendarsAndSelectThem(); });
   MainQueue::asyncAfter(0.1, [view] { view.startupStep(); });
   timer.set(std::make_shared<foundation::RepeatingTimer>(60, [view] { view.startupStep(); }));
 }

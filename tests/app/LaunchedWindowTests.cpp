@@ -1,14 +1,21 @@
 // The launched application's window as drawn: the device idiom reaching the
-// editor, the Home tab's room for it, and the grouped tint behind the side
-// column and the cards.
+// editor, the Home tab's room for it, the grouped tint behind the side column
+// and the cards, and the Today sidebar's first cards and log at launch.
 #include "LaunchedApp.h"
 
 #include "editor/DetailView.h"
+#include "eventkit/EventStore.h"
+#include "foundation/Log.h"
+#include "foundation/Paths.h"
 #include "foundation/Settings.h"
+#include "lists/EntryView.h"
+#include "lists/SidebarToday.h"
 #include "store/SettingsManager.h"
 #include "ui/HostingWidget.h"
 
 #include <QCoreApplication>
+#include <QDir>
+#include <QFile>
 #include <QKeyEvent>
 #include <QWindow>
 #include <gtest/gtest.h>
@@ -228,5 +235,87 @@ TEST(LaunchedWindow, TheSideColumnAndTheCardsShowTheGroupedTint) {
   ASSERT_NE(header, nullptr);
   expectGroupedTint(journals, {header->frame().right() + 30, header->frame().center().y()}, "Journals card");
 }
+
+// One event in a calendar folder of the journal, written as a file before
+// launch so that no journal store has looked at the calendars yet.
+void writeEvent(const QString& uid, const char* start, const char* end, const char* title) {
+  const QString folder = foundation::Paths::dataDirectory() + "/calendars/journal";
+  ASSERT_TRUE(QDir().mkpath(folder));
+  QFile file(folder + "/" + uid + ".ics");
+  ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+  file.write(QStringLiteral("BEGIN:VCALENDAR\r\nVERSION:2.0\r\nPRODID:-//tests//EN\r\nBEGIN:VEVENT\r\n"
+                            "UID:%1\r\nDTSTAMP:20251231T000000Z\r\nDTSTART:%2\r\nDTEND:%3\r\n"
+                            "SUMMARY:%4\r\nEND:VEVENT\r\nEND:VCALENDAR\r\n")
+                 .arg(uid, start, end, title)
+                 .toUtf8());
+}
+
+QStringList sidebarCardTitles(ui::HostingWidget& hosting) {
+  QStringList titles;
+  const ui::Node* sidebar = firstView<SidebarToday>(hosting);
+  if (!sidebar) return titles;
+  std::function<void(const ui::Node&)> collect = [&](const ui::Node& node) {
+    if (node.primitive().type() == typeid(EntryView)) {
+      const auto& card = static_cast<const ui::detail::ViewPrimitive<EntryView>&>(node.primitive()).view();
+      titles << card.entry.get().eventName;
+    }
+    for (const auto& child : node.children()) collect(*child);
+  };
+  collect(*sidebar);
+  return titles;
+}
+
+struct LaunchAccess {
+  const char* idiom;
+  bool refused;
+  friend void PrintTo(const LaunchAccess& launch, std::ostream* out) {
+    *out << launch.idiom << (launch.refused ? ", refused" : ", granted");
+  }
+};
+
+class LaunchedSidebar : public testing::TestWithParam<LaunchAccess> {
+protected:
+  ~LaunchedSidebar() override { eventkit::EventStore::clearInjectedAuthorizationStatuses(); }
+};
+
+// At launch the Today sidebar asks for the calendars and today's entries in
+// the turns after the window's first pass: with access granted it finds it,
+// logs no refusal and shows today's cards before its next step; with access
+// refused it logs the refusal and shows no card of the calendars.
+TEST_P(LaunchedSidebar, LogsARefusedCalendarFetchOnlyWhenAccessIsRefused) {
+  const QString refusal = "Failed to fetch calendars: Calendar access not granted.";
+  storeName("Ada");
+  foundation::ScopedSetting idiom("deviceIdiom", GetParam().idiom);
+  writeEvent("launch-walk", "20260101T060000Z", "20260101T063000Z", "Walk");
+  writeEvent("launch-earlier", "20251230T120000Z", "20251230T123000Z", "Two days before");
+  using eventkit::AuthorizationStatus;
+  if (GetParam().refused)
+    eventkit::EventStore::injectAuthorizationStatus(eventkit::EntityType::event, AuthorizationStatus::denied);
+  foundation::LogCapture log;
+  LaunchedApp app;
+  ui::HostingWidget& hosting = hostingWidget(app);
+  const auto expectLaunched = [&](const char* when) {
+    hostingWidget(app);
+    const QStringList titles = sidebarCardTitles(hosting);
+    EXPECT_EQ(log.contains(refusal), GetParam().refused) << when;
+    if (GetParam().refused)
+      EXPECT_FALSE(titles.contains("Walk")) << when;
+    else
+      EXPECT_EQ(titles, QStringList{"Walk"}) << when;
+  };
+  app.clock.runUntilIdle();
+  expectLaunched("before the sidebar's 0.1 s step");
+  app.clock.advance(1.0);
+  expectLaunched("after a second");
+}
+
+INSTANTIATE_TEST_SUITE_P(Idioms, LaunchedSidebar,
+                         testing::Values(LaunchAccess{"mac", false}, LaunchAccess{"mac", true},
+                                         LaunchAccess{"pad", false}, LaunchAccess{"pad", true},
+                                         LaunchAccess{"phone", false}, LaunchAccess{"phone", true}),
+                         [](const auto& info) {
+                           const char* access = info.param.refused ? "Refused" : "Granted";
+                           return std::string(info.param.idiom) + access;
+                         });
 
 } // namespace

@@ -5,11 +5,12 @@
 // has its own.
 //
 // Its list of entries is refilled from the shared journal store by one chain
-// (all calendars, then the year window), started when the day list comes on
-// screen, 0.1 s later, on each tick of the refresh timer (every 30 s, or 60 s
-// on the phone), after a change of the calendar selection and after a new
-// entry is selected. Access checks, searches and the logged window fetches
-// run on a journal store the sidebar makes for itself with each new value.
+// (all calendars, then the year window), started in the turn after the day
+// list comes on screen (once the access checks have published), 0.1 s later,
+// on each tick of the refresh timer (every 30 s, or 60 s on the phone), after
+// a change of the calendar selection and after a new entry is selected.
+// Access checks, searches and the logged window fetches run on a journal
+// store the sidebar makes for itself with each new value.
 
 #include "lists/CalendarChooserView.h"
 #include "lists/DayDisclosureGroupToday.h"
@@ -161,6 +162,8 @@ private:
   // Drops the answer of a search still under way.
   void retireSearch() const;
   void fetchYearAndUpdate() const;
+  // Runs `asks` once the access checks queued so far have published.
+  static void afterAccessChecks(std::function<void()> asks);
   void storeEntries(std::vector<DiaryEntry> list) const;
   std::vector<DiaryEntry> sortedByDate(const std::vector<DiaryEntry>& list) const;
   void logFetch(const foundation::Result<AuthorizationManager::SharedEntries>& result) const;
