@@ -5,28 +5,19 @@
 // window's CPU time over an idle minute and its resident memory once
 // settled. The first launch that builds the calendar index is not timed.
 #include "GeneratedStore.h"
+#include "LaunchedApp.h"
 #include "TestEnvironment.h"
 
-#include "app/AppDelegate.h"
 #include "foundation/Clock.h"
 #include "foundation/Log.h"
-#include "lists/EntryView.h"
 #include "store/SettingsManager.h"
-#include "ui/HostingWidget.h"
-#include "uikit/UIApplication.h"
-#include "uikit/UIWindowScene.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
-#include <QEventLoop>
-#include <QFile>
 #include <QGuiApplication>
 #include <QProcess>
-#include <QTimer>
 
 #include <benchmark/benchmark.h>
-
-#include <sys/resource.h>
 
 #include <functional>
 #include <optional>
@@ -59,71 +50,18 @@ private:
   std::optional<foundation::ScopedSetting> reminders_;
 };
 
-// The application launched on one window scene, as its main does.
-struct Launched {
-  AppDelegate delegate;
-  uikit::UIApplication application{&delegate};
-  uikit::UIWindowScene& scene = application.connectWindowScene(QGuiApplication::primaryScreen());
-  bool launched = application.finishLaunching();
-
-  ui::HostingWidget* hosting() const {
-    auto* window = delegate.window();
-    return window ? dynamic_cast<ui::HostingWidget*>(window->rootViewController()->view()) : nullptr;
-  }
-};
-
-bool holds(const ui::Node& node, const std::function<bool(const ui::Node&)>& match) {
-  if (match(node)) return true;
-  for (const auto& child : node.children())
-    if (holds(*child, match)) return true;
-  return false;
-}
-
-// Whether a card of a stored item (not the new entry the window starts
-// with) is built in sight in the window's tree.
-bool showsCards(const Launched& app) {
-  ui::HostingWidget* hosting = app.hosting();
-  return hosting && holds(hosting->runtime().window().root(), [](const ui::Node& node) {
-           if (node.primitive().type() != typeid(EntryView) || !node.isInSight()) return false;
-           const DiaryEntry entry =
-               static_cast<const ui::detail::ViewPrimitive<EntryView>&>(node.primitive()).view().entry.get();
-           return entry.calendarEvent || entry.eventType == EntryType::reminder;
-         });
-}
-
 // Runs the event loop until today's cards are built, then paints the window
 // once. Time moves on in steps of 20 ms whenever nothing is left to do, so
 // the start-up delays pass (each step waits up to 2 ms of real time).
-bool waitForTodaysCards(foundation::ManualClock& clock, const Launched& app) {
+bool waitForTodaysCards(foundation::ManualClock& clock, const launched::App& app) {
   for (int step = 0; step < 3000; ++step) {
-    if (clock.runUntil([&] { return showsCards(app); }, 0.002)) {
+    if (clock.runUntil([&] { return launched::showsCards(app); }, 0.002)) {
       (void)app.hosting()->grab();
       return true;
     }
     clock.advance(0.02);
   }
   return false;
-}
-
-void runEventLoopFor(int milliseconds) {
-  QEventLoop loop;
-  QTimer::singleShot(milliseconds, &loop, &QEventLoop::quit);
-  loop.exec();
-}
-
-double processCpuSeconds() {
-  rusage usage{};
-  getrusage(RUSAGE_SELF, &usage);
-  return double(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
-         double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
-}
-
-double residentMiB() {
-  QFile status(QStringLiteral("/proc/self/status"));
-  if (!status.open(QIODevice::ReadOnly)) return 0;
-  for (const QByteArray& line : status.readAll().split('\n'))
-    if (line.startsWith("VmRSS:")) return line.mid(6).trimmed().split(' ').front().toDouble() / 1024;
-  return 0;
 }
 
 // Later launches in this process (the index written by an untimed first one;
@@ -136,12 +74,12 @@ void BM_LaunchToTodaysCards(benchmark::State& state) {
   foundation::LogCapture quiet;
   foundation::ManualClock clock(benchdata::benchmarkNow);
   {
-    Launched first;
+    launched::App first;
     if (!waitForTodaysCards(clock, first)) state.SkipWithError("no card of today was shown");
     foundation::Background::waitForIdle();
   }
   for (auto _ : state) {
-    Launched app;
+    launched::App app;
     if (!waitForTodaysCards(clock, app)) state.SkipWithError("no card of today was shown");
     state.PauseTiming();
     foundation::Background::waitForIdle();
@@ -209,17 +147,17 @@ void BM_IdleMinute(benchmark::State& state) {
   foundation::LogCapture quiet;
   {
     // The first launch, which writes the calendar index.
-    Launched first;
-    runEventLoopFor(5000);
+    launched::App first;
+    launched::runEventLoopFor(5000);
     foundation::Background::waitForIdle();
   }
   for (auto _ : state) {
-    Launched app;
-    runEventLoopFor(10000);
-    state.counters["resident_MiB"] = residentMiB();
-    const double before = processCpuSeconds();
-    runEventLoopFor(60000);
-    state.counters["idle_cpu_s"] = processCpuSeconds() - before;
+    launched::App app;
+    launched::runEventLoopFor(10000);
+    state.counters["resident_MiB"] = double(launched::statusKiB("VmRSS:")) / 1024;
+    const long before = launched::processCpuMs();
+    launched::runEventLoopFor(60000);
+    state.counters["idle_cpu_s"] = double(launched::processCpuMs() - before) / 1000;
     quiet.clear();
   }
 }
