@@ -43,3 +43,31 @@ macro(orvel_add_folders prefix)
     endif()
   endforeach()
 endmacro()
+
+# The program's own modules (see foundation/Modules.h): built into one folder
+# of the build and installed beside the executable, under ../lib/orvel.
+include(GNUInstallDirs)
+set(ORVEL_BUILD_MODULE_FOLDER ${CMAKE_BINARY_DIR}/modules)
+file(RELATIVE_PATH ORVEL_INSTALLED_MODULE_FOLDER
+  ${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_BINDIR} ${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_LIBDIR}/orvel)
+
+# orvel_module(NAME <target> SOURCES ... DEPS ... [FOR <library>])
+# A module loaded at run time by foundation::Modules; it links only the
+# libraries it wraps, never our static libraries (their state would be a second
+# copy). The library `FOR` loads it, so whatever links that library builds it.
+function(orvel_module)
+  cmake_parse_arguments(ARG "" "NAME;FOR" "SOURCES;DEPS" ${ARGN})
+  add_library(${ARG_NAME} MODULE ${ARG_SOURCES})
+  target_include_directories(${ARG_NAME} PRIVATE ${CMAKE_CURRENT_SOURCE_DIR})
+  target_link_libraries(${ARG_NAME} PRIVATE ${ARG_DEPS})
+  # Only the entry is exported, so no name of the module's binds to one of the program's.
+  set_target_properties(${ARG_NAME} PROPERTIES LIBRARY_OUTPUT_DIRECTORY ${ORVEL_BUILD_MODULE_FOLDER}
+    CXX_VISIBILITY_PRESET hidden VISIBILITY_INLINES_HIDDEN ON)
+  if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+    target_link_options(${ARG_NAME} PRIVATE -Wl,--no-undefined)
+  endif()
+  install(TARGETS ${ARG_NAME} LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR}/orvel)
+  if(ARG_FOR)
+    add_dependencies(${ARG_FOR} ${ARG_NAME})
+  endif()
+endfunction()
