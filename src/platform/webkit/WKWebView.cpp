@@ -1,28 +1,17 @@
 #include "webkit/WKWebView.h"
 
-#include "WebProfiles.h"
+#include "WebEngine.h"
 
 #include "foundation/MainQueue.h"
+#include "foundation/Modules.h"
+#include "foundation/Paths.h"
 
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QVBoxLayout>
-#include <QWebEngineHistory>
-#include <QWebEngineLoadingInfo>
-#include <QWebEngineNewWindowRequest>
-#include <QWebEnginePage>
-#include <QWebEngineProfile>
-#include <QWebEngineScript>
-#include <QWebEngineView>
 
 namespace webkit {
 namespace {
-
-bool isWebAddress(const QUrl& url) {
-  const QString scheme = url.scheme().toLower();
-  return url.isValid() && !url.host().isEmpty() &&
-         (scheme == QLatin1String("http") || scheme == QLatin1String("https"));
-}
 
 foundation::Error urlError(int code, const QString& message) { return {NSURLErrorDomain, code, message}; }
 
@@ -81,77 +70,78 @@ std::optional<HistoryStep> historyStepOf(const QEvent& event) {
   }
 }
 
+foundation::Result<WebEngine*> webEngine() {
+  const auto entry = foundation::Modules::entryPoint(webEngineModule, webEngineEntry);
+  if (!entry)
+    return foundation::Error{WKErrorDomain, WKErrorUnknown,
+                             QStringLiteral("The web engine is not available. %1").arg(entry.error().message)};
+  return &reinterpret_cast<WebEngineEntry>(entry.value())();
+}
+
 } // namespace
 
-// Refuses main-frame navigations to anything but http and https; keeps quiet.
-class WKWebView::Page final : public QWebEnginePage {
+class WKWebView::Events final : public WebPageEvents {
 public:
-  Page(QWebEngineProfile* profile, QObject* parent) : QWebEnginePage(profile, parent) {}
+  explicit Events(WKWebView& view) : view_(view) {}
 
-protected:
-  bool acceptNavigationRequest(const QUrl& url, NavigationType, bool isMainFrame) override {
-    return !isMainFrame || isWebAddress(url);
+  void loadChanged(Load load, int errorCode, const QString& errorString) override {
+    if (load == Load::started) {
+      view_.loading_ = true;
+      return;
+    }
+    view_.loading_ = false;
+    view_.cancelTimeout();
+    if (load == Load::succeeded) {
+      if (view_.navigationDelegate_) view_.navigationDelegate_->didFinish(view_);
+    } else if (view_.timedOut_) {
+      view_.timedOut_ = false;
+      view_.reportFailure(urlError(NSURLErrorTimedOut, "The request timed out."));
+    } else if (load == Load::stopped) {
+      view_.reportFailure(urlError(-999, "cancelled"));
+    } else {
+      view_.reportFailure(urlError(errorCode != 0 ? errorCode : NSURLErrorUnknown, errorString));
+    }
   }
-  // Pages' console messages stay out of the program's log (they may carry page content).
-  void javaScriptConsoleMessage(JavaScriptConsoleMessageLevel, const QString&, int, const QString&) override {
+  void newWindowRequested(const QUrl& url) override { view_.load(URLRequest(url)); }
+  void closeRequested() override {
+    if (view_.uiDelegate_) view_.uiDelegate_->webViewDidClose(view_);
   }
+  void urlChanged() override {
+    if (view_.navigationDelegate_) view_.navigationDelegate_->didChangeURL(view_);
+  }
+  void iconChanged() override {
+    if (view_.navigationDelegate_) view_.navigationDelegate_->didChangeFavicon(view_);
+  }
+
+private:
+  WKWebView& view_;
 };
 
-WKWebView::WKWebView(QWidget* parent) : QWidget(parent) {
+WKWebView::WKWebView(QWidget* parent) : QWidget(parent), events_(std::make_unique<Events>(*this)) {
   auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(0, 0, 0, 0);
-  page_ = new Page(&WebProfiles::initial(), this);
-  view_ = new QWebEngineView(this);
-  view_->setPage(page_);
-  layout->addWidget(view_);
-  watchForNavigationGestures(view_);
-  connectPage();
+  const auto engine = webEngine();
+  if (!engine) {
+    engineError_ = engine.error();
+    return;
+  }
+  page_.reset(engine.value()->makePage(this, *events_, foundation::Paths::dataDirectory() + "/web",
+                                       foundation::Paths::cacheDirectory() + "/web"));
+  layout->addWidget(page_->widget());
+  watchForNavigationGestures(page_->widget());
 }
 
 WKWebView::~WKWebView() {
   cancelTimeout();
-  // The view goes first, so that it never shows a page being deleted.
-  delete view_;
-  delete page_;
+  page_.reset();
 }
 
-void WKWebView::connectPage() {
-  connect(page_, &QWebEnginePage::loadingChanged, this, &WKWebView::loadingChanged);
-  connect(page_, &QWebEnginePage::newWindowRequested, this, [this](QWebEngineNewWindowRequest& request) {
-    if (!request.requestedUrl().isEmpty()) load(URLRequest(request.requestedUrl()));
-  });
-  connect(page_, &QWebEnginePage::windowCloseRequested, this, [this] {
-    if (uiDelegate_) uiDelegate_->webViewDidClose(*this);
-  });
-  connect(page_, &QWebEnginePage::urlChanged, this, [this] {
-    if (navigationDelegate_) navigationDelegate_->didChangeURL(*this);
-  });
-  connect(page_, &QWebEnginePage::iconChanged, this, [this] {
-    if (navigationDelegate_) navigationDelegate_->didChangeFavicon(*this);
-  });
-}
-
-void WKWebView::installPageForAgent() {
-  QWebEngineProfile& profile = WebProfiles::forAgent(customUserAgent_);
-  if (page_->profile() == &profile) return;
-  const qreal zoom = page_->zoomFactor();
-  Page* old = page_;
-  page_ = new Page(&profile, this);
-  page_->setZoomFactor(zoom);
-  view_->setPage(page_);
-  delete old;
-  connectPage();
-}
+QWebEngineView* WKWebView::qWebEngineView() const { return page_ ? page_->view() : nullptr; }
 
 void WKWebView::load(const URLRequest& request) {
-  if (!isWebAddress(request.url)) {
-    std::weak_ptr<bool> alive = alive_;
-    foundation::MainQueue::async([this, alive] {
-      if (!alive.expired()) reportFailure(urlError(NSURLErrorUnsupportedURL, "unsupported URL"));
-    });
-    return;
-  }
-  installPageForAgent();
+  if (!page_) return reportFailureLater(engineError_);
+  if (!isWebAddress(request.url)) return reportFailureLater(urlError(NSURLErrorUnsupportedURL, "unsupported URL"));
+  page_->usePageForAgent(customUserAgent_);
   timedOut_ = false;
   loading_ = true;
   page_->load(request.url);
@@ -159,17 +149,25 @@ void WKWebView::load(const URLRequest& request) {
 }
 
 std::optional<QUrl> WKWebView::url() const {
-  const QUrl url = page_->url();
+  const QUrl url = page_ ? page_->url() : QUrl();
   if (url.isEmpty()) return std::nullopt;
   return url;
 }
 
-bool WKWebView::canGoBack() const { return page_->history()->canGoBack(); }
-bool WKWebView::canGoForward() const { return page_->history()->canGoForward(); }
-void WKWebView::goBack() { page_->triggerAction(QWebEnginePage::Back); }
-void WKWebView::goForward() { page_->triggerAction(QWebEnginePage::Forward); }
-void WKWebView::reload() { page_->triggerAction(QWebEnginePage::Reload); }
-void WKWebView::stopLoading() { page_->triggerAction(QWebEnginePage::Stop); }
+bool WKWebView::canGoBack() const { return page_ && page_->canGoBack(); }
+bool WKWebView::canGoForward() const { return page_ && page_->canGoForward(); }
+void WKWebView::goBack() {
+  if (page_) page_->trigger(WebPage::Action::back);
+}
+void WKWebView::goForward() {
+  if (page_) page_->trigger(WebPage::Action::forward);
+}
+void WKWebView::reload() {
+  if (page_) page_->trigger(WebPage::Action::reload);
+}
+void WKWebView::stopLoading() {
+  if (page_) page_->trigger(WebPage::Action::stop);
+}
 
 // The engine takes input in a child widget of its view, made when a page is
 // first shown and again when the engine renders anew; each one is watched.
@@ -198,52 +196,41 @@ bool WKWebView::handleNavigationGesture(const QEvent& event) {
 }
 
 void WKWebView::evaluateJavaScript(const QString& script, JavaScriptCompletion completionHandler) {
+  if (!page_) {
+    if (completionHandler)
+      foundation::MainQueue::async([error = engineError_, completionHandler = std::move(completionHandler)] {
+        completionHandler(error);
+      });
+    return;
+  }
   // The two scripts run in order, so the second reads what the first left.
   auto value = std::make_shared<QVariant>();
-  page_->runJavaScript(guardedScript(script), QWebEngineScript::MainWorld,
-                       [value](const QVariant& result) { *value = result; });
+  page_->runJavaScript(guardedScript(script), [value](const QVariant& result) { *value = result; });
   std::weak_ptr<bool> alive = alive_;
-  page_->runJavaScript(
-      scriptStateReader(), QWebEngineScript::MainWorld,
-      [alive, value, completionHandler = std::move(completionHandler)](const QVariant& state) {
-        if (completionHandler) completionHandler(scriptResult(*value, state, !alive.expired()));
-      });
+  page_->runJavaScript(scriptStateReader(), [alive, value, completionHandler = std::move(completionHandler)](
+                                                const QVariant& state) {
+    if (completionHandler) completionHandler(scriptResult(*value, state, !alive.expired()));
+  });
 }
 
 void WKWebView::setCustomUserAgent(const QString& userAgent) {
   customUserAgent_ = userAgent;
-  WebProfiles::forAgent(userAgent);
-  if (!url()) installPageForAgent();
+  if (!page_) return;
+  page_->setProfileAgent(userAgent);
+  if (!url()) page_->usePageForAgent(userAgent);
 }
 
-qreal WKWebView::pageZoom() const { return page_->zoomFactor(); }
-void WKWebView::setPageZoom(qreal zoom) { page_->setZoomFactor(zoom); }
-QIcon WKWebView::favicon() const { return page_->icon(); }
+qreal WKWebView::pageZoom() const { return page_ ? page_->zoom() : 1.0; }
+void WKWebView::setPageZoom(qreal zoom) {
+  if (page_) page_->setZoom(zoom);
+}
+QIcon WKWebView::favicon() const { return page_ ? page_->icon() : QIcon(); }
 
-void WKWebView::loadingChanged(const QWebEngineLoadingInfo& info) {
-  switch (info.status()) {
-  case QWebEngineLoadingInfo::LoadStartedStatus:
-    loading_ = true;
-    return;
-  case QWebEngineLoadingInfo::LoadSucceededStatus:
-    loading_ = false;
-    cancelTimeout();
-    if (navigationDelegate_) navigationDelegate_->didFinish(*this);
-    return;
-  case QWebEngineLoadingInfo::LoadStoppedStatus:
-  case QWebEngineLoadingInfo::LoadFailedStatus:
-    break;
-  }
-  loading_ = false;
-  cancelTimeout();
-  if (timedOut_) {
-    timedOut_ = false;
-    reportFailure(urlError(NSURLErrorTimedOut, "The request timed out."));
-  } else if (info.status() == QWebEngineLoadingInfo::LoadStoppedStatus) {
-    reportFailure(urlError(-999, "cancelled"));
-  } else {
-    reportFailure(urlError(info.errorCode() != 0 ? info.errorCode() : NSURLErrorUnknown, info.errorString()));
-  }
+void WKWebView::reportFailureLater(const foundation::Error& error) {
+  std::weak_ptr<bool> alive = alive_;
+  foundation::MainQueue::async([this, alive, error] {
+    if (!alive.expired()) reportFailure(error);
+  });
 }
 
 void WKWebView::reportFailure(const foundation::Error& error) {
@@ -258,7 +245,7 @@ void WKWebView::startTimeout(foundation::TimeInterval seconds) {
     timeoutTask_ = 0;
     if (!loading_) return;
     timedOut_ = true;
-    page_->triggerAction(QWebEnginePage::Stop);
+    page_->trigger(WebPage::Action::stop);
   });
 }
 

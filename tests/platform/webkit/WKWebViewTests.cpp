@@ -4,8 +4,11 @@
 #include "webkit/WKWebView.h"
 
 #include "foundation/Clock.h"
+#include "foundation/Log.h"
+#include "foundation/Modules.h"
 
 #include <QDesktopServices>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QWebEnginePage>
 #include <QWebEngineSettings>
@@ -291,4 +294,34 @@ TEST_F(WKWebViewGestureTest, OtherwiseTheyAreIgnored) {
   }
   EXPECT_EQ(server.requestsFor("/first").size(), 1);
   EXPECT_FALSE(view.canGoForward());
+}
+
+TEST(WKWebViewWithoutEngineTest, LoadsAndScriptsFailWithAnErrorAndWhyIsLoggedOnce) {
+  QTemporaryDir noModules;
+  foundation::Modules::ScopedFolders folders({noModules.path()});
+  foundation::LogCapture log;
+  foundation::ManualClock clock;
+  Recorder recorder;
+  WKWebView view;
+  WKWebView another;
+  view.setNavigationDelegate(&recorder);
+  view.show();
+
+  view.load(URLRequest(QUrl("https://example.org/")));
+  std::optional<Result<QVariant>> script;
+  view.evaluateJavaScript("1 + 1", [&](const Result<QVariant>& value) { script = value; });
+  EXPECT_TRUE(recorder.failures.isEmpty()) << "reported later, as a load's failure is";
+  ASSERT_TRUE(clock.runUntil([&] { return !recorder.failures.isEmpty() && script.has_value(); }));
+
+  for (const Error& error : {recorder.failures.first(), script->error()}) {
+    EXPECT_EQ(error.domain, WKErrorDomain);
+    EXPECT_EQ(error.code, WKErrorUnknown);
+    EXPECT_TRUE(error.message.startsWith("The web engine is not available.")) << error.message.toStdString();
+  }
+  EXPECT_FALSE(view.url());
+  EXPECT_FALSE(view.isLoading());
+  EXPECT_EQ(view.qWebEngineView(), nullptr);
+  EXPECT_EQ(std::count_if(log.lines().begin(), log.lines().end(),
+                          [](const QString& line) { return line.startsWith("Module unavailable: "); }),
+            1);
 }

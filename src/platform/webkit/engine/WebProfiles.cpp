@@ -1,7 +1,5 @@
 #include "WebProfiles.h"
 
-#include "foundation/Paths.h"
-
 #include <QCoreApplication>
 #include <QWebEngineProfile>
 
@@ -15,6 +13,15 @@ namespace {
 void prepareEngine() {
   if (geteuid() == 0 && std::getenv("QTWEBENGINE_CHROMIUM_FLAGS") == nullptr)
     setenv("QTWEBENGINE_CHROMIUM_FLAGS", "--no-sandbox --disable-gpu", 1);
+}
+
+struct Folders {
+  QString storage, cache;
+};
+
+Folders& folders() {
+  static Folders folders;
+  return folders;
 }
 
 struct Profile {
@@ -34,14 +41,18 @@ Profile& named(const QString& name) {
     prepareEngine();
     // Deleted with the application, after the views and their pages.
     entry.profile = new QWebEngineProfile(name, QCoreApplication::instance());
-    entry.profile->setPersistentStoragePath(foundation::Paths::dataDirectory() + "/web/" + name);
-    entry.profile->setCachePath(foundation::Paths::cacheDirectory() + "/web/" + name);
+    entry.profile->setPersistentStoragePath(folders().storage + "/" + name);
+    entry.profile->setCachePath(folders().cache + "/" + name);
     entry.engineAgent = entry.profile->httpUserAgent();
   }
   return entry;
 }
 
 } // namespace
+
+void useFolders(const QString& storageFolder, const QString& cacheFolder) {
+  if (folders().storage.isEmpty()) folders() = {storageFolder, cacheFolder};
+}
 
 bool isMobileAgent(const QString& userAgent) {
   return userAgent.contains(QLatin1String("Mobile")) || userAgent.contains(QLatin1String("iPhone")) ||

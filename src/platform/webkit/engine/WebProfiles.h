@@ -10,10 +10,11 @@ namespace webkit::WebProfiles {
 
 // Whether an agent names a mobile device (and so belongs to the phone profile).
 bool isMobileAgent(const QString& userAgent);
+// Where the profiles keep their storage (<storageFolder>/<name>) and their
+// HTTP cache (<cacheFolder>/<name>); the first call holds for the process.
+void useFolders(const QString& storageFolder, const QString& cacheFolder);
 // The profile for a view that uses `userAgent` (empty: the engine's own),
-// carrying that agent from now on. Made on first use, with persistent storage
-// under $XDG_DATA_HOME/orvel/web/<name> and its HTTP cache under
-// $XDG_CACHE_HOME/orvel/web/<name>.
+// carrying that agent from now on. Made on first use.
 QWebEngineProfile& forAgent(const QString& userAgent);
 // The profile a view starts with, before any agent is set.
 QWebEngineProfile& initial();

@@ -2,6 +2,9 @@
 // A web view built on Qt WebEngine, hosted as a plain QWidget that the view
 // layer positions.
 //
+// - The engine is a module of its own, loaded when the first view is made.
+//   Where it cannot be loaded, the view stays blank, each load fails with
+//   an error to the navigation delegate and each script with an error.
 // - Only http and https addresses are loaded; any other is refused with an
 //   error to the navigation delegate.
 // - A load not finished within its request's time-out is stopped and
@@ -41,9 +44,10 @@
 #include <optional>
 
 class QWebEngineView;
-class QWebEngineLoadingInfo;
 
 namespace webkit {
+
+class WebPage;
 
 inline const QString WKErrorDomain = QStringLiteral("WKErrorDomain");
 inline const QString NSURLErrorDomain = QStringLiteral("NSURLErrorDomain");
@@ -90,25 +94,25 @@ public:
   WKUIDelegate* uiDelegate() const { return uiDelegate_; }
   void setUIDelegate(WKUIDelegate* delegate) { uiDelegate_ = delegate; }
 
-  // The engine's view, for tests and for focus handling.
-  QWebEngineView* qWebEngineView() const { return view_; }
+  // The engine's view, for tests and for focus handling; none without the engine.
+  QWebEngineView* qWebEngineView() const;
 
 protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-  class Page;
+  class Events;
   void watchForNavigationGestures(QObject* widget);
   bool handleNavigationGesture(const QEvent& event);
-  void installPageForAgent();
-  void connectPage();
-  void loadingChanged(const QWebEngineLoadingInfo& info);
+  void reportFailureLater(const foundation::Error& error);
   void reportFailure(const foundation::Error& error);
   void startTimeout(foundation::TimeInterval seconds);
   void cancelTimeout();
 
-  QWebEngineView* view_;
-  Page* page_ = nullptr;
+  std::unique_ptr<Events> events_;
+  // None when the engine's module cannot be loaded; engineError_ says why.
+  std::unique_ptr<WebPage> page_;
+  foundation::Error engineError_;
   QString customUserAgent_;
   WKNavigationDelegate* navigationDelegate_ = nullptr;
   WKUIDelegate* uiDelegate_ = nullptr;
