@@ -1,15 +1,13 @@
 #include "vision/VNImageRequestHandler.h"
 
+#include "TextEngine.h"
+
 #include "foundation/MainQueue.h"
+#include "foundation/Modules.h"
 
 #include <QLocale>
 #include <QPainter>
 
-#include <tesseract/baseapi.h>
-
-#include <memory>
-#include <string>
-#include <vector>
 
 namespace vision {
 namespace {
@@ -63,37 +61,26 @@ Result<Observations> recognizeText(const QImage& image, const QStringList& langu
   const auto languages = tesseractLanguages(languageTags);
   if (!languages) return languages.error();
 
-  // Tesseract's own diagnostics would otherwise reach standard error.
-  std::vector<std::string> names{"debug_file"};
-  std::vector<std::string> values{"/dev/null"};
-  if (!usesLanguageCorrection) {
-    names.insert(names.end(), {"load_system_dawg", "load_freq_dawg"});
-    values.insert(values.end(), {"0", "0"});
-  }
-  tesseract::TessBaseAPI api;
-  if (api.Init(nullptr, languages.value().toUtf8().constData(), tesseract::OEM_LSTM_ONLY, nullptr, 0, &names,
-               &values, false) != 0)
+  const auto entry = foundation::Modules::entryPoint(textEngineModule, textEngineEntry);
+  if (!entry)
+    return visionError(VNErrorCode::internalError,
+                       QStringLiteral("Text recognition is not available. %1").arg(entry.error().message));
+  const auto recognize = reinterpret_cast<RecognizeText>(entry.value());
+  const TextRecognition recognition =
+      recognize(grayscaleOnWhite(image), languages.value().toUtf8(), usesLanguageCorrection);
+  switch (recognition.outcome) {
+  case TextRecognition::Outcome::languageUnavailable:
     return visionError(
         VNErrorCode::unsupportedRecognitionLanguage,
         QStringLiteral("Text recognition is not available for %1.").arg(languageTags.join(", ")));
-
-  const QImage gray = grayscaleOnWhite(image);
-  api.SetPageSegMode(tesseract::PSM_AUTO);
-  api.SetImage(gray.constBits(), gray.width(), gray.height(), 1, static_cast<int>(gray.bytesPerLine()));
-  api.SetSourceResolution(300);
-  if (api.Recognize(nullptr) != 0)
+  case TextRecognition::Outcome::failed:
     return visionError(VNErrorCode::internalError, QStringLiteral("Text recognition failed."));
-
+  case TextRecognition::Outcome::recognized:
+    break;
+  }
   Observations lines;
-  std::unique_ptr<tesseract::ResultIterator> line(api.GetIterator());
-  if (!line) return lines;
-  do {
-    std::unique_ptr<char[]> text(line->GetUTF8Text(tesseract::RIL_TEXTLINE));
-    const QString string = QString::fromUtf8(text.get()).trimmed();
-    if (string.isEmpty()) continue;
-    const float confidence = std::clamp(line->Confidence(tesseract::RIL_TEXTLINE) / 100.0f, 0.0f, 1.0f);
-    lines << VNRecognizedTextObservation({VNRecognizedText{string, confidence}});
-  } while (line->Next(tesseract::RIL_TEXTLINE));
+  for (const RecognizedLine& line : recognition.lines)
+    lines << VNRecognizedTextObservation({VNRecognizedText{line.text, line.confidence}});
   return lines;
 }
 

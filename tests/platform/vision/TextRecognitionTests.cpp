@@ -1,9 +1,12 @@
 #include "vision/VNImageRequestHandler.h"
 
 #include "foundation/Clock.h"
+#include "foundation/Log.h"
+#include "foundation/Modules.h"
 
 #include <QFont>
 #include <QPainter>
+#include <QTemporaryDir>
 #include <gmock/gmock.h>
 
 namespace vision {
@@ -80,6 +83,25 @@ TEST_F(TextRecognitionTest, BlankPaperIsAnEmptyResultNotAFailure) {
   EXPECT_FALSE(outcome.error);
   ASSERT_TRUE(outcome.results);
   EXPECT_TRUE(outcome.results->isEmpty());
+}
+
+TEST_F(TextRecognitionTest, WithoutItsModuleEachRequestFailsWithAnErrorLoggedOnce) {
+  QTemporaryDir noModules;
+  foundation::Modules::ScopedFolders folders({noModules.path()});
+  foundation::LogCapture log;
+
+  for (int request = 0; request < 2; ++request) {
+    const auto outcome = recognize(renderedLines({"Hello"}, Qt::white));
+    EXPECT_FALSE(outcome.results);
+    ASSERT_TRUE(outcome.error);
+    EXPECT_EQ(outcome.error->domain, VNErrorDomain);
+    EXPECT_EQ(outcome.error->code, static_cast<int>(VNErrorCode::internalError));
+    EXPECT_TRUE(outcome.error->message.startsWith("Text recognition is not available."))
+        << outcome.error->message.toStdString();
+  }
+  EXPECT_EQ(std::count_if(log.lines().begin(), log.lines().end(),
+                          [](const QString& line) { return line.startsWith("Module unavailable: "); }),
+            1);
 }
 
 struct FailureCase {
