@@ -1,9 +1,9 @@
 #include "mediaplayer/MPMusicPlayerController.h"
 
-#include <QAudioOutput>
+#include "SongFile.h"
+
 #include <QCoreApplication>
 #include <QFile>
-#include <QMediaPlayer>
 #include <QPointer>
 
 namespace mediaplayer {
@@ -15,18 +15,18 @@ MPMusicPlayerController& MPMusicPlayerController::applicationMusicPlayer() {
   return *player;
 }
 
-MPMusicPlayerController::MPMusicPlayerController(QObject* parent)
-    : QObject(parent), player_(new QMediaPlayer(this)), audioOutput_(new QAudioOutput(this)) {
-  player_->setAudioOutput(audioOutput_);
-  connect(player_, &QMediaPlayer::mediaStatusChanged, this, &MPMusicPlayerController::mediaStatusChanged);
+MPMusicPlayerController::MPMusicPlayerController(QObject* parent) : QObject(parent) {
+  const MediaEngine* engine = mediaEngine();
+  if (!engine) return;
   // A song that cannot be played ends as if it had been played through.
-  connect(player_, &QMediaPlayer::errorOccurred, this, [this] {
-    if (current_ >= 0) playItem(current_ + 1);
-  });
+  player_.reset(engine->makePlayer([this] { mediaStatusChanged(); },
+                                   [this] {
+                                     if (current_ >= 0) playItem(current_ + 1);
+                                   }));
 }
 
 // The player goes before the file it reads.
-MPMusicPlayerController::~MPMusicPlayerController() { delete player_; }
+MPMusicPlayerController::~MPMusicPlayerController() { player_.reset(); }
 
 void MPMusicPlayerController::setQueue(const MPMediaItemCollection& collection) {
   stop();
@@ -55,11 +55,10 @@ std::optional<MPMediaItem> MPMusicPlayerController::nowPlayingItem() const {
 // And it plays only once loaded, when its output is linked, so stopping a
 // song that is still loading does not seek either.
 void MPMusicPlayerController::playItem(qsizetype index) {
-  if (index >= queue_.size()) {
+  if (index >= queue_.size() || !player_) {
     current_ = -1;
     playbackState_ = MPMusicPlaybackState::stopped;
-    player_->stop();
-    player_->setSource(QUrl());
+    if (player_) player_->clearSource();
     song_.reset();
     return;
   }
@@ -69,20 +68,17 @@ void MPMusicPlayerController::playItem(qsizetype index) {
   if (!song->open(QIODevice::ReadOnly)) return playItem(index + 1);
   current_ = index;
   playbackState_ = MPMusicPlaybackState::playing;
-  player_->setSourceDevice(song.get(), url);
+  player_->setSource(song.get(), url);
   song_ = std::move(song);
   startWhenLoaded();
 }
 
 void MPMusicPlayerController::startWhenLoaded() {
-  const auto status = player_->mediaStatus();
-  if (current_ >= 0 && (status == QMediaPlayer::LoadedMedia || status == QMediaPlayer::BufferedMedia) &&
-      player_->playbackState() != QMediaPlayer::PlayingState)
-    player_->play();
+  if (current_ >= 0 && player_->isLoaded() && !player_->isPlaying()) player_->play();
 }
 
 void MPMusicPlayerController::mediaStatusChanged() {
-  if (player_->mediaStatus() == QMediaPlayer::EndOfMedia && current_ >= 0) playItem(current_ + 1);
+  if (player_->isAtEnd() && current_ >= 0) playItem(current_ + 1);
   else startWhenLoaded();
 }
 

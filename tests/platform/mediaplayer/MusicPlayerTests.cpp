@@ -1,11 +1,14 @@
 #include "SongFiles.h"
 #include "TestEnvironment.h"
 #include "foundation/Clock.h"
+#include "foundation/Log.h"
+#include "foundation/Modules.h"
 #include "foundation/Settings.h"
 #include "mediaplayer/MPMediaQuery.h"
 #include "mediaplayer/MPMusicPlayerController.h"
 
 #include <QFile>
+#include <QTemporaryDir>
 #include <chrono>
 #include <thread>
 #include <gmock/gmock.h>
@@ -107,6 +110,26 @@ TEST_F(MusicPlayerTest, ASongThatCannotBePlayedEndsAndTheQueueMovesOn) {
 
   EXPECT_TRUE(clock.runUntil([&] { return player.playbackState() == MPMusicPlaybackState::stopped; }, 30));
   EXPECT_FALSE(player.nowPlayingItem());
+}
+
+TEST_F(MusicPlayerTest, WithoutTheMediaModuleNoSongIsReadOrPlayedAndWhyIsLoggedOnce) {
+  QTemporaryDir noModules;
+  foundation::Modules::ScopedFolders folders({noModules.path()});
+  foundation::LogCapture log;
+
+  std::optional<QList<MPMediaItem>> read;
+  MPMediaQuery::songs().loadItems([&](std::optional<QList<MPMediaItem>> items) { read = std::move(items); });
+  ASSERT_TRUE(clock.runUntil([&] { return read.has_value(); }));
+  EXPECT_TRUE(read->isEmpty());
+
+  MPMusicPlayerController withoutModule;
+  withoutModule.setQueue(MPMediaItemCollection({songs[0], songs[1]}));
+  withoutModule.play();
+  EXPECT_EQ(withoutModule.playbackState(), MPMusicPlaybackState::stopped);
+  EXPECT_FALSE(withoutModule.nowPlayingItem());
+  EXPECT_EQ(std::count_if(log.lines().begin(), log.lines().end(),
+                          [](const QString& line) { return line.startsWith("Module unavailable: "); }),
+            1);
 }
 
 } // namespace

@@ -1,7 +1,6 @@
-#include "SongFile.h"
+#include "SongTagReader.h"
 
 #include <QFile>
-#include <QFileInfo>
 
 #include <taglib/attachedpictureframe.h>
 #include <taglib/fileref.h>
@@ -89,12 +88,7 @@ std::optional<TagLib::FileRef> open(const QString& path) {
 
 } // namespace
 
-bool isSongFileName(const QString& fileName) {
-  static const QStringList suffixes{"mp3", "flac", "m4a", "ogg", "oga", "opus"};
-  return suffixes.contains(QFileInfo(fileName).suffix().toLower());
-}
-
-std::optional<SongTags> readSongTags(const QString& path) {
+std::optional<SongTags> readTags(const QString& path) {
   const auto file = open(path);
   if (!file) return std::nullopt;
   SongTags tags;
@@ -107,7 +101,7 @@ std::optional<SongTags> readSongTags(const QString& path) {
   return tags;
 }
 
-std::optional<QByteArray> readArtwork(const QString& path) {
+std::optional<QByteArray> readPicture(const QString& path) {
   const auto file = open(path);
   if (!file) return std::nullopt;
   return cover(file->file());

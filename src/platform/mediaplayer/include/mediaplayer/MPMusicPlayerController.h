@@ -1,6 +1,8 @@
 #pragma once
 // The application's own music player, on Qt Multimedia: it plays the songs of
-// its queue one after the other, then stops.
+// its queue one after the other, then stops. Qt Multimedia is in a module of
+// its own, loaded when the first player is made; without it each song ends
+// at once, as one that cannot be played does.
 
 #include "mediaplayer/MPMediaItemCollection.h"
 
@@ -9,11 +11,11 @@
 #include <memory>
 #include <optional>
 
-class QAudioOutput;
 class QFile;
-class QMediaPlayer;
 
 namespace mediaplayer {
+
+class AudioPlayer;
 
 enum class MPMusicPlaybackState { stopped, playing };
 
@@ -42,8 +44,8 @@ private:
   void startWhenLoaded();
   void mediaStatusChanged();
 
-  QMediaPlayer* player_;
-  QAudioOutput* audioOutput_;
+  // None when the media module cannot be loaded.
+  std::unique_ptr<AudioPlayer> player_;
   // The file of the song playing, read by the player.
   std::unique_ptr<QFile> song_;
   QList<MPMediaItem> queue_;
