@@ -201,14 +201,6 @@ struct Statement {
   sqlite3_stmt* handle = nullptr;
 };
 
-// The notes of a row's column; none when they cannot be decoded.
-std::optional<FoldedText> notesFrom(sqlite3_stmt* statement, int column) {
-  const auto* data = static_cast<const char*>(sqlite3_column_blob(statement, column));
-  FoldedText notes = FoldedText::fromData(QByteArray(data, sqlite3_column_bytes(statement, column)));
-  if (!data || notes.data().isEmpty()) return std::nullopt;
-  return notes;
-}
-
 // How an attempt to open or make the index ended; `reason` tells why it failed.
 struct Opening {
   enum class Outcome { usable, missing, unusable, failed };
@@ -572,19 +564,28 @@ std::unique_ptr<DiskIndex> DiskIndex::open(const QString& root, const RowReader&
   return index;
 }
 
-std::optional<FoldedText> DiskIndex::notes(qint64 row, quint64 contentHash) {
+void DiskIndex::notes(std::span<const NotesRow> rows,
+                      const std::function<void(size_t at, QByteArrayView notes)>& look) {
+  if (rows.empty()) return;
   std::lock_guard connection(connectionMutex_);
   if (!notesOfRow_)
     sqlite3_prepare_v2(database_, "SELECT hash, notes FROM notes WHERE item = ?1", -1, &notesOfRow_, nullptr);
   sqlite3_stmt* select = notesOfRow_;
-  if (!select) return std::nullopt;
-  sqlite3_bind_int64(select, 1, row);
-  std::optional<FoldedText> notes;
-  if (sqlite3_step(select) == SQLITE_ROW &&
-      static_cast<quint64>(sqlite3_column_int64(select, 0)) == contentHash)
-    notes = notesFrom(select, 1);
-  sqlite3_reset(select);
-  return notes;
+  if (!select) return;
+  // Each statement on its own would take and drop the file's locks and look
+  // at the write-ahead log again.
+  const bool together = rows.size() > 1 && execute(database_, "BEGIN");
+  for (size_t at = 0; at < rows.size(); ++at) {
+    sqlite3_bind_int64(select, 1, rows[at].row);
+    if (sqlite3_step(select) == SQLITE_ROW &&
+        static_cast<quint64>(sqlite3_column_int64(select, 0)) == rows[at].contentHash) {
+      const auto* data = static_cast<const char*>(sqlite3_column_blob(select, 1));
+      const QByteArrayView notes(data, data ? sqlite3_column_bytes(select, 1) : 0);
+      if (FoldedText::isStoredForm(notes)) look(at, notes);
+    }
+    sqlite3_reset(select);
+  }
+  if (together) execute(database_, "COMMIT");
 }
 
 bool DiskIndex::scanNotes(const std::function<void(qint64 row, quint64 contentHash, QByteArrayView notes)>& look) {

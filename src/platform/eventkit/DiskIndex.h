@@ -95,9 +95,16 @@ public:
   // The same without waiting: what is written so far.
   std::vector<std::pair<std::shared_ptr<const ItemRecord>, qint64>> rowsWrittenSoFar();
 
-  // The notes of a record taken from row `row`, while the row still holds the
-  // file version of `contentHash`; none otherwise.
-  std::optional<FoldedText> notes(qint64 row, quint64 contentHash);
+  // A row of notes asked for, with the hash of the file version it must still hold.
+  struct NotesRow {
+    qint64 row;
+    quint64 contentHash;
+  };
+  // Shows the stored form of the notes (FoldedText::data()) of each of `rows`
+  // that still holds its file version, with its place in `rows`; each is valid
+  // during its call only. All are read in one read transaction, in the order
+  // given: in the order of the rows, the pages of the table are read in turn.
+  void notes(std::span<const NotesRow> rows, const std::function<void(size_t at, QByteArrayView notes)>& look);
   // Shows the stored form of every row's notes (FoldedText::data()), in the
   // order of their rows, with the hash of the file version they belong to;
   // each is valid during its call only. False when the pass failed.

@@ -104,21 +104,38 @@ void forget(CalendarItem& item) {
   ItemAccess::uid(item).clear();
 }
 
-void fillCommon(RootIndex& root, CalendarItem& item, const ItemRecord& record, const Calendar& calendar,
-                const QString& path, const FileEntry& entry) {
+// The item objects of a query whose notes are still to be read: all at once,
+// once every object is made, while the root stays locked.
+class PendingNotes {
+public:
+  explicit PendingNotes(RootIndex& root) : root_(root) {}
+  void add(CalendarItem& item, const ItemRecord& record, const FileEntry& entry) {
+    wanted_.push_back({&record, &entry, &ItemAccess::version(item).path, &item.notes});
+  }
+  void read() {
+    root_.fillNotes(wanted_);
+    wanted_.clear();
+  }
+
+private:
+  RootIndex& root_;
+  std::vector<RootIndex::NotesWanted> wanted_;
+};
+
+void fillCommon(CalendarItem& item, const ItemRecord& record, const Calendar& calendar, const QString& path,
+                const FileEntry& entry) {
   item.calendar = calendar;
   item.title = record.title().toString();
-  item.notes = root.notesTextOf(record, path, entry);
   ItemAccess::uid(item) = record.uidIn(fileNameOf(path));
   ItemAccess::creationDate(item) = record.creationDate;
   ItemAccess::lastModifiedDate(item) = record.lastModifiedDate;
   ItemAccess::version(item) = {path, entry.contentHash, entry.stamp.size};
 }
 
-EventPtr makeEvent(RootIndex& root, const ItemRecord& record, const Calendar& calendar, const QString& path,
+EventPtr makeEvent(PendingNotes& notes, const ItemRecord& record, const Calendar& calendar, const QString& path,
                    const FileEntry& entry, const Occurrence* occurrence) {
   EventPtr event = ItemAccess::newEvent();
-  fillCommon(root, *event, record, calendar, path, entry);
+  fillCommon(*event, record, calendar, path, entry);
   event->startDate = record.start;
   event->endDate = record.end;
   event->allDay = record.allDay;
@@ -130,19 +147,22 @@ EventPtr makeEvent(RootIndex& root, const ItemRecord& record, const Calendar& ca
     event->allDay = occurrence->allDay;
     ItemAccess::occurrence(*event) = occurrence->recurrenceId;
     ItemAccess::occurrenceAllDay(*event) = record.allDay;
-    if (occurrence->override) {
-      event->title = occurrence->override->title;
-      event->notes = occurrence->override->notes;
-      ItemAccess::detached(*event) = true;
-    }
+  }
+  if (occurrence && occurrence->override) {
+    event->title = occurrence->override->title;
+    event->notes = occurrence->override->notes;
+    ItemAccess::detached(*event) = true;
+  } else {
+    notes.add(*event, record, entry);
   }
   return event;
 }
 
-ReminderPtr makeReminder(RootIndex& root, const ItemRecord& record, const Calendar& calendar,
+ReminderPtr makeReminder(PendingNotes& notes, const ItemRecord& record, const Calendar& calendar,
                          const QString& path, const FileEntry& entry) {
   ReminderPtr reminder = ItemAccess::newReminder();
-  fillCommon(root, *reminder, record, calendar, path, entry);
+  fillCommon(*reminder, record, calendar, path, entry);
+  notes.add(*reminder, record, entry);
   const ReminderFields& fields = record.reminderFields();
   reminder->dueDateComponents = fields.due;
   reminder->isCompleted = fields.completed;
@@ -489,6 +509,7 @@ std::vector<EventPtr> EventStore::eventsMatchingPredicate(const Predicate& predi
   const auto wanted = identifiersOf(predicate.calendars());
   const EarlierEvents reusable(earlier);
   LockedIndexes lock(*impl_, eventRoot);
+  PendingNotes notes(*impl_->events);
   for (const auto& [identifier, collection] : impl_->events->collections()) {
     if (wanted && !wanted->contains(identifier)) continue;
     const Calendar calendar = impl_->calendarOf(collection, *impl_->events);
@@ -497,8 +518,7 @@ std::vector<EventPtr> EventStore::eventsMatchingPredicate(const Predicate& predi
       const Date start = occurrence ? occurrence->start : entry.record->start;
       if (EventPtr same = reusable.find(start, collection, fileName, entry, recurrenceId, calendar))
         return same;
-      return makeEvent(*impl_->events, *entry.record, calendar, collection.path + '/' + fileName, entry,
-                       occurrence);
+      return makeEvent(notes, *entry.record, calendar, collection.path + '/' + fileName, entry, occurrence);
     };
     const EventSpans& spans = collection.eventSpans();
     // No single event starting before this can reach into the window.
@@ -515,6 +535,7 @@ std::vector<EventPtr> EventStore::eventsMatchingPredicate(const Predicate& predi
         events.push_back(eventOf(series.fileName(), series.entry(), &occurrence));
     }
   }
+  notes.read();
   std::sort(events.begin(), events.end(), eventOrder);
   return events;
 }
@@ -575,6 +596,7 @@ std::vector<EventPtr> EventStore::eventsMatchingText(const QString& text,
                           [&](const QString& collection, const QString&, const ItemRecord&) {
     return !wanted || wanted->contains(collection);
   });
+  PendingNotes notes(*impl_->events);
   for (const auto& [identifier, collection] : impl_->events->collections()) {
     if (wanted && !wanted->contains(identifier)) continue;
     std::optional<Calendar> calendar;
@@ -582,9 +604,10 @@ std::vector<EventPtr> EventStore::eventsMatchingText(const QString& text,
       const ItemRecord* record = entry.record.get();
       if (!record || record->kind != ItemKind::event || !search.heldBy(*record)) continue;
       if (!calendar) calendar = impl_->calendarOf(collection, *impl_->events);
-      events.push_back(makeEvent(*impl_->events, *record, *calendar, collection.path + '/' + name, entry, nullptr));
+      events.push_back(makeEvent(notes, *record, *calendar, collection.path + '/' + name, entry, nullptr));
     }
   }
+  notes.read();
   std::sort(events.begin(), events.end(), eventOrder);
   return events;
 }
@@ -596,8 +619,14 @@ CalendarItemPtr findItem(EventStore::Impl& impl, RootIndex& root, ItemKind kind,
   auto make = [&](const ItemLocation& place, const Occurrence* occurrence) -> CalendarItemPtr {
     const Calendar calendar = impl.calendarOf(*place.collection, root);
     const QString path = place.collection->path + '/' + place.fileName;
-    if (kind == ItemKind::reminder) return makeReminder(root, *place.entry->record, calendar, path, *place.entry);
-    return makeEvent(root, *place.entry->record, calendar, path, *place.entry, occurrence);
+    PendingNotes notes(root);
+    CalendarItemPtr item;
+    if (kind == ItemKind::reminder)
+      item = makeReminder(notes, *place.entry->record, calendar, path, *place.entry);
+    else
+      item = makeEvent(notes, *place.entry->record, calendar, path, *place.entry, occurrence);
+    notes.read();
+    return item;
   };
   if (auto place = root.itemWithUid(identifier); place && place->entry->record->kind == kind)
     return make(*place, nullptr);
@@ -777,13 +806,14 @@ std::optional<std::vector<ReminderPtr>> matchingReminders(EventStore::Impl& impl
   std::sort(order.begin(), order.end(),
             [&](size_t a, size_t b) { return byCalendarOrder(calendars[a], calendars[b]); });
   std::vector<ReminderPtr> reminders;
+  PendingNotes notes(root);
   for (size_t i : order) {
     std::vector<ReminderPtr> inList;
     for (const auto& [name, entry] : collections[i]->files) {
       const ItemRecord* record = entry.record.get();
       if (!record || record->kind != ItemKind::reminder || !matchesReminderPredicate(*record, predicate))
         continue;
-      inList.push_back(makeReminder(root, *record, calendars[i], collections[i]->path + '/' + name, entry));
+      inList.push_back(makeReminder(notes, *record, calendars[i], collections[i]->path + '/' + name, entry));
     }
     std::sort(inList.begin(), inList.end(), [](const ReminderPtr& a, const ReminderPtr& b) {
       if (a->creationDate() != b->creationDate()) return a->creationDate() < b->creationDate();
@@ -791,6 +821,7 @@ std::optional<std::vector<ReminderPtr>> matchingReminders(EventStore::Impl& impl
     });
     reminders.insert(reminders.end(), inList.begin(), inList.end());
   }
+  notes.read();
   return reminders;
 }
 

@@ -58,13 +58,13 @@ FoldedText FoldedText::fromData(QByteArray data) {
   return text;
 }
 
-QString FoldedText::text() const {
-  if (data_.isEmpty()) return {};
-  const quint32 length = foldedLengthOf(data_);
-  const char* rest = data_.constData() + length + 1;
-  const char* end = data_.constData() + data_.size() - 4;
-  if (data_[length] == Mode::original) return QString::fromUtf8(rest, end - rest);
-  QByteArray restored(data_.constData(), length);
+QString FoldedText::textOf(QByteArrayView data) {
+  if (!isStoredForm(data)) return {};
+  const quint32 length = foldedLengthOf(data);
+  const char* rest = data.constData() + length + 1;
+  const char* end = data.constData() + data.size() - 4;
+  if (data[length] == Mode::original) return QString::fromUtf8(rest, end - rest);
+  QByteArray restored(data.constData(), length);
   quint32 at = 0;
   while (rest < end) {
     quint32 distance = 0;

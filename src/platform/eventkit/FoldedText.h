@@ -15,7 +15,9 @@ public:
   FoldedText() = default;
   explicit FoldedText(const QString& text);
 
-  QString text() const;
+  QString text() const { return textOf(data_); }
+  // The text of a stored form, which is not copied first; none for data that is not one.
+  static QString textOf(QByteArrayView data);
   // Whether the folded text holds `foldedNeedle` (UTF-8 of QString::toCaseFolded()).
   bool contains(QByteArrayView foldedNeedle) const { return storedFormContains(data_, foldedNeedle); }
 

@@ -16,6 +16,7 @@
 #include <libical/ical.h>
 
 #include <algorithm>
+#include <array>
 #include <atomic>
 #include <dirent.h>
 #include <fcntl.h>
@@ -616,9 +617,11 @@ const FoldedText* RootIndex::notesOf(const ItemRecord& record, const QString& pa
   // Notes still being written are read from the file, not waited for.
   if (record.notesRow == ItemRecord::pendingRow) takeRowsWritten(false);
   if (!record.notesRow) return record.notes.get();
-  const bool inIndex = disk_ && record.notesRow != ItemRecord::pendingRow;
-  if (auto kept = inIndex ? disk_->notes(record.notesRow, entry.contentHash) : std::nullopt)
-    record.notes = std::make_unique<const FoldedText>(std::move(*kept));
+  if (disk_ && record.notesRow != ItemRecord::pendingRow)
+    disk_->notes(std::array{DiskIndex::NotesRow{record.notesRow, entry.contentHash}},
+                 [&](size_t, QByteArrayView notes) {
+                   record.notes = std::make_unique<const FoldedText>(FoldedText::fromData(notes.toByteArray()));
+                 });
   if (!record.notes) {
     // The row was replaced or cannot be read: the file is the truth.
     bool ok = false;
@@ -630,13 +633,44 @@ const FoldedText* RootIndex::notesOf(const ItemRecord& record, const QString& pa
   return record.notes.get();
 }
 
-std::optional<QString> RootIndex::notesTextOf(const ItemRecord& record, const QString& path,
-                                              const FileEntry& entry) {
-  if (record.notesRow == ItemRecord::pendingRow) takeRowsWritten(false);
-  if (disk_ && record.notesRow && record.notesRow != ItemRecord::pendingRow)
-    if (const auto kept = disk_->notes(record.notesRow, entry.contentHash)) return kept->text();
-  const FoldedText* notes = notesOf(record, path, entry);
-  return notes ? std::optional<QString>(notes->text()) : std::nullopt;
+void RootIndex::fillNotes(std::span<const NotesWanted> wanted) {
+  const auto inIndex = [](const ItemRecord& record) {
+    return record.notesRow && record.notesRow != ItemRecord::pendingRow;
+  };
+  if (std::any_of(wanted.begin(), wanted.end(),
+                  [](const NotesWanted& w) { return w.record->notesRow == ItemRecord::pendingRow; }))
+    takeRowsWritten(false);
+  // The items whose notes are left in the index, by row and file version.
+  std::vector<size_t> byRow;
+  if (disk_)
+    for (size_t i = 0; i < wanted.size(); ++i)
+      if (inIndex(*wanted[i].record)) byRow.push_back(i);
+  const auto versionOf = [&](size_t i) {
+    return std::pair(wanted[i].record->notesRow, wanted[i].entry->contentHash);
+  };
+  std::sort(byRow.begin(), byRow.end(), [&](size_t a, size_t b) { return versionOf(a) < versionOf(b); });
+  std::vector<DiskIndex::NotesRow> rows;
+  std::vector<size_t> rowOf(wanted.size()); // the place in `rows` of an item of `byRow`
+  for (size_t i : byRow) {
+    if (rows.empty() || versionOf(i) != std::pair(rows.back().row, rows.back().contentHash))
+      rows.push_back({wanted[i].record->notesRow, wanted[i].entry->contentHash});
+    rowOf[i] = rows.size() - 1;
+  }
+  std::vector<std::optional<QString>> texts(rows.size());
+  if (!rows.empty())
+    disk_->notes(rows, [&](size_t at, QByteArrayView notes) { texts[at] = FoldedText::textOf(notes); });
+  std::vector<bool> taken(wanted.size());
+  for (size_t i : byRow)
+    if (const auto& text = texts[rowOf[i]]) {
+      *wanted[i].notes = *text;
+      taken[i] = true;
+    }
+  // Rows replaced or unreadable, and notes held by the records: the files are the truth.
+  for (size_t i = 0; i < wanted.size(); ++i) {
+    if (taken[i]) continue;
+    const FoldedText* notes = notesOf(*wanted[i].record, *wanted[i].path, *wanted[i].entry);
+    *wanted[i].notes = notes ? std::optional<QString>(notes->text()) : std::nullopt;
+  }
 }
 
 std::unordered_set<const ItemRecord*> RootIndex::eventsWithIndexedNotesHolding(QByteArrayView foldedNeedle,

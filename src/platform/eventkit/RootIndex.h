@@ -117,10 +117,19 @@ public:
   // The notes of the record of the file at `path`, read on first use from the
   // persistent index, or from the file when its row no longer holds that version.
   const FoldedText* notesOf(const ItemRecord& record, const QString& path, const FileEntry& entry);
-  // The text of those notes, for an item object. Notes whose row in the
+  // An item object waiting for the text of its record's notes.
+  struct NotesWanted {
+    const ItemRecord* record;
+    const FileEntry* entry;
+    const QString* path; // of the record's file
+    std::optional<QString>* notes; // the item's
+  };
+  // Gives each item the text of its record's notes. Notes whose row in the
   // persistent index holds this version are read from it each time and stay
-  // there, so the record and the item that holds them keep no second copy.
-  std::optional<QString> notesTextOf(const ItemRecord& record, const QString& path, const FileEntry& entry);
+  // there, so the record and the item that holds them keep no second copy:
+  // the rows of all the items are read in one pass, in the order of the rows,
+  // each row once however many items share it.
+  void fillNotes(std::span<const NotesWanted> wanted);
   // The events that left their notes in the persistent index whose notes
   // hold `foldedNeedle` (UTF-8 of QString::toCaseFolded()), found in one pass
   // over the index that keeps none of them. An event whose row no longer holds

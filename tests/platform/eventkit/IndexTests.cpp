@@ -16,6 +16,7 @@
 #include <QThread>
 
 #include <csignal>
+#include <map>
 #include <fcntl.h>
 #include <sqlite3.h>
 #include <sys/resource.h>
@@ -284,6 +285,116 @@ TEST_F(EventKitIndex, NotesTheIndexNoLongerHoldsComeFromTheFile) {
       EXPECT_EQ(shown(), before) << change << " search " << search << " read first " << readFirst;
     }
   }
+}
+
+// Runs each statement on every index file of the store, as another program would.
+void changeIndexes(const QStringList& indexes, const QStringList& statements) {
+  for (const QString& path : indexes) {
+    sqlite3* database = nullptr;
+    ASSERT_EQ(sqlite3_open(QFile::encodeName(path).constData(), &database), SQLITE_OK);
+    for (const QString& statement : statements)
+      EXPECT_EQ(sqlite3_exec(database, statement.toUtf8().constData(), nullptr, nullptr, nullptr), SQLITE_OK)
+          << statement.toStdString();
+    sqlite3_close(database);
+  }
+}
+
+TEST_F(EventKitIndex, AQueryOfManyItemsGivesEachTheNotesOfItsOwnFile) {
+  // Events in two calendars, so that the order of their rows is not the order of their starts.
+  const QString second = store->calendarsFolder() + "/second";
+  writeText(second + "/displayname", "Second\n");
+  const auto eventNotes = [](int n) {
+    return n % 5 == 0 ? QStringLiteral("Notes of many-%1 on the Straße").arg(n)
+                      : QStringLiteral("Notes of many-%1, Ärger über 𝔸").arg(n);
+  };
+  for (int n = 0; n < 30; ++n)
+    writeText((n % 2 ? second : calendar) + QStringLiteral("/many-%1.ics").arg(n),
+              QStringLiteral("BEGIN:VCALENDAR\r\nVERSION:2.0\r\nPRODID:-//Other//EN\r\nBEGIN:VEVENT\r\n"
+                             "UID:many-%1\r\nDTSTAMP:20251201T000000Z\r\nDTSTART:202601%2T%3Z\r\n"
+                             "DTEND:202601%2T235900Z\r\nSUMMARY:Many %1\r\nDESCRIPTION:%4\r\n"
+                             "END:VEVENT\r\nEND:VCALENDAR\r\n")
+                  .arg(n)
+                  .arg(1 + (n * 7) % 28, 2, 10, QChar('0'))
+                  .arg(100000 + n)
+                  .arg(eventNotes(n)));
+  writeText(calendar + "/daily.ics",
+            "BEGIN:VCALENDAR\r\nVERSION:2.0\r\nPRODID:-//Other//EN\r\nBEGIN:VEVENT\r\nUID:daily\r\n"
+            "DTSTAMP:20251201T000000Z\r\nDTSTART:20260120T060000Z\r\nDTEND:20260120T061500Z\r\n"
+            "RRULE:FREQ=DAILY;COUNT=4\r\nSUMMARY:Stretch\r\nDESCRIPTION:Every morning\r\nEND:VEVENT\r\n"
+            "BEGIN:VEVENT\r\nUID:daily\r\nDTSTAMP:20251201T000000Z\r\nRECURRENCE-ID:20260121T060000Z\r\n"
+            "DTSTART:20260121T070000Z\r\nDTEND:20260121T071500Z\r\nSUMMARY:Stretch late\r\n"
+            "DESCRIPTION:Only this morning\r\nEND:VEVENT\r\nEND:VCALENDAR\r\n");
+  for (int n = 0; n < 8; ++n)
+    writeText(list + QStringLiteral("/job-%1.ics").arg(n),
+              QStringLiteral("BEGIN:VCALENDAR\r\nVERSION:2.0\r\nPRODID:-//Other//EN\r\nBEGIN:VTODO\r\nUID:job-%1\r\n"
+                             "DTSTAMP:20251201T000000Z\r\nCREATED:20251201T0000%2Z\r\nSUMMARY:Job %1\r\n"
+                             "DESCRIPTION:Job %1 is due\r\nEND:VTODO\r\nEND:VCALENDAR\r\n")
+                  .arg(n)
+                  .arg(10 + n));
+  // Each item's notes as its file holds them, by identifier.
+  std::map<QString, QString> expected{{"plain", "By the river"},
+                                      {"notes", "The Quarterly Review ran over\nÄrger über 𝔸"},
+                                      {"series", "no notes"},
+                                      {"task", "Tomatoes"}};
+  for (int n = 0; n < 30; ++n) expected[QStringLiteral("many-%1").arg(n)] = eventNotes(n);
+  for (int n = 0; n < 8; ++n) expected[QStringLiteral("job-%1").arg(n)] = QStringLiteral("Job %1 is due").arg(n);
+  const auto notesOf = [](const CalendarItem& item) { return item.notes.value_or(QStringLiteral("no notes")); };
+  settle();
+  restart();
+  shown(); // the index is complete
+  restart();
+  const auto january = store->predicateForEventsWithStartDate(berlin(2026, 1, 1), berlin(2026, 2, 1), std::nullopt);
+  const auto allReminders = store->predicateForRemindersInCalendars(std::nullopt);
+  // The rows taken, no notes read yet.
+  EXPECT_TRUE(store->eventsMatchingPredicate(
+                       store->predicateForEventsWithStartDate(berlin(2030, 1, 1), berlin(2030, 1, 2), std::nullopt))
+                  .empty());
+  ASSERT_EQ(fetch(allReminders)->size(), 9u);
+  // Then another program changes the rows of some items: their notes rows
+  // hold another file version (with another item's notes), are gone, or
+  // cannot be read; the files are left as they are.
+  const auto rowOf = [](const QString& name) {
+    return QStringLiteral("(SELECT rowid FROM items WHERE path LIKE '%/%1.ics')").arg(name);
+  };
+  QStringList damage;
+  // `other` is an item of the same index file.
+  const auto damageRow = [&](const QString& name, int kind, const QString& other) {
+    const QString row = rowOf(name);
+    if (kind == 1)
+      damage << QStringLiteral("UPDATE notes SET hash = hash + 1, notes = (SELECT notes FROM notes WHERE item = "
+                               "%1) WHERE item = %2")
+                    .arg(rowOf(other), row);
+    if (kind == 2) damage << QStringLiteral("DELETE FROM notes WHERE item = %1").arg(row);
+    if (kind == 3) damage << QStringLiteral("UPDATE notes SET notes = x'00' WHERE item = %1").arg(row);
+  };
+  for (int n = 0; n < 30; ++n) damageRow(QStringLiteral("many-%1").arg(n), n % 4, "plain");
+  for (int n = 0; n < 8; ++n) damageRow(QStringLiteral("job-%1").arg(n), n % 4, "task");
+  damageRow("daily", 1, "notes");
+  changeIndexes(indexFiles(), damage);
+  for (int round = 0; round < 2; ++round) {
+    std::map<QString, QString> shownNotes;
+    QStringList daily;
+    for (const auto& event : store->eventsMatchingPredicate(january)) {
+      if (event->calendarItemIdentifier() == "daily")
+        daily << event->startDate.toQDateTime().toUTC().toString("dd hh:mm ") + notesOf(*event);
+      else if (event->calendarItemIdentifier() != "series")
+        shownNotes[event->calendarItemIdentifier()] = notesOf(*event);
+    }
+    const auto reminders = fetch(allReminders);
+    for (const auto& reminder : reminders.value()) shownNotes[reminder->calendarItemIdentifier()] = notesOf(*reminder);
+    shownNotes["series"] = "no notes";
+    EXPECT_EQ(shownNotes, expected) << "round " << round;
+    EXPECT_EQ(daily, (QStringList{"20 06:00 Every morning", "21 07:00 Only this morning", "22 06:00 Every morning",
+                                  "23 06:00 Every morning"}))
+        << "round " << round;
+  }
+  QStringList found;
+  for (const auto& event : store->eventsMatchingText("NOTES OF MANY", std::nullopt)) {
+    found << event->calendarItemIdentifier();
+    EXPECT_EQ(notesOf(*event), expected[event->calendarItemIdentifier()]);
+  }
+  EXPECT_EQ(found.size(), 30);
+  restart();
 }
 
 TEST_F(EventKitIndex, ADamagedOrForeignIndexIsDiscardedAndRebuilt) {
