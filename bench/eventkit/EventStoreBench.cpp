@@ -196,10 +196,19 @@ void BM_PhraseSearch(benchmark::State& state) {
   state.counters["events"] = static_cast<double>(found);
 }
 
+// The link of a store whose persistent index is complete: a query after a
+// later start, the notes of its items read from their rows.
+QString completedIndex(int items) {
+  const QString name = QStringLiteral("complete-%1").arg(items);
+  benchdata::completeIndex(items, name);
+  return name;
+}
+
+// A window of a year or a month each side of now, after a later start.
 void BM_Window(benchmark::State& state, double daysEachSide) {
   foundation::ManualClock clock(benchmarkNow);
   const int items = static_cast<int>(state.range(0));
-  StoreOver store(items, QStringLiteral("warm-%1").arg(items));
+  StoreOver store(items, completedIndex(items));
   size_t found = eventsIn(*store, daysEachSide, daysEachSide);
   for (auto _ : state) benchmark::DoNotOptimize(found = eventsIn(*store, daysEachSide, daysEachSide));
   state.counters["events"] = static_cast<double>(found);
@@ -211,7 +220,7 @@ void BM_YearWindow(benchmark::State& state) { BM_Window(state, 365); }
 void BM_UnchangedRequery(benchmark::State& state) {
   foundation::ManualClock clock(benchmarkNow);
   const int items = static_cast<int>(state.range(0));
-  StoreOver store(items, QStringLiteral("warm-%1").arg(items));
+  StoreOver store(items, completedIndex(items));
   eventsIn(*store, 365, 365);
   for (auto _ : state) benchmark::DoNotOptimize(eventsIn(*store, 365, 365) + allReminders(*store, clock));
 }

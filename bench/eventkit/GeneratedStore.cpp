@@ -5,6 +5,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QThread>
 #include <QUuid>
 
 #include <map>
@@ -138,8 +139,22 @@ QString storeData(int items, int lists, Shape shape) {
                                            (lists == 3 ? QString() : "-" + QString::number(lists))
                                      : "/one-folder-store-" + QString::number(items));
     generateStore(path, {items, lists, shape});
+    // A file changed less than two seconds before a query is read again at
+    // each query until it is older, and every file here just changed.
+    QThread::msleep(2100);
   }
   return path;
+}
+
+void completeIndex(int items, const QString& name, int lists, Shape shape) {
+  for (int start = 0; start < 20; ++start) {
+    const auto parsed = eventkit::EventStore::statistics().filesParsed;
+    StoreOver store(items, name, lists, shape);
+    store->eventsMatchingPredicate(
+        store->predicateForEventsWithStartDate(benchmarkNow, benchmarkNow.addingTimeInterval(day), std::nullopt));
+    store->remindersMatchingPredicate(store->predicateForRemindersInCalendars(std::nullopt));
+    if (start > 0 && eventkit::EventStore::statistics().filesParsed == parsed) return;
+  }
 }
 
 void rewriteItem(const QString& root, int items, int n, int round) {

@@ -31,6 +31,13 @@ QString storeData(int items, int lists = 3, Shape shape = Shape::numbered);
 // title (numbered by `round`), modified now.
 void rewriteItem(const QString& root, int items, int n, int round);
 
+// Starts stores over the generated data reached through the link `name`
+// (StoreOver), each reading every item and then gone, until one parses no
+// file: its persistent index is complete, as after a user's first start.
+// The store's index writer runs behind a start, and at a store's end writes
+// what is left for a bounded time only.
+void completeIndex(int items, const QString& name, int lists = 3, Shape shape = Shape::numbered);
+
 // A store over the generated data reached through a new folder name, so that
 // it gets an index of its own (indexes are shared per folder name).
 class StoreOver {

@@ -1,7 +1,8 @@
 // The journal store on the calendar-layer benchmark's generated stores of
 // 10,000 and 100,000 items (nine events in ten over ten years, the rest
 // reminders): the year fetch after a peer changed one entry and with nothing changed, a search whose word is
-// in 1 % of the entries, and the date tree of a year's entries, once the calendar index is warm. The fetches
+// in 1 % of the entries, and the date tree of a year's entries, after a later start over a complete
+// calendar index. The fetches
 // read the store on a worker thread: their CPU time is the process's.
 
 #include "GeneratedStore.h"
@@ -22,7 +23,7 @@ const QString onePercentWord = QStringLiteral("34-4e5d");
 
 class JournalStore {
 public:
-  explicit JournalStore(int items) : data_(items, QStringLiteral("journal-%1").arg(items)) {
+  explicit JournalStore(int items) : data_(items, warmedName(items)) {
     eventkit::EventStore::injectAuthorizationStatus(eventkit::EntityType::event,
                                                     eventkit::AuthorizationStatus::fullAccess);
     eventkit::EventStore::injectAuthorizationStatus(eventkit::EntityType::reminder,
@@ -50,6 +51,14 @@ public:
   std::shared_ptr<AuthorizationManager> manager;
 
 private:
+  // The link of a store whose persistent index is complete, so that no fetch
+  // runs beside the writing of a first start's rows or reads the files they lack.
+  static QString warmedName(int items) {
+    const QString name = QStringLiteral("journal-%1").arg(items);
+    benchdata::completeIndex(items, name);
+    return name;
+  }
+
   StoreOver data_;
 };
 
