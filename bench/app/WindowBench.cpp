@@ -26,10 +26,13 @@ namespace {
 
 constexpr int idleItems = 10000;
 
-// A home of its own with a named user over the generated store.
+// A home of its own with a named user over the generated store. The store is
+// written in the process's home first: a test home's files go with it, while
+// the generated store is kept for the rest of the process.
 class JournalHome {
 public:
   JournalHome(int items, benchdata::Shape shape) {
+    benchdata::storeData(items, 3, shape);
     testsupport::startTestHome();
     const QString link = benchdata::StoreOver::prepareLink(
         items, QStringLiteral("window-%1-%2").arg(items).arg(int(shape)), 3, shape);
