@@ -61,7 +61,10 @@ const std::shared_ptr<AuthorizationManager>& AuthorizationManager::shared() {
   return instances.get();
 }
 
-AuthorizationManager::AuthorizationManager() : startDate(foundation::Date::now()), endDate(startDate) {}
+AuthorizationManager::AuthorizationManager() : startDate(foundation::Date::now()), endDate(startDate) {
+  // The fetches read both roots: their reading starts now, beside the window's first pass.
+  eventStore_->beginReading({true, true});
+}
 
 // Access ----------------------------------------------------------------
 

@@ -234,6 +234,8 @@ TEST_F(CardCompletionTest, AnEventCardReadsNoItemFileWhenItAppears) {
   file.write("BEGIN:VCALENDAR\r\nVERSION:2.0\r\nBEGIN:VEVENT\r\nUID:walk\r\nSUMMARY:Walk\r\n"
              "DTSTART:20260101T090000Z\r\nDTEND:20260101T091500Z\r\nEND:VEVENT\r\nEND:VCALENDAR\r\n");
   file.close();
+  // The store's own read of both roots, which a journal store the card makes would begin on a worker.
+  for (const auto type : {eventkit::EntityType::event, eventkit::EntityType::reminder}) eventStore->changeCount(type);
   const quint64 parsed = eventkit::EventStore::statistics().filesParsed;
   creator->entry.set(DiaryEntry{.id = "walk", .date = clock.now(), .eventName = "Walk"});
   mount();

@@ -1,7 +1,14 @@
 #include "JournalStoreFixture.h"
 
+#include "BusyWorkers.h"
+#include "TestEnvironment.h"
+
 #include "foundation/Log.h"
+#include "foundation/MainQueue.h"
+#include "foundation/Settings.h"
 #include "uikit/UIColor.h"
+
+#include <QDirIterator>
 
 using eventkit::AuthorizationStatus;
 using eventkit::EntityType;
@@ -124,6 +131,85 @@ TEST_F(FetchTest, CalendarColoursAreCachedForEventsOnly) {
   std::vector<eventkit::Calendar> calendars;
   manager->fetchAllCalendarsAndSelect([&](auto result) { calendars = result.value(); });
   EXPECT_EQ(calendars, writer.calendarsForEntityType(EntityType::event));
+}
+
+// A journal store made where access is granted begins reading the calendar
+// store on a worker as it is made; the first fetch answers from that read,
+// with every change made to the files since.
+class ReadAheadTest : public FetchTest {
+protected:
+  ReadAheadTest() {
+    eventkit::EventStore store; // its roots' in-memory indexes go with it
+    for (const auto& [title, start] :
+         {std::pair{"Walk", berlin(2025, 12, 31, 9)}, std::pair{"Swim", berlin(2026, 1, 2, 9)}}) {
+      auto event = eventkit::Event::eventWithEventStore(store);
+      event->calendar = store.defaultCalendarForNewEvents();
+      event->title = title;
+      event->startDate = start;
+      event->endDate = start.addingTimeInterval(3600);
+      EXPECT_TRUE(store.saveEvent(event, eventkit::Span::thisEvent, true).ok());
+    }
+    auto reminder = eventkit::Reminder::reminderWithEventStore(store);
+    reminder->calendar = store.defaultCalendarForNewReminders();
+    reminder->title = "Seeds";
+    reminder->dueDateComponents = foundation::DateComponents{2026, 1, 5, 9, 0, 0};
+    EXPECT_TRUE(store.saveReminder(reminder, true).ok());
+  }
+  // Renames the item titled `from` in its file, as another program would.
+  void retitle(const QString& from, const QString& to) const {
+    QDirIterator files(folder, {"*.ics"}, QDir::Files, QDirIterator::Subdirectories);
+    while (files.hasNext()) {
+      QFile file(files.next());
+      ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+      QByteArray text = file.readAll();
+      if (!text.contains("SUMMARY:" + from.toUtf8() + "\r\n")) continue;
+      text.replace("SUMMARY:" + from.toUtf8() + "\r\n", "SUMMARY:" + to.toUtf8() + "\r\n");
+      ASSERT_TRUE(file.resize(0));
+      ASSERT_EQ(file.write(text), text.size());
+      return;
+    }
+    FAIL() << "no item titled " << from.toStdString();
+  }
+  static quint64 parses() { return eventkit::EventStore::statistics().filesParsed; }
+
+  const QString folder = testsupport::temporaryHome() + "/ahead";
+  foundation::ScopedSetting calendars{"calendarsFolder", folder + "/calendars"};
+  foundation::ScopedSetting reminders{"remindersFolder", folder + "/reminders"};
+};
+
+TEST_F(ReadAheadTest, TheStoreReadsOnAWorkerAsItIsMadeAndItsFirstFetchSeesLaterChanges) {
+  retitle("Walk", "Walked"); // before the start
+  const auto parsed = parses();
+  {
+    testsupport::BusyWorkers busy;
+    manager = std::make_shared<AuthorizationManager>();
+    EXPECT_EQ(parses(), parsed); // handed to a worker, not read here
+  }
+  EXPECT_EQ(parses(), parsed + 1); // read with no fetch made
+  retitle("Swim", "Swam");
+  grantAccess();
+  const auto month = fetchMonth();
+  ASSERT_TRUE(month.ok());
+  EXPECT_EQ(titles(month.value()), (QStringList{"Walked", "Swam", "Seeds"}));
+  EXPECT_EQ(parses(), parsed + 2);
+}
+
+TEST_F(ReadAheadTest, WithoutAccessTheStoreReadsNothingAhead) {
+  retitle("Walk", "Walked");
+  const auto parsed = parses();
+  eventkit::EventStore::injectAuthorizationStatus(EntityType::event, AuthorizationStatus::notDetermined,
+                                                  AuthorizationStatus::fullAccess);
+  eventkit::EventStore::injectAuthorizationStatus(EntityType::reminder, AuthorizationStatus::denied);
+  manager = std::make_shared<AuthorizationManager>();
+  foundation::Background::waitForIdle();
+  EXPECT_EQ(parses(), parsed);
+  manager->requestCalendarAuthorization(); // the event calendars are read from here on
+  clock.runUntilIdle();
+  ASSERT_TRUE(manager->isCalendarAccessGranted.get());
+  const auto month = fetchMonth();
+  ASSERT_TRUE(month.ok());
+  EXPECT_EQ(titles(month.value()), (QStringList{"Walked", "Swim"}));
+  EXPECT_EQ(parses(), parsed + 1);
 }
 
 } // namespace

@@ -254,6 +254,9 @@ Calendar EventStore::Impl::calendarOf(const CollectionState& collection, const R
 namespace {
 
 void createDefaults(EventStore::Impl& impl) {
+  // Roots already seen holding calendars are not locked, so a store made
+  // while they are read does not wait for that read.
+  if (impl.events->heldCollections() || impl.reminders->heldCollections()) return;
   LockedIndexes lock(impl, bothRoots, LockedIndexes::Refresh::collections);
   if (!impl.events->collections().empty() || !impl.reminders->collections().empty()) return;
   const struct {
@@ -293,6 +296,17 @@ EventStore::EventStore() : impl_(std::make_shared<Impl>()) {
 }
 
 EventStore::~EventStore() = default;
+
+void EventStore::beginReading(EntityMask kinds) const {
+  for (EntityType type : {EntityType::event, EntityType::reminder}) {
+    std::shared_ptr<RootIndex> root = type == EntityType::event ? impl_->events : impl_->reminders;
+    if (!kinds.contains(type) || !hasAccess(type) || !root->claimEarlyRead()) continue;
+    foundation::Background::run([root] {
+      std::lock_guard lock(root->mutex());
+      if (!root->hasBeenRead()) root->refresh();
+    });
+  }
+}
 
 Counters& counters() {
   static Counters shared;

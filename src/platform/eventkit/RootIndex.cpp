@@ -392,6 +392,7 @@ void RootIndex::refreshCollections() {
                                     [](const auto& a, const auto& b) { return a.first == b.first; });
     if (present.size() != collections_.size()) uidsStale_ = true;
     collections_ = std::move(present);
+    heldCollections_ = !collections_.empty();
     if (!sameSet) collectionsChanged();
   }
   for (auto& [identifier, collection] : collections_) refreshCollection(collection);
@@ -422,8 +423,9 @@ CollectionState RootIndex::newCollection(const QString& identifier) {
   CollectionState collection;
   collection.identifier = identifier;
   collection.path = folder_ + '/' + identifier;
-  // Watched before it is read, so no change falls between the two.
-  watch_.watch(collection.path, identifier);
+  // Watched before it is read, so no change falls between the two; before the
+  // first refresh, by that refresh (a watch of a large folder takes a while).
+  if (watching_) watch_.watch(collection.path, identifier);
   return collection;
 }
 
@@ -591,7 +593,7 @@ void RootIndex::collectNamedChanges(const FolderWatch::Changes& changes, std::ve
 }
 
 bool RootIndex::serves(const ItemRecord& record) const {
-  return served_.contains(record.kind == ItemKind::event ? EntityType::event : EntityType::reminder);
+  return record.kind == ItemKind::event ? servesEvents_ : servesReminders_;
 }
 
 void RootIndex::logSkips(const QString& file, const ItemRecord* record) const {
@@ -718,18 +720,17 @@ std::unordered_set<const ItemRecord*> RootIndex::eventsWithIndexedNotesHolding(Q
   return holding;
 }
 
-void RootIndex::serve(EntityType type) {
-  std::lock_guard lock(mutex_);
-  (type == EntityType::event ? served_.event : served_.reminder) = true;
-}
+void RootIndex::serve(EntityType type) { (type == EntityType::event ? servesEvents_ : servesReminders_) = true; }
 
 void RootIndex::refresh() {
   takeRowsWritten(false);
   std::vector<ParseJob> jobs;
   const bool first = !watching_;
   if (first) {
-    // Watched before it is read, so no change falls between the two.
+    // Watched before it is read, so no change falls between the two; the
+    // collections listed before are listed again, their looks read again.
     watch_.watch(folder_, QString());
+    for (const auto& [identifier, collection] : collections_) watch_.watch(collection.path, identifier);
     watching_ = true;
     watch_.take();
     readWithKeptRows(jobs);
@@ -908,6 +909,7 @@ void RootIndex::recordCollection(const QString& identifier, const QString& title
   auto found = collections_.find(identifier);
   if (found == collections_.end()) {
     found = collections_.emplace(identifier, newCollection(identifier)).first;
+    heldCollections_ = true;
     collectionsChanged();
   }
   CollectionState& state = found->second;
@@ -920,6 +922,7 @@ void RootIndex::recordCollection(const QString& identifier, const QString& title
 
 void RootIndex::forgetCollection(const QString& identifier) {
   if (collections_.erase(identifier)) collectionsChanged();
+  heldCollections_ = !collections_.empty();
   uidsStale_ = true;
   if (disk_) disk_->apply(DiskIndex::collectionRemoval(identifier));
 }

@@ -28,6 +28,7 @@
 #include <QSet>
 #include <QString>
 
+#include <atomic>
 #include <functional>
 
 #include <map>
@@ -93,8 +94,15 @@ public:
   Source source() const;
   std::mutex& mutex() { return mutex_; }
   // Records that a store reads items of `type` here; items of a kind no store
-  // reads are named in a log line when they are parsed. Takes the mutex.
+  // reads are named in a log line when they are parsed. Any thread, without
+  // the mutex, so a store made while the root is read does not wait.
   void serve(EntityType type);
+  // True for the first caller only: that one reads the root ahead of its
+  // first query (EventStore::beginReading).
+  bool claimEarlyRead() { return !earlyReadClaimed_.exchange(true); }
+  // Whether the root held a collection when it was last listed in this
+  // process (false before): read without the mutex.
+  bool heldCollections() const { return heldCollections_; }
 
   // Everything below requires the mutex.
   // Brings every collection and file up to date with the disk; the first
@@ -208,7 +216,10 @@ private:
   bool watching_ = false;
   bool anyRecent_ = false; // some entry was changed too recently to trust its stamp
   bool notesInIndex_ = false; // some record taken from the index may still leave its notes there
-  EntityMask served_;
+  std::atomic<bool> servesEvents_ = false;
+  std::atomic<bool> servesReminders_ = false;
+  std::atomic<bool> earlyReadClaimed_ = false;
+  std::atomic<bool> heldCollections_ = false;
   quint64 changedAt_; // the latest change count of any collection or of the set
   quint64 collectionsChangedAt_; // of the set of collections
   std::map<QString, CollectionState> collections_;

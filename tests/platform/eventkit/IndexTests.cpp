@@ -1,10 +1,12 @@
 #include "StoreFixture.h"
 
+#include "BusyWorkers.h"
 #include "SecondProcess.h"
 #include "TestEnvironment.h"
 
 #include "foundation/Files.h"
 #include "foundation/Log.h"
+#include "foundation/MainQueue.h"
 #include "foundation/StableHash.h"
 
 #include <QDateTime>
@@ -663,6 +665,64 @@ TEST_F(EventKitIndex, AQueryReadsOnlyTheRootOfItsItems) {
   EXPECT_EQ(indexFiles().size(), 2);
 }
 
+// A store that begins reading hands the reading of its roots to a worker and
+// returns; its first query goes on from that read and sees every change made
+// since, as the query of a store that did not read ahead would.
+TEST_F(EventKitIndex, AReadBegunAheadRunsOnAWorkerAndItsFirstQuerySeesLaterChanges) {
+  store.reset();
+  writeText(calendar + "/plain.ics", eventFile("plain", "Swim", "By the river")); // before the start
+  const auto parsed = parses();
+  {
+    testsupport::BusyWorkers busy;
+    restart();
+    store->beginReading({true, true});
+    EXPECT_EQ(parses(), parsed); // handed on, not read here
+  }
+  EXPECT_EQ(parses(), parsed + 1); // read with no query made
+  // After that read: one file written in place with its size and modification
+  // time kept (only its status-change time tells), one added, one removed.
+  const QString series = calendar + "/series.ics";
+  const QDateTime modified = QFileInfo(series).lastModified();
+  QString text = readText(series);
+  writeText(series, text.replace("SUMMARY:Run\r\n", "SUMMARY:Ran\r\n"));
+  {
+    QFile file(series);
+    ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+    ASSERT_TRUE(file.setFileTime(modified, QFileDevice::FileModificationTime));
+  }
+  writeText(calendar + "/added.ics", eventFile("added", "Added", "New"));
+  ASSERT_TRUE(QFile::remove(calendar + "/notes.ics"));
+  QStringList titles;
+  for (const QString& line : shown()) titles << line.section(" | ", 1, 1);
+  EXPECT_EQ(titles, (QStringList{"Added", "Swim", "Ran", "Run late", "Ran", "Ran", "Seeds"}));
+  EXPECT_EQ(parses(), parsed + 3);
+  // A second store of the process over the same roots reads nothing again.
+  EventStore second;
+  second.beginReading({true, true});
+  foundation::Background::waitForIdle();
+  EXPECT_EQ(parses(), parsed + 3);
+}
+
+TEST_F(EventKitIndex, WithoutAccessNothingIsReadAhead) {
+  store.reset();
+  writeText(calendar + "/plain.ics", eventFile("plain", "Swim", "By the river"));
+  const auto parsed = parses();
+  for (const AuthorizationStatus status :
+       {AuthorizationStatus::notDetermined, AuthorizationStatus::denied, AuthorizationStatus::writeOnly}) {
+    EventStore::injectAuthorizationStatus(EntityType::event, status);
+    EventStore::injectAuthorizationStatus(EntityType::reminder, status);
+    restart();
+    store->beginReading({true, true});
+    foundation::Background::waitForIdle();
+    EXPECT_EQ(parses(), parsed) << int(status);
+  }
+  EventStore::clearInjectedAuthorizationStatuses();
+  QStringList titles;
+  for (const QString& line : shown()) titles << line.section(" | ", 1, 1);
+  EXPECT_EQ(titles, (QStringList{"Team", "Swim", "Run", "Run late", "Run", "Run", "Seeds"}));
+  EXPECT_EQ(parses(), parsed + 1);
+}
+
 TEST_F(EventKitIndex, TheIndexFilesArePrivateToTheUser) {
   const mode_t previous = ::umask(0);
   store.reset();
@@ -750,6 +810,7 @@ public:
     list = store->remindersFolder() + '/' + defaultList().calendarIdentifier;
   }
   void TestBody() override {}
+  using EventKitIndex::restart;
   using EventKitIndex::shown;
   using StoreFixture::store;
 };
@@ -791,6 +852,32 @@ const testsupport::SecondProcessStep saveStep("eventkit.saveNotes", [](const QSt
   std::fputs(qPrintable((saved.ok() ? QStringLiteral("saved") : saved.error().message) + '\n'), stdout);
   return 0;
 });
+
+// A start that reads ahead: the files parsed once that read is done, with no
+// query made; then what the store shows, and the files parsed in all.
+const testsupport::SecondProcessStep readAheadStep("eventkit.readAhead", [](const QStringList&) {
+  SecondStart start;
+  start.restart();
+  start.store->beginReading({true, true});
+  foundation::Background::waitForIdle();
+  QStringList out{QStringLiteral("parsed %1").arg(EventStore::statistics().filesParsed)};
+  out << asOutput(start.shown()) << QStringLiteral("parsed %1").arg(EventStore::statistics().filesParsed);
+  std::fputs(qPrintable(out.join('\n') + '\n'), stdout);
+  return 0;
+});
+
+TEST_F(EventKitIndex, ALaterStartThatReadsAheadShowsWhatItsFilesHold) {
+  QStringList expected = asOutput(shown());
+  store.reset();
+  writeText(calendar + "/plain.ics", eventFile("plain", "Swim", "In the lake"));
+  const auto run = testsupport::runInSecondProcess("eventkit.readAhead");
+  EXPECT_EQ(run.exitCode, 0) << run.log.join('\n').toStdString();
+  ASSERT_EQ(expected.filter("plain | Walk | notes: By the river | Calendar | ").size(), 1);
+  expected.replaceInStrings("plain | Walk | notes: By the river | ", "plain | Swim | notes: In the lake | ");
+  EXPECT_EQ(run.output, QStringList{"parsed 1"} + expected + QStringList{"parsed 1"})
+      << run.output.join('\n').toStdString();
+  restart();
+}
 
 // The file version a row was read for must still be told from the file after
 // a restart, in every process.

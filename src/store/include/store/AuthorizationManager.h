@@ -38,7 +38,9 @@ public:
   using AccessCompletion = std::function<void(bool granted, std::optional<foundation::Error> error)>;
 
   static const std::shared_ptr<AuthorizationManager>& shared(); // one per home (foundation/SharedPerHome.h)
-  AuthorizationManager(); // asks the system nothing: every flag starts false
+  // Every flag starts false until an access check publishes. Where access is
+  // granted already, the calendar store begins reading on a worker thread.
+  AuthorizationManager();
 
   eventkit::EventStore& eventStore() { return *eventStore_; }
 

@@ -90,6 +90,12 @@ public:
   EventStore(const EventStore&) = delete;
   EventStore& operator=(const EventStore&) = delete;
 
+  // Starts reading the roots of `kinds` that the store has access to on a
+  // worker thread, if no store of the process has begun reading them yet: a
+  // query that comes meanwhile waits for that read and goes on from it, so
+  // the first query's answer is the same, only sooner.
+  void beginReading(EntityMask kinds) const;
+
   // Access.
   using AccessCompletion = std::function<void(bool granted, std::optional<foundation::Error> error)>;
   static AuthorizationStatus authorizationStatusForEntityType(EntityType type);
