@@ -20,6 +20,7 @@
 #include <atomic>
 #include <dirent.h>
 #include <fcntl.h>
+#include <numeric>
 #include <set>
 #include <string_view>
 #include <system_error>
@@ -142,16 +143,36 @@ EntryType entryType(const QString& path) {
 }
 
 struct FolderEntry {
-  QString name;
+  quint32 at; // of the name in the listing's names
+  quint32 size;
   EntryType type;
   bool mayBeLink; // the listing did not say it is a plain file or folder
   FileStamp stamp; // of an item file, stat'ed while listing
 };
 
+} // namespace
+
+// The names stay bytes side by side, decoded only where a name is new: a
+// large folder's names are most of what a listing holds.
 struct FolderListing {
-  std::vector<FolderEntry> visible; // in the order of their names' bytes
+  QByteArray names; // each followed by a zero byte, for its stat
+  std::vector<FolderEntry> entries; // in the order listed
+  std::vector<quint32> order; // of `entries`, by their names' bytes
   std::vector<QString> temporaries; // hidden files named as the atomic writer names them
+
+  std::string_view bytesOf(const FolderEntry& entry) const { return {names.constData() + entry.at, entry.size}; }
+  QUtf8StringView nameOf(const FolderEntry& entry) const { return {names.constData() + entry.at, entry.size}; }
+  // Decoded as QFile::decodeName decodes.
+  QString decodedName(const FolderEntry& entry) const {
+    return QString::fromLocal8Bit(QByteArrayView(names.constData() + entry.at, entry.size));
+  }
+  // Calls `visit` with each entry in the order of the names' bytes.
+  template <class Visit> void inNameOrder(const Visit& visit) const {
+    for (const quint32 i : order) visit(entries[i]);
+  }
 };
+
+namespace {
 
 // A temporary of the atomic writer, left from a write of an item, a
 // `displayname` or a `color` file.
@@ -171,21 +192,8 @@ FolderListing listFolder(const QString& folder) {
   const QByteArray encoded = QFile::encodeName(folder);
   DIR* directory = ::opendir(encoded.constData());
   if (!directory) return listing;
-  struct Listed {
-    EntryType type;
-    bool mayBeLink;
-    FileStamp stamp;
-  };
-  // The names side by side in one buffer, sorted through small keys, so
-  // sorting compares bytes in few cache lines and moves little.
-  struct Name {
-    quint32 at; // in `names`
-    quint32 size;
-    quint32 listed;
-  };
-  QByteArray names;
-  std::vector<Listed> listed;
-  std::vector<Name> order;
+  QByteArray& names = listing.names;
+  std::vector<FolderEntry>& entries = listing.entries;
   while (dirent* entry = ::readdir(directory)) {
     const std::string_view name(entry->d_name);
     if (name.front() == '.') {
@@ -194,38 +202,45 @@ FolderListing listFolder(const QString& folder) {
       continue;
     }
     const unsigned char type = entry->d_type;
-    Listed item{EntryType::other, type != DT_DIR && type != DT_REG, {}};
+    FolderEntry item{quint32(names.size()), quint32(name.size()), EntryType::other, type != DT_DIR && type != DT_REG, {}};
     // Told below by a stat: item files, and entries the listing does not tell.
     if (!isItemName(name) && !item.mayBeLink) item.type = type == DT_DIR ? EntryType::folder : EntryType::file;
-    order.push_back({quint32(names.size()), quint32(name.size()), quint32(listed.size())});
     names.append(name.data(), name.size());
-    names.append('\0'); // for the stat
-    listed.push_back(item);
+    names.append('\0');
+    entries.push_back(item);
   }
   // The stats of a folder's entries are independent of each other and of the listing.
   const int folderFd = ::dirfd(directory);
-  inParallel(order.size(), statsPerThreadAtLeast, [&](size_t i) {
-    const Name& name = order[i];
-    Listed& item = listed[name.listed];
+  inParallel(entries.size(), statsPerThreadAtLeast, [&](size_t i) {
+    FolderEntry& item = entries[i];
     if (item.type != EntryType::other) return;
     struct stat info {};
-    item.type = entryTypeIn(folderFd, names.constData() + name.at, info);
-    if (item.type == EntryType::file && isItemName({names.constData() + name.at, name.size}))
-      item.stamp = stampOf(info);
+    item.type = entryTypeIn(folderFd, names.constData() + item.at, info);
+    if (item.type == EntryType::file && isItemName(listing.bytesOf(item))) item.stamp = stampOf(info);
   });
-  const auto nameOf = [&names](const Name& name) {
-    return std::string_view(names.constData() + name.at, name.size);
-  };
-  std::sort(order.begin(), order.end(), [&](const Name& a, const Name& b) { return nameOf(a) < nameOf(b); });
-  listing.visible.reserve(order.size());
-  for (const Name& name : order) {
-    const Listed& item = listed[name.listed];
-    // Decoded as QFile::decodeName decodes, without copying the bytes first.
-    listing.visible.push_back({QString::fromLocal8Bit(QByteArrayView(nameOf(name))), item.type, item.mayBeLink,
-                               item.stamp});
-  }
   ::closedir(directory);
+  listing.order.resize(entries.size());
+  std::iota(listing.order.begin(), listing.order.end(), quint32(0));
+  std::sort(listing.order.begin(), listing.order.end(),
+            [&](quint32 a, quint32 b) { return listing.bytesOf(entries[a]) < listing.bytesOf(entries[b]); });
   return listing;
+}
+
+// A collection's folder, listed at `folderStamp`. A removal of the writer's
+// abandoned temporaries changes the folder's stamp, so the folder is stamped
+// and listed again.
+struct CollectionListing {
+  FileStamp folderStamp;
+  FolderListing listing;
+};
+
+bool removeAbandonedTemporaries(const QString& folder, const std::vector<QString>& names);
+
+CollectionListing listCollection(const QString& path, const FileStamp& folderStamp) {
+  CollectionListing listed{folderStamp, listFolder(path)};
+  if (removeAbandonedTemporaries(path, listed.listing.temporaries))
+    listed = {eventkit::stampOf(path), listFolder(path)};
+  return listed;
 }
 
 void logBrokenLink(const QString& path) {
@@ -382,12 +397,13 @@ void RootIndex::refreshCollections() {
     folderStamp_ = stamp;
     std::map<QString, CollectionState> present;
     const QString canonicalRoot = QFileInfo(folder_).canonicalFilePath();
-    for (const FolderEntry& entry : listFolder(folder_).visible) {
-      if (!isCollectionFolder(folder_ + '/' + entry.name, entry, canonicalRoot)) continue;
-      const QString& name = entry.name;
+    const FolderListing listing = listFolder(folder_);
+    listing.inNameOrder([&](const FolderEntry& entry) {
+      const QString name = listing.decodedName(entry);
+      if (!isCollectionFolder(folder_ + '/' + name, entry, canonicalRoot)) return;
       auto found = collections_.find(name);
       present.emplace(name, found != collections_.end() ? std::move(found->second) : newCollection(name));
-    }
+    });
     const bool sameSet = std::equal(present.begin(), present.end(), collections_.begin(), collections_.end(),
                                     [](const auto& a, const auto& b) { return a.first == b.first; });
     if (present.size() != collections_.size()) uidsStale_ = true;
@@ -443,10 +459,7 @@ void RootIndex::addJobIfChanged(CollectionState& collection, const QString& name
 void RootIndex::collectAllChanges(std::vector<ParseJob>& jobs) {
   refreshCollections();
   for (auto& [identifier, collection] : collections_) {
-    if (const std::optional<ListedFiles> listed = refreshCollectionFiles(collection)) {
-      addJobsIfChanged(collection, *listed, jobs);
-      continue;
-    }
+    if (refreshCollectionFiles(collection, jobs)) continue;
     std::vector<std::map<QString, FileEntry>::iterator> files;
     files.reserve(collection.files.size());
     for (auto file = collection.files.begin(); file != collection.files.end(); ++file) files.push_back(file);
@@ -462,18 +475,31 @@ void RootIndex::collectAllChanges(std::vector<ParseJob>& jobs) {
 }
 
 void RootIndex::readWithKeptRows(std::vector<ParseJob>& jobs) {
-  // Every file is listed and stat'ed first, its entry holding the stamp seen
-  // until its row, if any, is read: a row whose stamp is that one gives the
-  // entry its record; any other file is read.
+  // The collections' folders are listed and their files stat'ed beside the
+  // reading of the persistent index, whose rows become the collections'
+  // entries as they come. Then a listed file whose row has the stamp the
+  // listing saw keeps the row's record; any other file is read, and the rows
+  // of files no longer there are dropped.
   refreshCollections();
-  for (auto& [identifier, collection] : collections_)
-    if (const std::optional<ListedFiles> listed = refreshCollectionFiles(collection))
-      for (const ListedFile& file : listed->files) file.file->second.stamp = file.stamp;
-  std::vector<DiskIndex::Change> forgotten;
+  std::vector<CollectionState*> states;
+  std::vector<QString> paths;
+  for (auto& [identifier, collection] : collections_) {
+    states.push_back(&collection);
+    paths.push_back(collection.path);
+  }
+  std::vector<CollectionListing> listings(paths.size());
+  const auto listAll = [&paths, &listings] {
+    for (size_t i = 0; i < paths.size(); ++i) listings[i] = listCollection(paths[i], eventkit::stampOf(paths[i]));
+  };
+  std::thread lister;
+  try {
+    lister = std::thread(listAll);
+  } catch (const std::system_error&) {
+    listAll(); // no thread to be had: listed first
+  }
   std::set<QString> goneCollections;
   QByteArray lastFolder;
   CollectionState* collection = nullptr;
-  std::map<QString, FileEntry>::iterator next;
   const auto take = [&](QByteArrayView folder, QByteArrayView fileName, DiskIndex::Row&& row) {
     if (lastFolder.isNull() || folder != lastFolder) {
       lastFolder = folder.toByteArray();
@@ -481,51 +507,38 @@ void RootIndex::readWithKeptRows(std::vector<ParseJob>& jobs) {
       const auto found = collections_.find(identifier);
       collection = found == collections_.end() ? nullptr : &found->second;
       if (!collection) goneCollections.insert(identifier);
-      else next = collection->files.begin();
     }
     if (!collection) return;
-    // Rows are mostly in the order of their names, so the file after the last one is tried first.
-    const bool isNext =
-        next != collection->files.end() && QAnyStringView::equal(next->first, QUtf8StringView(fileName));
-    auto file = isNext ? next : collection->files.find(QString::fromUtf8(fileName));
-    if (file == collection->files.end()) {
-      forgotten.push_back(DiskIndex::removal(collection->identifier, QString::fromUtf8(fileName)));
-      return;
-    }
-    next = std::next(file);
-    FileEntry& entry = file->second;
+    // Rows are mostly in the order of their names: each goes in at the end.
+    FileEntry& entry =
+        collection->files.try_emplace(collection->files.end(), QString::fromUtf8(fileName))->second;
     if (entry.record) return;
-    const FileStamp listed = entry.stamp;
-    entry.stamp = row.stamp;
-    entry.contentHash = row.contentHash;
-    entry.recent = row.recent;
-    entry.record = std::move(row.record);
+    entry = FileEntry{row.stamp, row.contentHash, std::move(row.record), row.recent};
     notesInIndex_ = notesInIndex_ || entry.record->notesRow;
-    addJobIfChanged(*collection, file->first, entry, listed, jobs);
   };
   const auto discard = [&] {
-    for (const ParseJob& job : jobs) job.entry->stamp = job.stamp;
-    jobs.clear();
-    for (auto& [identifier, state] : collections_)
-      for (auto& [name, entry] : state.files)
-        if (entry.record) entry = FileEntry{entry.stamp};
-    forgotten.clear();
+    for (CollectionState* state : states) state->files.clear();
     goneCollections.clear();
     lastFolder.clear();
     notesInIndex_ = false;
   };
   disk_ = DiskIndex::open(folder_, {take, discard});
-  // Files without a row that could be taken.
-  size_t unread = 0;
-  for (const auto& [identifier, state] : collections_)
-    for (const auto& [name, entry] : state.files) unread += !entry.record;
-  jobs.reserve(jobs.size() + unread);
-  for (auto& [identifier, state] : collections_)
-    for (auto& [name, entry] : state.files)
-      if (!entry.record) {
-        jobs.push_back(ParseJob{&state, &entry, &name, entry.stamp, false, false, 0, nullptr});
-        entry.stamp = FileStamp{};
-      }
+  if (lister.joinable()) lister.join();
+  std::vector<DiskIndex::Change> forgotten;
+  for (size_t i = 0; i < states.size(); ++i) {
+    CollectionState& state = *states[i];
+    std::vector<QString> dropped;
+    const auto queue = [&](std::map<QString, FileEntry>::iterator file, const FileStamp& stamp) {
+      FileEntry& entry = file->second;
+      if (entry.record)
+        addJobIfChanged(state, file->first, entry, stamp, jobs);
+      else
+        jobs.push_back(ParseJob{&state, &entry, &file->first, stamp, false, false, 0, nullptr});
+    };
+    takeListing(state, listings[i].folderStamp, listings[i].listing, queue, &dropped);
+    listings[i] = {};
+    for (QString& name : dropped) forgotten.push_back(DiskIndex::removal(state.identifier, std::move(name)));
+  }
   if (!disk_) return;
   for (const QString& identifier : goneCollections)
     forgotten.push_back(DiskIndex::collectionRemoval(identifier));
@@ -559,7 +572,7 @@ void RootIndex::collectNamedChanges(const FolderWatch::Changes& changes, std::ve
   for (auto& [identifier, collection] : collections_) {
     if (collection.folderStamp == FileStamp{}) {
       // New since the last refresh: read in full.
-      if (const auto listed = refreshCollectionFiles(collection)) addJobsIfChanged(collection, *listed, jobs);
+      refreshCollectionFiles(collection, jobs);
       continue;
     }
     const auto named = changes.names.find(identifier);
@@ -806,43 +819,63 @@ void RootIndex::refreshCollectionLooks(CollectionState& collection) {
   }
 }
 
-void RootIndex::addJobsIfChanged(CollectionState& collection, const ListedFiles& listed,
-                                 std::vector<ParseJob>& jobs) {
-  for (const ListedFile& listedFile : listed.files)
-    addJobIfChanged(collection, listedFile.file->first, listedFile.file->second, listedFile.stamp, jobs);
+bool RootIndex::refreshCollectionFiles(CollectionState& collection, std::vector<ParseJob>& jobs) {
+  const FileStamp folderStamp = stampOf(collection.path);
+  if (folderStamp == collection.folderStamp) return false;
+  const CollectionListing listed = listCollection(collection.path, folderStamp);
+  takeListing(collection, listed.folderStamp, listed.listing,
+              [&](std::map<QString, FileEntry>::iterator file, const FileStamp& stamp) {
+                addJobIfChanged(collection, file->first, file->second, stamp, jobs);
+              });
+  return true;
 }
 
-std::optional<RootIndex::ListedFiles> RootIndex::refreshCollectionFiles(CollectionState& collection) {
-  FileStamp folderStamp = stampOf(collection.path);
-  if (folderStamp == collection.folderStamp) return std::nullopt;
-  FolderListing listing = listFolder(collection.path);
-  // A removal changes the folder's stamp, so the folder is stamped and listed again.
-  if (removeAbandonedTemporaries(collection.path, listing.temporaries)) {
-    folderStamp = stampOf(collection.path);
-    listing = listFolder(collection.path);
-  }
+void RootIndex::takeListing(CollectionState& collection, const FileStamp& folderStamp, const FolderListing& listing,
+                            const ListedFile& listed, std::vector<QString>* dropped) {
   collection.folderStamp = folderStamp;
+  std::map<QString, FileEntry>& files = collection.files;
+  std::vector<const FileEntry*> kept;
+  kept.reserve(listing.entries.size());
+  bool namesChanged = false;
   // The listing is in name order (of bytes, as QString orders all but rare
-  // names), so the map is mostly built without searching it.
-  std::map<QString, FileEntry> present;
-  ListedFiles listed;
-  listed.files.reserve(listing.visible.size());
-  for (FolderEntry& entry : listing.visible) {
-    if (!entry.name.endsWith(QLatin1String(".ics"))) continue;
+  // names), so the entry after the last one found is tried first, and a new
+  // one is put in place without searching.
+  auto next = files.begin();
+  listing.inNameOrder([&](const FolderEntry& entry) {
+    if (!isItemName(listing.bytesOf(entry))) return;
     // The path only for the log line of an entry that is not a file.
-    if (entry.type != EntryType::file && !isItemFile(collection.path + '/' + entry.name, entry.type)) continue;
-    auto found = collection.files.find(entry.name);
-    const auto file = present.emplace_hint(present.end(), std::move(entry.name),
-                                           found != collection.files.end() ? std::move(found->second) : FileEntry{});
-    listed.files.push_back({file, entry.stamp});
+    if (entry.type != EntryType::file &&
+        !isItemFile(collection.path + '/' + listing.decodedName(entry), entry.type))
+      return;
+    const QUtf8StringView name = listing.nameOf(entry);
+    auto file = next != files.end() && QAnyStringView::equal(next->first, name) ? next : files.end();
+    if (file == files.end()) {
+      QString decoded = listing.decodedName(entry);
+      file = files.find(decoded);
+      if (file == files.end()) {
+        file = files.emplace_hint(next, std::move(decoded), FileEntry{});
+        namesChanged = true;
+      }
+    }
+    next = std::next(file);
+    kept.push_back(&file->second);
+    listed(file, entry.stamp);
+  });
+  if (files.size() != kept.size()) {
+    std::sort(kept.begin(), kept.end());
+    for (auto file = files.begin(); file != files.end();) {
+      if (std::binary_search(kept.begin(), kept.end(), &file->second)) {
+        ++file;
+        continue;
+      }
+      if (dropped) dropped->push_back(file->first);
+      file = files.erase(file);
+      namesChanged = true;
+    }
   }
-  const bool sameNames = std::equal(present.begin(), present.end(), collection.files.begin(),
-                                    collection.files.end(), [](const auto& a, const auto& b) { return a.first == b.first; });
-  uidsStale_ = true; // the names of the new map are the listing's
-  collection.files = std::move(present);
+  uidsStale_ = true;
   collection.spans.reset();
-  if (!sameNames) changed(collection);
-  return listed;
+  if (namesChanged) changed(collection);
 }
 
 const CollectionState* RootIndex::collection(const QString& identifier) const {

@@ -77,6 +77,7 @@ struct CollectionState {
 };
 
 struct ParseJob;
+struct FolderListing;
 
 struct ItemLocation {
   const CollectionState* collection = nullptr;
@@ -165,21 +166,21 @@ private:
   void refreshCollection(CollectionState& collection);
   // Reads the title and colour again where their files changed.
   void refreshCollectionLooks(CollectionState& collection);
-  // The item files a listing found, with the stamps it saw, in the order of
-  // their names' bytes.
-  struct ListedFile {
-    std::map<QString, FileEntry>::iterator file;
-    FileStamp stamp;
-  };
-  struct ListedFiles {
-    std::vector<ListedFile> files;
-  };
-  // Lists the collection's folder again when its stamp changed, and returns what it found.
-  std::optional<ListedFiles> refreshCollectionFiles(CollectionState& collection);
+  // Lists the collection's folder again when its stamp changed, queueing the
+  // files whose stamps changed; false when the folder's stamp is the same.
+  bool refreshCollectionFiles(CollectionState& collection, std::vector<ParseJob>& jobs);
+  // Makes the collection's files those of `listing`, a listing of its folder
+  // at `folderStamp`, keeping the entries of the names still there, and calls
+  // `listed` with each file listed and the stamp the listing saw. The names of
+  // the entries it drops go to `dropped` when given.
+  using ListedFile = std::function<void(std::map<QString, FileEntry>::iterator file, const FileStamp& stamp)>;
+  void takeListing(CollectionState& collection, const FileStamp& folderStamp, const FolderListing& listing,
+                   const ListedFile& listed, std::vector<QString>* dropped = nullptr);
   // Stats every file of every collection.
   void collectAllChanges(std::vector<ParseJob>& jobs);
-  // The first refresh: lists and stats every file, then opens the persistent
-  // index, whose rows give their files' entries as they are read.
+  // The first refresh: lists and stats every file on a thread of its own
+  // while it opens the persistent index, whose rows give the entries of the
+  // files listed with the stamps the rows hold.
   void readWithKeptRows(std::vector<ParseJob>& jobs);
   // Stats the files inotify named, and those changed too recently to trust.
   void collectNamedChanges(const FolderWatch::Changes& changes, std::vector<ParseJob>& jobs);
@@ -190,7 +191,6 @@ private:
   // The same with the stamp the file has now.
   void addJobIfChanged(CollectionState& collection, const QString& name, FileEntry& entry,
                        const FileStamp& current, std::vector<ParseJob>& jobs);
-  void addJobsIfChanged(CollectionState& collection, const ListedFiles& listed, std::vector<ParseJob>& jobs);
   void rebuildUids();
   void changed(CollectionState& collection);
   void collectionsChanged();

@@ -1093,6 +1093,42 @@ TEST_F(EventKitIndex, AStartThatFindsNothingChangedWritesNothing) {
   restart();
 }
 
+// The paths of the rows of the index, read as another process reads them.
+QStringList indexedPaths(const QString& index) {
+  sqlite3* database = nullptr;
+  QStringList paths;
+  if (sqlite3_open_v2(QFile::encodeName(index).constData(), &database, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
+    sqlite3_stmt* select = nullptr;
+    sqlite3_prepare_v2(database, "SELECT path FROM items", -1, &select, nullptr);
+    while (select && sqlite3_step(select) == SQLITE_ROW)
+      paths << QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(select, 0)));
+    sqlite3_finalize(select);
+  }
+  sqlite3_close(database);
+  return paths;
+}
+
+TEST_F(EventKitIndex, TheRowsOfFilesAndCalendarsRemovedBetweenStartsLeaveTheIndex) {
+  writeText(store->calendarsFolder() + "/trip/coast.ics", eventFile("coast", "Coast", "Sea"));
+  restart();
+  shown();
+  store.reset();
+  ASSERT_TRUE(QFile::remove(calendar + "/notes.ics"));
+  ASSERT_TRUE(QDir(QFileInfo(calendar).path() + "/trip").removeRecursively());
+  restart();
+  EXPECT_EQ(shown().size(), 6);
+  store.reset(); // its writes done
+  QStringList paths;
+  for (const QString& index : indexFiles()) paths << indexedPaths(index);
+  paths.sort();
+  const QString calendarName = QFileInfo(calendar).fileName();
+  const QString listName = QFileInfo(list).fileName();
+  QStringList expected{calendarName + "/plain.ics", calendarName + "/series.ics", listName + "/task.ics"};
+  expected.sort();
+  EXPECT_EQ(paths, expected) << paths.join('\n').toStdString();
+  restart();
+}
+
 // Rows with notes in the index, read as another process reads them.
 int notesRows(const QString& index) {
   sqlite3* database = nullptr;
