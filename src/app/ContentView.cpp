@@ -172,7 +172,7 @@ Element ContentView::body() const {
   return VStack({GeometryReader([view = *this](GeometryProxy geometry) {
            const Element middle =
                view.isPhone() ? view.middlecolumn().frame(FixedFrame{
-                                    .width = view.showMiddleColumn.get() ? geometry.size.width() : 0.0})
+                                    .width = view.showMiddleColumn.get() ? geometry.size().width() : 0.0})
                               : view.middlecolumn();
            return HStack(VerticalAlignment::center, 0,
                          {If(view.showLeftColumn.get(),

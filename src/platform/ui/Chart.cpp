@@ -182,10 +182,10 @@ Element SectorChart(std::vector<SectorMark> marks, double innerRadiusRatio, bool
       const double radius = (1 + std::clamp(innerRadiusRatio, 0.0, 0.95)) / 2;
       for (size_t i = 0; i < sectors.size(); ++i) {
         if (sectors[i].mark.annotationView.primitive().isEmpty() || sectors[i].mark.value <= 0) continue;
-        const QPointF at = midPoint(sectors, i, proxy.size, radius);
+        const QPointF at = midPoint(sectors, i, proxy.size(), radius);
         layers.push_back(sectors[i].mark.annotationView.fixedSize().offset(at.x(), at.y()).id(qint64(i)));
       }
-      return ZStack(layers).frame(FixedFrame{proxy.size.width(), proxy.size.height()});
+      return ZStack(layers).frame(FixedFrame{proxy.size().width(), proxy.size().height()});
     });
   if (!showsLegend) return plot;
   std::vector<std::pair<QString, Color>> entries;

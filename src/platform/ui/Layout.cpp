@@ -936,6 +936,7 @@ private:
 
 struct GeometrySize : NodeLocal {
   QSizeF size;
+  std::shared_ptr<Dependency> readers = std::make_shared<Dependency>();
 };
 
 class GeometryReaderPrimitive final : public Primitive {
@@ -943,14 +944,15 @@ public:
   explicit GeometryReaderPrimitive(std::function<Element(GeometryProxy)> content)
       : content_(std::move(content)) {}
   std::vector<Element> evaluate(Node& node, const std::vector<Element>&) const override {
-    return {content_(GeometryProxy{node.local<GeometrySize>().size})};
+    const auto& geometry = node.local<GeometrySize>();
+    return {content_(GeometryProxy(geometry.size, geometry.readers))};
   }
   QSizeF sizeThatFits(Node&, Proposal p) const override { return offeredSize(p, {10, 10}); }
   void place(Node& node, const QRectF& frame) const override {
     auto& geometry = node.local<GeometrySize>();
     if (geometry.size != frame.size()) {
       geometry.size = frame.size();
-      node.invalidate();
+      geometry.readers->changed();
     }
     Node& child = *node.children().front();
     child.place(aligned(child.sizeThatFits({frame.width(), frame.height()}), frame, Alignment::topLeading));

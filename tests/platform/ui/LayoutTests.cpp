@@ -445,10 +445,34 @@ TEST_F(LayoutTest, ScrollToBringsAnIdentifiedRowIntoSight) {
 
 TEST_F(LayoutTest, GeometryReaderBuildsWithTheOfferedSize) {
   TestHost host(GeometryReader([](GeometryProxy proxy) {
-                  return Text(QString("%1x%2").arg(proxy.size.width()).arg(proxy.size.height()));
+                  return Text(QString("%1x%2").arg(proxy.size().width()).arg(proxy.size().height()));
                 }),
                 {.size = {320, 240}});
   EXPECT_NE(host.text("320x240"), nullptr) << host.texts().join("|").toStdString();
+}
+
+// A resize rebuilds the content that read the offered size, and only lays
+// out again the content that did not.
+TEST_F(LayoutTest, AResizeRebuildsOnlyTheGeometryReaderContentThatReadTheSize) {
+  struct Case {
+    bool readsSize;
+    QString shownAfter;
+    bool evaluatedAgain;
+  };
+  for (const Case& c : {Case{true, "300", true}, Case{false, "fixed", false}}) {
+    TestHost host(GeometryReader([reads = c.readsSize](GeometryProxy proxy) {
+                    return Text(reads ? QString::number(proxy.size().width()) : QStringLiteral("fixed"))
+                        .frame(FlexibleFrame{.maxWidth = infinity})
+                        .id("content");
+                  }),
+                  {.size = {200, 100}});
+    int evaluations = 0;
+    host.runtime().onEvaluated = [&](const Node&) { ++evaluations; };
+    host.resize({300, 100});
+    EXPECT_NE(host.text(c.shownAfter), nullptr) << host.texts().join("|").toStdString();
+    EXPECT_EQ(evaluations > 0, c.evaluatedAgain) << c.readsSize;
+    EXPECT_DOUBLE_EQ(frameOf(host, "content").width(), 300);
+  }
 }
 
 struct Pages {

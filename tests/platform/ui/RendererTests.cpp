@@ -807,7 +807,7 @@ struct Gallery {
                               })})
                     .frame(FixedFrame{.width = 160}),
                 GeometryReader([](GeometryProxy g) {
-                  return Text(QString("Geometry %1").arg(g.size.width()));
+                  return Text(QString("Geometry %1").arg(g.size().width()));
                 }).frame(FixedFrame{160, 20}),
                 ZStack({Element(Color::green).frame(FixedFrame{60, 40}), Text("Z").zIndex(1)}),
                 Menu(Text("Menu ▾"), {Button("One", [] {})}),

@@ -145,11 +145,25 @@ private:
 };
 Element ScrollViewReader(std::function<Element(ScrollViewProxy)> content);
 
-struct GeometryProxy {
-  QSizeF size = {};
+// The size a geometry reader is offered. A body that reads it (the reader's
+// content, or a view it was handed to) is evaluated again when the size
+// changes; content that never reads it is only laid out again.
+class GeometryProxy {
+public:
+  GeometryProxy() = default;
+  GeometryProxy(QSizeF size, std::shared_ptr<const detail::Dependency> dependency)
+      : size_(size), dependency_(std::move(dependency)) {}
+  QSizeF size() const {
+    if (dependency_) dependency_->track();
+    return size_;
+  }
+
+private:
+  QSizeF size_;
+  std::shared_ptr<const detail::Dependency> dependency_;
 };
 // Takes the space it is offered; its content is built with that size (the
-// pass that learns a new size re-evaluates it).
+// pass that learns a new size re-evaluates what read it).
 Element GeometryReader(std::function<Element(GeometryProxy)> content);
 
 // Pages side by side; every page stays alive, the selected one shows.
