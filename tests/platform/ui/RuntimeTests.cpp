@@ -186,6 +186,35 @@ TEST_F(RuntimeTest, BindingsToStateAndPublishedPropertiesRedrawReaders) {
   EXPECT_NE(host.text("bound"), nullptr);
 }
 
+// A view whose state starts from the model's title, inside a parent that
+// counts its evaluations.
+struct TitleCopy {
+  std::shared_ptr<Model> model;
+  State<QString> title{model->title};
+  Element body() const { return Text("copy " + *title); }
+};
+struct TitleCopyParent {
+  std::shared_ptr<Model> model;
+  std::shared_ptr<int> evaluations;
+  Element body() const {
+    ++*evaluations;
+    return VStack({TitleCopy{model}, TitleField{model}});
+  }
+};
+
+TEST_F(RuntimeTest, AStateStartedFromAPublishedPropertyKeepsItsValueAndItsMakerIsNotReevaluated) {
+  auto model = std::make_shared<Model>();
+  auto evaluations = std::make_shared<int>(0);
+  TestHost host(TitleCopyParent{model, evaluations});
+  ASSERT_NE(host.text("copy start"), nullptr);
+  const int before = *evaluations;
+  model->title = QStringLiteral("later");
+  host.settle();
+  EXPECT_NE(host.text("later"), nullptr) << host.texts().join("|").toStdString();
+  EXPECT_NE(host.text("copy start"), nullptr) << host.texts().join("|").toStdString();
+  EXPECT_EQ(*evaluations, before);
+}
+
 TEST_F(RuntimeTest, APublisherGivesTheCurrentValueThenEachNewOneBeforeItIsStored) {
   Model model;
   std::vector<std::pair<int, int>> seen; // (delivered, stored at delivery)

@@ -44,7 +44,7 @@ struct TopicsView {
   // --- the screen's state ---------------------------------------------------
   // The store's list as the screen first sees it (shared, not copied), then
   // the period's entries, newest first.
-  ui::State<std::vector<DiaryEntry>> entries{AuthorizationManager::shared()->entries.shared()};
+  ui::State<std::vector<DiaryEntry>> entries{AuthorizationManager::shared()->entries};
   ui::State<DateRange> selectedDateRange{DateRange::pastWeek};
   ui::State<std::optional<QString>> currentTopLevel{};
   ui::State<std::optional<QString>> currentCategory{};

@@ -41,7 +41,7 @@ struct ProjectsView {
   ui::State<OpenStates> showSubProjectsState{};             // by project title: the strip shows
   // The store's list as the tab is built (shared, not copied), then the
   // tab's own copy, earliest first.
-  ui::State<Entries> entries{AuthorizationManager::shared()->entries.shared()};
+  ui::State<Entries> entries{AuthorizationManager::shared()->entries};
   ui::State<std::optional<QString>> currentProject{};
   ui::State<QStringList> projectTags{};
   ui::State<QStringList> subprojectTags{};

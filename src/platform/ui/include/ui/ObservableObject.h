@@ -38,6 +38,10 @@ public:
     core_->dependency.track();
     return core_->value.shared();
   }
+  // The current value, shared, without making the body being evaluated read
+  // the property: for a starting value that later values do not change (a
+  // State made from it).
+  const std::shared_ptr<const T>& sharedUnread() const { return core_->value.shared(); }
   const T& operator*() const { return get(); }
   const T* operator->() const { return &get(); }
   // Subscribers hear every value set; the views that read the property are

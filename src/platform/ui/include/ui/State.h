@@ -76,6 +76,10 @@ public:
   // Starts out with a value shared with its giver (another State's `shared()`).
   State(std::shared_ptr<const T> initial)
       : initial_(initial ? std::move(initial) : std::make_shared<const T>()) {}
+  // Starts out with a published property's current value, shared. Only the
+  // first mount takes it, so the body that makes the view does not read the
+  // property: a later value re-evaluates neither.
+  explicit State(const Published<T>& source) : State(source.sharedUnread()) {}
   State(const State& other) : initial_(other.initial_) { adopt(other); }
   State& operator=(const State& other) {
     initial_ = other.initial_;
