@@ -59,6 +59,26 @@ Element sideColumnFrame(const Element& column, bool phone) {
       FlexibleFrame{.minWidth = sideColumnMinWidth, .maxWidth = phone ? infinity : sideColumnMaxWidth});
 }
 
+// The Home tab's panel for missing access, shown while some access is
+// missing. It reads the access itself, so that the access checks of a
+// launch re-evaluate the panel alone rather than the whole screen.
+struct HomePermissions {
+  std::shared_ptr<AuthorizationManager> auth;
+  Binding<bool> showLearnMoreAlert;
+  Element body() const {
+    const bool photos = auth->isPhotoLibraryAuthorized.get();
+    const bool calendars = auth->isCalendarAccessGranted.get();
+    const bool reminders = auth->isRemindersAccessGranted.get();
+    const Element permissions = VStack({PermissionsPanel{photos, calendars, reminders, showLearnMoreAlert}})
+                                    .frame(FlexibleFrame{.maxWidth = infinity})
+                                    .padding(10)
+                                    .background(groupedTint)
+                                    .cornerRadius(15)
+                                    .padding(horizontalEdges, 10);
+    return If(!(photos && calendars && reminders), permissions);
+  }
+};
+
 } // namespace
 
 DiaryEntry ContentView::createNewEntry() const {
@@ -327,16 +347,6 @@ Element ContentView::journalsPage() const {
 
 Element ContentView::HomeMiddle() const {
   const auto auth = authManager.shared();
-  const bool photos = auth->isPhotoLibraryAuthorized.get();
-  const bool calendars = auth->isCalendarAccessGranted.get();
-  const bool reminders = auth->isRemindersAccessGranted.get();
-  const Element permissions =
-      VStack({PermissionsPanel{photos, calendars, reminders, showLearnMoreAlert.binding()}})
-          .frame(FlexibleFrame{.maxWidth = infinity})
-          .padding(10)
-          .background(groupedTint)
-          .cornerRadius(15)
-          .padding(horizontalEdges, 10);
   const Element helpStrip =
       HStack({HelpView{showHelpRow.binding(), showAskHuman.binding(), showOrvelUpdates.binding(),
                        userEmail.binding(), suggestionMail.binding(), isShowingMailView.binding()},
@@ -377,7 +387,7 @@ Element ContentView::HomeMiddle() const {
       });
   const Element scrolling =
       ScrollView(scrollingArea()).padding(Edge::trailing, showRightColumn.get() ? 10.0 : 5.0);
-  return VStack({topStrip, photosRowWatched, scrolling, If(!(photos && calendars && reminders), permissions),
+  return VStack({topStrip, photosRowWatched, scrolling, HomePermissions{auth, showLearnMoreAlert.binding()},
                  helpStrip})
       .frame(FlexibleFrame{.minWidth = isPhone() ? 360.0 : 10.0});
 }
