@@ -7,6 +7,8 @@
 #include "ui/State.h"
 
 #include <algorithm>
+#include <bit>
+#include <limits>
 
 namespace ui {
 
@@ -140,19 +142,32 @@ void Node::invalidate() { runtime_.markDirty(*this); }
 void Node::invalidateLayout() {
   for (Node* n = this; n; n = n->parent_) {
     n->sizes_.clear();
+    n->oldestSize_ = 0;
     n->layoutChildrenValid_ = false;
     n->needsPlace_ = true;
   }
   runtime_.layoutNeeded_ = true;
 }
 
+namespace {
+std::uint64_t lengthBits(std::optional<double> length) {
+  return std::bit_cast<std::uint64_t>(length.value_or(std::numeric_limits<double>::quiet_NaN()));
+}
+} // namespace
+
 QSizeF Node::sizeThatFits(Proposal proposal) {
   const bool least = runtime_.measuresLeastSizes();
-  for (auto& cached : sizes_)
-    if (cached.proposal == proposal && cached.least == least) return cached.size;
-  QSizeF size = primitive().sizeThatFits(*this, proposal);
-  if (sizes_.size() >= 8) sizes_.erase(sizes_.begin());
-  sizes_.push_back({proposal, least, size});
+  const std::uint64_t width = lengthBits(proposal.width), height = lengthBits(proposal.height);
+  for (const auto& cached : sizes_)
+    if (cached.width == width && cached.height == height && cached.least == least) return cached.size;
+  const QSizeF size = primitive().sizeThatFits(*this, proposal);
+  const CachedSize answer{width, height, least, size};
+  if (sizes_.size() < cachedSizeCount) {
+    sizes_.push_back(answer);
+  } else {
+    sizes_[oldestSize_] = answer;
+    oldestSize_ = std::uint8_t((oldestSize_ + 1) % cachedSizeCount);
+  }
   return size;
 }
 

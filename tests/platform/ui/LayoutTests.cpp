@@ -443,6 +443,31 @@ TEST_F(LayoutTest, ScrollToBringsAnIdentifiedRowIntoSight) {
   EXPECT_DOUBLE_EQ(host.identity("25")->frame().top(), 0);
 }
 
+// Sizes are kept between passes: a changed text is measured again, and a
+// view asked with more proposals than are kept answers each one right.
+struct GrowingLabel {
+  State<QString> label{QStringLiteral("ab")};
+  Element body() const {
+    auto label = this->label;
+    return HStack({Text(*label).fixedSize().id("label"), Spacer(),
+                   Button("grow", [label] { label.set(*label + "cdefghijkl"); })});
+  }
+};
+
+TEST_F(LayoutTest, KeptSizesGiveWayToAChangedTextAndToMoreProposalsThanAreKept) {
+  TestHost host(GrowingLabel{}, {.size = {400, 100}});
+  const double before = frameOf(host, "label").width();
+  host.tap("grow");
+  EXPECT_GT(frameOf(host, "label").width(), before + 20);
+
+  TestHost offers(Element(Color::red).frame(FlexibleFrame{.maxWidth = 100}).id("bar"), {.size = {400, 100}});
+  Node* bar = offers.tree().identity("bar");
+  ASSERT_NE(bar, nullptr);
+  for (int round = 0; round < 2; ++round)
+    for (int width = 1; width <= 150; width += 3)
+      ASSERT_DOUBLE_EQ(bar->sizeThatFits({double(width), 10.0}).width(), std::min(width, 100)) << width;
+}
+
 TEST_F(LayoutTest, GeometryReaderBuildsWithTheOfferedSize) {
   TestHost host(GeometryReader([](GeometryProxy proxy) {
                   return Text(QString("%1x%2").arg(proxy.size().width()).arg(proxy.size().height()));

@@ -12,6 +12,7 @@
 
 #include <QRectF>
 
+#include <cstdint>
 #include <memory>
 #include <vector>
 
@@ -110,11 +111,16 @@ private:
   std::shared_ptr<detail::NodeToken> token_;
   std::unique_ptr<NodeLocal> local_;
   QRectF frame_;
+  // The sizes answered since the layout was last invalidated. A proposal is
+  // kept as the bits of its lengths (an unset one as a NaN), with whether
+  // least sizes were measured; once full, the oldest answer gives way.
   struct CachedSize {
-    Proposal proposal;
+    std::uint64_t width;
+    std::uint64_t height;
     bool least;
     QSizeF size;
   };
+  static constexpr std::uint8_t cachedSizeCount = 32;
   std::vector<CachedSize> sizes_;
   mutable std::vector<Node*> layoutChildren_;
   mutable bool layoutChildrenValid_ = false;
@@ -122,6 +128,7 @@ private:
   bool dirty_ = false;
   bool built_ = true;
   bool inSight_ = true;
+  std::uint8_t oldestSize_ = 0; // the kept size that gives way next
 };
 
 } // namespace ui
