@@ -97,6 +97,32 @@ BENCHMARK(BM_LaunchToTodaysCards)
     ->Unit(benchmark::kMillisecond)
     ->Iterations(5);
 
+// The window's content resized once today's cards are shown, a pixel at a
+// time as a user dragging its bottom edge does: the update pass that follows
+// on the main thread (the window's content reads no size on the Mac, so it
+// is laid out again, not built again). range(0) is the number of items.
+void BM_ContentResized(benchmark::State& state) {
+  JournalHome home(int(state.range(0)), benchdata::Shape::numbered);
+  foundation::LogCapture quiet;
+  foundation::ManualClock clock(benchdata::benchmarkNow);
+  launched::App app;
+  if (!waitForTodaysCards(clock, app)) {
+    state.SkipWithError("no card of today was shown");
+    return;
+  }
+  foundation::Background::waitForIdle();
+  clock.advance(1);
+  ui::HostingWidget* hosting = app.hosting();
+  const QSize size = hosting->size();
+  int step = 0;
+  for (auto _ : state) {
+    hosting->resize(size.width(), size.height() - ++step % 50);
+    hosting->runtime().update();
+  }
+  quiet.clear();
+}
+BENCHMARK(BM_ContentResized)->Arg(idleItems)->Unit(benchmark::kMillisecond)->Iterations(50);
+
 // Later launches in a process of their own (window_launch_probe), offscreen:
 // the time from starting the process to the first paint of today's cards, and
 // the process's resident memory 10 s later, once the year's fetch and the
