@@ -18,8 +18,10 @@
 #include <algorithm>
 #include <array>
 #include <atomic>
+#include <condition_variable>
 #include <dirent.h>
 #include <fcntl.h>
+#include <mutex>
 #include <numeric>
 #include <set>
 #include <string_view>
@@ -72,6 +74,10 @@ size_t usableCores() {
   return std::max(1u, std::thread::hardware_concurrency());
 }
 
+// Work spread over threads is taken in runs of this many, so the threads seldom
+// meet on what is left.
+constexpr size_t workPerRun = 32;
+
 // Calls `work(i)` for each i below `count`, spread over threads on the usable
 // cores, each thread given at least `atLeastPerThread` of them.
 template <class Work> void inParallel(size_t count, size_t atLeastPerThread, const Work& work) {
@@ -80,12 +86,10 @@ template <class Work> void inParallel(size_t count, size_t atLeastPerThread, con
     for (size_t i = 0; i < count; ++i) work(i);
     return;
   }
-  // Taken in runs, so the threads seldom meet on the counter.
-  constexpr size_t run = 32;
   std::atomic<size_t> next{0};
   const auto takeRuns = [&] {
-    for (size_t from = next.fetch_add(run); from < count; from = next.fetch_add(run))
-      for (size_t i = from; i < std::min(count, from + run); ++i) work(i);
+    for (size_t from = next.fetch_add(workPerRun); from < count; from = next.fetch_add(workPerRun))
+      for (size_t i = from; i < std::min(count, from + workPerRun); ++i) work(i);
   };
   std::vector<std::thread> helpers;
   try {
@@ -305,9 +309,76 @@ void runJob(ParseJob& job) {
   ++counters().filesParsed;
 }
 
-void runJobs(std::span<ParseJob> jobs) {
+// Jobs are taken in pieces of this many, each handed on once all its jobs are run.
+constexpr size_t jobsPerPiece = 4096;
+static_assert(jobsPerPiece % workPerRun == 0, "a run of jobs never spans two pieces");
+
+// Runs `jobs` on threads made once for all of them, and calls `take` on this
+// thread with each piece of them in turn once all its jobs are run. The
+// helpers go on with the next piece meanwhile, so neither a thread's start
+// nor a wait for the slowest thread of a piece comes between two pieces; they
+// run no job beyond the piece after the one waited for or being taken, so few
+// results wait.
+template <class Take> void runJobsInPieces(std::span<ParseJob> jobs, const Take& take) {
   icaltimezone_get_utc_timezone(); // initialised once, before the threads share it
-  inParallel(jobs.size(), filesPerThreadAtLeast, [&](size_t i) { runJob(jobs[i]); });
+  const size_t count = jobs.size();
+  const size_t pieces = (count + jobsPerPiece - 1) / jobsPerPiece;
+  const auto piece = [&](size_t p) { return jobs.subspan(p * jobsPerPiece, std::min(jobsPerPiece, count - p * jobsPerPiece)); };
+  const size_t threads = std::min(usableCores(), count / filesPerThreadAtLeast + 1);
+  if (threads <= 1) {
+    for (size_t p = 0; p < pieces; ++p) {
+      for (ParseJob& job : piece(p)) runJob(job);
+      take(piece(p));
+    }
+    return;
+  }
+  std::mutex mutex;
+  std::condition_variable room; // for the helpers: a run may be taken, or none is left
+  std::condition_variable pieceRun; // for this thread: a piece's last run is done
+  size_t next = 0; // the first job not taken
+  size_t limit = std::min(count, 2 * jobsPerPiece); // no job is taken from here on
+  std::vector<size_t> left(pieces); // of each piece, the jobs not run
+  for (size_t p = 0; p < pieces; ++p) left[p] = piece(p).size();
+  // Takes the next run (with `lock` held) and runs it (without).
+  const auto runNext = [&](std::unique_lock<std::mutex>& lock) {
+    const size_t from = next;
+    const size_t to = std::min(count, from + workPerRun);
+    next = to;
+    lock.unlock();
+    for (size_t i = from; i < to; ++i) runJob(jobs[i]);
+    lock.lock();
+    if ((left[from / jobsPerPiece] -= to - from) == 0) pieceRun.notify_one();
+  };
+  const auto help = [&] {
+    std::unique_lock lock(mutex);
+    while (true) {
+      room.wait(lock, [&] { return next < limit || next == count; });
+      if (next == count) return;
+      runNext(lock);
+    }
+  };
+  std::vector<std::thread> helpers;
+  try {
+    for (size_t t = 1; t < threads; ++t) helpers.emplace_back(help);
+  } catch (const std::system_error&) {
+    // No more threads to be had: those made and this one run every job.
+  }
+  std::unique_lock lock(mutex);
+  for (size_t p = 0; p < pieces; ++p) {
+    while (left[p] > 0) {
+      if (next < limit)
+        runNext(lock);
+      else
+        pieceRun.wait(lock);
+    }
+    lock.unlock();
+    take(piece(p));
+    lock.lock();
+    limit = std::min(count, (p + 3) * jobsPerPiece);
+    room.notify_all();
+  }
+  lock.unlock();
+  for (auto& helper : helpers) helper.join();
 }
 
 } // namespace
@@ -759,17 +830,14 @@ void RootIndex::refresh() {
   const qint64 now = wallClockNs();
   // In pieces, each handed to the index as it is parsed, so the notes of a
   // first start are written while it goes on rather than all held.
-  constexpr size_t jobsAtOnce = 4096;
-  for (size_t from = 0; from < jobs.size(); from += jobsAtOnce) {
-    const std::span<ParseJob> piece(jobs.data() + from, std::min(jobsAtOnce, jobs.size() - from));
+  runJobsInPieces(jobs, [&](std::span<ParseJob> piece) {
     takeJobResults(piece, now, first);
     takeRowsWritten(false);
-  }
+  });
   if (first) logAllSkips();
 }
 
 void RootIndex::takeJobResults(std::span<ParseJob> jobs, qint64 now, bool first) {
-  runJobs(jobs);
   std::vector<DiskIndex::Change> changes;
   changes.reserve(jobs.size());
   for (auto& job : jobs) {

@@ -200,7 +200,7 @@ private:
   // The same for every file: a start logs the skips of files taken from the
   // persistent index as it does those of files it parses.
   void logAllSkips() const;
-  // Parses `jobs` and takes what they found, handing the rows to the persistent index.
+  // Takes what the run `jobs` found, handing the rows to the persistent index.
   void takeJobResults(std::span<ParseJob> jobs, qint64 now, bool first);
   // Gives each record whose notes were handed over to be written the row
   // that holds them, once written; `waiting` until all queued are.
