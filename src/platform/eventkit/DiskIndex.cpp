@@ -229,6 +229,9 @@ Opening failureOf(sqlite3* database) {
   }
 }
 
+// How long a call waits for another process's lock on the index.
+constexpr int busyTimeoutMs = 5000;
+
 // Opens the existing file `path` for SQLite, made private to the user first
 // (its journal files take the same mode).
 Opening openPrivate(const QString& path, sqlite3** database) {
@@ -250,7 +253,7 @@ Opening openPrivate(const QString& path, sqlite3** database) {
     *database = nullptr;
     return failed(QString::fromUtf8(sqlite3_errstr(opened)));
   }
-  sqlite3_busy_timeout(*database, 5000);
+  sqlite3_busy_timeout(*database, busyTimeoutMs);
   return {Opening::Outcome::usable, {}};
 }
 
@@ -303,6 +306,13 @@ constexpr size_t changesPerTransaction = 2000;
 // file and cut back to this size.
 constexpr int walPages = 16;
 constexpr int walBytes = walPages * 65536;
+// While the writer catches up with more than a transaction's changes (a first
+// start's rows), the log is copied into the file only past this many pages,
+// and once at the end: not after each transaction, each copy syncing both
+// files. A start cut off meanwhile leaves a log that the next one reads back.
+constexpr int catchingUpWalPages = 1024;
+// A writer that has caught up waits this long for more before that copy.
+constexpr std::chrono::milliseconds catchingUpPause{500};
 
 // Brings an open index to use for `root`, handing its rows to `reader`.
 Opening prepare(sqlite3* database, const QString& root, const DiskIndex::RowReader& reader) {
@@ -642,15 +652,24 @@ void DiskIndex::run() {
   // Rows are written as they come, so the notes handed over with them are
   // held only until they are in the index.
   std::optional<std::chrono::steady_clock::time_point> closingEnd;
+  bool catchingUp = false;
   while (true) {
     writing_ = false;
     idle_.notify_all();
-    wake_.wait(lock, [this] { return stopping_ || !queue_.empty(); });
+    const auto woken = [this] { return stopping_ || !queue_.empty(); };
+    if (catchingUp && !wake_.wait_for(lock, catchingUpPause, woken)) {
+      lock.unlock();
+      endCatchingUp();
+      lock.lock();
+      catchingUp = false;
+    }
+    wake_.wait(lock, woken);
     if (queue_.empty()) return; // stopping, everything written
     std::vector<Change> batch;
     batch.swap(queue_);
     writing_ = true;
     lock.unlock();
+    if (!catchingUp && batch.size() > changesPerTransaction) catchingUp = checkpointPast(catchingUpWalPages);
     for (size_t at = 0; at < batch.size(); at += changesPerTransaction) {
       writeBatch(std::span(batch).subspan(at, std::min(changesPerTransaction, batch.size() - at)));
       if (!stopping_) continue;
@@ -661,6 +680,21 @@ void DiskIndex::run() {
     batch.clear(); // the notes go once written
     lock.lock();
   }
+}
+
+bool DiskIndex::checkpointPast(int pages) {
+  std::lock_guard connection(connectionMutex_);
+  return execute(database_, ("PRAGMA wal_autocheckpoint=" + std::to_string(pages)).c_str());
+}
+
+void DiskIndex::endCatchingUp() {
+  checkpointPast(walPages);
+  std::lock_guard connection(connectionMutex_);
+  // Copied and cut back at once where no other process reads or writes the
+  // index; else as far as it can without waiting, and cut back by the next write.
+  sqlite3_busy_timeout(database_, 0);
+  sqlite3_wal_checkpoint_v2(database_, nullptr, SQLITE_CHECKPOINT_TRUNCATE, nullptr, nullptr);
+  sqlite3_busy_timeout(database_, busyTimeoutMs);
 }
 
 void DiskIndex::writeBatch(std::span<const Change> batch) {

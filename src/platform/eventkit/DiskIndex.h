@@ -15,7 +15,8 @@
 // reason, and every file is read instead. Rows are written by a worker
 // thread as they come (a first start's while it reads on), one transaction
 // per batch; every statement binds its values; the write-ahead log is copied
-// back and cut to 1 MiB once it passes that.
+// back and cut to 1 MiB once it passes that (64 MiB, and once at the end,
+// while the writer catches up with a first start's rows).
 
 #include "ItemRecord.h"
 
@@ -114,6 +115,10 @@ private:
   DiskIndex(sqlite3* database, QString path) : database_(database), path_(std::move(path)) {}
   void run();
   void writeBatch(std::span<const Change> batch);
+  // Sets the log's size, in pages, past which a commit copies it into the file.
+  bool checkpointPast(int pages);
+  // Copies the log into the file and cuts it back, and sets the usual size again.
+  void endCatchingUp();
 
   sqlite3* database_;
   std::mutex connectionMutex_; // the worker's writes and the reads of notes

@@ -1167,5 +1167,29 @@ TEST_F(EventKitIndex, TheWriteAheadLogStaysSmall) {
   EXPECT_LT(largest, 2 * 1024 * 1024);
 }
 
+// A start with more rows to write than one transaction takes lets the log grow
+// while it writes them, and cuts it back once they are all written.
+TEST_F(EventKitIndex, TheWriteAheadLogIsCutBackOnceAStartsManyRowsAreWritten) {
+  const qsizetype before = shown().size();
+  constexpr int files = 2500;
+  const QString notes = QStringList(30, QString(60, 'n')).join("\r\n "); // folded
+  for (int n = 0; n < files; ++n)
+    writeText(calendar + QStringLiteral("/many%1.ics").arg(n), eventFile(QStringLiteral("many%1").arg(n), "Many", notes));
+  settle();
+  restart();
+  EXPECT_EQ(shown().size(), before + files);
+  QString events;
+  for (const QString& path : indexFiles())
+    if (notesRows(path) != 1) events = path; // the other holds the task
+  ASSERT_FALSE(events.isEmpty());
+  const auto written = [&] {
+    return notesRows(events) == files + 2 && QFileInfo(events + "-wal").size() < 2 * 1024 * 1024;
+  };
+  for (int wait = 0; wait < 1000 && !written(); ++wait) QThread::msleep(10);
+  EXPECT_EQ(notesRows(events), files + 2);
+  EXPECT_LT(QFileInfo(events + "-wal").size(), 2 * 1024 * 1024);
+  EXPECT_EQ(testsupport::runInSecondProcess("eventkit.show").output.last(), "parsed 0");
+}
+
 } // namespace
 } // namespace eventkit::testing
