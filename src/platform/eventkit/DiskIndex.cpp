@@ -628,12 +628,18 @@ void DiskIndex::apply(std::vector<Change> changes) {
   if (changes.empty()) return;
   {
     std::lock_guard lock(mutex_);
+    unwritten_ += changes.size();
     if (queue_.empty())
       queue_ = std::move(changes);
     else
       std::move(changes.begin(), changes.end(), std::back_inserter(queue_));
   }
   wake_.notify_one();
+}
+
+void DiskIndex::waitUntilUnwrittenAtMost(size_t changes) {
+  std::unique_lock lock(mutex_);
+  idle_.wait(lock, [&] { return unwritten_ <= changes; });
 }
 
 std::vector<std::pair<std::shared_ptr<const ItemRecord>, qint64>> DiskIndex::rowsWritten() {
@@ -671,7 +677,13 @@ void DiskIndex::run() {
     lock.unlock();
     if (!catchingUp && batch.size() > changesPerTransaction) catchingUp = checkpointPast(catchingUpWalPages);
     for (size_t at = 0; at < batch.size(); at += changesPerTransaction) {
-      writeBatch(std::span(batch).subspan(at, std::min(changesPerTransaction, batch.size() - at)));
+      const size_t changes = std::min(changesPerTransaction, batch.size() - at);
+      writeBatch(std::span(batch).subspan(at, changes));
+      {
+        std::lock_guard written(mutex_);
+        unwritten_ -= changes;
+      }
+      idle_.notify_all();
       if (!stopping_) continue;
       const auto now = std::chrono::steady_clock::now();
       if (!closingEnd) closingEnd = now + closingWriteTime;

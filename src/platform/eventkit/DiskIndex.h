@@ -90,6 +90,8 @@ public:
     apply(std::move(one));
   }
 
+  // Waits until no more than `changes` of those queued are still to be written.
+  void waitUntilUnwrittenAtMost(size_t changes);
   // Waits until every change queued is written (or failed), and gives the
   // rows that took the notes of each record whose notes were handed over.
   std::vector<std::pair<std::shared_ptr<const ItemRecord>, qint64>> rowsWritten();
@@ -129,6 +131,7 @@ private:
   std::condition_variable idle_; // the queue written
   std::vector<Change> queue_;
   bool writing_ = false; // a batch taken from the queue is being written
+  size_t unwritten_ = 0; // changes queued or taken and not yet written
   std::vector<std::pair<std::shared_ptr<const ItemRecord>, qint64>> written_;
   std::atomic<bool> stopping_ = false;
   bool writeFailureLogged_ = false; // by the worker

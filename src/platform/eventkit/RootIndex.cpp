@@ -312,6 +312,8 @@ void runJob(ParseJob& job) {
 // Jobs are taken in pieces of this many, each handed on once all its jobs are run.
 constexpr size_t jobsPerPiece = 4096;
 static_assert(jobsPerPiece % workPerRun == 0, "a run of jobs never spans two pieces");
+// Pieces handed to the index's writer and not yet written, at most.
+constexpr size_t unwrittenPiecesAtMost = 9;
 
 // Runs `jobs` on threads made once for all of them, and calls `take` on this
 // thread with each piece of them in turn once all its jobs are run. The
@@ -831,6 +833,9 @@ void RootIndex::refresh() {
   // In pieces, each handed to the index as it is parsed, so the notes of a
   // first start are written while it goes on rather than all held.
   runJobsInPieces(jobs, [&](std::span<ParseJob> piece) {
+    // The parse waits where the writer falls far behind (on many cores), so
+    // the notes not yet written stay within a bound.
+    if (disk_) disk_->waitUntilUnwrittenAtMost(unwrittenPiecesAtMost * jobsPerPiece);
     takeJobResults(piece, now, first);
     takeRowsWritten(false);
   });
