@@ -16,23 +16,22 @@ using foundation::Date;
 
 class KeptAnswerTest : public JournalStoreFixture {
 protected:
-  static AuthorizationManager::SharedEntries yearOf(AuthorizationManager& store, foundation::ManualClock& clock) {
+  using SharedFetch = void (AuthorizationManager::*)(AuthorizationManager::SharedFetchCompletion);
+  static AuthorizationManager::SharedEntries answerOf(AuthorizationManager& store, foundation::ManualClock& clock,
+                                                      SharedFetch fetch) {
     AuthorizationManager::SharedEntries answer;
-    store.fetchSharedEventsAndRemindersYear([&](auto result) {
+    (store.*fetch)([&](auto result) {
       ASSERT_TRUE(result.ok());
       answer = result.value();
     });
     clock.runUntilIdle();
     return answer;
   }
+  static AuthorizationManager::SharedEntries yearOf(AuthorizationManager& store, foundation::ManualClock& clock) {
+    return answerOf(store, clock, &AuthorizationManager::fetchSharedEventsAndRemindersYear);
+  }
   static AuthorizationManager::SharedEntries monthOf(AuthorizationManager& store, foundation::ManualClock& clock) {
-    AuthorizationManager::SharedEntries answer;
-    store.fetchSharedEventsAndRemindersMonth([&](auto result) {
-      ASSERT_TRUE(result.ok());
-      answer = result.value();
-    });
-    clock.runUntilIdle();
-    return answer;
+    return answerOf(store, clock, &AuthorizationManager::fetchSharedEventsAndRemindersMonth);
   }
   static QStringList shown(const AuthorizationManager::Entries& entries) {
     QStringList lines;

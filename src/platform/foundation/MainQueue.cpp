@@ -63,12 +63,15 @@ void Debouncer::cancel() {
 
 namespace Background {
 
+// A pool of its own, never freed: its workers may still run at exit.
+QThreadPool* newPool() {
+  auto* workers = new QThreadPool;
+  workers->setMaxThreadCount(std::max(2, QThread::idealThreadCount()));
+  return workers;
+}
+
 QThreadPool& pool() {
-  static QThreadPool* workers = [] {
-    auto* p = new QThreadPool;
-    p->setMaxThreadCount(std::max(2, QThread::idealThreadCount()));
-    return p;
-  }();
+  static QThreadPool* workers = newPool();
   return *workers;
 }
 
@@ -78,11 +81,7 @@ namespace {
 
 // Its own workers, so that it never waits behind long background work.
 QThreadPool& turnPool() {
-  static QThreadPool* workers = [] {
-    auto* p = new QThreadPool;
-    p->setMaxThreadCount(std::max(2, QThread::idealThreadCount()));
-    return p;
-  }();
+  static QThreadPool* workers = newPool();
   return *workers;
 }
 
