@@ -1182,10 +1182,10 @@ TEST_F(EventKitIndex, TheWriteAheadLogIsCutBackOnceAStartsManyRowsAreWritten) {
   for (const QString& path : indexFiles())
     if (notesRows(path) != 1) events = path; // the other holds the task
   ASSERT_FALSE(events.isEmpty());
-  const auto written = [&] {
-    return notesRows(events) == files + 2 && QFileInfo(events + "-wal").size() < 2 * 1024 * 1024;
-  };
-  for (int wait = 0; wait < 1000 && !written(); ++wait) QThread::msleep(10);
+  // Only the log's size is watched: a reader of the index at the moment of the
+  // writer's one cut-back would keep it from cutting the log back then.
+  const auto cutBack = [&] { return QFileInfo(events + "-wal").size() < 2 * 1024 * 1024; };
+  for (int wait = 0; wait < 3000 && !cutBack(); ++wait) QThread::msleep(10);
   EXPECT_EQ(notesRows(events), files + 2);
   EXPECT_LT(QFileInfo(events + "-wal").size(), 2 * 1024 * 1024);
   EXPECT_EQ(testsupport::runInSecondProcess("eventkit.show").output.last(), "parsed 0");
