@@ -2,7 +2,7 @@
 # Both install missing Debian packages first (scripts/install-deps).
 JOBS ?= $(shell nproc)
 
-.PHONY: deps configure build run test test-whole sanitize test-sanitize fuzz bench format clean
+.PHONY: deps configure build run test test-whole sanitize test-sanitize fuzz bench package format clean
 
 deps:
 	@bash scripts/install-deps
@@ -37,6 +37,10 @@ fuzz: deps
 	@mkdir -p build-fuzz/corpus
 	./build-fuzz/tests/entrytext/fuzz/entrytext_fuzzer -max_total_time=60 -print_final_stats=1 \
 		build-fuzz/corpus tests/entrytext/fuzz/corpus
+
+# A Debian package of the program, its modules, launcher, icons and metainfo.
+package: build
+	@cd build && cpack
 
 bench: configure
 	@cmake --build --preset default --target bench -j $(JOBS)

@@ -8,31 +8,38 @@
 
 namespace {
 
-// A 160-point square of `background` with rounded corners, and `draw`'s
-// figure over it (no pen, antialiased).
-QImage roundedSquareImage(const QColor& background, const std::function<void(QPainter&)>& draw) {
-  constexpr int side = 160;
-  QImage image(side, side, QImage::Format_ARGB32_Premultiplied);
-  image.fill(Qt::transparent);
-  QPainter painter(&image);
+constexpr int assetSide = 160;
+
+// A rounded square of `background` filling the 160-point asset square, with
+// `draw`'s figure over it (no pen, antialiased).
+void paintRoundedSquare(QPainter& painter, const QColor& background, const std::function<void(QPainter&)>& draw) {
   painter.setRenderHint(QPainter::Antialiasing);
   painter.setPen(Qt::NoPen);
   painter.setBrush(background);
-  painter.drawRoundedRect(QRectF(0, 0, side, side), 36, 36);
+  painter.drawRoundedRect(QRectF(0, 0, assetSide, assetSide), 36, 36);
   draw(painter);
+}
+
+QImage roundedSquareImage(const QColor& background, const std::function<void(QPainter&)>& draw) {
+  QImage image(assetSide, assetSide, QImage::Format_ARGB32_Premultiplied);
+  image.fill(Qt::transparent);
+  QPainter painter(&image);
+  paintRoundedSquare(painter, background, draw);
   return image;
 }
 
-QImage drawLogo() {
-  return roundedSquareImage(QColor(0, 122, 255), [](QPainter& painter) {
-    QPainterPath leaf;
-    leaf.moveTo(40, 120);
-    leaf.cubicTo(40, 60, 80, 36, 124, 36);
-    leaf.cubicTo(124, 84, 100, 124, 40, 120);
-    painter.setBrush(Qt::white);
-    painter.drawPath(leaf);
-  });
+void paintLeaf(QPainter& painter) {
+  QPainterPath leaf;
+  leaf.moveTo(40, 120);
+  leaf.cubicTo(40, 60, 80, 36, 124, 36);
+  leaf.cubicTo(124, 84, 100, 124, 40, 120);
+  painter.setBrush(Qt::white);
+  painter.drawPath(leaf);
 }
+
+const QColor logoBlue(0, 122, 255);
+
+QImage drawLogo() { return roundedSquareImage(logoBlue, paintLeaf); }
 
 QImage drawSleep() {
   return roundedSquareImage(QColor(28, 36, 84), [](QPainter& painter) {
@@ -50,6 +57,13 @@ QImage drawSleep() {
 }
 
 } // namespace
+
+void paintLogo(QPainter& painter, double side) {
+  painter.save();
+  painter.scale(side / assetSide, side / assetSide);
+  paintRoundedSquare(painter, logoBlue, paintLeaf);
+  painter.restore();
+}
 
 const QImage& logoImage() {
   static const QImage logo = drawLogo();

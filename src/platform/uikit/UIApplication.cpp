@@ -11,6 +11,8 @@
 #include <QApplication>
 #include <QDesktopServices>
 #include <QDir>
+#include <QIcon>
+#include <QPixmap>
 #include <QSocketNotifier>
 #include <QStandardPaths>
 
@@ -164,13 +166,16 @@ bool UIApplication::sendAction(UIResponderAction action, UIResponder* target, co
   return false;
 }
 
-int UIApplicationMain(int argc, char** argv,
+int UIApplicationMain(int argc, char** argv, const ApplicationIdentity& identity,
                       const std::function<std::unique_ptr<UIApplicationDelegate>()>& makeDelegate) {
   // Qt WebEngine shares OpenGL contexts with the widgets; this must precede the QApplication.
   QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
   QApplication qtApplication(argc, argv);
   QCoreApplication::setApplicationName(QStringLiteral("orvel"));
   QGuiApplication::setApplicationDisplayName(QStringLiteral("Orvel"));
+  QGuiApplication::setDesktopFileName(identity.desktopFileName);
+  QGuiApplication::setWindowIcon(
+      QIcon::fromTheme(identity.desktopFileName, QIcon(QPixmap::fromImage(identity.icon()))));
   std::unique_ptr<UIApplicationDelegate> delegate = makeDelegate();
   UIApplication application(delegate.get());
   application.connectWindowScene(QGuiApplication::primaryScreen());

@@ -7,6 +7,11 @@
 
 #include <QImage>
 
+class QPainter;
+
 const QImage& logoImage();
+// The logo painted into the square from the origin to (side, side), at any
+// resolution (the icons of the desktop's launcher are made from it).
+void paintLogo(QPainter& painter, double side);
 const QImage& sleepImage();
 const QImage& blueImage();

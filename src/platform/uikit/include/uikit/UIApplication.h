@@ -13,6 +13,7 @@
 #include "uikit/UIMenuBuilder.h"
 #include "uikit/UIScene.h"
 
+#include <QImage>
 #include <QUrl>
 
 #include <functional>
@@ -70,11 +71,19 @@ private:
   UIApplication* previous_;
 };
 
+// What the desktop knows the application by: the name of its desktop entry
+// (without ".desktop"), which is also the icon's name in the icon theme, and
+// the icon's picture for when the theme has none (a build that is not installed).
+struct ApplicationIdentity {
+  QString desktopFileName;
+  std::function<QImage()> icon;
+};
+
 // The entry point: starts Qt, makes the delegate, connects one window scene on
 // the primary screen, finishes launching and runs the event loop. A launch
 // that fails, leaving no window, ends the process with status 1. SIGTERM
 // tells the delegate the application will terminate, then ends the loop.
-int UIApplicationMain(int argc, char** argv,
+int UIApplicationMain(int argc, char** argv, const ApplicationIdentity& identity,
                       const std::function<std::unique_ptr<UIApplicationDelegate>()>& makeDelegate);
 
 } // namespace uikit
