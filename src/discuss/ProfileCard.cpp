@@ -3,7 +3,7 @@
 #include "appstate/NotificationNames.h"
 #include "controls/Looks.h"
 #include "store/SettingsViewAssist.h"
-#include "store/SignOutButton.h"
+#include "discuss/SignOutButton.h"
 
 #include "Looks.h"
 

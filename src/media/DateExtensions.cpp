@@ -1,10 +1,8 @@
 #include "media/DateExtensions.h"
 
-#include "foundation/Calendar.h"
 #include "foundation/ISO8601DateFormatter.h"
 #include "foundation/Log.h"
 
-using foundation::Calendar;
 using foundation::logLine;
 
 namespace {
@@ -17,17 +15,6 @@ const foundation::ISO8601DateFormatter& internetDateWithFraction() {
 }
 
 } // namespace
-
-foundation::Date roundedDownToNearestThirtyMinutes(foundation::Date date) {
-  const Calendar calendar = Calendar::current();
-  foundation::DateComponents components = calendar.dateComponents(
-      {Calendar::Component::year, Calendar::Component::month, Calendar::Component::day,
-       Calendar::Component::hour, Calendar::Component::minute},
-      date);
-  components.minute = components.minute.value_or(0) / 30 * 30;
-  // Every date the calendar can split into fields it can also build again.
-  return calendar.date(components).value_or(date);
-}
 
 QString iso8601String(foundation::Date date) {
   const QString text = internetDateWithFraction().string(date);

@@ -1,6 +1,7 @@
 #include "media/PhotoCheckerViewModel.h"
 
 #include "media/DateExtensions.h"
+#include "store/DateRounding.h"
 
 #include "foundation/Calendar.h"
 #include "foundation/ISO8601DateFormatter.h"

@@ -4,7 +4,7 @@
 #include "foundation/Log.h"
 #include "foundation/MainQueue.h"
 #include "foundation/Paths.h"
-#include "media/DateExtensions.h"
+#include "store/DateRounding.h"
 
 #include <QDir>
 #include <QFileInfo>

@@ -7,10 +7,6 @@
 
 #include <optional>
 
-// The date cut down to its half hour in the current calendar: the minute
-// becomes 0 or 30, seconds and their fractions 0 (10:47:33 gives 10:30:00).
-foundation::Date roundedDownToNearestThirtyMinutes(foundation::Date date);
-
 // The date as the photo identifier writes it: an ISO 8601 internet date-time
 // with milliseconds in UTC (2024-05-01T08:47:33.120Z); logs
 // "Formatted date string: " and the text.

@@ -1,4 +1,4 @@
-#include "store/SignOutButton.h"
+#include "discuss/SignOutButton.h"
 
 #include "assistant/TokenManager.h"
 #include "foundation/Clock.h"
