@@ -21,10 +21,8 @@ void ReminderListView::openAddSheet(const Calendar& list) const {
 void ReminderListView::openAddSheetOnRememberedList() const {
   const ReminderLists& lists = model->reminderLists.get();
   std::optional<Calendar> list = selectedCalendarForAddReminder.get();
-  if (!list || !lists.contains(list->calendarIdentifier)) {
-    if (lists.calendars.empty()) return;
-    list = lists.calendars.front();
-  }
+  if (!list || !lists.contains(list->calendarIdentifier))
+    list = lists.calendars.empty() ? std::nullopt : std::optional(lists.calendars.front());
   selectedCalendarForAddReminder.set(list);
   showAddReminderPopover.set(true);
 }

@@ -4,6 +4,9 @@
 #include "foundation/NotificationCenter.h"
 
 #include <QDir>
+#include <QFile>
+#include <QLineEdit>
+#include <QStandardPaths>
 #include <QImage>
 
 namespace {
@@ -69,7 +72,7 @@ TEST_F(BoardTest, AddAndTheNotificationOpenTheFormOnTheFirstTheLastChosenOrTheFi
   EXPECT_EQ(formList(), "Home") << "a remembered list that is gone counts as none";
 }
 
-TEST_F(BoardTest, WithoutListsTheNotificationOpensNothing) {
+TEST_F(BoardTest, WithoutListsTheNotificationOpensTheSheetThatSaysSo) {
   ASSERT_TRUE(QDir(root() + "/a").removeRecursively());
   ASSERT_TRUE(QDir(root() + "/b").removeRecursively());
   addList("c", QString("Errands"));
@@ -77,7 +80,47 @@ TEST_F(BoardTest, WithoutListsTheNotificationOpensNothing) {
   ASSERT_TRUE(QDir(root() + "/c").removeRecursively());
   host->advance(5.0);
   postNewReminder();
+  ASSERT_EQ(host->presentations().size(), 1u);
+  EXPECT_NE(host->text("Error: No calendar selected"), nullptr);
+  EXPECT_EQ(host->text("Add Reminder"), nullptr);
+  ASSERT_TRUE(host->pressKey(Qt::Key_Escape));
   EXPECT_TRUE(host->presentations().empty());
+}
+
+// A home whose calendars root holds a calendar (a khal user's) and whose
+// reminders root holds no list: the board gets the default list, and the
+// sidebar's Add › Reminder adds to it.
+class BoardBesideCalendarsTest : public BoardFixture {};
+
+TEST_F(BoardBesideCalendarsTest, AHomeWithCalendarsAndNoListGetsTheDefaultListToAddTo) {
+  const QString calendar =
+      QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) + "/orvel/calendars/personal";
+  ASSERT_TRUE(QDir().mkpath(calendar));
+  const std::pair<QString, QByteArray> files[] = {
+      {"displayname", "Personal\n"},
+      {"event.ics", "BEGIN:VCALENDAR\r\nVERSION:2.0\r\nPRODID:-//Peer//Cal//EN\r\nBEGIN:VEVENT\r\nUID:e1\r\n"
+                    "DTSTAMP:20251201T000000Z\r\nDTSTART:20260101T090000Z\r\nDTEND:20260101T100000Z\r\n"
+                    "SUMMARY:Dentist\r\nEND:VEVENT\r\nEND:VCALENDAR\r\n"}};
+  for (const auto& [name, bytes] : files) {
+    QFile file(calendar + '/' + name);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(bytes);
+  }
+  mount();
+  EXPECT_NE(host->text("Reminders"), nullptr) << "the default list's column";
+  foundation::NotificationCenter::defaultCenter().post(NotificationName::triggerNewReminder);
+  host->settle();
+  ASSERT_NE(host->text("Add Reminder"), nullptr);
+  host->setHostedValue(host->role("textField", "Enter your reminder..."),
+                       [](QWidget* widget) { static_cast<QLineEdit*>(widget)->setText("Book the dentist"); });
+  ASSERT_TRUE(host->tap("Done"));
+  const auto written = snapshot();
+  ASSERT_EQ(written.size(), 1u);
+  EXPECT_TRUE(written.begin()->second.contains("SUMMARY:Book the dentist"));
+  EXPECT_EQ(todoCount(written.begin()->first), 1);
+  host->advance(5.0);
+  EXPECT_EQ(rowTitles(), QStringList({"Book the dentist"}));
+  EXPECT_EQ(QDir(calendar).entryList({"*.ics"}, QDir::Files), QStringList({"event.ics"})) << "left as it is";
 }
 
 TEST_F(BoardTest, TheTrashButtonAsksAndYesDeletesTheListWhoseButtonWasPressedLast) {

@@ -253,31 +253,35 @@ Calendar EventStore::Impl::calendarOf(const CollectionState& collection, const R
 
 namespace {
 
+// The default collection of `type` in `root`, which holds none.
+void createDefault(RootIndex& root, EntityType type) {
+  if (!hasAccess(type)) return;
+  const bool event = type == EntityType::event;
+  const QString identifier = newIdentifier();
+  const QString path = root.folder() + '/' + identifier;
+  Calendar calendar;
+  calendar.title = event ? QStringLiteral("Calendar") : QStringLiteral("Reminders");
+  calendar.color = event ? QColor(0x1B, 0xAD, 0xF8) : QColor(0xFF, 0x95, 0x00);
+  const QString marker = event ? defaultCalendarMarker : defaultReminderListMarker;
+  if (!QDir().mkpath(path) || !writeCollectionFiles(path, calendar) ||
+      !writeItemFile(root.folder() + '/' + marker, identifier.toUtf8() + '\n'))
+    return;
+  root.recordCollection(identifier, calendar.title, calendar.color);
+}
+
+// Each root that holds no collection gets the defaults of the kinds it
+// serves, so lists beside existing calendars, or calendars beside existing
+// lists, still have somewhere to go.
 void createDefaults(EventStore::Impl& impl) {
-  // Roots already seen holding calendars are not locked, so a store made
-  // while they are read does not wait for that read.
-  if (impl.events->heldCollections() || impl.reminders->heldCollections()) return;
-  LockedIndexes lock(impl, bothRoots, LockedIndexes::Refresh::collections);
-  if (!impl.events->collections().empty() || !impl.reminders->collections().empty()) return;
-  const struct {
-    RootIndex& root;
-    EntityType type;
-    QString title;
-    QString marker;
-  } defaults[] = {
-      {*impl.events, EntityType::event, QStringLiteral("Calendar"), defaultCalendarMarker},
-      {*impl.reminders, EntityType::reminder, QStringLiteral("Reminders"), defaultReminderListMarker}};
-  for (const auto& made : defaults) {
-    if (!hasAccess(made.type)) continue;
-    const QString identifier = newIdentifier();
-    const QString path = made.root.folder() + '/' + identifier;
-    Calendar calendar;
-    calendar.title = made.title;
-    calendar.color = made.type == EntityType::event ? QColor(0x1B, 0xAD, 0xF8) : QColor(0xFF, 0x95, 0x00);
-    if (!QDir().mkpath(path) || !writeCollectionFiles(path, calendar) ||
-        !writeItemFile(made.root.folder() + '/' + made.marker, identifier.toUtf8() + '\n'))
-      continue;
-    made.root.recordCollection(identifier, calendar.title, calendar.color);
+  const std::vector<EntityType> both{EntityType::event, EntityType::reminder};
+  for (const EntityType type : impl.sharedRoot() ? std::vector{EntityType::event} : both) {
+    RootIndex& root = impl.index(type);
+    // A root already seen holding collections is not locked, so a store made
+    // while it is read does not wait for that read.
+    if (root.heldCollections()) continue;
+    LockedIndexes lock(impl, rootOf(type), LockedIndexes::Refresh::collections);
+    if (!root.collections().empty()) continue;
+    for (const EntityType served : impl.sharedRoot() ? both : std::vector{type}) createDefault(root, served);
   }
 }
 

@@ -49,6 +49,37 @@ TEST_F(EventKitCalendars, TheDefaultsFollowTheSettingsWhenTheyNameACollection) {
   EXPECT_EQ(store->defaultCalendarForNewEvents()->title, QStringLiteral("Calendar"));
 }
 
+// A root that holds no collection gets its default, also when the other root
+// already holds collections of its own (a khal calendar, todoman's lists).
+TEST_F(EventKitCalendars, AnEmptyRootGetsItsDefaultBesideCollectionsInTheOther) {
+  const struct {
+    const char* heldRoot;
+    EntityType heldKind;
+    EntityType emptyKind;
+    QString defaultTitle;
+  } cases[] = {{"calendars", EntityType::event, EntityType::reminder, "Reminders"},
+               {"reminders", EntityType::reminder, EntityType::event, "Calendar"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.heldRoot);
+    const QString home = testsupport::temporaryHome() + "/one-sided-" + c.heldRoot;
+    ScopedSetting calendars(QStringLiteral("calendarsFolder"), home + "/calendars");
+    ScopedSetting reminders(QStringLiteral("remindersFolder"), home + "/reminders");
+    writeText(home + '/' + c.heldRoot + "/personal/displayname", "Personal\n");
+    {
+      EventStore store;
+      EXPECT_EQ(titlesOf(store.calendarsForEntityType(c.heldKind)), QStringList{"Personal"}) << "left as it is";
+      EXPECT_EQ(titlesOf(store.calendarsForEntityType(c.emptyKind)), QStringList{c.defaultTitle});
+      const auto chosen = c.emptyKind == EntityType::event ? store.defaultCalendarForNewEvents()
+                                                            : store.defaultCalendarForNewReminders();
+      ASSERT_TRUE(chosen);
+      EXPECT_EQ(chosen->title, c.defaultTitle);
+    }
+    EventStore second;
+    const QString emptyRoot = c.emptyKind == EntityType::event ? second.calendarsFolder() : second.remindersFolder();
+    EXPECT_EQ(QDir(emptyRoot).entryList(QDir::Dirs | QDir::NoDotAndDotDot).size(), 1) << "made once";
+  }
+}
+
 TEST(EventKitSharedRoot, OneFolderForBothKindsServesEachCollectionForBoth) {
   const QString root = testsupport::temporaryHome() + "/vdir";
   ScopedSetting calendars(QStringLiteral("calendarsFolder"), root);

@@ -37,7 +37,7 @@ struct ReminderListView {
   ui::Element body() const;
 
   // "Add" in a column, and the notification: the form opens on a list still
-  // among the lists, else on the first.
+  // among the lists, else on the first; without lists the sheet says so.
   void openAddSheet(const eventkit::Calendar& list) const;
   void openAddSheetOnRememberedList() const;
 

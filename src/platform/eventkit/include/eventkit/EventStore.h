@@ -9,10 +9,11 @@
 // recurring event). Two roots, both settings: "calendarsFolder" (default
 // $XDG_DATA_HOME/orvel/calendars) for event calendars and "remindersFolder"
 // (default $XDG_DATA_HOME/orvel/reminders) for reminder lists; when both name
-// one folder, each collection serves for both kinds. A store whose roots hold
-// no collection gets one calendar "Calendar" and one list "Reminders", which
-// are the defaults unless the settings "defaultCalendar" and
-// "defaultReminderList" name another collection folder.
+// one folder, each collection serves for both kinds. A root that holds no
+// collection gets one calendar "Calendar" (events) or one list "Reminders"
+// (reminders; both in a folder that serves both), which are the defaults
+// unless the settings "defaultCalendar" and "defaultReminderList" name
+// another collection folder.
 //
 // Every store object of a process shares one in-memory index per root, kept
 // fresh from folder and file modification times: a write through one store is
