@@ -197,9 +197,13 @@ void ReminderListModel::addNewReminder(const Calendar& list) {
   const auto reminder = eventkit::Reminder::reminderWithEventStore(store);
   reminder->title = placeholderTitle;
   reminder->calendar = *found;
+  // The worker holds nothing of the model: the store is the one of this call,
+  // kept alive by the step on the main thread, which alone holds the model.
   auto self = shared_from_this();
-  foundation::Background::run([self, reminder] { return self->authorizationManager_->eventStore().saveReminder(reminder, true); },
-                              [self, identifier](foundation::Result<void> saved) {
+  auto manager = authorizationManager_;
+  eventkit::EventStore* const shared = &store;
+  foundation::Background::run([shared, reminder] { return shared->saveReminder(reminder, true); },
+                              [self, manager, identifier](foundation::Result<void> saved) {
                                 if (saved) {
                                   self->addedSinceLastRound_.insert(identifier);
                                   return;

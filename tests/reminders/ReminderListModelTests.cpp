@@ -1,11 +1,13 @@
 #include "ReminderFolders.h"
 
+#include "BusyWorkers.h"
 #include "ReadOnlyFolder.h"
 
 #include "reminders/ReminderListModel.h"
 #include "reminders/ReminderRow.h"
 
 #include "foundation/MainQueue.h"
+#include "foundation/Settings.h"
 
 #include <QDir>
 
@@ -243,4 +245,27 @@ TEST_F(ReminderListModelTest, AddingToAListTheSharedStoreDoesNotKnowSavesNothing
   foundation::Background::waitForIdle();
   clock.runUntilIdle();
   EXPECT_EQ(snapshot(), before);
+}
+
+// The task is saved in the journal store the add was made with, though the
+// view hands the model another one before the worker runs.
+TEST_F(ReminderListModelTest, AnAddedTaskIsSavedInTheStoreOfTheAddItself) {
+  addList("a", QString("Home"));
+  const auto model = make(ReminderListModel::Kind::taskList);
+  fetch(*model);
+  const auto list = model->reminderLists.get().calendars.front();
+  const QString elsewhere = root() + "-elsewhere";
+  {
+    testsupport::BusyWorkers busy;
+    model->addNewReminder(list);
+    foundation::ScopedSetting otherRoot(QStringLiteral("remindersFolder"), elsewhere);
+    model->useAuthorizationManager(std::make_shared<AuthorizationManager>());
+  }
+  clock.runUntilIdle();
+  EXPECT_TRUE(model->failure.get().isEmpty()) << model->failure.get().toStdString();
+  QStringList saved;
+  for (const auto& [path, bytes] : snapshot())
+    if (bytes.contains("SUMMARY:Enter title")) saved << path.section('/', -2, -2);
+  EXPECT_EQ(saved, QStringList{"a"});
+  EXPECT_TRUE(QDir(elsewhere).entryList({"*.ics"}, QDir::Files).isEmpty());
 }
