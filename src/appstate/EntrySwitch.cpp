@@ -9,8 +9,30 @@ const std::shared_ptr<EntrySwitch>& EntrySwitch::shared() {
   return instances.get();
 }
 
+namespace {
+
+// The keepers that live and hold a function; the gone ones are dropped.
+std::vector<std::shared_ptr<EntrySwitch::Keeper>> liveKeepers(std::vector<std::weak_ptr<EntrySwitch::Keeper>>& attached) {
+  std::erase_if(attached, [](const std::weak_ptr<EntrySwitch::Keeper>& keeper) { return keeper.expired(); });
+  std::vector<std::shared_ptr<EntrySwitch::Keeper>> keepers;
+  for (const std::weak_ptr<EntrySwitch::Keeper>& each : attached)
+    if (std::shared_ptr<EntrySwitch::Keeper> keeper = each.lock(); keeper && *keeper)
+      keepers.push_back(std::move(keeper));
+  return keepers;
+}
+
+void attachOnce(std::vector<std::weak_ptr<EntrySwitch::Keeper>>& attached, std::weak_ptr<EntrySwitch::Keeper> keeper) {
+  const auto same = [&](const std::weak_ptr<EntrySwitch::Keeper>& each) {
+    return !each.owner_before(keeper) && !keeper.owner_before(each);
+  };
+  if (std::ranges::none_of(attached, same)) attached.push_back(std::move(keeper));
+}
+
+} // namespace
+
 void EntrySwitch::open(std::function<void()> openNext, std::function<void()> refused) {
-  keepEditorTexts([openNext = std::move(openNext), refused = std::move(refused)](bool kept) {
+  keepEditorTexts([this, openNext = std::move(openNext), refused = std::move(refused)](bool kept) {
+    if (kept) keepRowTexts();
     if (kept && openNext) openNext();
     if (!kept && refused) refused();
   });
@@ -20,13 +42,13 @@ void EntrySwitch::keepTypedTexts(Answer answer) {
   closing_.push_back(std::move(answer));
   if (closing_.size() > 1) return;
   keepEditorTexts([this](bool kept) {
-    std::erase_if(cardKeepers_, [](const std::weak_ptr<Keeper>& keeper) { return keeper.expired(); });
-    std::vector<std::shared_ptr<Keeper>> keepers;
-    for (const std::weak_ptr<Keeper>& attached : cardKeepers_)
-      if (std::shared_ptr<Keeper> keeper = attached.lock(); keeper && *keeper)
-        keepers.push_back(std::move(keeper));
-    keepCardTexts(std::move(keepers), 0, kept);
+    keepRowTexts();
+    keepCardTexts(liveKeepers(cardKeepers_), 0, kept);
   });
+}
+
+void EntrySwitch::keepRowTexts() {
+  for (const std::shared_ptr<Keeper>& keeper : liveKeepers(rowKeepers_)) (*keeper)([](bool) {});
 }
 
 // Every card is asked, also after a refusal: at the quit each save that
@@ -59,9 +81,6 @@ void EntrySwitch::keepEditorTexts(Answer answer) {
   });
 }
 
-void EntrySwitch::attachCard(std::weak_ptr<Keeper> keeper) {
-  const auto same = [&](const std::weak_ptr<Keeper>& attached) {
-    return !attached.owner_before(keeper) && !keeper.owner_before(attached);
-  };
-  if (std::ranges::none_of(cardKeepers_, same)) cardKeepers_.push_back(std::move(keeper));
-}
+void EntrySwitch::attachCard(std::weak_ptr<Keeper> keeper) { attachOnce(cardKeepers_, std::move(keeper)); }
+
+void EntrySwitch::attachRow(std::weak_ptr<Keeper> keeper) { attachOnce(rowKeepers_, std::move(keeper)); }

@@ -25,7 +25,8 @@ bool ReminderLists::contains(const QString& calendarIdentifier) const {
 
 bool sameReminders(const std::vector<ReminderPtr>& a, const std::vector<ReminderPtr>& b) {
   return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](const ReminderPtr& x, const ReminderPtr& y) {
-    return x->calendarItemIdentifier() == y->calendarItemIdentifier() && x->isCompleted == y->isCompleted;
+    return x->calendarItemIdentifier() == y->calendarItemIdentifier() && x->isCompleted == y->isCompleted &&
+           x->title == y->title && x->dueDateComponents == y->dueDateComponents;
   });
 }
 

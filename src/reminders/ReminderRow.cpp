@@ -34,15 +34,28 @@ Element createTimeButton(const QString& label) {
 
 } // namespace
 
-std::optional<Date> ReminderRow::dueDateOf(const eventkit::Reminder& reminder) {
-  const auto& components = reminder.dueDateComponents;
+namespace {
+
+// The date of due-date components; none without a day.
+std::optional<Date> dateOf(const std::optional<foundation::DateComponents>& components) {
   if (!components || !components->year || !components->month || !components->day) return std::nullopt;
   return foundation::Calendar::current().date(*components);
+}
+
+} // namespace
+
+std::optional<Date> ReminderRow::dueDateOf(const eventkit::Reminder& reminder) {
+  return dateOf(reminder.dueDateComponents);
 }
 
 foundation::DateComponents ReminderRow::dueDateComponents(Date date) {
   using C = foundation::Calendar::Component;
   return foundation::Calendar::current().dateComponents({C::year, C::month, C::day, C::hour, C::minute}, date);
+}
+
+foundation::DateComponents ReminderRow::dayComponents(Date date) {
+  using C = foundation::Calendar::Component;
+  return foundation::Calendar::current().dateComponents({C::year, C::month, C::day}, date);
 }
 
 ReminderPtr ReminderRow::liveReminder() const {
@@ -65,12 +78,48 @@ void ReminderRow::appear() const {
   state_.dueDate.set(due);
   if (due) logLine("onAppear - Initial Date Set: ", describe(*due));
   else logLine("onAppear - No Initial Date");
+  const ReminderRow self = *this;
+  *state_.titleKeeper = [self](EntrySwitch::Answer answer) { self.keepTypedTitle(std::move(answer)); };
+  EntrySwitch::shared()->attachRow(state_.titleKeeper.shared());
+}
+
+void ReminderRow::disappear() const { *state_.titleKeeper = {}; }
+
+void ReminderRow::followStoredDueDate(const std::optional<foundation::DateComponents>& components) const {
+  const auto due = dateOf(components);
+  state_.editedDueDate.set(due);
+  state_.dueDate.set(due);
+}
+
+void ReminderRow::followStoredTitle(const QString& title) const {
+  if (state_.isTextFieldFocused.get() || state_.editedTitleTextField.get() != state_.savedTitle.get()) return;
+  state_.editedTitleTextField.set(title);
+  state_.savedTitle.set(title);
+}
+
+void ReminderRow::keepTypedTitle(EntrySwitch::Answer answer) const {
+  const QString typed = state_.editedTitleTextField.get();
+  if (typed != state_.savedTitle.get()) {
+    const QString title = typed.isEmpty() ? placeholderTitle : typed;
+    const ReminderPtr live = liveReminder();
+    if (live && live->title != title) {
+      live->title = title;
+      const auto saved = given_.eventStore->saveReminder(live, true);
+      if (saved) logLine("Reminder saved successfully.");
+      else report("Error saving reminder: " + saved.error().localizedDescription());
+    }
+    if (live) state_.savedTitle.set(typed);
+  }
+  answer(true);
 }
 
 void ReminderRow::appearTitleEditor() const {
   const auto state = state_;
   const ReminderPtr reminder = given_.reminder;
-  foundation::MainQueue::async([state, reminder] { state.editedTitleTextField.set(reminder->title); });
+  foundation::MainQueue::async([state, reminder] {
+    state.editedTitleTextField.set(reminder->title);
+    state.savedTitle.set(reminder->title);
+  });
   if (state_.editedTitleTextField.get() == placeholderTitle) state_.isTextFieldFocused.set(true);
 }
 
@@ -86,6 +135,7 @@ void ReminderRow::commitTitle() const {
   const ReminderRow self = *this;
   foundation::MainQueue::async([self, live] {
     live->title = self.state_.editedTitleTextField.get();
+    self.state_.savedTitle.set(live->title);
     self.saveReminder(live);
     if (self.given_.kind == Kind::project) {
       self.state_.isTextFieldFocused.set(false);
@@ -132,7 +182,7 @@ void ReminderRow::prefillToday() const {
 
 void ReminderRow::choosePreset(DatePreset preset) const {
   selectPresetDate(preset);
-  writeDueDate(state_.editedDueDate.get());
+  writeDueDate(state_.editedDueDate.get(), DueForm::keepsDateOnly);
 }
 
 void ReminderRow::chooseTime(const QString& time) const {
@@ -149,11 +199,12 @@ void ReminderRow::pickCustomDate(Date date) const {
   writeDueDate(date);
 }
 
-void ReminderRow::writeDueDate(std::optional<Date> date) const {
+void ReminderRow::writeDueDate(std::optional<Date> date, DueForm form) const {
   const ReminderPtr live = liveReminder();
   if (!live) return;
-  const std::optional<foundation::DateComponents> components =
-      date ? std::optional(dueDateComponents(*date)) : std::nullopt;
+  const bool dateOnly = form == DueForm::keepsDateOnly && live->dueDateComponents && !live->dueDateComponents->hour;
+  std::optional<foundation::DateComponents> components;
+  if (date) components = dateOnly ? dayComponents(*date) : dueDateComponents(*date);
   if (live->dueDateComponents == components) return;
   live->dueDateComponents = components;
   const auto saved = given_.eventStore->saveReminder(live, true);
@@ -411,5 +462,11 @@ Element ReminderRow::withBehaviour(Element row) const {
                              [failure](const bool& shown) {
                                if (!shown) failure.set(QString());
                              });
-  return row.onAppear([self] { self.appear(); }).alert(state_.failure.get(), failed);
+  return row.onAppear([self] { self.appear(); })
+      .onDisappear([self] { self.disappear(); })
+      .onChange<std::optional<foundation::DateComponents>>(
+          given_.reminder->dueDateComponents,
+          [self](const std::optional<foundation::DateComponents>& due) { self.followStoredDueDate(due); })
+      .onChange<QString>(given_.reminder->title, [self](const QString& title) { self.followStoredTitle(title); })
+      .alert(state_.failure.get(), failed);
 }

@@ -68,7 +68,9 @@ TEST_F(ReminderListModelTest, APollReplacesAListsArrayOnlyWhenItsRemindersOrThei
   EXPECT_EQ(stored().front(), first) << "an unchanged poll keeps the objects";
   addTodo("a", "h1", "First, renamed", ";VALUE=DATE:20260105", false, "20251201T000000Z");
   fetch(*model);
-  EXPECT_EQ(stored().front(), first) << "a changed title or due date alone keeps the array";
+  EXPECT_EQ(reminderTitles(*model, "a"), QStringList({"First, renamed", "Second"}))
+      << "a title or due date changed elsewhere replaces it";
+  EXPECT_EQ(ReminderRow::dueDateOf(*stored().front()), berlin(2026, 1, 5));
   addTodo("a", "h1", "First, renamed", {}, false, "20251203T000000Z");
   fetch(*model);
   EXPECT_EQ(reminderTitles(*model, "a"), QStringList({"Second", "First, renamed"})) << "a swap replaces it";

@@ -2,6 +2,8 @@
 
 #include "ReadOnlyFolder.h"
 
+#include "appstate/EntrySwitch.h"
+
 #include <QFile>
 
 namespace {
@@ -182,4 +184,94 @@ TEST_F(RowTest, AFileWithPartsTheStoreCannotRewriteIsLeftAsItIs) {
   ASSERT_EQ(failures.size(), 1);
   EXPECT_NE(host->text(failures.front()), nullptr);
   EXPECT_EQ(snapshot(), before);
+}
+
+// A day preset moves the day and keeps the due date's form: a date stays a
+// date (a time of 00:00 reads as overdue all day elsewhere), a time its time.
+TEST_F(RowTest, ADayPresetKeepsTheFormOfTheDueDate) {
+  const struct {
+    const char* uid;
+    const char* stored;
+    const char* line;
+    const char* preset;
+    const char* written;
+  } cases[] = {
+      {"d1", ";VALUE=DATE:20260110", "12:00 AM, Sat 10 Jan", "Today", "DUE;VALUE=DATE:20260101"},
+      {"d2", ";VALUE=DATE:20260111", "12:00 AM, Sun 11 Jan", "Tomorrow", "DUE;VALUE=DATE:20260102"},
+      {"d3", ";VALUE=DATE:20260112", "12:00 AM, Mon 12 Jan", "This Saturday", "DUE;VALUE=DATE:20260103"},
+      {"d4", ";VALUE=DATE:20260113", "12:00 AM, Tue 13 Jan", "Next Monday", "DUE;VALUE=DATE:20260105"},
+      {"h2", ":20260102T090000", "9:00 AM, Fri 2 Jan", "Next Monday", "DUE:20260105T090000"},
+  };
+  ASSERT_TRUE(QFile::remove(todoPath("a", "h1"))); // all rows in sight
+  for (const auto& c : cases)
+    if (QString(c.uid) != "h2") addTodo("a", c.uid, QString("Task ") + c.uid, c.stored, false, "20251203T000000Z");
+  mount();
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.preset);
+    ASSERT_TRUE(host->tap(c.line));
+    ASSERT_TRUE(host->tap(host->role("menu")));
+    ASSERT_TRUE(host->tap(c.preset)) << "the menu's item";
+    EXPECT_EQ(dueLine(todoPath("a", c.uid)), c.written);
+    EXPECT_EQ(todoCount(todoPath("a", c.uid)), 1);
+    host->dismissTop();
+  }
+}
+
+// Another program's change to a title or a due date shows at the next tick;
+// a title being typed in another row stays as typed.
+TEST_F(RowTest, APeersChangeOfATitleOrDueDateShowsAtTheNextTick) {
+  addTodo("a", "h3", "Call back", {}, false, "20251203T000000Z");
+  mount();
+  ui::Node* typing = editorOf("Call back");
+  ASSERT_TRUE(host->tap(typing));
+  host->setHostedValue(typing, [](QWidget* widget) { static_cast<QPlainTextEdit*>(widget)->setPlainText("Call the plumber"); });
+  addTodo("a", "h1", "Water the ferns", ";VALUE=DATE:20260104", false, "20251201T000000Z");
+  addTodo("a", "h2", "Buy seeds", ":20260103T150000", false, "20251202T000000Z");
+  addTodo("a", "h3", "Call back later", {}, false, "20251203T000000Z");
+  host->advance(5.0);
+  EXPECT_EQ(rowTitles(), QStringList({"Water the ferns", "Buy seeds", "Call the plumber"}));
+  EXPECT_NE(host->text("12:00 AM, Sun 4 Jan"), nullptr);
+  EXPECT_NE(host->text("3:00 PM, Sat 3 Jan"), nullptr);
+  EXPECT_EQ(host->text("9:00 AM, Fri 2 Jan"), nullptr);
+}
+
+// A title typed and left by a click is saved at a switch of entries and at
+// the close and the quit; the click alone saves nothing.
+TEST_F(RowTest, ATypedTitleIsSavedAtEveryWayOutButNotByAClick) {
+  const struct {
+    const char* way;
+    const char* uid;
+    const char* title;
+    const char* clickedRow;
+    bool switches;
+  } cases[] = {{"another entry", "h1", "Water plants", "Buy seeds", true},
+               {"close or quit", "h2", "Buy seeds", "Typed, not committed", false}};
+  mount();
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.way);
+    ui::Node* editor = editorOf(c.title);
+    ASSERT_NE(editor, nullptr);
+    host->tap(editor); // focused already when the last case's click was on it
+    host->setHostedValue(editor, [](QWidget* widget) { static_cast<QPlainTextEdit*>(widget)->setPlainText("Typed, not committed"); });
+    const QString dueBefore = dueLine(todoPath("a", c.uid));
+    ASSERT_TRUE(host->tap(editorOf(c.clickedRow))) << "a click on another row leaves the editor";
+    const auto before = snapshot();
+    host->advance(6.0);
+    EXPECT_EQ(snapshot(), before) << "the click saved nothing";
+
+    bool opened = false;
+    std::optional<bool> kept;
+    if (c.switches) EntrySwitch::shared()->open([&] { opened = true; });
+    else EntrySwitch::shared()->keepTypedTexts([&](bool answer) { kept = answer; });
+    EXPECT_TRUE(c.switches ? opened : kept.value_or(false));
+    const QByteArray file = read(todoPath("a", c.uid));
+    EXPECT_TRUE(file.contains("SUMMARY:Typed\\, not committed")) << file.toStdString();
+    EXPECT_EQ(todoCount(todoPath("a", c.uid)), 1);
+    EXPECT_EQ(dueLine(todoPath("a", c.uid)), dueBefore);
+    host->settle();
+  }
+  EXPECT_EQ(rowTitles(), QStringList({"Typed, not committed", "Typed, not committed"}));
+  const auto before = snapshot();
+  EntrySwitch::shared()->keepTypedTexts([](bool) {});
+  EXPECT_EQ(snapshot(), before) << "saved once";
 }

@@ -12,6 +12,10 @@
 // theirs here too while they show an editor: the close and the quit ask them
 // after the editor, each in turn, and go on only when every one kept its
 // texts. Opening another entry in the editor does not ask them.
+//
+// Rows that edit a text of their own outside any entry (a task's title) put
+// theirs here as well: they are asked at every way out, the opening of
+// another entry too, and always answer that they kept their texts.
 
 #include <functional>
 #include <memory>
@@ -39,13 +43,18 @@ public:
   // A card's part: asked at the close and the quit while it lives and holds
   // a function; attaching it again changes nothing.
   void attachCard(std::weak_ptr<Keeper> keeper);
+  // A row's part: asked at every way out while it lives and holds a
+  // function; attaching it again changes nothing.
+  void attachRow(std::weak_ptr<Keeper> keeper);
 
 private:
   void keepEditorTexts(Answer answer);
   void keepCardTexts(std::vector<std::shared_ptr<Keeper>> keepers, size_t next, bool kept);
+  void keepRowTexts();
 
   std::weak_ptr<Keeper> keeper_;
   std::vector<Answer> waiting_;
   std::vector<std::weak_ptr<Keeper>> cardKeepers_;
+  std::vector<std::weak_ptr<Keeper>> rowKeepers_;
   std::vector<Answer> closing_;
 };

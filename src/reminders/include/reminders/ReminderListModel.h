@@ -34,7 +34,8 @@ struct ReminderLists {
 };
 
 // Whether two arrays hold the same reminders in the same order, each as
-// complete as before (titles, notes and due dates are not compared).
+// complete as before and with the title and due date a row shows (notes are
+// not compared), so a change made elsewhere shows at the next refresh.
 bool sameReminders(const std::vector<eventkit::ReminderPtr>& a, const std::vector<eventkit::ReminderPtr>& b);
 // `current` with each of `fetched`'s arrays put in where it differs from the
 // stored one or none is stored; entries not fetched stay.

@@ -9,7 +9,12 @@
 // A row writes only on a choice: a preset, a time, a date picked on the
 // custom page, "Clear Date", the completion circle, the title's "Done".
 // Showing the row or its date panel writes nothing, and a choice that leaves
-// the due date as stored writes nothing either.
+// the due date as stored writes nothing either. A title typed and not
+// committed is saved at a switch of entries, the window's close and the
+// quit; a click elsewhere saves nothing.
+//
+// A reminder changed by another program shows its new title and due date
+// at the next refresh; a title being typed stays as typed.
 
 #include "reminders/DatePreset.h"
 #include "reminders/ReminderListModel.h"
@@ -18,6 +23,7 @@
 #include "eventkit/EventStore.h"
 #include "eventkit/Reminder.h"
 #include "foundation/Date.h"
+#include "appstate/EntrySwitch.h"
 #include "store/AuthorizationManager.h"
 #include "ui/Views.h"
 
@@ -29,6 +35,11 @@ struct ReminderRowState {
   ui::State<bool> hadInitialDueDate{false};
   ui::FocusState<bool> isTextFieldFocused{false};
   ui::State<QString> editedTitleTextField{};
+  // The title the field last took from the reminder or committed to it: the
+  // field holds typing while it differs.
+  ui::State<QString> savedTitle{};
+  // Saves typing not committed at the ways out (EntrySwitch) while the row shows.
+  ui::StateObject<EntrySwitch::Keeper> titleKeeper{};
   ui::State<bool> showDatePicker{false};
   ui::State<std::optional<foundation::Date>> editedDueDate{};
   ui::State<std::optional<foundation::Date>> dueDate{};
@@ -57,10 +68,19 @@ public:
   static std::optional<foundation::Date> dueDateOf(const eventkit::Reminder& reminder);
   // The components a due date is stored as: year to minute, no seconds.
   static foundation::DateComponents dueDateComponents(foundation::Date date);
+  // The components of a due date without a time of day: year, month, day.
+  static foundation::DateComponents dayComponents(foundation::Date date);
 
   // Appearance: clears the list's busy flag and seeds the due-date state
   // from the reminder.
   void appear() const;
+  void disappear() const;
+  // The reminder's due date and title as a refresh read them anew, changed
+  // by another program or by the row's own save.
+  void followStoredDueDate(const std::optional<foundation::DateComponents>& components) const;
+  void followStoredTitle(const QString& title) const;
+  // The typed title, unless it is what the reminder holds; answers that it kept it.
+  void keepTypedTitle(EntrySwitch::Answer answer) const;
   // The title editor's appearance: the reminder's title into the field, and
   // the focus at once for a placeholder title.
   void appearTitleEditor() const;
@@ -98,8 +118,11 @@ public:
 private:
   eventkit::ReminderPtr liveReminder() const;
   void report(const QString& line) const;
+  // A day preset keeps a due date that has no time of day without one, as
+  // other programs read a time of 00:00 as overdue all day.
+  enum class DueForm { withTime, keepsDateOnly };
   // Writes the chosen due date (none: removes it) unless it is the stored one.
-  void writeDueDate(std::optional<foundation::Date> date) const;
+  void writeDueDate(std::optional<foundation::Date> date, DueForm form = DueForm::withTime) const;
   bool belongsToStore(const eventkit::Reminder& reminder) const;
   void saveReminder(const eventkit::ReminderPtr& reminder) const;
   void fetchAndRefreshReminders() const;
