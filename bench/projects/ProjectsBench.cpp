@@ -23,7 +23,7 @@ std::shared_ptr<const Entries> journal(int count) {
                                   "\nOrvel Reference Project\nOrvelProject: %2\nOrvelProjectTag: Home")
                        .arg(i)
                        .arg(project);
-    if (i % 10 != 0) text += QStringLiteral("\nOrvelSubproject: Part %1\nOrvelSubprojectTag: Gardening").arg(i % 7);
+    if (i % 10 != 0) text += QStringLiteral("\nOrvelSubproject: Stage %1\nOrvelSubprojectTag: Gardening").arg(i % 7);
     entries->push_back(DiaryEntry{.id = QString::number(i),
                                   .date = foundation::Date::sinceReferenceDate(788918400 + i * 60.0),
                                   .text = text,

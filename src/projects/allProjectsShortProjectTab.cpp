@@ -1,6 +1,6 @@
 #include "projects/allProjectsShortProjectTab.h"
 
-#include "FormParts.h"
+#include "FormPieces.h"
 
 #include "entrytext/ProjectBlock.h"
 #include "entrytext/ReferenceLines.h"

@@ -174,7 +174,7 @@ TEST_F(RowTest, ARefusedSaveShowsItsLineAndLeavesTheFile) {
   EXPECT_EQ(snapshot(), before);
 }
 
-TEST_F(RowTest, AFileWithPartsTheStoreCannotRewriteIsLeftAsItIs) {
+TEST_F(RowTest, AFileWithLinesTheStoreCannotRewriteIsLeftAsItIs) {
   appendToTodo(todoPath("a", "h2"), "DESCRIPTION:caf\xe9 in Latin-1");
   mount();
   ASSERT_TRUE(host->tap("9:00 AM, Fri 2 Jan"));

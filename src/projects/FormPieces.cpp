@@ -1,4 +1,4 @@
-#include "FormParts.h"
+#include "FormPieces.h"
 
 using namespace ui;
 using looks::rounded;
