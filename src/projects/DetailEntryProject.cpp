@@ -7,17 +7,16 @@
 using namespace ui;
 using looks::rounded;
 
-const projectcard::Looks DetailEntryProject::looks{.narrowWidth = 420,
-                                                   .wideWidth = 600,
-                                                   .shortHeight = 420,
-                                                   .tallHeight = 600,
-                                                   .phoneWidth = 280,
-                                                   .saveSucceeded = "Save successful Not Sub:",
-                                                   .saveNotFound = "Error: Entry not found in entries array.",
-                                                   .archiveNotFound = "Error: Entry not found in entries array.",
-                                                   .logsRestorePressed = true,
-                                                   .logsTaskListRefresh = true,
-                                                   .handsSavedEntryOn = false};
+const projectcard::Messages DetailEntryProject::messages{.saveSucceeded = "Save successful Not Sub:",
+                                                         .saveNotFound = "Error: Entry not found in entries array.",
+                                                         .archiveNotFound = "Error: Entry not found in entries array."};
+
+void DetailEntryProject::handOnSaved(const DiaryEntry&) const {
+  if (inputs.onReloadEntries) inputs.onReloadEntries();
+}
+
+void DetailEntryProject::restorePressed() { foundation::logLine("unarchive button pressed"); }
+void DetailEntryProject::taskListRefreshed() { foundation::logLine("refreshlist"); }
 
 void DetailEntryProject::SaveorUpdate() const { projectcard::SaveorUpdate(*this); }
 void DetailEntryProject::archive() const { projectcard::archive(*this); }
@@ -55,7 +54,7 @@ Element DetailEntryProject::datesBlock() const {
 Element DetailEntryProject::body() const {
   const Element editorRow = HStack({projectcard::textColumn(*this), projectcard::taskColumn(*this)});
   const Element bottom = VStack({projectcard::buttonRow(*this), datesBlock()});
-  const Element rows = VStack({headerRow(), projectcard::refreshingOn(*this, editorRow, refreshList), bottom});
+  const Element rows = VStack({headerRow(), projectcard::refreshingOn(*this, editorRow, state.refreshList), bottom});
   // Leaving the screen (another project, the archives switch) saves what
   // was typed too.
   const DetailEntryProject self = *this;

@@ -7,18 +7,12 @@
 using namespace ui;
 using looks::rounded;
 
-const projectcard::Looks DetailEntrySubProject::looks{
-    .narrowWidth = 360,
-    .wideWidth = 540,
-    .shortHeight = 360,
-    .tallHeight = 500,
-    .phoneWidth = 220,
+const projectcard::Messages DetailEntrySubProject::messages{
     .saveSucceeded = "Save successful Sub:",
     .saveNotFound = "Error: Sub Project: Detail Entry: Entry not found in entries array.",
-    .archiveNotFound = "Entry not found in entries array.",
-    .logsRestorePressed = false,
-    .logsTaskListRefresh = false,
-    .handsSavedEntryOn = true};
+    .archiveNotFound = "Entry not found in entries array."};
+
+void DetailEntrySubProject::handOnSaved(const DiaryEntry& saved) const { entry.set(saved); }
 
 void DetailEntrySubProject::SaveorUpdate() const { projectcard::SaveorUpdate(*this); }
 void DetailEntrySubProject::archive() const { projectcard::archive(*this); }
@@ -52,7 +46,7 @@ Element DetailEntrySubProject::openCard() const {
   const Element dateRow =
       HStack({projectcard::dateLine("Created:", entry.get().date, QStringLiteral("h:mm a, EEEE d MMMM"))});
   const Element rows = VStack({HStack(std::move(header)),
-                               projectcard::refreshingOn(*this, editorRow, refreshListSub),
+                               projectcard::refreshingOn(*this, editorRow, state.refreshListSub),
                                HStack({projectcard::buttonRow(*this)}), dateRow});
   return projectcard::openCardFrame(*this, HStack({rows})).padding(Edge::leading, 10);
 }

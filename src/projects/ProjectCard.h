@@ -4,12 +4,14 @@
 // one splitter and composer), save, archive and restore, the task-list
 // title, and the parts of the open card both lay out the same way.
 //
-// A card is a view with the fields both cards declare (entry, bindings,
-// `text`, the split, sizes and flags) and a static `looks` of its sizes and
-// messages. Every operation saves the journal store's current copy of the
-// entry with only its text changed; a failure, or an entry the store no
-// longer lists, shows an alert and keeps what was typed. While the open card
-// shows, the window's close and the quit save its typed text too.
+// A card is a view holding the tab's `inputs`, its `entry`, its `state`, its
+// static `sizes` and `messages`, and the small functions where the two cards
+// differ (`handOnSaved`, `restorePressed`, `taskListRefreshed`). The text it
+// shows follows its entry while nothing is typed in it. Every operation
+// saves the journal store's current copy of the entry with only its text
+// changed; a failure, or an entry the store no longer lists, shows an alert
+// and keeps what was typed. While the open card shows, the window's close
+// and the quit save its typed text too.
 
 #include "appstate/EntrySwitch.h"
 #include "controls/Looks.h"
@@ -29,31 +31,42 @@
 
 namespace projectcard {
 
-struct Looks {
-  int narrowWidth;
-  int wideWidth;
-  int shortHeight;
-  int tallHeight;
-  int phoneWidth;
-  const char* saveSucceeded;      // logged with the saved text
-  const char* saveNotFound;       // logged and shown when a save finds no entry
+// The lines a card logs, and shows when its entry is not found.
+struct Messages {
+  const char* saveSucceeded; // logged with the saved text
+  const char* saveNotFound;
   const char* archiveNotFound;
-  bool logsRestorePressed;        // "unarchive button pressed"
-  bool logsTaskListRefresh;       // "refreshlist"
-  bool handsSavedEntryOn; // a save writes the saved entry through `entry`, else reloads the tab's list
 };
 
 inline bool onPhone() { return ui::environment().idiom == ui::Idiom::phone; }
 
 // --- text ---------------------------------------------------------------------
 
+// The split the card's editor shows: the user's lines without line feeds at
+// their end, so what is typed at the end of the text stays on its line.
+inline SplitEntryText cardSplit(const QString& text) {
+  SplitEntryText parts = updateEditingText(text, QString());
+  while (parts.editingText.endsWith(u'\n')) parts.editingText.chop(1);
+  return parts;
+}
+
+inline CardDraft draftOf(const QString& text) {
+  const SplitEntryText parts = cardSplit(text);
+  return {text, parts.editingText, parts.extractedReferences, {}};
+}
+
+// Something was typed since the text was split.
+inline bool isEdited(const CardDraft& draft) {
+  return draft.editingText != cardSplit(draft.shownText).editingText;
+}
+
 template <class Card> bool isEdited(const Card& card) {
-  return card.editingText.get() != card.splitEditingText.get();
+  return card.state.editingText.get() != card.state.splitEditingText.get();
 }
 
 // The card's text as it stands: what a save of it writes and checks.
 template <class Card> CardDraft currentDraft(const Card& card) {
-  return {card.text.get(), card.editingText.get(), card.extractedReferences.get()};
+  return {card.state.text.get(), card.state.editingText.get(), card.state.extractedReferences.get(), {}};
 }
 
 inline QString composition(const CardDraft& draft) {
@@ -64,32 +77,39 @@ inline QString composition(const CardDraft& draft) {
 template <class Card> void noteDraft(const Card& card) {
   const QString id = card.entry.get().id;
   if (isEdited(card))
-    card.drafts->byId[id] = currentDraft(card);
+    card.inputs.drafts->byId[id] = currentDraft(card);
   else
-    card.drafts->byId.erase(id);
+    card.inputs.drafts->byId.erase(id);
 }
 
-// Fills the editor from `text`; an edit is a difference from this split.
-// Lines whose save was refused after the card had left come back as typed.
-template <class Card> void split(const Card& card) {
-  const SplitEntryText parts = updateEditingText(card.text.get(), QString());
-  const auto draft = card.drafts->byId.find(card.entry.get().id);
-  const bool refused = draft != card.drafts->byId.end() && draft->second.retry;
-  card.editingText.set(refused ? draft->second.editingText : parts.editingText);
-  card.extractedReferences.set(parts.extractedReferences);
-  card.splitEditingText.set(parts.editingText);
+// Shows `text` and its split; `typed` (the editor's text before) stays
+// when it differs from it, as typed after the save that wrote `text` began.
+template <class Card> void show(const Card& card, const QString& text, const QString& typed) {
+  const SplitEntryText parts = cardSplit(text);
+  card.state.text.set(text);
+  card.state.extractedReferences.set(parts.extractedReferences);
+  card.state.splitEditingText.set(parts.editingText);
+  if (card.state.editingText.get() == typed) card.state.editingText.set(parts.editingText);
   noteDraft(card);
 }
 
-// After a save: the stored text and its split, keeping what was typed
-// while it was written (`typed` is the editor's text the save began with).
-template <class Card> void showSaved(const Card& card, const QString& savedText, const QString& typed) {
-  card.text.set(savedText);
-  const SplitEntryText parts = updateEditingText(savedText, QString());
-  card.extractedReferences.set(parts.extractedReferences);
-  card.splitEditingText.set(parts.editingText);
-  if (card.editingText.get() == typed) card.editingText.set(parts.editingText);
-  noteDraft(card);
+// Fills the editor from the entry's text; an edit is a difference from this
+// split. Lines whose save was refused after the card had left come back as
+// typed.
+template <class Card> void split(const Card& card, const QString& text) {
+  const auto draft = card.inputs.drafts->byId.find(card.entry.get().id);
+  const bool refused = draft != card.inputs.drafts->byId.end() && draft->second.retry;
+  const QString typed = refused ? draft->second.editingText : QString();
+  card.state.editingText.set(typed);
+  show(card, text, refused ? QString() : typed);
+}
+
+// The one source of the text a card shows: its entry. Once the entry's text
+// changes (a save of the editor, another program's, read at the store's
+// next fetch), an unedited card shows the new text; an edited one keeps what
+// was typed, and its save then meets the other version.
+template <class Card> void follow(const Card& card, const QString& entryText) {
+  if (entryText != card.state.text.get() && !isEdited(card)) split(card, entryText);
 }
 
 // "P", "P/S" or "P/S/SS" from the entry's project lines.
@@ -110,8 +130,8 @@ void saveDraft(const Card& card, const CardDraft& draft, EntrySwitch::Answer ans
 // holds drafts of its own, so the tab's drafts do not hold themselves.
 template <class Card> void retryAtClose(const Card& card, CardDraft& draft) {
   Card away = card;
-  away.drafts = std::make_shared<CardDrafts>();
-  const std::weak_ptr<CardDrafts> drafts = card.drafts;
+  away.inputs.drafts = std::make_shared<CardDrafts>();
+  const std::weak_ptr<CardDrafts> drafts = card.inputs.drafts;
   const QString id = card.entry.get().id;
   CardDraft typed = draft;
   typed.retry.reset();
@@ -132,15 +152,15 @@ template <class Card> void retryAtClose(const Card& card, CardDraft& draft) {
 // card that has left the screen the tab says why, and its draft waits for
 // its next showing.
 template <class Card> void fail(const Card& card, const QString& message) {
-  card.isLoadingSave.set(false);
-  if (card.isOnScreen.get()) {
-    card.errorMessage.set(message);
-    card.showErrorAlert.set(true);
+  card.state.isLoadingSave.set(false);
+  if (card.state.isOnScreen.get()) {
+    card.state.errorMessage.set(message);
+    card.state.showErrorAlert.set(true);
     return;
   }
-  if (const auto draft = card.drafts->byId.find(card.entry.get().id); draft != card.drafts->byId.end())
-    retryAtClose(card, draft->second);
-  if (card.onRefusedAway) card.onRefusedAway(message);
+  const auto draft = card.inputs.drafts->byId.find(card.entry.get().id);
+  if (draft != card.inputs.drafts->byId.end()) retryAtClose(card, draft->second);
+  if (card.inputs.onRefusedAway) card.inputs.onRefusedAway(message);
 }
 
 // A refused save: its log line, and the same text in the alert.
@@ -151,54 +171,75 @@ template <class Card> void refuse(const Card& card, const QString& description) 
 
 enum class Operation { save, archive, restore };
 
-// The stored item when its notes are no longer the text the card showed
-// (the editor or another program changed them): the card does not
-// overwrite them.
-inline bool changedSinceShown(const QString& id, const QString& shownText) {
-  const auto item = AuthorizationManager::shared()->eventStore().calendarItemWithIdentifier(id);
-  return item && item->notes.value_or(QString()) != shownText;
+// What an operation writes for the card's text `draft`.
+inline QString textToWrite(Operation operation, const CardDraft& draft) {
+  switch (operation) {
+  case Operation::save: return composition(draft);
+  case Operation::archive: return appendArchiveMarker(composition(draft));
+  case Operation::restore: return removeArchiveStatus(composition(draft));
+  }
+  return {};
 }
 
-// Saves the store's current copy of the card's entry with `newText` in
-// place of `from.shownText`, one turn of the main queue later. What the
-// save needs is taken now, so it also runs for a card that has left the
-// screen. On success the card shows the saved text and its split.
-// `answered` learns whether it was saved.
+// The stored item's notes when they are no longer the text the card showed
+// (the editor or another program changed them since).
+inline std::optional<QString> changedSinceShown(const QString& id, const QString& shownText) {
+  const auto item = AuthorizationManager::shared()->eventStore().calendarItemWithIdentifier(id);
+  if (!item || item->notes.value_or(QString()) == shownText) return std::nullopt;
+  return item->notes.value_or(QString());
+}
+
+// Writes what `operation` makes of `from` (the card's text as it stands, or
+// as it was when the card left the screen) into the store's current copy of
+// the card's entry, one turn of the main queue later. What the save needs is
+// taken now, so it also runs for a card that has left the screen. Notes
+// changed since the card showed them are not overwritten: an unedited card
+// shows them, archived or restored as asked; an edited one is refused. On
+// success the card shows the saved text and its split. `answered` learns
+// whether the typed text was kept.
 template <class Card>
-void saveText(const Card& card, Operation operation, const CardDraft& from, const QString& newText,
-              EntrySwitch::Answer answered = {}) {
+void saveText(const Card& card, Operation operation, const CardDraft& from, EntrySwitch::Answer answered = {}) {
   using foundation::logLine;
   using foundation::Private;
-  card.isLoadingSave.set(true);
+  card.state.isLoadingSave.set(true);
   const Card self = card;
-  const QString id = card.entry.get().id;
-  const QString shownText = from.shownText;
-  const QString typed = from.editingText;
   const auto answer = [answered = std::move(answered)](bool saved) {
     if (answered) answered(saved);
   };
-  foundation::MainQueue::async([self, operation, id, shownText, newText, typed, answer] {
+  foundation::MainQueue::async([self, operation, from, answer] {
+    const QString id = self.entry.get().id;
     const std::shared_ptr<AuthorizationManager>& store = AuthorizationManager::shared();
     const auto& listed = store->entries.get();
     const auto found = std::ranges::find_if(listed, [&](const DiaryEntry& e) { return e.id == id; });
     if (found == listed.end()) {
-      const QString message = operation == Operation::save      ? Card::looks.saveNotFound
-                              : operation == Operation::archive ? Card::looks.archiveNotFound
+      const QString message = operation == Operation::save      ? Card::messages.saveNotFound
+                              : operation == Operation::archive ? Card::messages.archiveNotFound
                                                                 : "Error: Entry not found in entries array.";
       logLine(message);
       fail(self, message);
       answer(false);
       return;
     }
-    if (changedSinceShown(id, shownText)) {
-      refuse(self, QStringLiteral("The calendar item was changed by another program since it was read, so it "
-                                  "was not overwritten."));
-      answer(false);
-      return;
+    CardDraft source = from;
+    if (const std::optional<QString> stored = changedSinceShown(id, from.shownText)) {
+      if (isEdited(from)) {
+        refuse(self, QStringLiteral("The calendar item was changed by another program since it was read, so it "
+                                    "was not overwritten."));
+        answer(false);
+        return;
+      }
+      source = draftOf(*stored);
+      if (operation == Operation::save) {
+        self.state.isLoadingSave.set(false);
+        show(self, *stored, from.editingText);
+        answer(true);
+        return;
+      }
     }
     DiaryEntry changed = *found;
-    changed.text = newText;
-    logLine("Updated entries[index].text: ", Private(newText));
+    changed.text = textToWrite(operation, source);
+    logLine("Updated entries[index].text: ", Private(changed.text));
+    const QString typed = from.editingText;
     store->saveEntry(changed, [self, operation, typed, answer](const foundation::Result<DiaryEntry>& result) {
       foundation::MainQueue::async([self, operation, typed, answer, result] {
         if (!result.ok()) {
@@ -206,22 +247,19 @@ void saveText(const Card& card, Operation operation, const CardDraft& from, cons
           answer(false);
           return;
         }
-        self.isLoadingSave.set(false);
+        self.state.isLoadingSave.set(false);
         const DiaryEntry& saved = result.value();
-        showSaved(self, saved.text, typed);
+        show(self, saved.text, typed);
         if (operation == Operation::save) {
-          logLine(Card::looks.saveSucceeded, " ", Private(saved.text));
+          logLine(Card::messages.saveSucceeded, " ", Private(saved.text));
           // The tab's list takes the saved text, so the card shows it when
           // it shows again.
-          if (Card::looks.handsSavedEntryOn)
-            self.entry.set(saved);
-          else if (self.onReloadEntries)
-            self.onReloadEntries();
+          self.handOnSaved(saved);
           answer(true);
           return;
         }
         if (operation == Operation::restore) logLine("Save successful: ", Private(saved.text));
-        if (self.onReloadEntries) self.onReloadEntries();
+        if (self.inputs.onReloadEntries) self.inputs.onReloadEntries();
         answer(true);
       });
     });
@@ -235,29 +273,24 @@ template <class Card> void saveDraft(const Card& card, const CardDraft& draft, E
   using foundation::Private;
   logLine("editingText: ", Private(draft.editingText));
   logLine("extractedReferences: ", Private(draft.extractedReferences));
-  const QString composed = composition(draft);
-  logLine("text: ", Private(composed));
-  saveText(card, Operation::save, draft, composed, std::move(answered));
+  logLine("text: ", Private(composition(draft)));
+  saveText(card, Operation::save, draft, std::move(answered));
 }
 
 template <class Card> void SaveorUpdate(const Card& card, EntrySwitch::Answer answered = {}) {
   saveDraft(card, currentDraft(card), std::move(answered));
 }
 
-template <class Card> void archive(const Card& card) {
-  const CardDraft shown = currentDraft(card);
-  saveText(card, Operation::archive, shown, appendArchiveMarker(composition(shown)));
-}
+template <class Card> void archive(const Card& card) { saveText(card, Operation::archive, currentDraft(card)); }
 
 template <class Card> void unarchive(const Card& card) {
   using foundation::logLine;
   using foundation::Private;
   const CardDraft shown = currentDraft(card);
-  const QString restored = removeArchiveStatus(composition(shown));
   logLine("updated text below:");
-  logLine(Private(restored));
+  logLine(Private(textToWrite(Operation::restore, shown)));
   logLine("updated text above:");
-  saveText(card, Operation::restore, shown, restored);
+  saveText(card, Operation::restore, shown);
 }
 
 // --- layout -------------------------------------------------------------------------
@@ -284,22 +317,22 @@ inline ui::Element headerButton(ui::Element label, std::function<void()> action)
 }
 
 template <class Card> void setWide(const Card& card, bool wide) {
-  card.isWide.set(wide);
-  card.textEditorWidth.set(wide ? Card::looks.wideWidth : Card::looks.narrowWidth);
+  card.state.isWide.set(wide);
+  card.state.textEditorWidth.set(wide ? Card::sizes.wideWidth : Card::sizes.narrowWidth);
 }
 
 // The width button ("< >" narrow, "> <" wide) and the magnifier.
 template <class Card> std::vector<ui::Element> sizeButtons(const Card& card) {
   using namespace ui;
   const Card self = card;
-  Element width = headerButton(Text(card.isWide.get() ? "> <" : "< >").foregroundColor(Color::blue),
-                               [self] { setWide(self, !self.isWide.get()); });
+  Element width = headerButton(Text(card.state.isWide.get() ? "> <" : "< >").foregroundColor(Color::blue),
+                               [self] { setWide(self, !self.state.isWide.get()); });
   Element magnifier = headerButton(
-      looks::blueSymbol(card.isMagnified.get() ? "minus.magnifyingglass" : "plus.magnifyingglass", Font::subheadline),
+      looks::blueSymbol(card.state.isMagnified.get() ? "minus.magnifyingglass" : "plus.magnifyingglass", Font::subheadline),
       [self] {
-        const bool magnified = !self.isMagnified.get();
-        self.isMagnified.set(magnified);
-        self.textEditorHeight.set(magnified ? Card::looks.tallHeight : Card::looks.shortHeight);
+        const bool magnified = !self.state.isMagnified.get();
+        self.state.isMagnified.set(magnified);
+        self.state.textEditorHeight.set(magnified ? Card::sizes.tallHeight : Card::sizes.shortHeight);
       });
   return {width, magnifier};
 }
@@ -308,17 +341,19 @@ template <class Card> std::vector<ui::Element> sizeButtons(const Card& card) {
 template <class Card> ui::Element textColumn(const Card& card) {
   using namespace ui;
   const Card self = card;
-  Element editor = VStack({TextEditor(card.editingText.binding())
+  Element editor = VStack({TextEditor(card.state.editingText.binding())
                                .padding(10)
-                               .font(Font::system(card.fontSize.get()).design(FontDesign::rounded))
-                               .onAppear([self] { split(self); })
-                               .template onChange<QString>(card.editingText.get(),
-                                                           [self](const QString&) { noteDraft(self); })})
+                               .font(Font::system(card.state.fontSize.get()).design(FontDesign::rounded))
+                               .onAppear([self] { split(self, self.entry.get().text); })
+                               .template onChange<QString>(card.state.editingText.get(),
+                                                           [self](const QString&) { noteDraft(self); })
+                               .template onChange<QString>(card.entry.get().text,
+                                                           [self](const QString& now) { follow(self, now); })})
                        .background(Color::white)
                        .cornerRadius(15)
                        .padding(5);
   Element slider = HStack({SymbolImage("textformat.size").font(Font::title3),
-                           Slider(card.fontSize.binding(), 8, 30, 1)});
+                           Slider(card.state.fontSize.binding(), 8, 30, 1)});
   return VStack({editor, slider});
 }
 
@@ -328,12 +363,12 @@ template <class Card> ui::Element taskColumn(const Card& card) {
   using namespace ui;
   const Card self = card;
   const Element checklist = looks::blueSymbol("checklist", Font::subheadline.weight(FontWeight::semibold));
-  const bool open = card.isRemindersOn.get();
+  const bool open = card.state.isRemindersOn.get();
   Element content;
   if (!open) {
     content = Button(
                   [self] {
-                    self.isRemindersOn.set(true);
+                    self.state.isRemindersOn.set(true);
                     foundation::MainQueue::async([self] { setWide(self, true); });
                   },
                   HStack({HStack({checklist}).padding(5)}))
@@ -343,7 +378,7 @@ template <class Card> ui::Element taskColumn(const Card& card) {
                   .cornerRadius(15);
   } else {
     const QString title = taskListTitle(card.entry.get().text);
-    Element header = HStack({Button([self] { self.isRemindersOn.set(false); },
+    Element header = HStack({Button([self] { self.state.isRemindersOn.set(false); },
                                     HStack({checklist, HStack({Text("Reminders")
                                                                    .foregroundColor(Color::blue)
                                                                    .font(Font::subheadline),
@@ -352,17 +387,17 @@ template <class Card> ui::Element taskColumn(const Card& card) {
                          .padding(Edge::leading, 10)
                          .padding(Edge::bottom, -10)
                          .padding(Edge::top, 10);
-    Element list = If(card.isProjectListOn.get() && !title.isEmpty(),
+    Element list = If(card.inputs.isProjectListOn.get() && !title.isEmpty(),
                       VStack(HorizontalAlignment::leading,
                              {HStack({Spacer(),
-                                      VStack({ProjectListView{.selectedEntry = card.selectedEntry,
-                                                              .isProjectListOn = card.isProjectListOn,
-                                                              .showBottomRow = card.showBottomRow,
-                                                              .showBottomRowSum = card.showBottomRowSum,
-                                                              .authorizationManager = card.authManager,
+                                      VStack({ProjectListView{.selectedEntry = card.inputs.selectedEntry,
+                                                              .isProjectListOn = card.inputs.isProjectListOn,
+                                                              .showBottomRow = card.inputs.showBottomRow,
+                                                              .showBottomRowSum = card.inputs.showBottomRowSum,
+                                                              .authorizationManager = card.inputs.authManager,
                                                               .projectTitle = Binding<QString>::constant(title),
-                                                              .refreshList = card.refreshList.binding(),
-                                                              .refreshListSub = card.refreshListSub.binding()}}),
+                                                              .refreshList = card.state.refreshList.binding(),
+                                                              .refreshListSub = card.state.refreshListSub.binding()}}),
                                       Spacer()})}));
     content = VStack({header, list});
   }
@@ -379,10 +414,10 @@ template <class Card> ui::Element refreshingOn(const Card& card, ui::Element con
   const Card self = card;
   return content.template onChange<bool>(flag.get(), [self, flag](const bool& requested) {
     if (!requested) return;
-    if (Card::looks.logsTaskListRefresh) foundation::logLine("refreshlist");
-    self.isProjectListOn.set(false);
+    Card::taskListRefreshed();
+    self.inputs.isProjectListOn.set(false);
     flag.set(false);
-    foundation::MainQueue::async([self] { self.isProjectListOn.set(true); });
+    foundation::MainQueue::async([self] { self.inputs.isProjectListOn.set(true); });
   });
 }
 
@@ -390,7 +425,7 @@ template <class Card> ui::Element refreshingOn(const Card& card, ui::Element con
 template <class Card> ui::Element buttonRow(const Card& card) {
   using namespace ui;
   const Card self = card;
-  const bool archives = card.isShowArchives.get();
+  const bool archives = card.inputs.isShowArchives.get();
   Element archiveButton = looks::pill(
       HStack({Button(
                   [self, archives] {
@@ -399,7 +434,7 @@ template <class Card> ui::Element buttonRow(const Card& card) {
                       return;
                     }
                     unarchive(self);
-                    if (Card::looks.logsRestorePressed) foundation::logLine("unarchive button pressed");
+                    Card::restorePressed();
                   },
                   HStack({looks::blueSymbol(archives ? "archivebox" : "archivebox.fill"),
                           Text(archives ? "Restore" : "Archive")
@@ -412,7 +447,7 @@ template <class Card> ui::Element buttonRow(const Card& card) {
       HStack({Button([self] { SaveorUpdate(self); },
                      Text("Save").foregroundColor(Color::blue).font(looks::rounded(Font::subheadline)))
                   .buttonStyle(ButtonStyle::plain())}),
-      card.isLoadingSave.get() ? Color::blue.opacity(0.2) : Color::clear);
+      card.state.isLoadingSave.get() ? Color::blue.opacity(0.2) : Color::clear);
   return HStack({archiveButton, saveButton});
 }
 
@@ -429,20 +464,20 @@ inline ui::Element dateLine(const QString& label, foundation::Date date, const Q
 // alert.
 template <class Card> void keepTypedTextAtClose(const Card& card) {
   const Card self = card;
-  card.isOnScreen.set(true);
-  *card.switchKeeper = [self](EntrySwitch::Answer answer) {
+  card.state.isOnScreen.set(true);
+  *card.state.switchKeeper = [self](EntrySwitch::Answer answer) {
     if (!isEdited(self)) {
       answer(true);
       return;
     }
     SaveorUpdate(self, std::move(answer));
   };
-  EntrySwitch::shared()->attachCard(card.switchKeeper.shared());
+  EntrySwitch::shared()->attachCard(card.state.switchKeeper.shared());
 }
 
 template <class Card> void leaveTypedTextAtClose(const Card& card) {
-  card.isOnScreen.set(false);
-  *card.switchKeeper = {};
+  card.state.isOnScreen.set(false);
+  *card.state.switchKeeper = {};
 }
 
 // The open card's content at its size (the phone's fixed width), in its panel,
@@ -450,10 +485,10 @@ template <class Card> void leaveTypedTextAtClose(const Card& card) {
 template <class Card> ui::Element openCardFrame(const Card& card, ui::Element rows) {
   using namespace ui;
   const Card self = card;
-  const double width = onPhone() ? Card::looks.phoneWidth : card.textEditorWidth.get();
-  return cardPanel(rows.frame(FixedFrame{.width = width, .height = double(card.textEditorHeight.get())}),
+  const double width = onPhone() ? Card::sizes.phoneWidth : card.state.textEditorWidth.get();
+  return cardPanel(rows.frame(FixedFrame{.width = width, .height = double(card.state.textEditorHeight.get())}),
                    card.entry.get().associatedColor)
-      .alert("Error", card.showErrorAlert.binding(), {}, card.errorMessage.get())
+      .alert("Error", card.state.showErrorAlert.binding(), {}, card.state.errorMessage.get())
       .onAppear([self] { keepTypedTextAtClose(self); })
       .onDisappear([self] { leaveTypedTextAtClose(self); });
 }
@@ -470,14 +505,14 @@ template <class Card> void saveIfEdited(const Card& card) {
     SaveorUpdate(card);
     return;
   }
-  const auto draft = card.drafts->byId.find(card.entry.get().id);
-  if (draft != card.drafts->byId.end()) saveDraft(card, CardDraft(draft->second));
+  const auto draft = card.inputs.drafts->byId.find(card.entry.get().id);
+  if (draft != card.inputs.drafts->byId.end()) saveDraft(card, CardDraft(draft->second));
 }
 
 // Another main tab saves what was typed in the card.
 template <class Card> ui::Element keepingTypedText(const Card& card, ui::Element content) {
   const Card self = card;
-  return content.template onChange<int>(card.selectedTab.get(), [self](const int&) { saveIfEdited(self); });
+  return content.template onChange<int>(card.inputs.selectedTab.get(), [self](const int&) { saveIfEdited(self); });
 }
 
 } // namespace projectcard

@@ -32,11 +32,12 @@ Element ProjectsView::displayProjectRow(const QString& project) const {
   // The open half scrolls with the whole row (the tab scrolls it both
   // ways): a scroll view of its own inside that one could not be scrolled
   // to its end.
-  const Element open = HStack(VerticalAlignment::center, {displayEntries(row.open, project)})
+  const ProjectCardInputs cards = cardInputs();
+  const Element open = HStack(VerticalAlignment::center, {displayEntries(row.open, project, cards)})
                            .padding(Edge::bottom)
                            .padding(horizontalEdges);
   return VStack(HorizontalAlignment::leading,
-                {HStack(VerticalAlignment::center, {displayEntries(row.closed, project), open})})
+                {HStack(VerticalAlignment::center, {displayEntries(row.closed, project, cards), open})})
       .padding(5)
       .background(Color::white)
       .cornerRadius(15)
@@ -44,39 +45,44 @@ Element ProjectsView::displayProjectRow(const QString& project) const {
       .padding(Edge::bottom, -10);
 }
 
-Element ProjectsView::displayEntries(const ProjectRowHalf& half, const QString& project) const {
+Element ProjectsView::displayEntries(const ProjectRowHalf& half, const QString& project,
+                                     const ProjectCardInputs& cards) const {
   const Entries& shown = entries.get();
   const bool archived = isShowArchives.get();
   std::vector<Element> row;
-  for (size_t at : half.projectEntries) row.push_back(projectCard(shown[at], project).id(shown[at].id));
+  for (size_t at : half.projectEntries) row.push_back(projectCard(shown[at], project, cards).id(shown[at].id));
   // The column takes the sub-project cards of this half while it shows;
   // without it they stand in the strip.
   const bool stripShown = flagOf(showSubProjectsState.get(), project, true);
   static const std::vector<size_t> none;
   const std::vector<size_t>& stripCards = half.hasClosedEntry ? none : half.subprojectEntries;
-  Element container = grouped(VStack({If(stripShown, strip(stripCards, project))}))
+  Element container = grouped(VStack({If(stripShown, strip(stripCards, project, cards))}))
                           .cornerRadius(15)
                           .padding(Edge::leading, archived ? -30 : -20);
   Element columnAndStrip =
       HStack(VerticalAlignment::center, 0,
-             {If(half.hasClosedEntry, subprojectColumn(half.subprojectEntries, project)), container});
+             {If(half.hasClosedEntry, subprojectColumn(half.subprojectEntries, project, cards)), container});
   if (!archived) columnAndStrip = columnAndStrip.frame(FlexibleFrame{.maxHeight = 600});
   row.push_back(columnAndStrip);
-  const Element cards = HStack(VerticalAlignment::center, 0, std::move(row));
-  return archived ? cards : VStack({cards});
+  const Element laidOut = HStack(VerticalAlignment::center, 0, std::move(row));
+  return archived ? laidOut : VStack({laidOut});
 }
 
-Element ProjectsView::subprojectColumn(const std::vector<size_t>& cards, const QString& project) const {
+Element ProjectsView::subprojectColumn(const std::vector<size_t>& entriesShown, const QString& project,
+                                       const ProjectCardInputs& cards) const {
   const Entries& shown = entries.get();
   const bool archived = isShowArchives.get();
   const ProjectsView self = *this;
   const Element header = HStack({looks::blueSymbol("clipboard", Font::subheadline),
                                  Text("Sub-Projects").font(looks::rounded(Font::subheadline.weight(FontWeight::semibold)))});
   std::vector<Element> list;
-  for (size_t at : cards)
-    list.push_back(subprojectCard(shown[at], project).id(shown[at].id).padding(Edge::bottom, -10).padding(Edge::trailing, 10));
+  for (size_t at : entriesShown)
+    list.push_back(subprojectCard(shown[at], project, cards).id(shown[at].id).padding(Edge::bottom, -10).padding(Edge::trailing, 10));
   if (!archived)
-    list.push_back(looks::groupedPill(HStack({HStack({addSubProjectButton(project)})})).padding(verticalEdges));
+    // Its own identity keeps the form's popover open while cards join the column.
+    list.push_back(looks::groupedPill(HStack({HStack({addSubProjectButton(project)})}))
+                       .padding(verticalEdges)
+                       .id(QStringLiteral("Add Sub-Project")));
   Element scroller = ScrollView(VStack(std::move(list)));
   Element cardColumn = archived ? VStack({scroller}).frame(FlexibleFrame{.maxHeight = 240}).frame(FixedFrame{.width = 180})
                                 : VStack({scroller, Spacer()}).frame(FixedFrame{.width = 180}).frame(FlexibleFrame{.maxHeight = 400});
@@ -99,10 +105,11 @@ Element ProjectsView::subprojectColumn(const std::vector<size_t>& cards, const Q
   return archived ? column : column.frame(FlexibleFrame{.maxHeight = 480});
 }
 
-Element ProjectsView::strip(const std::vector<size_t>& cards, const QString& project) const {
+Element ProjectsView::strip(const std::vector<size_t>& entriesShown, const QString& project,
+                            const ProjectCardInputs& cards) const {
   const Entries& shown = entries.get();
   std::vector<Element> list;
-  for (size_t at : cards) list.push_back(subprojectCard(shown[at], project).id(shown[at].id).padding(Edge::trailing, -10));
+  for (size_t at : entriesShown) list.push_back(subprojectCard(shown[at], project, cards).id(shown[at].id).padding(Edge::trailing, -10));
   return grouped(HStack(VerticalAlignment::center, std::move(list))).cornerRadius(15).padding(Edge::leading, -10);
 }
 
@@ -125,23 +132,26 @@ void ProjectsView::showRefusedAway(const QString& message) const {
   showSaveError.set(true);
 }
 
-Element ProjectsView::projectCard(const DiaryEntry& entry, const QString& project) const {
+ProjectCardInputs ProjectsView::cardInputs() const {
   const ProjectsView self = *this;
-  return DetailEntryProject{
-      .selectedTab = selectedTab,
-      .selectedEntry = selectedEntry,
-      .entry = entryBinding(entry),
-      .isProjectListOn = isProjectListOn.binding(),
-      .showBottomRow = showBottomRow.binding(),
-      .showBottomRowSum = showBottomRowSum.binding(),
-      .isShowArchives = isShowArchives.binding(),
-      .project = project,
-      .onReloadEntries = [self] { self.reloadEntries(); },
-      .drafts = drafts.shared(),
-      .onRefusedAway = [self](const QString& message) { self.showRefusedAway(message); }};
+  return {.selectedTab = selectedTab,
+          .selectedEntry = selectedEntry,
+          .isProjectListOn = isProjectListOn.binding(),
+          .showBottomRow = showBottomRow.binding(),
+          .showBottomRowSum = showBottomRowSum.binding(),
+          .isShowArchives = isShowArchives.binding(),
+          .onReloadEntries = [self] { self.reloadEntries(); },
+          .drafts = drafts.shared(),
+          .onRefusedAway = [self](const QString& message) { self.showRefusedAway(message); }};
 }
 
-Element ProjectsView::subprojectCard(const DiaryEntry& entry, const QString& project) const {
+Element ProjectsView::projectCard(const DiaryEntry& entry, const QString& project,
+                                  const ProjectCardInputs& cards) const {
+  return DetailEntryProject{.inputs = cards, .entry = entryBinding(entry), .project = project};
+}
+
+Element ProjectsView::subprojectCard(const DiaryEntry& entry, const QString& project,
+                                     const ProjectCardInputs& cards) const {
   const ProjectsView self = *this;
   const Binding<bool> open{[self, id = entry.id] { return flagOf(self.subProjectOpenStates.get(), id, false); },
                            [self, id = entry.id](const bool& value) {
@@ -150,16 +160,5 @@ Element ProjectsView::subprojectCard(const DiaryEntry& entry, const QString& pro
                              self.subProjectOpenStates.set(std::move(states));
                            }};
   return DetailEntrySubProject{
-      .selectedTab = selectedTab,
-      .isSubProjectOpen = open,
-      .selectedEntry = selectedEntry,
-      .entry = entryBinding(entry),
-      .isProjectListOn = isProjectListOn.binding(),
-      .showBottomRow = showBottomRow.binding(),
-      .showBottomRowSum = showBottomRowSum.binding(),
-      .isShowArchives = isShowArchives.binding(),
-      .project = project,
-      .onReloadEntries = [self] { self.reloadEntries(); },
-      .drafts = drafts.shared(),
-      .onRefusedAway = [self](const QString& message) { self.showRefusedAway(message); }};
+      .inputs = cards, .entry = entryBinding(entry), .project = project, .isSubProjectOpen = open};
 }

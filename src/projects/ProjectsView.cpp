@@ -30,6 +30,11 @@ Element ProjectsView::body() const {
       .onAppear([self] { self.tabChosen(self.selectedTab.get() == projectsTab); })
       .onDisappear([self] { self.tabChosen(false); })
       .onChange<int>(selectedTab.get(), [self](const int& tab) { self.tabChosen(tab == projectsTab); })
+      // The store's saves (the editor's too) and fetches reach the cards.
+      .onReceive<Entries>(AuthorizationManager::shared()->entries.publisher(),
+                 [self](const Entries& published) {
+                   if (self.isActive.get()) self.takeSorted(published);
+                 })
       .alert("Error", showSaveError.binding(), {}, saveError.get())
       .id("ProjectsView");
 }
@@ -118,21 +123,24 @@ void ProjectsView::fetchEntriesAndUpdate() const {
   const ProjectsView self = *this;
   AuthorizationManager::shared()->fetchEntriesAndUpdate([self] {
     MainQueue::async([self] {
-      if (!self.isActive.get()) return;
-      Entries sorted = AuthorizationManager::shared()->entries.get();
-      std::ranges::stable_sort(sorted, [](const DiaryEntry& a, const DiaryEntry& b) { return a.date < b.date; });
-      self.entries.set(std::move(sorted));
+      if (self.isActive.get()) self.takeSorted(AuthorizationManager::shared()->entries.get());
     });
   });
 }
 
+void ProjectsView::takeSorted(const Entries& list) const {
+  Entries sorted = list;
+  std::ranges::stable_sort(sorted, [](const DiaryEntry& a, const DiaryEntry& b) { return a.date < b.date; });
+  entries.set(std::move(sorted));
+}
+
 void ProjectsView::SaveorUpdate(const DiaryEntry& entry, std::function<void(const DiaryEntry&)> completion,
                                 std::function<void()> refused) const {
-  if (!isActive.get()) return;
   const ProjectsView self = *this;
   AuthorizationManager::shared()->saveEntry(entry, [self, completion, refused](foundation::Result<DiaryEntry> result) {
+    // Answered after the user left the tab, the outcome still shows: the
+    // entry joins the list, or the alert says why it was not saved.
     MainQueue::async([self, completion, refused, result = std::move(result)] {
-      if (!self.isActive.get()) return;
       self.isLoadingSave.set(true);
       if (result.ok()) {
         const DiaryEntry& saved = result.value();
@@ -143,7 +151,7 @@ void ProjectsView::SaveorUpdate(const DiaryEntry& entry, std::function<void(cons
         else
           list.push_back(saved);
         self.entries.set(std::move(list));
-        self.openEntry(saved);
+        if (self.isActive.get()) self.openEntry(saved);
         if (completion) completion(saved);
       } else {
         const QString description = result.error().localizedDescription();

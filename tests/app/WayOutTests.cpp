@@ -189,7 +189,7 @@ protected:
 
 TEST_F(LaunchedProjectCard, TheWindowsCloseSavesTheEditedCardBeforeItCloses) {
   ASSERT_NE(view<DetailEntryProject>(), nullptr);
-  view<DetailEntryProject>()->editingText.set("Typed. Plan the beds\n");
+  view<DetailEntryProject>()->state.editingText.set("Typed. Plan the beds\n");
   settle();
   window()->close();
   EXPECT_TRUE(window()->isVisible()) << "held while the card saves";
@@ -200,7 +200,7 @@ TEST_F(LaunchedProjectCard, TheWindowsCloseSavesTheEditedCardBeforeItCloses) {
 
 TEST_F(LaunchedProjectCard, TheQuitSavesTheEditedCardBeforeItEnds) {
   ASSERT_NE(view<DetailEntryProject>(), nullptr);
-  view<DetailEntryProject>()->editingText.set("Typed. Plan the beds\n");
+  view<DetailEntryProject>()->state.editingText.set("Typed. Plan the beds\n");
   settle();
   bool finished = false;
   app.delegate.applicationWillTerminate(app.application, [&finished] { finished = true; });
@@ -211,7 +211,7 @@ TEST_F(LaunchedProjectCard, TheQuitSavesTheEditedCardBeforeItEnds) {
 
 TEST_F(LaunchedProjectCard, ARefusedSaveAtTheCloseKeepsTheWindowTheCardsTextAndSaysWhy) {
   ASSERT_NE(view<DetailEntryProject>(), nullptr);
-  view<DetailEntryProject>()->editingText.set("Typed. Plan the beds\n");
+  view<DetailEntryProject>()->state.editingText.set("Typed. Plan the beds\n");
   settle();
   {
     const ReadOnlyFolder readOnly(calendarFolder());
@@ -221,9 +221,9 @@ TEST_F(LaunchedProjectCard, ARefusedSaveAtTheCloseKeepsTheWindowTheCardsTextAndS
     EXPECT_TRUE(window()->isVisible());
     const DetailEntryProject* card = view<DetailEntryProject>();
     ASSERT_NE(card, nullptr);
-    EXPECT_TRUE(card->showErrorAlert.get());
-    EXPECT_TRUE(card->errorMessage.get().startsWith("Error saving entry: "));
-    EXPECT_EQ(card->editingText.get(), "Typed. Plan the beds\n");
+    EXPECT_TRUE(card->state.showErrorAlert.get());
+    EXPECT_TRUE(card->state.errorMessage.get().startsWith("Error saving entry: "));
+    EXPECT_EQ(card->state.editingText.get(), "Typed. Plan the beds\n");
   }
   EXPECT_EQ(notesInFile(garden.id), "Plan the beds" + gardenBlock);
 }

@@ -19,6 +19,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QPlainTextEdit>
 
 namespace {
 
@@ -44,6 +45,24 @@ public:
     ASSERT_FALSE(editors.empty());
     ASSERT_TRUE(host->type(lastCard ? editors.back() : editors.front(), text));
     settle();
+  }
+  // Puts the cursor at the end of the last card's editor and types there.
+  void typeAtEnd(const QString& text) {
+    const auto editors = host->all([](const ui::Node& n) { return n.primitive().role() == "textEditor"; });
+    ASSERT_FALSE(editors.empty());
+    host->setHostedValue(editors.back(), [](QWidget* widget) {
+      static_cast<QPlainTextEdit*>(widget)->moveCursor(QTextCursor::End);
+    });
+    ASSERT_TRUE(host->type(editors.back(), text));
+    settle();
+  }
+  // Another program rewrites the event's notes in its calendar file.
+  void rewriteByAnotherProgram(const QString& id, const QString& notes) {
+    eventkit::EventStore peer;
+    const eventkit::EventPtr event = peer.eventWithIdentifier(id);
+    ASSERT_TRUE(event);
+    event->notes = notes;
+    ASSERT_TRUE(peer.saveEvent(event, eventkit::Span::thisEvent, true).ok());
   }
   // Asks what the window's close and the quit ask: the answer, once given.
   std::optional<bool> closeWindow() {
@@ -78,52 +97,64 @@ public:
   DiaryEntry garden, beds;
 };
 
-TEST_F(ProjectCards, TheProjectCardsButtonsMoveItsSizes) {
+// Each card's sizes, and the buttons that move them: the width button, then
+// the magnifier, each pressed twice.
+struct CardSizesCase {
+  const char* name;
+  bool subproject;
+  double fontSize;
+  int narrowWidth, wideWidth, startHeight, tallHeight, shortHeight;
+  double indent; // of the open card's leading side
+};
+
+class CardSizeButtons : public ProjectCards, public testing::WithParamInterface<CardSizesCase> {
+protected:
+  const ProjectCardState& state() const { return GetParam().subproject ? subcard().state : card().state; }
+  const ui::Node* shownCard() const {
+    return cardNode(GetParam().subproject ? typeid(DetailEntrySubProject) : typeid(DetailEntryProject));
+  }
+};
+
+TEST_P(CardSizeButtons, TheButtonsMoveTheCardBetweenItsSizes) {
+  const CardSizesCase& c = GetParam();
   showGarden();
-  EXPECT_EQ(card().textEditorWidth.get(), 420);
-  EXPECT_EQ(card().textEditorHeight.get(), 600);
-  EXPECT_EQ(card().fontSize.get(), 16.0);
-  EXPECT_DOUBLE_EQ(contentWidth(cardNode(typeid(DetailEntryProject))), 420);
-  press("< >");
-  EXPECT_EQ(card().textEditorWidth.get(), 600);
-  EXPECT_NE(host->text("> <"), nullptr);
-  EXPECT_DOUBLE_EQ(contentWidth(cardNode(typeid(DetailEntryProject))), 600);
-  press("> <");
-  EXPECT_EQ(card().textEditorWidth.get(), 420);
-  host->tap(host->symbol("plus.magnifyingglass"));
+  if (c.subproject) press("Beds");
+  EXPECT_EQ(state().fontSize.get(), c.fontSize);
+  EXPECT_EQ(state().textEditorWidth.get(), c.narrowWidth);
+  EXPECT_EQ(state().textEditorHeight.get(), c.startHeight);
+  EXPECT_DOUBLE_EQ(contentWidth(shownCard()), c.narrowWidth + c.indent);
+  // The open card's buttons are the last of each.
+  host->tap(last("< >"));
   settle();
-  EXPECT_EQ(card().textEditorHeight.get(), 600);
-  ASSERT_NE(host->symbol("minus.magnifyingglass"), nullptr);
-  host->tap(host->symbol("minus.magnifyingglass"));
+  EXPECT_EQ(state().textEditorWidth.get(), c.wideWidth);
+  EXPECT_NE(last("> <"), nullptr);
+  EXPECT_DOUBLE_EQ(contentWidth(shownCard()), c.wideWidth + c.indent);
+  host->tap(last("> <"));
   settle();
-  EXPECT_EQ(card().textEditorHeight.get(), 420);
+  EXPECT_EQ(state().textEditorWidth.get(), c.narrowWidth);
+  EXPECT_NE(last("< >"), nullptr);
+  host->tap(last("plus.magnifyingglass"));
+  settle();
+  EXPECT_EQ(state().textEditorHeight.get(), c.tallHeight);
+  host->tap(last("minus.magnifyingglass"));
+  settle();
+  EXPECT_EQ(state().textEditorHeight.get(), c.shortHeight);
+  EXPECT_NE(last("plus.magnifyingglass"), nullptr);
 }
 
-TEST_F(ProjectCards, TheOpenSubprojectCardHasItsOwnSizesAndIsIndented) {
+INSTANTIATE_TEST_SUITE_P(Cards, CardSizeButtons,
+                         testing::Values(CardSizesCase{"project", false, 16.0, 420, 600, 600, 600, 420, 0},
+                                         CardSizesCase{"subproject", true, 14.0, 360, 540, 360, 500, 360, 10}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(ProjectCards, TheSubprojectCardsTitleOpensAndClosesIt) {
   showGarden();
   EXPECT_EQ(host->color(host->symbol("lock")), ui::Color::gray.value);
   press("Beds");
   ASSERT_NE(host->symbol("lock.open"), nullptr);
   EXPECT_EQ(host->color(host->symbol("lock.open")), ui::Color::blue.value);
-  EXPECT_EQ(subcard().textEditorWidth.get(), 360);
-  EXPECT_EQ(subcard().textEditorHeight.get(), 360);
-  EXPECT_EQ(subcard().fontSize.get(), 14.0);
-  // Home's Gardening symbol beside the name; the open card is indented by 10.
+  // Home's Gardening symbol beside the name.
   EXPECT_NE(host->symbol("leaf"), nullptr);
-  EXPECT_DOUBLE_EQ(contentWidth(cardNode(typeid(DetailEntrySubProject))), 360 + 10);
-  // Its own buttons are the last of each.
-  host->tap(last("< >"));
-  settle();
-  EXPECT_EQ(subcard().textEditorWidth.get(), 540);
-  host->tap(last("> <"));
-  settle();
-  EXPECT_EQ(subcard().textEditorWidth.get(), 360);
-  host->tap(last("plus.magnifyingglass"));
-  settle();
-  EXPECT_EQ(subcard().textEditorHeight.get(), 500);
-  host->tap(last("minus.magnifyingglass"));
-  settle();
-  EXPECT_EQ(subcard().textEditorHeight.get(), 360);
   // Closing it returns it to the column.
   host->tap(host->symbol("lock.open"));
   settle();
@@ -134,7 +165,7 @@ TEST_F(ProjectCards, TheOpenSubprojectCardHasItsOwnSizesAndIsIndented) {
 TEST_F(ProjectCards, OnAPhoneTheCardsKeepTheirWidths) {
   showGarden(ui::Idiom::phone);
   press("< >");
-  EXPECT_TRUE(card().isWide.get());
+  EXPECT_TRUE(card().state.isWide.get());
   EXPECT_DOUBLE_EQ(contentWidth(cardNode(typeid(DetailEntryProject))), 280);
   press("Beds");
   EXPECT_DOUBLE_EQ(contentWidth(cardNode(typeid(DetailEntrySubProject))), 220 + 10);
@@ -147,15 +178,15 @@ TEST_F(ProjectCards, TheTaskColumnOpensTheProjectsTaskListAndWidensTheCardATurnL
   showGarden();
   host->tap(host->symbol("checklist"));
   // The column opens at once; the card widens on the main queue's next turn.
-  EXPECT_TRUE(card().isRemindersOn.get());
+  EXPECT_TRUE(card().state.isRemindersOn.get());
   settle();
-  EXPECT_EQ(card().textEditorWidth.get(), 600);
+  EXPECT_EQ(card().state.textEditorWidth.get(), 600);
   EXPECT_NE(host->text("> <"), nullptr);
   ASSERT_NE(host->view<ProjectListView>(), nullptr);
   EXPECT_EQ(host->view<ProjectListView>()->projectTitle.get(), "Garden");
   press("Reminders");
-  EXPECT_FALSE(card().isRemindersOn.get());
-  EXPECT_EQ(card().textEditorWidth.get(), 600);
+  EXPECT_FALSE(card().state.isRemindersOn.get());
+  EXPECT_EQ(card().state.textEditorWidth.get(), 600);
   EXPECT_EQ(host->view<ProjectListView>(), nullptr);
 }
 
@@ -171,8 +202,8 @@ TEST_F(ProjectCards, TheTaskListTitleIsTheEntrysProjectPath) {
   };
   for (const auto& c : cases) {
     const DiaryEntry entry = saved(c.text);
-    mount(ui::Element(DetailEntryProject{.entry = ui::Binding<DiaryEntry>::constant(entry),
-                                         .isProjectListOn = ui::Binding<bool>::constant(true),
+    mount(ui::Element(DetailEntryProject{.inputs = {.isProjectListOn = ui::Binding<bool>::constant(true)},
+                                         .entry = ui::Binding<DiaryEntry>::constant(entry),
                                          .project = "Garden"}));
     host->tap(host->symbol("checklist"));
     settle();
@@ -185,17 +216,17 @@ TEST_F(ProjectCards, ARefreshFlagBringsTheTaskListBackAnew) {
   showGarden();
   host->tap(host->symbol("checklist"));
   settle();
-  card().refreshList.set(true);
+  card().state.refreshList.set(true);
   settle();
-  EXPECT_FALSE(card().refreshList.get());
+  EXPECT_FALSE(card().state.refreshList.get());
   EXPECT_TRUE(tab().isProjectListOn.get());
   EXPECT_NE(host->view<ProjectListView>(), nullptr);
   EXPECT_EQ(log.lines().count("refreshlist"), 1);
   // The sub-project card answers its own flag, silently.
   press("Beds");
-  subcard().refreshListSub.set(true);
+  subcard().state.refreshListSub.set(true);
   settle();
-  EXPECT_FALSE(subcard().refreshListSub.get());
+  EXPECT_FALSE(subcard().state.refreshListSub.get());
   EXPECT_EQ(log.lines().count("refreshlist"), 1);
 }
 
@@ -213,8 +244,8 @@ TEST_F(ProjectCards, TheDatesReadTheEntryAndItsEventsLastModification) {
     const DiaryEntry entry{.id = id, .date = march, .text = "Notes" + gardenBlock};
     mount(ui::Element(ui::HStack(
         {DetailEntryProject{.entry = ui::Binding<DiaryEntry>::constant(entry), .project = "Garden"},
-         DetailEntrySubProject{.isSubProjectOpen = ui::Binding<bool>::constant(true),
-                               .entry = ui::Binding<DiaryEntry>::constant(entry)}})),
+         DetailEntrySubProject{.entry = ui::Binding<DiaryEntry>::constant(entry),
+                               .isSubProjectOpen = ui::Binding<bool>::constant(true)}})),
           ui::Idiom::mac, {1400, 1000});
     EXPECT_NE(host->text("09:05, 03 Mar '24"), nullptr);
     EXPECT_NE(host->text("9:05 AM, Sunday 3 March"), nullptr);
@@ -277,7 +308,7 @@ TEST_F(ProjectCards, TheSubprojectCardsSaveHandsTheSavedEntryToTheTab) {
   host->tap(host->symbol("lock.open"));
   settle();
   press("Beds");
-  EXPECT_EQ(subcard().editingText.get(), "Two rows.\n");
+  EXPECT_EQ(subcard().state.editingText.get(), "Two rows.");
 }
 
 TEST_F(ProjectCards, ATabSwitchSavesOnlyAnEditedCardAndKeepsATitleChangedMeanwhile) {
@@ -308,11 +339,11 @@ TEST_F(ProjectCards, ARefusedSaveShowsWhyAndKeepsTheTypedText) {
     ASSERT_TRUE(readOnly.works());
     press("Save");
     EXPECT_TRUE(host->textContaining("Error saving entry: ") != nullptr);
-    EXPECT_EQ(card().editingText.get(), "Typed. Plan the beds\n");
+    EXPECT_EQ(card().state.editingText.get(), "Typed. Plan the beds");
     press("OK");
   }
   EXPECT_EQ(inCalendarFile(garden.id), "Plan the beds" + gardenBlock);
-  EXPECT_FALSE(card().isLoadingSave.get());
+  EXPECT_FALSE(card().state.isLoadingSave.get());
 
   // Another program rewrites the entry; the card does not overwrite it.
   eventkit::EventStore peer;
@@ -323,15 +354,15 @@ TEST_F(ProjectCards, ARefusedSaveShowsWhyAndKeepsTheTypedText) {
   press("Save");
   EXPECT_NE(host->textContaining("was changed by another program"), nullptr);
   EXPECT_EQ(inCalendarFile(garden.id), "Changed by a peer" + gardenBlock);
-  EXPECT_EQ(card().editingText.get(), "Typed. Plan the beds\n");
+  EXPECT_EQ(card().state.editingText.get(), "Typed. Plan the beds");
 }
 
 TEST_F(ProjectCards, AnEntryTheStoreDoesNotListIsNotSaved) {
   const DiaryEntry unsaved{.id = "unsaved", .text = "Notes" + gardenBlock};
   mount(ui::Element(ui::HStack(
       {DetailEntryProject{.entry = ui::Binding<DiaryEntry>::constant(unsaved), .project = "Garden"},
-       DetailEntrySubProject{.isSubProjectOpen = ui::Binding<bool>::constant(true),
-                             .entry = ui::Binding<DiaryEntry>::constant(unsaved)}})));
+       DetailEntrySubProject{.entry = ui::Binding<DiaryEntry>::constant(unsaved),
+                             .isSubProjectOpen = ui::Binding<bool>::constant(true)}})));
   host->tap(host->text("Save"));
   settle();
   EXPECT_NE(host->text("Error: Entry not found in entries array."), nullptr);
@@ -378,7 +409,7 @@ TEST_F(ProjectCards, ARefusedSaveAtTheWindowsCloseSaysWhyAndKeepsTheTypedText) {
     ASSERT_TRUE(readOnly.works());
     EXPECT_EQ(closeWindow(), false);
     EXPECT_NE(host->textContaining("Error saving entry: "), nullptr);
-    EXPECT_EQ(card().editingText.get(), "Typed. Plan the beds\n");
+    EXPECT_EQ(card().state.editingText.get(), "Typed. Plan the beds");
     press("OK");
   }
   EXPECT_EQ(inCalendarFile(garden.id), "Plan the beds" + gardenBlock);
@@ -410,7 +441,7 @@ TEST_P(LeavingCard, ARefusedSaveIsToldAndTheTypedTextComesBackWithTheCard) {
   EXPECT_EQ(inCalendarFile(garden.id), "Plan the beds" + gardenBlock);
   GetParam().back(*this);
   ASSERT_NE(host->view<DetailEntryProject>(), nullptr);
-  EXPECT_EQ(card().editingText.get(), "Typed. Plan the beds\n");
+  EXPECT_EQ(card().state.editingText.get(), "Typed. Plan the beds");
   press("Save");
   EXPECT_EQ(inCalendarFile(garden.id), "Typed. Plan the beds" + gardenBlock);
 }
@@ -436,8 +467,8 @@ TEST_P(LeavingCard, TheCloseSavesTheTextOfACardThatLeftAfterARefusal) {
   // Saved, the draft is done with: the card shows the stored text.
   EXPECT_EQ(closeWindow(), true);
   GetParam().back(*this);
-  EXPECT_EQ(card().editingText.get(), "Typed. Plan the beds\n");
-  EXPECT_EQ(card().splitEditingText.get(), "Typed. Plan the beds\n");
+  EXPECT_EQ(card().state.editingText.get(), "Typed. Plan the beds");
+  EXPECT_EQ(card().state.splitEditingText.get(), "Typed. Plan the beds");
 }
 
 // Leaving with the folder writable saves the typed text at once; the card
@@ -450,14 +481,14 @@ TEST_P(LeavingCard, TheTypedTextIsSavedWhenTheCardLeavesAndShowsWhenItComesBack)
   EXPECT_EQ(inCalendarFile(garden.id), "Typed. Plan the beds" + gardenBlock);
   EXPECT_TRUE(host->presentations().empty());
   GetParam().back(*this);
-  EXPECT_EQ(card().editingText.get(), "Typed. Plan the beds\n");
-  EXPECT_EQ(card().splitEditingText.get(), "Typed. Plan the beds\n");
+  EXPECT_EQ(card().state.editingText.get(), "Typed. Plan the beds");
+  EXPECT_EQ(card().state.splitEditingText.get(), "Typed. Plan the beds");
 
   typeIntoEditor("Saved. ");
   press("Save");
   GetParam().leave(*this);
   GetParam().back(*this);
-  EXPECT_EQ(card().splitEditingText.get(), "Saved. Typed. Plan the beds\n");
+  EXPECT_EQ(card().state.splitEditingText.get(), "Saved. Typed. Plan the beds");
   typeIntoEditor("Again. ");
   press("Save");
   EXPECT_EQ(inCalendarFile(garden.id), "Again. Saved. Typed. Plan the beds" + gardenBlock);
@@ -475,7 +506,7 @@ TEST_F(ProjectCards, ASubprojectSaveRefusedAfterTheTabClosedItComesBackWithTheCa
   showGarden();
   press("Beds");
   typeIntoEditor("Two rows. ");
-  const QString typed = subcard().editingText.get();
+  const QString typed = subcard().state.editingText.get();
   ASSERT_TRUE(typed.startsWith("Two rows. "));
   {
     const ReadOnlyFolder readOnly(calendarFolder());
@@ -491,11 +522,104 @@ TEST_F(ProjectCards, ASubprojectSaveRefusedAfterTheTabClosedItComesBackWithTheCa
   }
   EXPECT_EQ(inCalendarFile(beds.id), subprojectBlock("Garden", "Home", "Beds", "Gardening"));
   press("Beds");
-  EXPECT_EQ(subcard().editingText.get(), typed);
+  EXPECT_EQ(subcard().state.editingText.get(), typed);
   host->tap(last("Save"));
   settle();
   EXPECT_EQ(inCalendarFile(beds.id),
             "Two rows.\n" + subprojectBlock("Garden", "Home", "Beds", "Gardening").mid(1));
+}
+
+// A card after its entry changed elsewhere: in the editor (a save through
+// the journal store), or by another program (read at the store's next
+// fetch, as the window's tick does).
+struct ChangeElsewhere {
+  const char* name;
+  bool subproject;
+  bool byAnotherProgram;
+  bool atTheClose; // typed words are saved by the window's close, else by Save
+};
+
+class ChangedElsewhere : public ProjectCards, public testing::WithParamInterface<ChangeElsewhere> {
+protected:
+  const DiaryEntry& shown() const { return GetParam().subproject ? beds : garden; }
+  QString editorText() const {
+    return GetParam().subproject ? subcard().state.editingText.get() : card().state.editingText.get();
+  }
+  void change(const QString& notes) {
+    if (GetParam().byAnotherProgram) {
+      rewriteByAnotherProgram(shown().id, notes);
+      bool fetched = false;
+      AuthorizationManager::shared()->fetchEntriesAndUpdate([&fetched] { fetched = true; });
+      ASSERT_TRUE(clock.runUntil([&fetched] { return fetched; }));
+    } else {
+      DiaryEntry edited = shown();
+      edited.text = notes;
+      testsupport::savedThroughSharedStore(clock, edited);
+    }
+    settle();
+  }
+};
+
+TEST_P(ChangedElsewhere, AnUneditedCardShowsTheNewTextAndSavesWhatIsTypedIntoIt) {
+  showGarden();
+  if (GetParam().subproject) press("Beds");
+  const QString block = GetParam().subproject ? subprojectBlock("Garden", "Home", "Beds", "Gardening") : gardenBlock;
+  change("Changed elsewhere" + block);
+  EXPECT_EQ(editorText(), "Changed elsewhere");
+  EXPECT_EQ(inCalendarFile(shown().id), "Changed elsewhere" + block);
+
+  typeAtEnd(", then typed.");
+  if (GetParam().atTheClose) {
+    EXPECT_EQ(closeWindow(), true);
+  } else {
+    host->tap(last("Save"));
+    settle();
+  }
+  EXPECT_TRUE(host->presentations().empty()) << "no refusal";
+  EXPECT_EQ(inCalendarFile(shown().id), "Changed elsewhere, then typed." + block);
+
+  // A second change follows as well, and the close has nothing more to save.
+  change("Changed again" + block);
+  EXPECT_EQ(editorText(), "Changed again");
+  EXPECT_EQ(closeWindow(), true);
+  EXPECT_EQ(inCalendarFile(shown().id), "Changed again" + block);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Ways, ChangedElsewhere,
+    testing::Values(ChangeElsewhere{"projectCardEditorSave", false, false, false},
+                    ChangeElsewhere{"projectCardAnotherProgramClose", false, true, true},
+                    ChangeElsewhere{"subprojectCardAnotherProgramSave", true, true, false},
+                    ChangeElsewhere{"subprojectCardEditorClose", true, false, true}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// Another program's change the store has not read yet: Save in an unedited
+// card shows the new text and leaves the file as that program wrote it.
+TEST_F(ProjectCards, SaveInAnUneditedCardShowsAChangeNotYetReadAndWritesNothing) {
+  showGarden();
+  rewriteByAnotherProgram(garden.id, "Changed by a peer" + gardenBlock);
+  const QString folder = calendarFolder();
+  QFile file(folder + '/' + garden.id + ".ics");
+  ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+  const QByteArray written = file.readAll();
+  file.close();
+  press("Save");
+  EXPECT_TRUE(host->presentations().empty()) << "no refusal";
+  EXPECT_EQ(card().state.editingText.get(), "Changed by a peer");
+  ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+  EXPECT_EQ(file.readAll(), written);
+}
+
+// Words typed at the end of the text stay on its last line.
+TEST_F(ProjectCards, TextTypedAtTheEndStaysOnTheLastLine) {
+  for (const QString& before : {QString("Plan the beds"), QString("Plan the beds\n")}) {
+    const DiaryEntry entry = saved(before + gardenBlock, "Garden plan", 1);
+    mount(ui::Element(DetailEntryProject{.entry = ui::Binding<DiaryEntry>::constant(entry), .project = "Garden"}));
+    EXPECT_EQ(card().state.editingText.get(), "Plan the beds");
+    typeAtEnd(" by the fence.");
+    press("Save");
+    EXPECT_EQ(inCalendarFile(entry.id), "Plan the beds by the fence." + gardenBlock) << before.toStdString();
+  }
 }
 
 // The notes of each event named, a line each, with "|" for a line break.

@@ -12,6 +12,7 @@
 
 #include <gmock/gmock.h>
 
+#include <QFile>
 #include <QLineEdit>
 #include <cstdio>
 
@@ -93,7 +94,14 @@ TEST_F(ProjectsTab, LeavingTheTabBetweenTheRefreshsStepsChangesNothing) {
   mountTab();
   ASSERT_EQ(tab().entries.get().size(), 6u);
   main->selectedCalendars.set({});
-  saved("Later" + projectBlock("Attic", "Home"));
+  // Another program adds an entry, which the next fetch reads.
+  QFile file(calendarFolder() + "/attic.ics");
+  ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+  file.write("BEGIN:VCALENDAR\r\nVERSION:2.0\r\nPRODID:-//test//EN\r\nBEGIN:VEVENT\r\nUID:attic\r\n"
+             "DTSTAMP:20260101T090000Z\r\nDTSTART:20260101T090000Z\r\nDTEND:20260101T100000Z\r\nSUMMARY:Attic\r\n"
+             "DESCRIPTION:Later\\nOrvel Reference Project\\nOrvelProject: Attic\\nOrvelProjectTag: Home\r\n"
+             "END:VEVENT\r\nEND:VCALENDAR\r\n");
+  file.close();
   // The chain is scheduled; the tab is left before it runs.
   tab().refreshProjects();
   main->selectedTab.set(0);
@@ -201,7 +209,7 @@ TEST_F(ProjectsTab, ASaveReplacesItsEntryOrJoinsTheListAndOpensIt) {
   ASSERT_TRUE(completed);
   EXPECT_NE(completed->id, "fresh");
   EXPECT_EQ(tab().entries.get().size(), before + 1);
-  EXPECT_EQ(tab().entries.get().back().id, completed->id);
+  EXPECT_EQ(std::ranges::count_if(tab().entries.get(), [&](const DiaryEntry& e) { return e.id == completed->id; }), 1);
   EXPECT_EQ(main->selectedEntry.get()->id, completed->id);
   EXPECT_EQ(inCalendarFile(completed->id), "New one");
 }
@@ -283,6 +291,35 @@ TEST_F(AddingASubproject, ARefusedSaveKeepsThePopoverWithTheInputAndSaysWhy) {
   const auto paths = std::ranges::count_if(AuthorizationManager::shared()->entries.get(),
                                            [](const DiaryEntry& e) { return e.text == pathsText; });
   EXPECT_EQ(paths, 1);
+}
+
+// Done pressed once the user has left the tab: the save still shows its
+// outcome, a refusal's alert or the new card when the tab shows again.
+TEST_F(AddingASubproject, ASaveAnsweredAfterTheTabWasLeftStillShowsItsOutcome) {
+  openForm();
+  fillForm("Paths", "Gardening");
+  main->selectedTab.set(0);
+  settle();
+  {
+    const ReadOnlyFolder readOnly(calendarFolder());
+    ASSERT_TRUE(readOnly.works());
+    done();
+    EXPECT_TRUE(tab().saveError.get().startsWith("Error saving entry: "));
+    EXPECT_TRUE(alertShows(tab().saveError.get()));
+    host->tap("OK");
+    settle();
+  }
+  EXPECT_EQ(tab().subprojectTitle.get(), "Paths");
+  done();
+  EXPECT_TRUE(host->presentations().empty());
+  const auto& listed = AuthorizationManager::shared()->entries.get();
+  const auto added = std::ranges::find_if(listed, [](const DiaryEntry& e) { return e.text == pathsText; });
+  ASSERT_NE(added, listed.end());
+  EXPECT_EQ(inCalendarFile(added->id), pathsText);
+  main->selectedTab.set(2);
+  settle();
+  EXPECT_NE(host->symbol("lock.open"), nullptr);
+  EXPECT_NE(host->text("Paths"), nullptr);
 }
 
 TEST_F(AddingASubproject, TheEventNameIsTheStoredUsersName) {

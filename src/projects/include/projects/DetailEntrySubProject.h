@@ -5,65 +5,38 @@
 // Opening shows the entry's stored text again. Switching the main tab,
 // closing the window and quitting save an edited open card.
 
-#include "appstate/EntrySwitch.h"
-#include "projects/CardDrafts.h"
-#include "store/AuthorizationManager.h"
+#include "projects/ProjectCardInputs.h"
+#include "projects/ProjectCardState.h"
 #include "store/DiaryEntry.h"
 #include "ui/Views.h"
 
-#include <functional>
-#include <memory>
-#include <optional>
-
 namespace projectcard {
-struct Looks;
+struct Messages;
 }
 
 struct DetailEntrySubProject {
-  // --- given by the Projects tab ---------------------------------------------
-  ui::Binding<int> selectedTab{};
-  ui::Binding<bool> isSubProjectOpen{};
-  ui::Binding<std::optional<DiaryEntry>> selectedEntry{};
+  ProjectCardInputs inputs{};
   ui::Binding<DiaryEntry> entry{};
-  ui::Binding<bool> isProjectListOn{};
-  ui::Binding<bool> showBottomRow{};
-  ui::Binding<bool> showBottomRowSum{};
-  ui::Binding<bool> isShowArchives{};
   QString project{};
-  std::shared_ptr<AuthorizationManager> authManager = AuthorizationManager::shared();
-  // Run after a successful archive or restore.
-  std::function<void()> onReloadEntries = {};
-  // The tab's drafts, and its alert for a save refused after the card left
-  // the screen.
-  std::shared_ptr<CardDrafts> drafts = std::make_shared<CardDrafts>();
-  std::function<void(const QString& message)> onRefusedAway = {};
+  ui::Binding<bool> isSubProjectOpen{};
 
-  // --- the card's state ------------------------------------------------------
-  ui::State<double> fontSize{14.0};
-  ui::State<int> textEditorHeight{360};
-  ui::State<bool> isMagnified{false};
-  ui::State<int> textEditorWidth{360};
-  ui::State<bool> isWide{false};
-  ui::State<bool> refreshListSub{false};
-  ui::State<bool> refreshList{false};
-  ui::State<QString> editingText{};
-  ui::State<QString> extractedReferences{};
-  ui::State<QString> splitEditingText{}; // the user's lines as last split
-  ui::State<bool> isLoadingSave{false};
-  ui::State<bool> isRemindersOn{false};
-  ui::State<QString> text{entry.get().text};
-  ui::State<QString> errorMessage{};
-  ui::State<bool> showErrorAlert{false};
-  ui::State<bool> isOnScreen{false}; // the open card shows
-  ui::StateObject<EntrySwitch::Keeper> switchKeeper{};
-
-  static const projectcard::Looks looks;
+  static constexpr CardSizes sizes{
+      .fontSize = 14, .narrowWidth = 360, .wideWidth = 540, .startHeight = 360,
+      .shortHeight = 360, .tallHeight = 500, .phoneWidth = 220};
+  ProjectCardState state{sizes};
 
   ui::Element body() const;
 
   void SaveorUpdate() const;
   void archive() const;
   void unarchive() const;
+
+  // Where the sub-project card differs from the project card.
+  static const projectcard::Messages messages;
+  // The saved entry goes to the tab through `entry`.
+  void handOnSaved(const DiaryEntry& saved) const;
+  static void restorePressed() {}
+  static void taskListRefreshed() {}
 
 private:
   ui::Element titleButton(bool open) const;

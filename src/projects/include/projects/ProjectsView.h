@@ -5,11 +5,15 @@
 // and the strip of the sub-project cards the user opened).
 //
 // The tab keeps its own copy of the store's entries, refreshed when the tab
-// is chosen, by the refresh button, after its own saves and after a card's
-// archive or restore. Every step that comes back from the store checks that
-// the tab is still the one shown, so nothing changes once the user has left.
+// is chosen, by the refresh button, after its own saves, after a card's
+// archive or restore, and while it is shown whenever the store's list
+// changes (a save of the editor, a fetch that read another program's
+// change). Every step of a refresh that comes back from the store checks
+// that the tab is still the one shown, so it changes nothing once the user
+// has left; the answer to a save the user asked for still shows.
 
 #include "projects/CardDrafts.h"
+#include "projects/ProjectCardInputs.h"
 #include "projects/ProjectIndex.h"
 
 #include "eventkit/Calendar.h"
@@ -71,15 +75,17 @@ struct ProjectsView {
   void fetchAllCalendarsAndSelectThem() const;
   void fetchEntriesAndUpdate() const;
   // Saves `entry`; on success it replaces the tab's element of its id (or
-  // joins the list), is opened as the selected entry, and `completion` runs
-  // with it. A refusal shows the alert and runs `refused`.
+  // joins the list), is opened as the selected entry while the tab shows,
+  // and `completion` runs with it. A refusal shows the alert and runs
+  // `refused`.
   void SaveorUpdate(const DiaryEntry& entry, std::function<void(const DiaryEntry&)> completion = {},
                     std::function<void()> refused = {}) const;
   void cleanUpProjectsView() const;
 
   // The chosen project's row and the card lists of its two halves.
   ui::Element displayProjectRow(const QString& project) const;
-  ui::Element displayEntries(const ProjectRowHalf& half, const QString& project) const;
+  ui::Element displayEntries(const ProjectRowHalf& half, const QString& project,
+                             const ProjectCardInputs& cards) const;
 
   // "Add Sub-Project" with its popover of the sub-project form.
   ui::Element addSubProjectButton(const QString& project) const;
@@ -90,14 +96,20 @@ private:
   ui::Element titleRow() const;
   ui::Element controlBar() const;
   ui::Element projectMenu() const;
-  ui::Element subprojectColumn(const std::vector<size_t>& cards, const QString& project) const;
-  ui::Element strip(const std::vector<size_t>& cards, const QString& project) const;
-  ui::Element projectCard(const DiaryEntry& entry, const QString& project) const;
-  ui::Element subprojectCard(const DiaryEntry& entry, const QString& project) const;
+  // What every card of the row is given.
+  ProjectCardInputs cardInputs() const;
+  ui::Element subprojectColumn(const std::vector<size_t>& entriesShown, const QString& project,
+                               const ProjectCardInputs& cards) const;
+  ui::Element strip(const std::vector<size_t>& entriesShown, const QString& project,
+                    const ProjectCardInputs& cards) const;
+  ui::Element projectCard(const DiaryEntry& entry, const QString& project, const ProjectCardInputs& cards) const;
+  ui::Element subprojectCard(const DiaryEntry& entry, const QString& project, const ProjectCardInputs& cards) const;
   ui::Binding<DiaryEntry> entryBinding(const DiaryEntry& entry) const;
   void showRefusedAway(const QString& message) const;
   void openEntry(const DiaryEntry& entry) const;
   void reloadEntries() const;
+  // The tab's entries become `list`, earliest first.
+  void takeSorted(const Entries& list) const;
   void tabChosen(bool shown) const;
   void pickEntryForSubproject(const QString& project) const;
   void subprojectFormCompleted(const QString& project, const DiaryEntry& selected) const;
