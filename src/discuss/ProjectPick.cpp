@@ -2,11 +2,12 @@
 
 #include "topics/ProjectIconProvider.h"
 
+#include "reminders/ReminderFetch.h"
+
 #include "Looks.h"
 
 #include "foundation/Calendar.h"
 #include "foundation/Log.h"
-#include "foundation/MainQueue.h"
 
 using namespace ui;
 using namespace discusslooks;
@@ -30,12 +31,6 @@ bool areRemindersEqual(const std::vector<eventkit::ReminderPtr>& a, const std::v
            x->title == y->title && x->notes == y->notes && x->dueDateComponents == y->dueDateComponents;
   });
 }
-
-// The collection of one round of fetches, merged once every fetch answered.
-struct ReminderRound {
-  std::map<QString, std::vector<eventkit::ReminderPtr>> fetched;
-  int pending = 0;
-};
 
 } // namespace
 
@@ -70,21 +65,18 @@ void InteractiveViews::sendProjectMessagesForSelectedEntries() const {
 void InteractiveViews::fetchReminderLists(std::shared_ptr<eventkit::EventStore> store,
                                           std::function<void()> completion) const {
   const InteractiveViews self = *this;
-  store->requestFullAccessToReminders([self, store, completion](bool granted,
-                                                                std::optional<foundation::Error> error) {
-    if (!granted) {
-      if (error) logLine("Error requesting reminder access: ", error->localizedDescription());
+  fetchReminderListsOf(store, [self, store, completion](std::optional<std::vector<eventkit::Calendar>> lists) {
+    if (!lists) {
       completion();
       return;
     }
-    std::vector<eventkit::Calendar> lists = store->calendarsForEntityType(eventkit::EntityType::reminder);
     std::set<QString> identifiers;
     QStringList titles;
-    for (const eventkit::Calendar& list : lists) {
+    for (const eventkit::Calendar& list : *lists) {
       identifiers.insert(list.calendarIdentifier);
       titles.append(list.title);
     }
-    self.reminderLists.set(std::move(lists));
+    self.reminderLists.set(std::move(*lists));
     self.selectedListIDs.set(std::move(identifiers));
     logLine("Debug: Fetched reminder lists - ", Private(quotedList(titles)));
     self.fetchRemindersForSelectedLists(store, completion);
@@ -94,51 +86,28 @@ void InteractiveViews::fetchReminderLists(std::shared_ptr<eventkit::EventStore> 
 void InteractiveViews::fetchRemindersForSelectedLists(std::shared_ptr<eventkit::EventStore> store,
                                                       std::function<void()> completion) const {
   const InteractiveViews self = *this;
-  auto round = std::make_shared<ReminderRound>();
-  const auto merge = [self, round, completion] {
-    std::map<QString, std::vector<eventkit::ReminderPtr>> held = self.reminders.get();
-    bool changed = false;
-    for (auto& [identifier, fetched] : round->fetched) {
-      auto it = held.find(identifier);
-      if (it != held.end() && areRemindersEqual(it->second, fetched)) continue;
-      held[identifier] = std::move(fetched);
-      changed = true;
-    }
-    QStringList identifiers;
-    for (const auto& [identifier, list] : held) identifiers.append(identifier);
-    self.reminders.set(std::move(held));
-    logLine(changed ? "Debug: Reminders updated with new data." : "Debug: No new reminders to update.");
-    logLine("Debug: Reminders dictionary updated - ", quotedList(identifiers));
-    completion();
-  };
   const std::vector<eventkit::Calendar>& lists = reminderLists.get();
   std::vector<eventkit::Calendar> chosen;
   for (const QString& identifier : selectedListIDs.get()) {
     const auto list = std::ranges::find(lists, identifier, &eventkit::Calendar::calendarIdentifier);
     if (list != lists.end()) chosen.push_back(*list);
   }
-  if (chosen.empty()) {
-    foundation::MainQueue::async(merge);
-    return;
-  }
-  round->pending = int(chosen.size());
-  for (const eventkit::Calendar& list : chosen) {
-    const eventkit::Predicate predicate =
-        store->predicateForIncompleteRemindersWithDueDateStarting(std::nullopt, std::nullopt, {{list}});
-    store->fetchRemindersMatchingPredicate(
-        predicate, [round, merge, list](std::optional<std::vector<eventkit::ReminderPtr>> fetched) {
-          if (!fetched) {
-            logLine("Debug: No reminders fetched for list ", Private(list.title));
-          } else {
-            logLine("Debug: Fetched ", qulonglong(fetched->size()), " reminders for list ", Private(list.title));
-            std::vector<eventkit::ReminderPtr> open;
-            for (const eventkit::ReminderPtr& reminder : *fetched)
-              if (!reminder->isCompleted) open.push_back(reminder);
-            round->fetched[list.calendarIdentifier] = std::move(open);
-          }
-          if (--round->pending == 0) merge();
-        });
-  }
+  const auto logAnswer = [](const eventkit::Calendar& list,
+                            const std::optional<std::vector<eventkit::ReminderPtr>>& fetched) {
+    if (!fetched) logLine("Debug: No reminders fetched for list ", Private(list.title));
+    else logLine("Debug: Fetched ", qulonglong(fetched->size()), " reminders for list ", Private(list.title));
+  };
+  fetchOpenReminders(store, chosen, logAnswer, [self, completion](RemindersByList fetched) {
+    const RemindersByList& held = self.reminders.get();
+    RemindersByList merged = mergedReminders(held, fetched, areRemindersEqual);
+    const bool changed = merged != held;
+    QStringList identifiers;
+    for (const auto& [identifier, list] : merged) identifiers.append(identifier);
+    self.reminders.set(std::move(merged));
+    logLine(changed ? "Debug: Reminders updated with new data." : "Debug: No new reminders to update.");
+    logLine("Debug: Reminders dictionary updated - ", quotedList(identifiers));
+    completion();
+  });
 }
 
 void InteractiveViews::composeProjectPrompt() const {

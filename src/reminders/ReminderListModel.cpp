@@ -31,13 +31,7 @@ bool sameReminders(const std::vector<ReminderPtr>& a, const std::vector<Reminder
 }
 
 RemindersByList mergedReminders(const RemindersByList& current, const RemindersByList& fetched) {
-  RemindersByList merged = current;
-  for (const auto& [identifier, fetchedReminders] : fetched) {
-    const auto stored = merged.find(identifier);
-    if (stored == merged.end()) merged.emplace(identifier, fetchedReminders);
-    else if (!sameReminders(stored->second, fetchedReminders)) stored->second = fetchedReminders;
-  }
-  return merged;
+  return mergedReminders(current, fetched, sameReminders);
 }
 
 std::optional<Calendar> currentReminderList(const eventkit::EventStore& store, const QString& calendarIdentifier) {
@@ -46,14 +40,6 @@ std::optional<Calendar> currentReminderList(const eventkit::EventStore& store, c
   return std::nullopt;
 }
 
-// One fetch of the selected lists' reminders: the arrays gathered so far and
-// the fetches still out.
-struct ReminderListModel::FetchRound {
-  RemindersByList fetched;
-  int pending = 0;
-  std::set<QString> addedBefore;
-};
-
 ReminderListModel::ReminderListModel(Kind kind, std::shared_ptr<AuthorizationManager> authorizationManager)
     : kind_(kind), authorizationManager_(std::move(authorizationManager)) {}
 
@@ -61,20 +47,19 @@ void ReminderListModel::fetchReminderLists() {
   // Answers hold the model, so a fetch started as the view goes still lands.
   auto self = shared_from_this();
   auto request = [self] {
-    self->eventStore_->requestFullAccessToReminders(
-        [self](bool granted, std::optional<foundation::Error> error) { self->answerAccess(granted, error); });
+    fetchReminderListsOf(self->eventStore_,
+                         [self](std::optional<std::vector<Calendar>> lists) { self->answerLists(std::move(lists)); });
   };
   if (kind_ == Kind::taskList) foundation::MainQueue::asyncAfter(1.0, request);
   else request();
 }
 
-void ReminderListModel::answerAccess(bool granted, const std::optional<foundation::Error>& error) {
-  if (!granted) {
-    if (error) logLine("Error requesting reminder access: ", error->localizedDescription());
+void ReminderListModel::answerLists(std::optional<std::vector<Calendar>> found) {
+  if (!found) {
     hasFetchedLists.set(true);
     return;
   }
-  ReminderLists lists{eventStore_->calendarsForEntityType(eventkit::EntityType::reminder)};
+  ReminderLists lists{std::move(*found)};
   std::set<QString> identifiers;
   for (const Calendar& list : lists.calendars) identifiers.insert(list.calendarIdentifier);
   reminderLists.set(std::move(lists));
@@ -85,13 +70,12 @@ void ReminderListModel::answerAccess(bool granted, const std::optional<foundatio
 
 void ReminderListModel::fetchRemindersForSelectedLists() {
   auto self = shared_from_this();
-  auto round = std::make_shared<FetchRound>();
-  round->addedBefore = std::exchange(addedSinceLastRound_, {});
   const std::vector<Calendar>& lists = reminderLists.get().calendars;
   // A list the store saw no change to since its last fetch still holds what
   // that fetch answered; while nothing of the lists changed, none is asked.
   const quint64 listsChangeCount = eventStore_->changeCount(eventkit::EntityType::reminder);
   const bool anyChange = listsChangeCount == 0 || std::exchange(listsFetchedAt_, listsChangeCount) != listsChangeCount;
+  std::vector<Calendar> asked;
   for (const QString& identifier : selectedListIDs.get()) {
     const auto list = std::find_if(lists.begin(), lists.end(),
                                    [&](const Calendar& candidate) { return candidate.calendarIdentifier == identifier; });
@@ -100,35 +84,23 @@ void ReminderListModel::fetchRemindersForSelectedLists() {
     if (!anyChange && fetchedAt != fetchedAt_.end()) continue;
     const quint64 changeCount = eventStore_->changeCount(eventkit::EntityType::reminder, std::vector<Calendar>{*list});
     if (changeCount != 0 && std::exchange(fetchedAt_[identifier], changeCount) == changeCount) continue;
-    const auto predicate = eventStore_->predicateForIncompleteRemindersWithDueDateStarting(
-        std::nullopt, std::nullopt, std::vector<Calendar>{*list});
-    ++round->pending;
-    eventStore_->fetchRemindersMatchingPredicate(
-        predicate, [self, round, identifier](std::optional<std::vector<ReminderPtr>> fetched) {
-          if (!fetched) {
-            self->fetchedAt_.erase(identifier);
-            round->fetched.erase(identifier);
-          } else {
-            std::vector<ReminderPtr> open;
-            open.reserve(fetched->size());
-            for (ReminderPtr& reminder : *fetched)
-              if (!reminder->isCompleted) open.push_back(std::move(reminder));
-            round->fetched[identifier] = std::move(open);
-          }
-          if (--round->pending == 0) self->merge(*round);
-        });
+    asked.push_back(*list);
   }
-  if (round->pending == 0) foundation::MainQueue::async([self, round] { self->merge(*round); });
+  fetchOpenReminders(
+      eventStore_, asked,
+      [self](const Calendar& list, const std::optional<std::vector<ReminderPtr>>& fetched) {
+        if (!fetched) self->fetchedAt_.erase(list.calendarIdentifier);
+      },
+      [self, addedBefore = std::exchange(addedSinceLastRound_, {})](RemindersByList fetched) {
+        self->merge(fetched, addedBefore);
+      });
 }
 
-void ReminderListModel::merge(const FetchRound& round) {
+void ReminderListModel::merge(const RemindersByList& fetched, const std::set<QString>& addedBefore) {
   const RemindersByList& current = reminders.get();
-  const bool changed = std::any_of(round.fetched.begin(), round.fetched.end(), [&](const auto& entry) {
-    const auto stored = current.find(entry.first);
-    return stored == current.end() || !sameReminders(stored->second, entry.second);
-  });
-  if (changed) reminders.set(mergedReminders(current, round.fetched));
-  for (const QString& identifier : round.addedBefore) setBusy(identifier, false);
+  RemindersByList merged = mergedReminders(current, fetched);
+  if (merged != current) reminders.set(std::move(merged));
+  for (const QString& identifier : addedBefore) setBusy(identifier, false);
 }
 
 void ReminderListModel::startTimer() {

@@ -5,6 +5,8 @@
 // the task list creates lists and tasks in the journal store's shared event
 // store. Everything runs on the main thread; the store answers there.
 
+#include "reminders/ReminderFetch.h"
+
 #include "store/AuthorizationManager.h"
 
 #include "eventkit/Calendar.h"
@@ -21,9 +23,6 @@
 #include <set>
 #include <vector>
 
-// A list's incomplete reminders by the list's calendar identifier, each
-// array in the order the store delivered it.
-using RemindersByList = std::map<QString, std::vector<eventkit::ReminderPtr>>;
 
 // The reminder lists in store order. Equal when every list has the same
 // identifier, title and colour, so a renamed list redraws its views.
@@ -37,8 +36,7 @@ struct ReminderLists {
 // complete as before and with the title and due date a row shows (notes are
 // not compared), so a change made elsewhere shows at the next refresh.
 bool sameReminders(const std::vector<eventkit::ReminderPtr>& a, const std::vector<eventkit::ReminderPtr>& b);
-// `current` with each of `fetched`'s arrays put in where it differs from the
-// stored one or none is stored; entries not fetched stay.
+// The merge of the board and the task list, by that rule.
 RemindersByList mergedReminders(const RemindersByList& current, const RemindersByList& fetched);
 
 // The reminder list `calendarIdentifier` as the store lists it now (a query,
@@ -102,9 +100,8 @@ public:
   ui::Binding<bool> busyFlag(const QString& calendarIdentifier);
 
 private:
-  struct FetchRound;
-  void answerAccess(bool granted, const std::optional<foundation::Error>& error);
-  void merge(const FetchRound& round);
+  void answerLists(std::optional<std::vector<eventkit::Calendar>> lists);
+  void merge(const RemindersByList& fetched, const std::set<QString>& addedBefore);
   void setBusy(const QString& calendarIdentifier, bool busy);
 
   Kind kind_;
