@@ -1,4 +1,5 @@
 #include "DiscussFixture.h"
+#include "ReminderFolderFiles.h"
 
 #include "eventkit/EventStore.h"
 #include "foundation/Log.h"
@@ -6,7 +7,6 @@
 
 #include <QDir>
 #include <QFile>
-#include <QStandardPaths>
 
 namespace {
 
@@ -14,39 +14,9 @@ const QString homePrompt = "Summarize the following journal entries and reminder
                            "insight into the project status and act as a guide to implementing the project, like a "
                            "project manager.";
 
-QString remindersRoot() {
-  return QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) + "/orvel/reminders";
-}
-
-void writeFile(const QString& path, const QByteArray& bytes) {
-  QDir().mkpath(QFileInfo(path).absolutePath());
-  QFile file(path);
-  ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-  file.write(bytes);
-}
-
-void addList(const QString& folder, const QString& title) {
-  writeFile(remindersRoot() + '/' + folder + "/displayname", title.toUtf8());
-  writeFile(remindersRoot() + '/' + folder + "/color", "#FF9500");
-}
-
-struct Todo {
-  QString uid;
-  QString title;
-  QString due = {};   // the DUE line after "DUE", empty for none
-  QString notes = {}; // empty for none
-  bool completed = false;
-};
-
-void addTodo(const QString& folder, const Todo& todo) {
-  QString text = "BEGIN:VCALENDAR\r\nVERSION:2.0\r\nPRODID:-//Peer//Tasks//EN\r\nBEGIN:VTODO\r\nUID:" + todo.uid +
-                 "\r\nDTSTAMP:20261201T000000Z\r\nCREATED:20261201T000000Z\r\nSUMMARY:" + todo.title + "\r\n";
-  if (!todo.due.isEmpty()) text += "DUE" + todo.due + "\r\n";
-  if (!todo.notes.isEmpty()) text += "DESCRIPTION:" + todo.notes + "\r\n";
-  text += todo.completed ? "STATUS:COMPLETED\r\nCOMPLETED:20261215T000000Z\r\n" : "STATUS:NEEDS-ACTION\r\n";
-  text += "END:VTODO\r\nEND:VCALENDAR\r\n";
-  writeFile(remindersRoot() + '/' + folder + '/' + todo.uid + ".ics", text.toUtf8());
-}
+using testsupport::addTodo;
+using testsupport::remindersRoot;
+using testsupport::writeFile;
 
 class ProjectTest : public DiscussTest {
 protected:
@@ -57,14 +27,14 @@ protected:
                 entryAt(december(15), "Old plan\nOrvelProject: Shed\nOrvel Project Status: Archived"),
                 entryAt(december(1), "Early sketch\nOrvelProject: Garage"),
                 entryAt(december(14), "Unnamed\nOrvelProject: ")});
-    addList("a-home", "Home");
+    testsupport::addReminderList("a-home", "Home");
     addTodo("a-home", {"fix-door", "Fix door", ";VALUE=DATE:20261220", "Hinges"});
     addTodo("a-home", {"done", "Done thing", {}, {}, true});
-    addList("b-garden", "Home/Garden");
+    testsupport::addReminderList("b-garden", "Home/Garden");
     addTodo("b-garden", {"plant", "Plant"});
-    addList("c-reno", "Home Renovation");
+    testsupport::addReminderList("c-reno", "Home Renovation");
     addTodo("c-reno", {"order", "Order tiles"});
-    addList("d-nursing", "Nursing Home");
+    testsupport::addReminderList("d-nursing", "Nursing Home");
     addTodo("d-nursing", {"visit", "Visit"});
   }
   void TearDown() override { eventkit::EventStore::clearInjectedAuthorizationStatuses(); }
@@ -153,7 +123,7 @@ TEST_F(ProjectTest, AProjectWithoutEntriesInThePeriodSendsItsRemindersOrNothing)
   EXPECT_TRUE(services.chatRequests().isEmpty()) << "its entry is older than the week and it has no list";
   EXPECT_TRUE(*screen(*host).isChatOpen);
 
-  addList("e-garage", "Garage");
+  testsupport::addReminderList("e-garage", "Garage");
   addTodo("e-garage", {"sweep", "Sweep"});
   screen(*host).openOnlyOneSection(1);
   host->settle();

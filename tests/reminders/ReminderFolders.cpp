@@ -1,26 +1,15 @@
 #include "ReminderFolders.h"
 
+#include "ReminderFolderFiles.h"
+
 #include "foundation/Files.h"
 #include "foundation/Paths.h"
 
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
-#include <QStandardPaths>
 
 #include <libical/ical.h>
-
-namespace {
-
-void write(const QString& path, const QByteArray& bytes) {
-  QDir().mkpath(QFileInfo(path).absolutePath());
-  QFile file(path);
-  ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate)) << path.toStdString();
-  file.write(bytes);
-}
-
-
-} // namespace
 
 void foundation::PrintTo(const Date& date, std::ostream* out) {
   *out << date.toQDateTime().toUTC().toString(Qt::ISODate).toStdString();
@@ -30,30 +19,19 @@ ReminderFolders::ReminderFolders() { QDir().mkpath(root()); }
 
 ReminderFolders::~ReminderFolders() { eventkit::EventStore::clearInjectedAuthorizationStatuses(); }
 
-QString ReminderFolders::root() {
-  return QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) + "/orvel/reminders";
-}
+QString ReminderFolders::root() { return testsupport::remindersRoot(); }
 
 void ReminderFolders::addList(const QString& folder, const std::optional<QString>& displayName,
                               const std::optional<QString>& color) {
-  QDir().mkpath(root() + '/' + folder);
-  if (displayName) write(root() + '/' + folder + "/displayname", displayName->toUtf8());
-  if (color) write(root() + '/' + folder + "/color", color->toUtf8());
+  testsupport::addReminderList(folder, displayName, color);
 }
 
 void ReminderFolders::addTodo(const QString& folder, const QString& uid, const QString& title, const QString& due,
                               bool completed, const QString& created) {
-  QString text = "BEGIN:VCALENDAR\r\nVERSION:2.0\r\nPRODID:-//Peer//Tasks//EN\r\nBEGIN:VTODO\r\nUID:" + uid +
-                 "\r\nDTSTAMP:20251201T000000Z\r\nCREATED:" + created + "\r\nSUMMARY:" + title + "\r\n";
-  if (!due.isEmpty()) text += "DUE" + due + "\r\n";
-  text += completed ? "STATUS:COMPLETED\r\nCOMPLETED:20251215T000000Z\r\n" : "STATUS:NEEDS-ACTION\r\n";
-  text += "END:VTODO\r\nEND:VCALENDAR\r\n";
-  write(todoPath(folder, uid), text.toUtf8());
+  testsupport::addTodo(folder, {.uid = uid, .title = title, .due = due, .completed = completed, .created = created});
 }
 
-QString ReminderFolders::todoPath(const QString& folder, const QString& uid) {
-  return root() + '/' + folder + '/' + uid + ".ics";
-}
+QString ReminderFolders::todoPath(const QString& folder, const QString& uid) { return testsupport::todoPath(folder, uid); }
 
 QByteArray ReminderFolders::read(const QString& path) {
   QFile file(path);
