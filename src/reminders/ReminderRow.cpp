@@ -137,12 +137,12 @@ void ReminderRow::commitTitle() const {
     live->title = self.state_.editedTitleTextField.get();
     self.state_.savedTitle.set(live->title);
     self.saveReminder(live);
-    if (self.given_.kind == Kind::project) {
+    if (self.given_.variant.commit == Variant::Commit::clearsFocusThenFetchesLists) {
       self.state_.isTextFieldFocused.set(false);
       if (self.given_.fetchReminderLists) self.given_.fetchReminderLists();
     }
   });
-  if (given_.kind == Kind::board) state_.isTextFieldFocused.set(false);
+  if (given_.variant.commit == Variant::Commit::clearsFocusAtOnce) state_.isTextFieldFocused.set(false);
 }
 
 void ReminderRow::completeOnTap() const {
@@ -227,7 +227,8 @@ bool ReminderRow::belongsToStore(const eventkit::Reminder& reminder) const {
 void ReminderRow::saveDate() const {
   const ReminderPtr live = liveReminder();
   if (!live) return;
-  if (given_.kind == Kind::board && !belongsToStore(*live)) {
+  const bool checked = given_.variant.dateSave == Variant::DateSave::checksOwnership;
+  if (checked && !belongsToStore(*live)) {
     report(QStringLiteral("Error: Reminder does not belong to the current event store."));
     return;
   }
@@ -241,11 +242,11 @@ void ReminderRow::saveDate() const {
       state_.showDatePicker.set(false);
       return;
     }
-    if (given_.kind == Kind::project) {
+    if (checked) {
+      logLine("Reminder updated successfully.");
+    } else {
       fetchAndRefreshReminders();
       logLine("Reminder saved successfully.");
-    } else {
-      logLine("Reminder updated successfully.");
     }
   }
   state_.dueDate.set(date);
@@ -331,15 +332,15 @@ Element ReminderRow::dueDateLine() const {
 }
 
 Element ReminderRow::completionCircle() const {
-  const bool project = given_.kind == Kind::project;
+  const Variant& variant = given_.variant;
   Element circle = SymbolImage("circle.fill")
                        .resizable()
                        .frame(FixedFrame{.width = 12, .height = 12})
                        .foregroundColor(Color::white)
                        .overlay(Circle().stroke(Color::gray.opacity(0.7), 1));
-  if (project) circle = circle.padding(Edge::leading, 5);
+  if (variant.circleLeadingPadding != 0) circle = circle.padding(Edge::leading, variant.circleLeadingPadding);
   const ReminderRow self = *this;
-  return HStack(project ? VerticalAlignment::center : VerticalAlignment::top, {circle})
+  return HStack(variant.circleAlignment, {circle})
       .contentShape()
       .onTapGesture([self] { self.completeOnTap(); });
 }
@@ -358,28 +359,24 @@ Element ReminderRow::titleEditor() const {
   const Element inner = HStack({editor})
                             .padding(Edge::top, focused ? 10 : 0)
                             .padding(Edge::trailing, focused ? 0 : -5)
-                            .padding(Edge::leading, given_.kind == Kind::project ? -5 : 0);
-  if (given_.kind == Kind::project)
-    return HStack(VerticalAlignment::center, {inner})
-        .padding(verticalEdges, 10)
-        .onAppear([self] { self.appearTitleEditor(); });
-  return HStack(VerticalAlignment::top,
-                {VStack({inner.padding(Edge::trailing, 0)}).onAppear([self] { self.appearTitleEditor(); })});
+                            .padding(Edge::leading, given_.variant.titleEditorLeadingPadding);
+  return given_.variant.titleEditorFrame(inner, [self] { self.appearTitleEditor(); });
 }
 
 Element ReminderRow::focusBar() const {
-  const bool project = given_.kind == Kind::project;
+  const Variant& variant = given_.variant;
   const auto show = state_.showDatePicker;
   const ReminderRow self = *this;
   const Element calendar =
       Button([show] { show.set(true); },
-             SymbolImage("calendar").foregroundColor(project ? Color::blue : Color::blue.opacity(0.7)))
+             SymbolImage("calendar").foregroundColor(variant.calendarColor))
           .buttonStyle(ButtonStyle::plain());
   const Element done = Button([self] { self.commitTitle(); },
                               Text("Done").foregroundColor(Color::blue).font(rounded(Font::caption2)))
                            .buttonStyle(ButtonStyle::plain());
   return HStack({Spacer(), HStack(VerticalAlignment::center,
-                                  {project ? HStack(VerticalAlignment::center, {calendar}) : calendar, done})
+                                  {variant.calendarInOwnStack ? HStack(VerticalAlignment::center, {calendar}) : calendar,
+                                   done})
                                .padding(5)
                                .background(Color::white.opacity(0.2))
                                .cornerRadius(15)});
@@ -396,11 +393,11 @@ Element ReminderRow::presetPage() const {
                           .background(Color::gray.opacity(0.2))
                           .cornerRadius(10),
                       std::move(items));
-  if (given_.kind == Kind::board) menu = menu.onAppear([self] { self.prefillToday(); });
+  if (given_.variant.prefillsToday) menu = menu.onAppear([self] { self.prefillToday(); });
   std::vector<Element> times;
   for (const SuggestedTime& slot : suggestedTimes()) {
     Element button = Button([self, value = slot.value] { self.chooseTime(value); }, createTimeButton(slot.label));
-    if (given_.kind == Kind::project) button = button.buttonStyle(ButtonStyle::plain());
+    if (given_.variant.timeButtonStyle) button = button.buttonStyle(*given_.variant.timeButtonStyle);
     times.push_back(button);
   }
   const auto custom = state_.showCustomDatePicker;
@@ -419,20 +416,20 @@ Element ReminderRow::customPage() const {
   const Binding<Date> picked([edited] { return edited.get().value_or(Date::now()); },
                              [self](const Date& date) { self.pickCustomDate(date); });
   const auto state = state_;
-  const bool board = given_.kind == Kind::board;
+  const bool clearsFocus = given_.variant.customDoneClearsFocus;
   return VStack(
       HorizontalAlignment::center,
-      {looks::logo(), Text(board ? "Select Date & Time" : "Custom Due-Date").font(rounded(Font::headline)),
+      {looks::logo(), Text(given_.variant.customPageTitle).font(rounded(Font::headline)),
        HStack({Spacer(),
                DatePicker(QString(), picked, DatePickerComponents::date | DatePickerComponents::hourAndMinute,
                           DatePickerStyle::graphical),
                Spacer()}),
        HStack({looks::groupedPill(
            HStack(VerticalAlignment::center, {Button(
-                                                  [state, board] {
+                                                  [state, clearsFocus] {
                                                     state.showCustomDatePicker.set(false);
                                                     state.showDatePicker.set(false);
-                                                    if (board) state.isTextFieldFocused.set(false);
+                                                    if (clearsFocus) state.isTextFieldFocused.set(false);
                                                   },
                                                   Text("Done").foregroundColor(Color::blue))
                                                   .buttonStyle(ButtonStyle::plain())}))})});
@@ -447,6 +444,14 @@ Element ReminderRow::datePanel() const {
                      .padding(verticalEdges, 10)})
       .padding()
       .frame(FlexibleFrame{.minWidth = 300});
+}
+
+Element ReminderRow::presentingDatePanel(Element titleLine) const {
+  const ReminderRow self = *this;
+  const auto panel = [self] { return self.datePanel(); };
+  if (given_.variant.panel == Variant::Panel::popover)
+    return titleLine.popover(state_.showDatePicker.binding(), panel);
+  return titleLine.sheet(state_.showDatePicker.binding(), panel);
 }
 
 Element ReminderRow::background() const {

@@ -51,9 +51,38 @@ struct ReminderRowState {
 
 class ReminderRow {
 public:
-  enum class Kind { board, project };
+  // What the board's row and a task list's row do differently; each item
+  // view fills one, once.
+  struct Variant {
+    // The date panel: a sheet, or a popover on the title line.
+    enum class Panel { sheet, popover } panel;
+    QString customPageTitle;
+    // The preset page picks "Today" for a missing or past edited date as it shows.
+    bool prefillsToday;
+    // The time buttons' style; none sets none of its own.
+    std::optional<ui::ButtonStyle> timeButtonStyle;
+    // The title commit clears the focus at once, or in its queued block and
+    // then has the parent fetch its lists.
+    enum class Commit { clearsFocusAtOnce, clearsFocusThenFetchesLists } commit;
+    // A saved date: after checking that the reminder's list is the store's,
+    // "Reminder updated successfully."; or, unchecked, the parent's
+    // reminders refreshed and "Reminder saved successfully.".
+    enum class DateSave { checksOwnership, refreshesParent } dateSave;
+    // "Done" of the custom page also ends the title's editing.
+    bool customDoneClearsFocus;
+    // The completion circle's stack and the circle's leading padding.
+    ui::VerticalAlignment circleAlignment;
+    double circleLeadingPadding;
+    // The focus bar's "calendar" symbol, alone in a stack of its own or not.
+    ui::Color calendarColor;
+    bool calendarInOwnStack;
+    // The title editor's leading padding, and the stacks around it, which
+    // carry its appearance action.
+    double titleEditorLeadingPadding;
+    std::function<ui::Element(ui::Element editor, std::function<void()> appear)> titleEditorFrame;
+  };
   struct Given {
-    Kind kind;
+    const Variant& variant;
     std::shared_ptr<eventkit::EventStore> eventStore;
     eventkit::ReminderPtr reminder;
     ui::Binding<RemindersByList> reminders;
@@ -112,6 +141,8 @@ public:
   ui::Element titleEditor() const;
   ui::Element focusBar() const;
   ui::Element datePanel() const;
+  // The title line with the date panel attached as the variant presents it.
+  ui::Element presentingDatePanel(ui::Element titleLine) const;
   ui::Element background() const;
   ui::Element withBehaviour(ui::Element row) const;
 
