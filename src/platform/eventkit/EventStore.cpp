@@ -92,9 +92,16 @@ FilePlace placeOf(const QString& path) {
 
 QString fileNameOf(const QString& path) { return path.sliced(path.lastIndexOf('/') + 1); }
 
-void remember(CalendarItem& item, const QString& path, const QByteArray& bytes, const ItemRecord& record) {
+// Gives the item the UID of the record of its file and the name of that file (ItemNames.h).
+void nameItem(CalendarItem& item, const ItemRecord& record, const FilePlace& place, bool sharedUid) {
+  ItemAccess::uid(item) = record.uidIn(place.fileName);
+  ItemAccess::identifier(item) = itemName(ItemAccess::uid(item), place.collection, place.fileName, sharedUid);
+}
+
+void remember(CalendarItem& item, const QString& path, const QByteArray& bytes, const ItemRecord& record,
+              const FileEntry& entry) {
   ItemAccess::version(item) = {path, contentHash(bytes), bytes.size()};
-  ItemAccess::uid(item) = record.uidIn(fileNameOf(path));
+  nameItem(item, record, placeOf(path), entry.sharedUid);
   ItemAccess::creationDate(item) = record.creationDate;
   ItemAccess::lastModifiedDate(item) = record.lastModifiedDate;
 }
@@ -102,6 +109,7 @@ void remember(CalendarItem& item, const QString& path, const QByteArray& bytes, 
 void forget(CalendarItem& item) {
   ItemAccess::version(item) = {};
   ItemAccess::uid(item).clear();
+  ItemAccess::identifier(item).clear();
 }
 
 // The item objects of a query whose notes are still to be read: all at once,
@@ -126,7 +134,7 @@ void fillCommon(CalendarItem& item, const ItemRecord& record, const Calendar& ca
                 const FileEntry& entry) {
   item.calendar = calendar;
   item.title = record.title().toString();
-  ItemAccess::uid(item) = record.uidIn(fileNameOf(path));
+  nameItem(item, record, {calendar.calendarIdentifier, fileNameOf(path)}, entry.sharedUid);
   ItemAccess::creationDate(item) = record.creationDate;
   ItemAccess::lastModifiedDate(item) = record.lastModifiedDate;
   ItemAccess::version(item) = {path, entry.contentHash, entry.stamp.size};
@@ -228,6 +236,8 @@ LockedIndexes::LockedIndexes(const EventStore::Impl& impl, EntityMask roots, Ref
       index.refresh();
     else
       index.refreshCollections();
+    // Items are named from it, and a write names the item it wrote.
+    if (refresh != Refresh::collections) index.updateUids();
   };
   RootIndex* const events = roots.event || impl.sharedRoot() ? impl.events.get() : nullptr;
   RootIndex* const reminders = roots.reminder && !impl.sharedRoot() ? impl.reminders.get() : nullptr;
@@ -460,8 +470,13 @@ bool isPathIn(const QString& path, const QString& folder, const QString& name) {
          path[folder.size()] == '/' && QStringView(path).sliced(folder.size() + 1) == name;
 }
 
+// Whether the item is named by its file, not by its UID alone (ItemNames.h).
+bool isNamedByFile(const CalendarItem& item) {
+  return item.calendarItemIdentifier().size() != item.calendarItemExternalIdentifier().size();
+}
+
 // The events of an earlier answer, found again by their start, file version,
-// occurrence and the looks of their calendar.
+// occurrence, the looks of their calendar and the form of their name.
 class EarlierEvents {
 public:
   explicit EarlierEvents(const std::vector<EventPtr>& events) {
@@ -483,7 +498,8 @@ public:
       if (version.contentHash == entry.contentHash && version.size == entry.stamp.size &&
           ItemAccess::occurrence(event) == occurrence && isPathIn(version.path, collection.path, fileName) &&
           event.calendar && event.calendar->calendarIdentifier == calendar.calendarIdentifier &&
-          event.calendar->title == calendar.title && event.calendar->color == calendar.color)
+          event.calendar->title == calendar.title && event.calendar->color == calendar.color &&
+          isNamedByFile(event) == entry.sharedUid)
         return *byStart_[i].event;
     }
     return nullptr;
@@ -590,16 +606,19 @@ std::optional<QSet<QString>> EventStore::identifiersMatchingText(const QString& 
   const QSet<QString> wanted(identifiers.begin(), identifiers.end());
   LockedIndexes lock(*impl_, eventRoot);
   RootIndex& root = *impl_->events;
-  const TextSearch search(root, text, [&](const QString&, const QString& fileName, const ItemRecord& record) {
-    return wanted.contains(record.uidIn(fileName));
+  const auto nameOf = [](const QString& collection, const QString& fileName, const FileEntry& entry) {
+    return itemName(entry.record->uidIn(fileName), collection, fileName, entry.sharedUid);
+  };
+  const TextSearch search(root, text, [&](const QString& collection, const QString& fileName, const FileEntry& entry) {
+    return wanted.contains(nameOf(collection, fileName, entry));
   });
-  // One walk over the records, cheaper than finding each by its UID.
+  // One walk over the records, cheaper than finding each by its name.
   for (const auto& [identifier, collection] : root.collections())
-    for (const auto& [name, entry] : collection.files) {
+    for (const auto& [fileName, entry] : collection.files) {
       const ItemRecord* record = entry.record.get();
       if (!record || record->kind != ItemKind::event) continue;
-      if (QString uid = record->uidIn(name); wanted.contains(uid) && search.heldBy(*record))
-        found.insert(uid);
+      if (QString name = nameOf(identifier, fileName, entry); wanted.contains(name) && search.heldBy(*record))
+        found.insert(name);
     }
   return found;
 }
@@ -611,7 +630,7 @@ std::vector<EventPtr> EventStore::eventsMatchingText(const QString& text,
   const auto wanted = identifiersOf(calendars);
   LockedIndexes lock(*impl_, eventRoot);
   const TextSearch search(*impl_->events, text,
-                          [&](const QString& collection, const QString&, const ItemRecord&) {
+                          [&](const QString& collection, const QString&, const FileEntry&) {
     return !wanted || wanted->contains(collection);
   });
   PendingNotes notes(*impl_->events);
@@ -646,11 +665,11 @@ CalendarItemPtr findItem(EventStore::Impl& impl, RootIndex& root, ItemKind kind,
     notes.read();
     return item;
   };
-  if (auto place = root.itemWithUid(identifier); place && place->entry->record->kind == kind)
+  if (auto place = root.itemNamed(identifier); place && place->entry->record->kind == kind)
     return make(*place, nullptr);
   const qsizetype slash = identifier.lastIndexOf('/');
   if (kind != ItemKind::event || slash < 0) return nullptr;
-  auto place = root.itemWithUid(identifier.left(slash));
+  auto place = root.itemNamed(QStringView(identifier).first(slash));
   if (!place || place->entry->record->kind != kind || !place->entry->record->series) return nullptr;
   const auto occurrence = occurrenceWithKey(*place->entry->record, identifier.mid(slash + 1));
   return occurrence ? make(*place, &*occurrence) : nullptr;
@@ -697,8 +716,8 @@ Result<void> storeItemFile(RootIndex& root, CalendarItem& item, const QByteArray
     return storeError(
         EventStore::writeFailed,
         QStringLiteral("The written file %1 cannot be read back.").arg(foundation::embeddedPrivate(path)));
-  root.recordWrite(target->identifier, fileName, written.value(), bytes, record);
-  remember(item, path, bytes, *record);
+  const FileEntry* entry = root.recordWrite(target->identifier, fileName, written.value(), bytes, record);
+  remember(item, path, bytes, *record, entry ? *entry : FileEntry{});
   return Result<void>::success();
 }
 
@@ -737,7 +756,7 @@ Result<void> writeEvent(EventStore::Impl& impl, Event& event, Span span) {
   if (!current) return current.error();
   auto updated = ItemWriter::updatedEventFile(current.value(), event, now);
   if (!updated) return updated.error();
-  if (auto stored = storeItemFile(root, event, updated.value(), event.calendarItemIdentifier()); !stored)
+  if (auto stored = storeItemFile(root, event, updated.value(), event.calendarItemExternalIdentifier()); !stored)
     return stored;
   if (occurrence) ItemAccess::detached(event) = true;
   return Result<void>::success();
@@ -892,7 +911,7 @@ Result<void> writeReminder(EventStore::Impl& impl, Reminder& reminder) {
   if (!current) return current.error();
   auto updated = ItemWriter::updatedReminderFile(current.value(), reminder, now);
   if (!updated) return updated.error();
-  return storeItemFile(root, reminder, updated.value(), reminder.calendarItemIdentifier());
+  return storeItemFile(root, reminder, updated.value(), reminder.calendarItemExternalIdentifier());
 }
 
 Result<void> deleteReminder(EventStore::Impl& impl, Reminder& reminder) {

@@ -9,6 +9,7 @@ namespace eventkit {
 
 struct ItemAccess {
   static QString& uid(CalendarItem& item) { return item.uid_; }
+  static QString& identifier(CalendarItem& item) { return item.identifier_; }
   static detail::FileVersion& version(CalendarItem& item) { return item.version_; }
   static const detail::FileVersion& version(const CalendarItem& item) { return item.version_; }
   static std::optional<foundation::Date>& creationDate(CalendarItem& item) { return item.creationDate_; }

@@ -453,13 +453,13 @@ QByteArray ItemWriter::newEventFile(const Event& event, const QString& uid, Date
 
 foundation::Result<QByteArray> ItemWriter::updatedEventFile(const QByteArray& bytes, const Event& event,
                                                             Date now) {
-  auto file = editable(bytes, event.calendarItemIdentifier());
+  auto file = editable(bytes, event.calendarItemExternalIdentifier());
   if (!file) return file.error();
   const ical::Zones zones(file.value().vcalendar);
   icalcomponent* target = file.value().item;
   if (ItemAccess::occurrence(event)) {
     const QString key = occurrenceKey(*ItemAccess::occurrence(event), ItemAccess::occurrenceAllDay(event));
-    target = overrideFor(file.value().vcalendar, event.calendarItemIdentifier(), key,
+    target = overrideFor(file.value().vcalendar, event.calendarItemExternalIdentifier(), key,
                          ItemAccess::occurrenceAllDay(event), zones);
     if (!target)
       target = newOverride(file.value().vcalendar, file.value().item, *ItemAccess::occurrence(event),
@@ -481,7 +481,7 @@ QByteArray ItemWriter::newReminderFile(const Reminder& reminder, const QString& 
 
 foundation::Result<QByteArray> ItemWriter::updatedReminderFile(const QByteArray& bytes,
                                                                const Reminder& reminder, Date now) {
-  auto file = editable(bytes, reminder.calendarItemIdentifier());
+  auto file = editable(bytes, reminder.calendarItemExternalIdentifier());
   if (!file) return file.error();
   stamp(file.value().item, now, false);
   writeReminderFields(file.value().item, reminder, now, ical::Zones(file.value().vcalendar));
@@ -490,14 +490,14 @@ foundation::Result<QByteArray> ItemWriter::updatedReminderFile(const QByteArray&
 
 foundation::Result<QByteArray> ItemWriter::withoutOccurrence(const QByteArray& bytes, const Event& occurrence,
                                                              Date now) {
-  auto file = editable(bytes, occurrence.calendarItemIdentifier());
+  auto file = editable(bytes, occurrence.calendarItemExternalIdentifier());
   if (!file) return file.error();
   const ical::Zones zones(file.value().vcalendar);
   icalcomponent* master = file.value().item;
   const bool allDay = ItemAccess::occurrenceAllDay(occurrence);
   const QString key = occurrenceKey(*ItemAccess::occurrence(occurrence), allDay);
   if (icalcomponent* existing =
-          overrideFor(file.value().vcalendar, occurrence.calendarItemIdentifier(), key, allDay, zones)) {
+          overrideFor(file.value().vcalendar, occurrence.calendarItemExternalIdentifier(), key, allDay, zones)) {
     icalcomponent_remove_component(file.value().vcalendar, existing);
     icalcomponent_free(existing);
   }

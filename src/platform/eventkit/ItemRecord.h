@@ -172,6 +172,8 @@ struct FileEntry {
   // Changed so recently that a later change within the file system's time
   // granularity could keep the stamp: the content is checked again.
   bool recent = false;
+  // Another file of the root holds the record's UID too (RootIndex::updateUids).
+  bool sharedUid = false;
 };
 
 } // namespace eventkit

@@ -479,7 +479,8 @@ void RootIndex::refreshCollections() {
     });
     const bool sameSet = std::equal(present.begin(), present.end(), collections_.begin(), collections_.end(),
                                     [](const auto& a, const auto& b) { return a.first == b.first; });
-    if (present.size() != collections_.size()) uidsStale_ = true;
+    // A collection gone takes its files, which the table of UIDs views.
+    if (!sameSet) uidsStale_ = true;
     collections_ = std::move(present);
     heldCollections_ = !collections_.empty();
     if (!sameSet) collectionsChanged();
@@ -658,15 +659,15 @@ void RootIndex::collectNamedChanges(const FolderWatch::Changes& changes, std::ve
       if (name.startsWith('.') || !name.endsWith(QLatin1String(".ics"))) continue;
       collection.spans.reset();
       if (const QString path = collection.path + '/' + name; !isItemFile(path, entryType(path))) {
-        if (collection.files.erase(name)) {
-          uidsStale_ = true;
+        if (const auto file = collection.files.find(name); file != collection.files.end()) {
+          forgetUid(collection.identifier, *file);
+          collection.files.erase(file);
           changed(collection);
         }
         continue;
       }
-      auto [entry, added] = collection.files.try_emplace(name);
-      if (added) uidsStale_ = true;
-      addJobIfChanged(collection, entry->first, entry->second, jobs);
+      const auto file = collection.files.try_emplace(name).first;
+      addJobIfChanged(collection, file->first, file->second, jobs);
     }
   }
   if (!anyRecent_) return;
@@ -776,7 +777,7 @@ std::unordered_set<const ItemRecord*> RootIndex::eventsWithIndexedNotesHolding(Q
     for (const File& file : collection.files)
       if (const ItemRecord* record = file.second.record.get();
           record && record->notesRow && record->kind == ItemKind::event &&
-          among(identifier, file.first, *record))
+          among(identifier, file.first, file.second))
         waiting.emplace_back(record->notesRow, &file);
   if (waiting.empty()) return holding;
   // Both in the order of rows: one walk pairs each row with its record.
@@ -819,6 +820,7 @@ void RootIndex::refresh() {
     for (const auto& [identifier, collection] : collections_) watch_.watch(collection.path, identifier);
     watching_ = true;
     watch_.take();
+    uidsStale_ = true;
     readWithKeptRows(jobs);
   } else if (const FolderWatch::Changes changes = watch_.take(); changes.everything) {
     collectAllChanges(jobs);
@@ -827,6 +829,7 @@ void RootIndex::refresh() {
   }
   if (jobs.empty()) {
     if (first) logAllSkips();
+    updateUids();
     return;
   }
   const qint64 now = wallClockNs();
@@ -840,6 +843,7 @@ void RootIndex::refresh() {
     takeRowsWritten(false);
   });
   if (first) logAllSkips();
+  updateUids();
 }
 
 void RootIndex::takeJobResults(std::span<ParseJob> jobs, qint64 now, bool first) {
@@ -856,9 +860,11 @@ void RootIndex::takeJobResults(std::span<ParseJob> jobs, qint64 now, bool first)
     if (!job.unchanged) {
       if (!first) logSkips(job.path(), job.record.get());
       entry.contentHash = job.hash;
+      UidTable::File* file = uidsStale_ ? nullptr : &*job.collection->files.find(*job.name);
+      if (file) forgetUid(job.collection->identifier, *file);
       entry.record = std::move(job.record);
+      if (file) learnUid(job.collection->identifier, *file);
       job.collection->spans.reset();
-      uidsStale_ = true;
       changed(*job.collection);
     }
     if (disk_ && rowChanged) changes.push_back(diskChange(*job.collection, *job.name, entry));
@@ -942,11 +948,11 @@ void RootIndex::takeListing(CollectionState& collection, const FileStamp& folder
         continue;
       }
       if (dropped) dropped->push_back(file->first);
+      forgetUid(collection.identifier, *file);
       file = files.erase(file);
       namesChanged = true;
     }
   }
-  uidsStale_ = true;
   collection.spans.reset();
   if (namesChanged) changed(collection);
 }
@@ -956,31 +962,62 @@ const CollectionState* RootIndex::collection(const QString& identifier) const {
   return found == collections_.end() ? nullptr : &found->second;
 }
 
-void RootIndex::rebuildUids() {
-  uids_.clear();
-  for (const auto& [identifier, collection] : collections_)
-    for (const auto& [name, entry] : collection.files)
-      if (entry.record)
-        if (const QStringView uid = entry.record->uidViewIn(name); !uids_.contains(uid))
-          uids_.insert(uid, {identifier, name});
-  uidsStale_ = false;
+void RootIndex::forgetUid(const QString& collection, const UidTable::File& file) {
+  if (!uidsStale_ && file.second.record) uids_.remove(collection, file);
 }
 
-std::optional<ItemLocation> RootIndex::itemWithUid(const QString& uid) {
-  if (uidsStale_) rebuildUids();
-  auto found = uids_.constFind(uid);
-  if (found == uids_.constEnd()) return std::nullopt;
-  const CollectionState* state = collection(found->first);
+void RootIndex::learnUid(const QString& collection, UidTable::File& file) {
+  if (uidsStale_ || !file.second.record) return;
+  if (uids_.add(collection, file)) newlyShared_.push_back(file.second.record->uidIn(file.first));
+}
+
+void RootIndex::updateUids() {
+  if (uidsStale_) {
+    uids_.clear();
+    qsizetype files = 0;
+    for (const auto& [identifier, collection] : collections_) files += qsizetype(collection.files.size());
+    uids_.reserve(files);
+    uidsStale_ = false;
+    for (auto& [identifier, collection] : collections_)
+      for (auto& file : collection.files) learnUid(identifier, file);
+  }
+  for (const QString& uid : std::exchange(newlyShared_, {})) logSharedUid(uid);
+}
+
+void RootIndex::logSharedUid(const QString& uid) {
+  const auto holders = uids_.holdersOf(uid);
+  if (holders.size() < 2 || sharedUidsLogged_.contains(uid)) return;
+  sharedUidsLogged_.insert(uid);
+  QStringList paths;
+  for (const UidTable::Holder& holder : holders)
+    paths << foundation::LogPart(foundation::Private(folder_ + '/' + holder.collection + '/' + holder.file->first))
+                 .text();
+  foundation::logLine("Several calendar files hold one UID, each an item of its own: ", paths.join(QStringLiteral(", ")));
+}
+
+std::optional<ItemLocation> RootIndex::itemNamed(QStringView name) const {
+  const auto locationOf = [this](const QString& identifier, const UidTable::File& file) -> std::optional<ItemLocation> {
+    const CollectionState* state = collection(identifier);
+    if (!state || !file.second.record) return std::nullopt;
+    return ItemLocation{state, file.first, &file.second};
+  };
+  if (const auto holders = uids_.holdersOf(name); !holders.empty())
+    return locationOf(holders.front().collection, *holders.front().file);
+  const auto named = namedFile(name);
+  if (!named) return std::nullopt;
+  const CollectionState* state = collection(named->collection);
   if (!state) return std::nullopt;
-  auto file = state->files.find(found->second);
-  if (file == state->files.end() || !file->second.record) return std::nullopt;
-  return ItemLocation{state, found->second, &file->second};
+  const auto file = state->files.find(named->fileName);
+  if (file == state->files.end() || !file->second.record || file->second.record->uidViewIn(file->first) != named->uid)
+    return std::nullopt;
+  return locationOf(named->collection, *file);
 }
 
-void RootIndex::recordWrite(const QString& collection, const QString& fileName, const FileStamp& written,
-                            const QByteArray& bytes, std::shared_ptr<const ItemRecord> record) {
+const FileEntry* RootIndex::recordWrite(const QString& collection, const QString& fileName,
+                                        const FileStamp& written, const QByteArray& bytes,
+                                        std::shared_ptr<const ItemRecord> record) {
   auto state = collections_.find(collection);
-  if (state == collections_.end()) return;
+  if (state == collections_.end()) return nullptr;
   const auto file = state->second.files.try_emplace(fileName).first;
   FileEntry& entry = file->second;
   entry.stamp = written;
@@ -989,25 +1026,22 @@ void RootIndex::recordWrite(const QString& collection, const QString& fileName, 
   anyRecent_ = anyRecent_ || entry.recent;
   state->second.spans.reset();
   changed(state->second);
-  if (!uidsStale_) {
-    // The table views the UIDs it holds: the replaced record's goes with it.
-    if (entry.record)
-      if (const auto kept = uids_.find(entry.record->uidViewIn(file->first));
-          kept != uids_.end() && kept->first == collection && kept->second == fileName)
-        uids_.erase(kept);
-    if (record) uids_.insert(record->uidViewIn(file->first), {collection, file->first});
-  }
+  forgetUid(collection, *file);
   entry.record = std::move(record);
+  learnUid(collection, *file);
   if (disk_) disk_->apply(diskChange(state->second, fileName, entry));
+  return &entry;
 }
 
 void RootIndex::recordRemoval(const QString& collection, const QString& fileName) {
   auto state = collections_.find(collection);
   if (state == collections_.end()) return;
-  state->second.files.erase(fileName);
+  if (const auto file = state->second.files.find(fileName); file != state->second.files.end()) {
+    forgetUid(collection, *file);
+    state->second.files.erase(file);
+  }
   state->second.spans.reset();
   changed(state->second);
-  uidsStale_ = true;
   if (disk_) disk_->apply(DiskIndex::removal(collection, fileName));
 }
 

@@ -17,6 +17,7 @@
 
 #include "DiskIndex.h"
 #include "FolderWatch.h"
+#include "ItemNames.h"
 #include "ItemRecord.h"
 
 #include "eventkit/EntityType.h"
@@ -121,7 +122,13 @@ public:
   // sequence, so a root made again never repeats a count of the one before.
   quint64 changeCount() const { return changedAt_; }
   quint64 changeCount(const QSet<QString>& identifiers) const;
-  std::optional<ItemLocation> itemWithUid(const QString& uid);
+  // Makes the table of UIDs anew if a change left it behind, naming each UID
+  // that several files hold in one log line, once: every file's `sharedUid`
+  // holds from then on, and the item names made from it (ItemNames.h).
+  void updateUids();
+  // The item named `name` (ItemNames.h), neither an occurrence nor a file
+  // that no longer holds the UID its name gives. Requires updateUids().
+  std::optional<ItemLocation> itemNamed(QStringView name) const;
 
   // The notes of the record of the file at `path`, read on first use from the
   // persistent index, or from the file when its row no longer holds that version.
@@ -144,18 +151,19 @@ public:
   // over the index that keeps none of them. An event whose row no longer holds
   // its file's version has its notes read from the file instead, and kept:
   // it is not in the answer, and its notes are no longer left in the index.
-  // Only events that `among` accepts (given their collection's identifier and
-  // their file's name) are asked about.
+  // Only events that `among` accepts (given their collection's identifier,
+  // their file's name and its entry) are asked about.
   using EventFilter =
-      std::function<bool(const QString& collection, const QString& fileName, const ItemRecord& record)>;
+      std::function<bool(const QString& collection, const QString& fileName, const FileEntry& entry)>;
   std::unordered_set<const ItemRecord*> eventsWithIndexedNotesHolding(QByteArrayView foldedNeedle,
                                                                       const EventFilter& among);
 
   // Our own writes, recorded without reading the files back from disk, with
   // the stamp of the file as written: a change by another program since
   // never matches it, so the next refresh reads the file again.
-  void recordWrite(const QString& collection, const QString& fileName, const FileStamp& written,
-                   const QByteArray& bytes, std::shared_ptr<const ItemRecord> record);
+  // The entry of the file written, none when its collection is gone.
+  const FileEntry* recordWrite(const QString& collection, const QString& fileName, const FileStamp& written,
+                               const QByteArray& bytes, std::shared_ptr<const ItemRecord> record);
   void recordRemoval(const QString& collection, const QString& fileName);
   void recordCollection(const QString& identifier, const QString& title, const QColor& color);
   void forgetCollection(const QString& identifier);
@@ -191,7 +199,11 @@ private:
   // The same with the stamp the file has now.
   void addJobIfChanged(CollectionState& collection, const QString& name, FileEntry& entry,
                        const FileStamp& current, std::vector<ParseJob>& jobs);
-  void rebuildUids();
+  // Takes a file out of the table of UIDs and puts it back in with its new
+  // record; the table is kept only while it is not to be made anew.
+  void forgetUid(const QString& collection, const UidTable::File& file);
+  void learnUid(const QString& collection, UidTable::File& file);
+  void logSharedUid(const QString& uid);
   void changed(CollectionState& collection);
   void collectionsChanged();
   bool serves(const ItemRecord& record) const;
@@ -223,10 +235,10 @@ private:
   quint64 changedAt_; // the latest change count of any collection or of the set
   quint64 collectionsChangedAt_; // of the set of collections
   std::map<QString, CollectionState> collections_;
-  // uid -> (collection, file name); the UIDs are views of the records' own or
-  // of the files' names, so the table is made again after a change to either.
-  QHash<QStringView, std::pair<QString, QString>> uids_;
+  UidTable uids_;
   bool uidsStale_ = true;
+  std::vector<QString> newlyShared_; // UIDs that came to be held by several files, to be logged
+  QSet<QString> sharedUidsLogged_; // in this process's life of the index
 };
 
 FileStamp stampOf(const QString& path);

@@ -31,8 +31,12 @@ public:
   QString title;
   std::optional<QString> notes;
 
-  // The item's UID; empty until the item is first saved.
-  const QString& calendarItemIdentifier() const { return uid_; }
+  // Names the file that holds the item in its store: the UID while no other
+  // file of the store holds that UID, else the UID with the calendar's and
+  // the file's names. Empty until the item is first saved.
+  const QString& calendarItemIdentifier() const { return identifier_; }
+  // The UID in the item's file, as other programs know the item; a save never changes it.
+  const QString& calendarItemExternalIdentifier() const { return uid_; }
   std::optional<foundation::Date> creationDate() const { return creationDate_; }
   std::optional<foundation::Date> lastModifiedDate() const { return lastModifiedDate_; }
 
@@ -41,6 +45,7 @@ protected:
 
 private:
   friend struct ItemAccess;
+  QString identifier_;
   QString uid_;
   std::optional<foundation::Date> creationDate_;
   std::optional<foundation::Date> lastModifiedDate_;

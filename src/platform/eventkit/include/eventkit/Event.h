@@ -7,8 +7,8 @@ namespace eventkit {
 class EventStore;
 
 // A calendar event (a VEVENT). An occurrence of a recurring event is its own
-// Event whose identifier is "UID/RECURRENCE-ID"; the series itself is found by
-// its UID alone.
+// Event whose identifier is the series' name and its RECURRENCE-ID,
+// "NAME/RECURRENCE-ID"; the series itself is found by its name alone.
 class Event final : public CalendarItem {
 public:
   static std::shared_ptr<Event> eventWithEventStore(EventStore& store);
@@ -20,8 +20,9 @@ public:
   // The IANA zone of DTSTART as read; empty for UTC or floating times. A save
   // keeps the form the file had; new events are written in UTC.
   const QString& timeZone() const { return timeZone_; }
-  // "UID" for a single event or a series, "UID/RECURRENCE-ID" for an
-  // occurrence (RECURRENCE-ID in UTC, yyyyMMddTHHmmssZ, or yyyyMMdd when all-day).
+  // The calendar item identifier for a single event or a series, and
+  // "NAME/RECURRENCE-ID" for an occurrence, NAME being its series' (RECURRENCE-ID
+  // in UTC, yyyyMMddTHHmmssZ, or yyyyMMdd when all-day).
   QString eventIdentifier() const;
   // The occurrence's original start, for an occurrence of a series.
   std::optional<foundation::Date> occurrenceDate() const { return occurrence_; }

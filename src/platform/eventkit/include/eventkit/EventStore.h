@@ -35,10 +35,18 @@
 // calendar order, then creation date (items without one first), then
 // identifier.
 //
+// Items are named by the files that hold them (calendarItemIdentifier): by
+// their UID while one file of the root holds it, by the UID with the
+// collection's and the file's names while several do, so that a copied file,
+// a sync duplicate or one event in two calendars are each an item of their
+// own; a UID that several files hold is named in one log line, once. A UID
+// alone still finds an item when several files hold it: the first of them by
+// collection and file name.
+//
 // Recurring events: a window query expands a series into occurrences
-// ("UID/RECURRENCE-ID"); saving an occurrence with Span::thisEvent writes an
+// ("NAME/RECURRENCE-ID"); saving an occurrence with Span::thisEvent writes an
 // override (a VEVENT with RECURRENCE-ID in the series' own time form),
-// removing one adds an EXDATE. The series itself (looked up by its UID) is
+// removing one adds an EXDATE. The series itself (looked up by its name) is
 // saved or removed as a whole with either span. One series gives one window
 // at most 5000 occurrences (the earliest; one log line names the file when
 // more were left out).
@@ -141,7 +149,8 @@ public:
   // a search over items the caller already has, without making them again.
   // std::nullopt without access.
   std::optional<QSet<QString>> identifiersMatchingText(const QString& text, const QList<QString>& identifiers) const;
-  // "UID" finds a single event or a series, "UID/RECURRENCE-ID" an occurrence.
+  // An event's name (calendarItemIdentifier) finds a single event or a
+  // series, "NAME/RECURRENCE-ID" an occurrence.
   EventPtr eventWithIdentifier(const QString& identifier) const;
   // An event or a reminder; check with std::dynamic_pointer_cast.
   CalendarItemPtr calendarItemWithIdentifier(const QString& identifier) const;
