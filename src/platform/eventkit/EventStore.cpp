@@ -304,8 +304,12 @@ EventStore::EventStore() : impl_(std::make_shared<Impl>()) {
   impl_->reminders = RootIndex::forFolder(impl_->remindersFolder);
   impl_->events->serve(EntityType::event);
   impl_->reminders->serve(EntityType::reminder);
-  for (EntityType type : {EntityType::event, EntityType::reminder})
-    if (hasAccess(type)) QDir().mkpath(impl_->index(type).folder());
+  for (EntityType type : {EntityType::event, EntityType::reminder}) {
+    if (hasAccess(type))
+      QDir().mkpath(impl_->index(type).folder());
+    else
+      impl_->index(type).logIfAFile(type);
+  }
   createDefaults(*impl_);
 }
 

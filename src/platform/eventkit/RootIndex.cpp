@@ -18,6 +18,7 @@
 #include <algorithm>
 #include <array>
 #include <atomic>
+#include <cerrno>
 #include <condition_variable>
 #include <dirent.h>
 #include <fcntl.h>
@@ -163,6 +164,7 @@ struct FolderListing {
   std::vector<FolderEntry> entries; // in the order listed
   std::vector<quint32> order; // of `entries`, by their names' bytes
   std::vector<QString> temporaries; // hidden files named as the atomic writer names them
+  int error = 0; // errno of a folder that could not be opened
 
   std::string_view bytesOf(const FolderEntry& entry) const { return {names.constData() + entry.at, entry.size}; }
   QUtf8StringView nameOf(const FolderEntry& entry) const { return {names.constData() + entry.at, entry.size}; }
@@ -195,7 +197,10 @@ FolderListing listFolder(const QString& folder) {
   FolderListing listing;
   const QByteArray encoded = QFile::encodeName(folder);
   DIR* directory = ::opendir(encoded.constData());
-  if (!directory) return listing;
+  if (!directory) {
+    listing.error = errno;
+    return listing;
+  }
   QByteArray& names = listing.names;
   std::vector<FolderEntry>& entries = listing.entries;
   while (dirent* entry = ::readdir(directory)) {
@@ -240,8 +245,12 @@ struct CollectionListing {
 
 bool removeAbandonedTemporaries(const QString& folder, const std::vector<QString>& names);
 
+// A collection's folder that cannot be read is listed empty, and named in one
+// log line; one that is gone since it was found is not.
 CollectionListing listCollection(const QString& path, const FileStamp& folderStamp) {
   CollectionListing listed{folderStamp, listFolder(path)};
+  if (const int error = listed.listing.error; error && error != ENOENT && error != ENOTDIR)
+    foundation::logLine("Skipping a calendar folder that cannot be read: ", foundation::Private(path));
   if (removeAbandonedTemporaries(path, listed.listing.temporaries))
     listed = {eventkit::stampOf(path), listFolder(path)};
   return listed;
@@ -808,6 +817,14 @@ std::unordered_set<const ItemRecord*> RootIndex::eventsWithIndexedNotesHolding(Q
 }
 
 void RootIndex::serve(EntityType type) { (type == EntityType::event ? servesEvents_ : servesReminders_) = true; }
+
+void RootIndex::logIfAFile(EntityType type) {
+  std::atomic<bool>& logged = type == EntityType::event ? loggedAsFileOfCalendars_ : loggedAsFileOfLists_;
+  if (entryType(folder_) != EntryType::file || logged.exchange(true)) return;
+  foundation::logLine(type == EntityType::event ? "Skipping a folder of calendars that is a file: "
+                                                : "Skipping a folder of reminder lists that is a file: ",
+                      foundation::Private(folder_));
+}
 
 void RootIndex::refresh() {
   takeRowsWritten(false);

@@ -99,6 +99,9 @@ public:
   // reads are named in a log line when they are parsed. Any thread, without
   // the mutex, so a store made while the root is read does not wait.
   void serve(EntityType type);
+  // Names the root in one log line when it is a file, which gives no access
+  // to `type`: once for each type in the index's life. Any thread, without the mutex.
+  void logIfAFile(EntityType type);
   // True for the first caller only: that one reads the root ahead of its
   // first query (EventStore::beginReading).
   bool claimEarlyRead() { return !earlyReadClaimed_.exchange(true); }
@@ -231,6 +234,8 @@ private:
   std::atomic<bool> servesEvents_ = false;
   std::atomic<bool> servesReminders_ = false;
   std::atomic<bool> earlyReadClaimed_ = false;
+  std::atomic<bool> loggedAsFileOfCalendars_ = false;
+  std::atomic<bool> loggedAsFileOfLists_ = false;
   std::atomic<bool> heldCollections_ = false;
   quint64 changedAt_; // the latest change count of any collection or of the set
   quint64 collectionsChangedAt_; // of the set of collections

@@ -1,7 +1,10 @@
 #include "StoreFixture.h"
 
+#include "TestEnvironment.h"
+
 #include "foundation/Files.h"
 #include "foundation/Log.h"
+#include "foundation/Settings.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -11,7 +14,9 @@
 #include <functional>
 
 #include <csignal>
+#include <linux/capability.h>
 #include <sys/resource.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -292,6 +297,89 @@ TEST_F(EventKitStoreFiles, EveryEntryThatIsSkippedIsNamedInOneLogLine) {
     QFile::remove(c.path) || QDir(c.path).removeRecursively();
     QDir(root + "/new").removeRecursively();
     all(*store);
+  }
+}
+
+// While it lives, this thread and the threads it makes are refused what
+// the file modes refuse, as a user other than root is: root's overrides of
+// them are dropped from its effective capabilities.
+class ModesApply {
+public:
+  ModesApply() {
+    if (::syscall(SYS_capget, &header_, saved_) != 0) return;
+    __user_cap_data_struct dropped[2] = {saved_[0], saved_[1]};
+    dropped[0].effective &= ~((1u << CAP_DAC_OVERRIDE) | (1u << CAP_DAC_READ_SEARCH));
+    ::syscall(SYS_capset, &header_, dropped);
+  }
+  ~ModesApply() { ::syscall(SYS_capset, &header_, saved_); }
+  ModesApply(const ModesApply&) = delete;
+  ModesApply& operator=(const ModesApply&) = delete;
+
+private:
+  __user_cap_header_struct header_{_LINUX_CAPABILITY_VERSION_3, 0};
+  __user_cap_data_struct saved_[2]{};
+};
+
+// A calendar folder and a folder of reminder lists that cannot be read are
+// each shown empty and named in one log line; once readable, their items show.
+TEST_F(EventKitStoreFiles, AFolderThatCannotBeReadIsNamedInOneLogLine) {
+  const QString calendar = store->calendarsFolder() + "/locked";
+  const QString list = store->remindersFolder() + "/locked list";
+  writeText(calendar + "/inside.ics", calendarText(itemText("inside")));
+  writeText(list + "/task.ics", calendarText(itemText("task", "VTODO")));
+  const auto reminders = [&] {
+    return store->remindersMatchingPredicate(store->predicateForRemindersInCalendars(std::nullopt))->size();
+  };
+  {
+    ModesApply modes;
+    QFile::setPermissions(calendar, {});
+    QFile::setPermissions(list, {});
+    foundation::LogCapture log;
+    EXPECT_TRUE(all(*store).empty());
+    EXPECT_EQ(reminders(), 0u);
+    EXPECT_TRUE(all(*store).empty());
+    EXPECT_EQ(reminders(), 0u);
+    EXPECT_EQ(log.lines(), (QStringList{"Skipping a calendar folder that cannot be read: " + masked(calendar),
+                                        "Skipping a calendar folder that cannot be read: " + masked(list)}));
+    const auto titles = store->calendarsForEntityType(EntityType::event);
+    EXPECT_TRUE(std::any_of(titles.begin(), titles.end(), [](const Calendar& c) { return c.title == "locked"; }));
+  }
+  const auto owner = QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner;
+  QFile::setPermissions(calendar, owner);
+  QFile::setPermissions(list, owner);
+  EXPECT_EQ(all(*store).size(), 1u);
+  EXPECT_EQ(reminders(), 1u);
+}
+
+// A root that is a file gives no access to its kind, and is named in one
+// log line however many stores are made; the other kind is served.
+TEST(EventKitRootThatIsAFile, IsNamedInOneLogLine) {
+  const struct {
+    const char* setting;
+    EntityType type;
+    const char* line;
+  } cases[] = {
+      {"calendarsFolder", EntityType::event, "Skipping a folder of calendars that is a file: "},
+      {"remindersFolder", EntityType::reminder, "Skipping a folder of reminder lists that is a file: "},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.setting);
+    const QString blocker = testsupport::temporaryHome() + "/" + c.setting + ".file";
+    QFile file(blocker);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.close();
+    foundation::ScopedSetting root(QString::fromUtf8(c.setting), blocker);
+    foundation::ManualClock clock;
+    foundation::LogCapture log;
+    {
+      EventStore first;
+      EventStore second;
+      EXPECT_TRUE(first.calendarsForEntityType(c.type).empty());
+      const EntityType other = c.type == EntityType::event ? EntityType::reminder : EntityType::event;
+      EXPECT_EQ(second.calendarsForEntityType(other).size(), 1u);
+    }
+    EXPECT_EQ(log.lines(), QStringList{c.line + masked(blocker)});
+    EXPECT_EQ(foundation::readFile(blocker).data, QByteArray());
   }
 }
 
