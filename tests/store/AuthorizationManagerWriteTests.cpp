@@ -3,7 +3,11 @@
 #include "foundation/Log.h"
 #include "foundation/UUID.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
+
+#include <map>
 
 using eventkit::AuthorizationStatus;
 using eventkit::EntityType;
@@ -185,6 +189,44 @@ TEST_F(WriteTest, DeletesEventsAndRemindersAndReportsWhatItCannotFind) {
   const auto missing = remove(event->eventIdentifier());
   ASSERT_FALSE(missing.ok());
   EXPECT_EQ(missing.error(), (foundation::Error{"EventKitError", 0, "Event not found"}));
+}
+
+// One event in two calendars (one UID, two files): each entry saves into
+// and deletes its own file.
+TEST_F(WriteTest, EntriesOfOneUidInTwoCalendarsSaveAndDeleteTheirOwnFiles) {
+  grantAccess();
+  const QString home = writer.calendarsFolder() + "/home/same.ics";
+  const QString work = writer.calendarsFolder() + "/work/same.ics";
+  for (const auto& [path, title] : {std::pair(home, QString("Home walk")), std::pair(work, QString("Work walk"))}) {
+    QDir().mkpath(QFileInfo(path).path());
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(("BEGIN:VCALENDAR\r\nVERSION:2.0\r\nPRODID:-//Other//EN\r\nBEGIN:VEVENT\r\nUID:same\r\n"
+                "DTSTAMP:20251201T000000Z\r\nDTSTART:20251230T070000Z\r\nDTEND:20251230T080000Z\r\nSUMMARY:" +
+                title + "\r\nDESCRIPTION:Words of " + title + "\r\nEND:VEVENT\r\nEND:VCALENDAR\r\n")
+                   .toUtf8());
+  }
+  const auto fetched = fetchYear();
+  ASSERT_TRUE(fetched.ok());
+  std::map<QString, DiaryEntry> byTitle;
+  for (const DiaryEntry& entry : fetched.value()) byTitle[entry.eventName] = entry;
+  ASSERT_EQ(byTitle.size(), 2u);
+  ASSERT_NE(byTitle["Home walk"].id, byTitle["Work walk"].id);
+
+  DiaryEntry edited = byTitle["Work walk"];
+  edited.text = "Typed at work\n";
+  ASSERT_TRUE(save(edited).ok());
+  const auto notes = [](const QString& path) {
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()).section("DESCRIPTION:", 1).section("\r\n", 0, 0)
+                                          : QStringLiteral("<no file>");
+  };
+  EXPECT_EQ(notes(home), "Words of Home walk");
+  EXPECT_EQ(notes(work), "Typed at work\\n");
+
+  ASSERT_TRUE(remove(byTitle["Work walk"].id).ok());
+  EXPECT_FALSE(QFile::exists(work));
+  EXPECT_EQ(notes(home), "Words of Home walk");
 }
 
 TEST_F(WriteTest, SearchFindsTitlesAndTextsInAnyCaseNewestFirst) {
