@@ -146,6 +146,15 @@ ui::Binding<std::optional<DiaryEntry>> ContentView::optionalSelectedEntry() cons
           }};
 }
 
+AddToEntry ContentView::addToEditorsEntry() const {
+  return [mounted = mountedEditor](EntryAddition addition) {
+    if (const auto& editor = mounted->editor)
+      editor->addToEntry(std::move(addition));
+    else
+      addition.answered(EntryAddition::Outcome::notSaved, {});
+  };
+}
+
 void ContentView::newEntryReset() const {
   if (const auto& editor = mountedEditor->editor) editor->newEntryActionNew();
 }
@@ -403,10 +412,8 @@ Element ContentView::musicRow() const {
       .extras = musicViewModel->currentSongTitle.get().isEmpty() ? std::nullopt
                                                                  : std::optional<Element>(nowPlayingChip()),
       .content = HorizontalMusicScrollView{.musicViewModel = musicViewModel.shared(),
-                                           .editingText = editingText.binding(),
-                                           .extractedReferences = extractedReferences.binding(),
-                                           .text = text.binding(),
-                                           .selectedEntry = optionalSelectedEntry(),
+                                           .screenNumber = screenNumber,
+                                           .addToEntry = addToEditorsEntry(),
                                            .onSave = [view] { view.onSaveAction(); }},
       .whiteUnderlay = true,
       .outerPadding = {.top = 0, .leading = 10, .bottom = 5, .trailing = showRightColumn.get() ? 10.0 : 0.0}};
@@ -451,9 +458,7 @@ Element ContentView::photosRow() const {
   const auto auth = authManager.shared();
   Element content;
   if (auth->isPhotoLibraryAuthorized.get()) {
-    content = Element(HorizontalPhotoScrollView{.editingText = editingText.binding(),
-                                                .extractedReferences = extractedReferences.binding(),
-                                                .extractedText = extractedText.binding(),
+    content = Element(HorizontalPhotoScrollView{.extractedText = extractedText.binding(),
                                                 .showPhotoCol = showPhotoCol.binding(),
                                                 .isProjectListOn = isProjectListOn.binding(),
                                                 .newPhotoOrvel = newPhotoOrvel.binding(),
@@ -466,7 +471,7 @@ Element ContentView::photosRow() const {
                                                 .showRightColumn = showRightColumn,
                                                 .onCreateNewEntry = [](const photos::Asset&) {},
                                                 .onUpdateEntry = [](const photos::Asset&) {},
-                                                .text = text.binding()})
+                                                .addToEntry = addToEditorsEntry()})
                   .onAppear([auth] {
                     if (!auth->isPhotoLibraryAuthorized.get()) auth->checkAndRequestAccess();
                   })

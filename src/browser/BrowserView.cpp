@@ -83,13 +83,12 @@ Element BrowserView::alerts(Element panel) const {
   const BrowserView self = *this;
   const Binding<bool> presented(
       [self] {
-        return self.showAlertScreen1.get() || self.showAlertDuplicate.get() || self.saveError->has_value();
+        return self.showAlertScreen1.get() || self.showAlertDuplicate.get();
       },
       [self](const bool& shown) {
         if (shown) return;
         self.showAlertScreen1.set(false);
         self.showAlertDuplicate.set(false);
-        self.saveError.set(std::nullopt);
       });
   const AlertButton newOrvel{.title = QStringLiteral("New Orvel"),
                              .action =
@@ -106,8 +105,6 @@ Element BrowserView::alerts(Element panel) const {
         QStringLiteral("Duplicate"), presented, {newOrvel, close},
         QStringLiteral("You can only add one web page per Orvel. Create a New Orvel or Open one "
                        "that does not already contain a web page."));
-  if (const std::optional<QString>& error = saveError.get())
-    return panel.alert(QStringLiteral("Error"), presented, {close}, *error);
   return panel.alert(QStringLiteral("Unknown Error"), presented,
                      {AlertButton{.title = QStringLiteral("Close"), .isDefault = true}},
                      QStringLiteral("An unknown error occurred."));

@@ -1,5 +1,6 @@
 #include "browser/BrowserViewModel.h"
 
+#include "entrytext/AttachmentLines.h"
 #include "foundation/Date.h"
 #include "foundation/Log.h"
 #include "foundation/MainQueue.h"
@@ -76,4 +77,12 @@ void BrowserViewModel::saveWebsites() {
   foundation::MainQueue::async([weak] {
     if (const auto model = weak.lock()) model->store_.save(model->websites.get());
   });
+}
+
+void BrowserViewModel::addPageToOrvel(const Website& from, const ui::Binding<QString>& extractedReferences,
+                                      const std::function<void()>& saveOrUpdate) {
+  QString references = withWebPageLine(extractedReferences.get(), from.url);
+  if (references.startsWith(u'\n')) references.remove(0, 1);
+  extractedReferences.set(references);
+  saveOrUpdate();
 }

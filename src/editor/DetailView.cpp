@@ -148,11 +148,15 @@ void DetailView::initializeEntry(const DiaryEntry& shown) const {
   guidedJournal.set(false);
 
   const quint64 thisOpening = owner.get().opening + 1;
+  const std::vector<EditorTexts::Waiting> left = owner.get().whenOpened;
   EditorTexts opened;
   opened.opening = thisOpening;
   opened.entry = shown;
   opened.isStored = shown.calendarEvent != nullptr;
   owner.set(std::move(opened));
+  isOpening.set(true);
+  for (const EditorTexts::Waiting& waiting : left)
+    if (waiting.left) waiting.left();
   const DetailView self = *this;
 
   asyncAfter(0.1, [self, thisOpening] {
@@ -204,21 +208,57 @@ void DetailView::initializeEntry(const DiaryEntry& shown) const {
 void DetailView::openingRead(quint64 opening, const DiaryEntry& read) const {
   EditorTexts texts = owner.get();
   texts.version = EditorTexts::Version{read.eventName, read.text, {editingText.get(), extractedReferences.get()}};
-  std::vector<std::function<void()>> waiting;
+  std::vector<EditorTexts::Waiting> waiting;
   waiting.swap(texts.whenOpened);
   owner.set(std::move(texts));
-  for (const auto& step : waiting)
-    if (owns(opening)) step();
+  isOpening.set(false);
+  for (const EditorTexts::Waiting& next : waiting) {
+    if (owns(opening))
+      next.step();
+    else if (next.left)
+      next.left();
+  }
 }
 
-void DetailView::whenOpened(std::function<void()> step) const {
+void DetailView::whenOpened(std::function<void()> step, std::function<void()> left) const {
   if (owner.get().version) {
     step();
     return;
   }
   EditorTexts texts = owner.get();
-  texts.whenOpened.push_back(std::move(step));
+  texts.whenOpened.push_back({std::move(step), std::move(left)});
   owner.set(std::move(texts));
+}
+
+void DetailView::addToEntry(EntryAddition addition) const {
+  const DetailView self = *this;
+  const auto answered = addition.answered;
+  const auto notSaved = [answered] { answered(EntryAddition::Outcome::notSaved, {}); };
+  whenOpened(
+      [self, addition, notSaved] {
+        const EditorTexts& texts = self.owner.get();
+        if (addition.holdsOne && addition.holdsOne(self.extractedReferences.get(), texts.version->text)) {
+          addition.answered(EntryAddition::Outcome::holdsOne, {});
+          return;
+        }
+        const quint64 opening = texts.opening;
+        const QString openedAs = texts.entry.id;
+        const auto answered = addition.answered;
+        addition.add(self.extractedReferences, [self, opening, openedAs, answered, notSaved] {
+          if (!self.owns(opening)) {
+            notSaved();
+            return;
+          }
+          self.save(
+              [self, opening, openedAs, answered] {
+                // A new entry's first save gives it its calendar identifier.
+                answered(EntryAddition::Outcome::saved,
+                         self.owns(opening) ? self.owner.get().entry.id : openedAs);
+              },
+              std::nullopt, notSaved);
+        });
+      },
+      notSaved);
 }
 
 void DetailView::showError(const foundation::Error& error) const {
@@ -280,7 +320,8 @@ void DetailView::save(std::function<void()> afterSuccess, std::optional<QString>
   const DetailView self = *this;
   // Texts the opening has not read yet are nobody's: the save waits for them.
   if (!owner.get().version) {
-    whenOpened([self, afterSuccess, composed, afterFailure] { self.save(afterSuccess, composed, afterFailure); });
+    whenOpened([self, afterSuccess, composed, afterFailure] { self.save(afterSuccess, composed, afterFailure); },
+               afterFailure);
     return;
   }
   EditorTexts texts = owner.get();
@@ -371,6 +412,17 @@ void DetailView::storeRefreshed(const std::vector<DiaryEntry>& listed) const {
     owner.set(std::move(renamed));
   }
   entry.set(*newer);
+}
+
+void DetailView::adoptShownEntry() const {
+  if (owner.get().opening != 0) return;
+  const DiaryEntry& shown = entry.get();
+  EditorTexts adopted;
+  adopted.opening = 1;
+  adopted.entry = shown;
+  adopted.isStored = shown.calendarEvent != nullptr;
+  adopted.version = EditorTexts::Version{shown.eventName, shown.text, {editingText.get(), extractedReferences.get()}};
+  owner.set(std::move(adopted));
 }
 
 void DetailView::attachToSwitch() const {

@@ -28,16 +28,16 @@ std::shared_ptr<const foundation::DateFormatter> DetailView::headerDateFormatter
 
 Element DetailView::mainContent() const {
   const DetailView self = *this;
-  const Element browser = BrowserView{.extractedReferences = extractedReferences,
-                                      .selectedEntry = selectedEntry.binding(),
-                                      .editingText = editingText,
-                                      .text = text,
+  const Element browser = BrowserView{.selectedEntry = selectedEntry.binding(),
                                       .entry = entry,
                                       .screenNumber = screenNumber,
                                       .currentURL = currentURL.binding(),
                                       .onSelectionComplete = [self] { self.SaveorUpdate(); },
                                       .browserHelp = browserHelp.binding(),
-                                      .onNewOrvel = [self] { self.newEntryForBrowserPage(); }};
+                                      .onNewOrvel = [self] { self.newEntryForBrowserPage(); },
+                                      .addToEntry = [self](EntryAddition addition) {
+                                        self.addToEntry(std::move(addition));
+                                      }};
   return VStack({headerContent(), browser})
       .alert(QStringLiteral("About Browser"), browserHelp.binding(),
              {AlertButton{.title = QStringLiteral("OK"),
@@ -60,6 +60,7 @@ Element DetailView::mainContent() const {
                       })
       .onAppear([self] {
         if (self.screenNumber.get() == 1) self.loadUserSettings();
+        self.adoptShownEntry();
         self.attachToSwitch();
         if (self.onEditorAppear) self.onEditorAppear(self);
       });

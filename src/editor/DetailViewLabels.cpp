@@ -360,8 +360,12 @@ Element DetailView::closeButtons() const {
               Text("New Orvel").foregroundColor(Color::blue).font(looks::rounded(TextStyle::subheadline))}),
       [self] {
         foundation::MainQueue::async([self] {
-          self.save([self] {
-            foundation::MainQueue::asyncAfter(1.0, [self] {
+          // Each later step runs only while the saved entry is still the one
+          // open: a card opened meanwhile stays open.
+          const quint64 opening = self.owner.get().opening;
+          self.save([self, opening] {
+            foundation::MainQueue::asyncAfter(1.0, [self, opening] {
+              if (!self.owns(opening)) return;
               self.screenNumber.set(1);
               self.showCategoryRowSide.set(true);
               self.selectedCategory.set(std::nullopt);
@@ -372,8 +376,9 @@ Element DetailView::closeButtons() const {
               self.selectedPhoto.set(std::nullopt);
               self.fetchedCoverImage.set(std::nullopt);
               self.setCover.set(false);
-              foundation::MainQueue::asyncAfter(0.1, [self] {
-                if (self.newEntryAction) self.newEntryAction();
+              // What was typed since the save (a title) is kept first.
+              foundation::MainQueue::asyncAfter(0.1, [self, opening] {
+                if (self.owns(opening)) self.openNewEntry();
               });
             });
           });

@@ -22,7 +22,7 @@ using foundation::logLine;
 
 Element DetailView::entryHeader() const {
   const DetailView self = *this;
-  return TopDetailView{.screenNumber = screenNumber,
+  return Element(TopDetailView{.screenNumber = screenNumber,
                        .setCover = setCover.binding(),
                        .showDatePicker = showDatePicker.binding(),
                        .showTextBox = showTextBox.binding(),
@@ -35,7 +35,8 @@ Element DetailView::entryHeader() const {
                        .projectTags = projectTags.get(),
                        .loadUserSettings = [self] { self.loadUserSettings(); },
                        .containsPhotoIdentifiers = [self](const QString& in) { return self.containsPhotoIdentifiers(in); },
-                       .LiveDateTimeView = [] { return Element(::LiveDateTimeView{}); }};
+                       .LiveDateTimeView = [] { return Element(::LiveDateTimeView{}); }})
+      .disabled(isOpening.get());
 }
 
 Element DetailView::openRow() const {
@@ -237,6 +238,7 @@ Element DetailView::editorBox() const {
                                         .isLoadingSave = isLoadingSave.binding(),
                                         .aiHelp = aiHelp};
   return VStack({editor})
+      .disabled(isOpening.get())
       .frame(FixedFrame{.height = textEditorHeight.get()})
       .frame(FlexibleFrame{.maxWidth = infinity});
 }

@@ -2,7 +2,7 @@
 
 #include "entrytext/AttachmentLines.h"
 #include "foundation/Log.h"
-#include "media/AttachmentSave.h"
+#include "media/AttachmentNotice.h"
 
 using namespace ui;
 using foundation::logLine;
@@ -28,31 +28,27 @@ Element HorizontalMusicScrollView::body() const {
       .onAppear([model] {
         if (model->tracks.get().empty()) model->fetchLocalSongs();
       })
-      .alert("Could not save the entry", showSaveError.binding(), {}, saveErrorMessage.get())
+      .popover(showNoEntryNotice.binding(),
+               [flag = showNoEntryNotice] { return attachmentNotice(noOpenEntryNotice, [flag] { flag.set(false); }); })
       .id("HorizontalMusicScrollView");
 }
 
 void HorizontalMusicScrollView::addToOrvel(const MusicTrack& track) const {
   if (isLoadingSave.get()) return;
-  const std::optional<DiaryEntry> entry = selectedEntry.get();
-  if (!entry) {
+  if (screenNumber.get() == 1) {
+    showNoEntryNotice.set(true);
+    return;
+  }
+  if (!addToEntry) {
     logLine("No entry selected to update.");
     return;
   }
-  const QString line = songLine(track.mediaItem.persistentID(), track.title, track.artistName);
   isLoadingSave.set(true);
   const HorizontalMusicScrollView self = *this;
-  saveEntryWithReferences(*entry, editingText.get(), extractedReferences.get() + line,
-                          [self, line](const foundation::Result<DiaryEntry>& result) {
-                            self.isLoadingSave.set(false);
-                            if (!result) {
-                              self.saveErrorMessage.set(result.error().localizedDescription());
-                              self.showSaveError.set(true);
-                              return;
-                            }
-                            self.extractedReferences.set(self.extractedReferences.get() + line);
-                            self.selectedEntry.set(result.value());
-                            self.text.set(result.value().text);
-                            if (self.onSave) self.onSave();
-                          });
+  addToEntry(EntryAddition{
+      .add = EntryAddition::appending(songLine(track.mediaItem.persistentID(), track.title, track.artistName)),
+      .answered = [self](EntryAddition::Outcome outcome, const QString&) {
+        self.isLoadingSave.set(false);
+        if (outcome == EntryAddition::Outcome::saved && self.onSave) self.onSave();
+      }});
 }

@@ -4,7 +4,7 @@
 #include "entrytext/AttachmentLines.h"
 #include "foundation/Log.h"
 #include "foundation/MainQueue.h"
-#include "media/AttachmentSave.h"
+#include "media/AttachmentNotice.h"
 #include "media/PhotoViews.h"
 #include "photos/PhotoLibrary.h"
 #include "uikit/UIScreen.h"
@@ -142,20 +142,15 @@ Element HorizontalPhotoScrollView::addToOrvelRow() const {
       .popover(
           photoAlertDuplicate.binding(),
           [self] { return self.notice("You can only add 1 photo per Orvel.", self.photoAlertDuplicate); })
-      .popover(photoAlertInner.binding(),
-               [self] { return self.notice("Open or Create a Orvel to add a Photo.", self.photoAlertInner); })
-      .popover(photoAlertSaveFailed.binding(),
-               [self] { return self.notice(self.saveFailure.get(), self.photoAlertSaveFailed); });
+      .popover(photoAlertInner.binding(), [self] { return self.notice(noOpenEntryNotice, self.photoAlertInner); });
 }
 
 Element HorizontalPhotoScrollView::notice(const QString& message, const State<bool>& flag) const {
   const auto presented = isSheetPresented;
-  return VStack({Text(message).font(looks::rounded()), blueButton("Ok",
-                                                                  [flag, presented] {
-                                                                    flag.set(false);
-                                                                    presented.set(false);
-                                                                  })})
-      .padding();
+  return attachmentNotice(message, [flag, presented] {
+    flag.set(false);
+    presented.set(false);
+  });
 }
 
 void HorizontalPhotoScrollView::refreshPhotoAssets() const {
@@ -196,50 +191,38 @@ void HorizontalPhotoScrollView::toggleSelection(const photos::Asset& asset) cons
 
 void HorizontalPhotoScrollView::addToOrvel(const photos::Asset& asset) const {
   if (isLoadingSave.get()) return;
-  if (screenNumber.get() == 1) {
+  if (screenNumber.get() == 1 || !addToEntry) {
     photoAlertInner.set(true);
     return;
   }
-  if (extractedReferences.get().contains(u"PhotoUID")) {
-    photoAlertDuplicate.set(true);
-    logLine("Duplicate Found");
-    return;
-  }
-  const std::optional<DiaryEntry> entry = selectedEntry.get();
-  if (!entry) {
-    photoAlertInner.set(true);
-    return;
-  }
-  addAssetToOrvel(asset, *entry);
+  addAssetToOrvel(asset);
 }
 
-void HorizontalPhotoScrollView::addAssetToOrvel(const photos::Asset& asset, const DiaryEntry& entry) const {
-  const QString line = photoLine(generateUniversalIdentifier(asset));
+void HorizontalPhotoScrollView::addAssetToOrvel(const photos::Asset& asset) const {
   isLoadingSave.set(true);
   const HorizontalPhotoScrollView self = *this;
   const std::shared_ptr<AppStatePhoto> signal = appState.shared();
-  saveEntryWithReferences(
-      entry, editingText.get(), extractedReferences.get() + line,
-      [self, signal, line](const foundation::Result<DiaryEntry>& result) {
-        self.isLoadingSave.set(false);
-        if (!result) {
-          self.saveFailure.set(result.error().localizedDescription());
-          self.photoAlertSaveFailed.set(true);
-          return;
-        }
-        const DiaryEntry& saved = result.value();
-        self.extractedReferences.set(self.extractedReferences.get() + line);
-        // The row collapses and takes the strip with it; what follows writes
-        // the caller's state only.
-        self.showPhotoRow.set(false);
-        self.newPhotoOrvel.set(true);
-        signal->photoAttached(saved.id);
-        self.selectedEntry.set(saved);
-        self.text.set(saved.text);
-        if (self.onSave) self.onSave();
-        const auto projectList = self.isProjectListOn;
-        foundation::MainQueue::asyncAfter(1.0, [projectList] { projectList.set(false); });
-      });
+  addToEntry(EntryAddition{
+      // Anywhere in the reference lines, a web page's address included.
+      .holdsOne = [](const QString& references, const QString&) { return references.contains(u"PhotoUID"); },
+      .add = EntryAddition::appending(photoLine(generateUniversalIdentifier(asset))),
+      .answered =
+          [self, signal](EntryAddition::Outcome outcome, const QString& entryId) {
+            self.isLoadingSave.set(false);
+            if (outcome == EntryAddition::Outcome::holdsOne) {
+              self.photoAlertDuplicate.set(true);
+              logLine("Duplicate Found");
+            }
+            if (outcome != EntryAddition::Outcome::saved) return;
+            // The row collapses and takes the strip with it; what follows
+            // writes the caller's state only.
+            self.showPhotoRow.set(false);
+            self.newPhotoOrvel.set(true);
+            signal->photoAttached(entryId);
+            if (self.onSave) self.onSave();
+            const auto projectList = self.isProjectListOn;
+            foundation::MainQueue::asyncAfter(1.0, [projectList] { projectList.set(false); });
+          }});
 }
 
 QString HorizontalPhotoScrollView::generateUniversalIdentifier(const photos::Asset& asset) {

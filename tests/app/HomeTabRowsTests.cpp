@@ -203,15 +203,18 @@ TEST_F(HomeRowsTest, TheNowPlayingChipShowsWhileASongTitleIsSetAndStopClearsIt) 
   }
 }
 
-TEST_F(HomeRowsTest, TheMusicStripGetsTheScreensModelAndTextsAndSavesThroughTheScreen) {
+TEST_F(HomeRowsTest, TheMusicStripGetsTheScreensModelAndEditorScreenAndSavesThroughTheScreen) {
   MainScreen main(ui::Idiom::phone);
   main.screen().showMusicRow.set(true);
   main.host->settle();
   const HorizontalMusicScrollView* strip = main.host->view<HorizontalMusicScrollView>();
   ASSERT_NE(strip, nullptr);
   EXPECT_EQ(strip->musicViewModel, main.screen().musicViewModel.shared());
-  strip->extractedReferences.set("Song: 1|Blue|Ada");
-  EXPECT_EQ(main.screen().extractedReferences.get(), "Song: 1|Blue|Ada");
+  EXPECT_EQ(strip->screenNumber.get(), 1);
+  main.root->screenNumber = 2;
+  main.host->settle();
+  EXPECT_EQ(main.host->view<HorizontalMusicScrollView>()->screenNumber.get(), 2);
+  EXPECT_TRUE(strip->addToEntry);
   strip->onSave();
   EXPECT_FALSE(main.screen().showMiddleColumn.get());
 }

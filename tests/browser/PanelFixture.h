@@ -19,10 +19,7 @@
 
 // The editor's side of the panel.
 struct EditorSide : ui::ObservableObject {
-  ui::Published<QString> extractedReferences;
   ui::Published<std::optional<DiaryEntry>> selectedEntry;
-  ui::Published<QString> editingText;
-  ui::Published<QString> text;
   ui::Published<DiaryEntry> entry;
   ui::Published<int> screenNumber{2};
   ui::Published<QString> currentURL;
@@ -30,8 +27,10 @@ struct EditorSide : ui::ObservableObject {
   int saves = 0;
   int selectionCompletes = 0;
   int newOrvels = 0;
-  // The panel's reference lines when the editor's save ran.
-  QStringList referencesAtSelectionComplete;
+  // The additions handed to the editor, answered by the test; how many
+  // there were when the editor's save ran.
+  std::vector<EntryAddition> additions;
+  std::vector<size_t> additionsAtSelectionComplete;
 };
 
 class PanelFixture : public testing::Test {
@@ -52,20 +51,18 @@ protected:
   BrowserView panelView(bool showBookmarks = false) const {
     const std::shared_ptr<EditorSide> side = editor;
     return BrowserView{.onSave = [side] { ++side->saves; },
-                       .extractedReferences = ui::bind(side, &EditorSide::extractedReferences),
                        .selectedEntry = ui::bind(side, &EditorSide::selectedEntry),
-                       .editingText = ui::bind(side, &EditorSide::editingText),
-                       .text = ui::bind(side, &EditorSide::text),
                        .entry = ui::bind(side, &EditorSide::entry),
                        .screenNumber = ui::bind(side, &EditorSide::screenNumber),
                        .currentURL = ui::bind(side, &EditorSide::currentURL),
                        .onSelectionComplete =
                            [side] {
                              ++side->selectionCompletes;
-                             side->referencesAtSelectionComplete << side->extractedReferences.get();
+                             side->additionsAtSelectionComplete.push_back(side->additions.size());
                            },
                        .browserHelp = ui::bind(side, &EditorSide::browserHelp),
                        .onNewOrvel = [side] { ++side->newOrvels; },
+                       .addToEntry = [side](EntryAddition addition) { side->additions.push_back(std::move(addition)); },
                        .showBookmarks = showBookmarks};
   }
   void mount(ui::Idiom idiom = ui::Idiom::mac, bool showBookmarks = false) {

@@ -280,7 +280,7 @@ TEST_F(FrameTest, TheBrowsersAddPageIsFollowedByTheEditorsSaveWithoutARefusal) {
   ASSERT_TRUE(clock.runUntil([&] { return !page->isLoading() && page->url() == server.url("/page"); }, 30));
   advance(0.1);
   host->tap("Add Page to Orvel");
-  const QString notes = "Day\n\nURLID: " + server.url("/page").toString();
+  const QString notes = "Day\nURLID: " + server.url("/page").toString();
   ASSERT_TRUE(clock.runUntil([&] { return notesInCalendarFile(stored.id) == notes; }, 30));
   advance(1.5);
   EXPECT_FALSE(editor->showErrorAlert.get());

@@ -1,5 +1,5 @@
 // The Home tab's Music row over real MP3 and FLAC files: its cards, playing a
-// song, attaching it to the selected entry, and the card variants.
+// song, handing it to the editor for the open entry, and the card variants.
 
 #include "media/HorizontalMusicScrollView.h"
 
@@ -29,14 +29,23 @@ using testsongs::Tags;
 
 namespace {
 
-// What the main screen keeps of the selected entry, as the strip's bindings see it.
+// The editor's side as the strip sees it: its screen, and the additions
+// handed to it, answered by the test.
 struct EntryState : ui::ObservableObject {
-  ui::Published<QString> editingText;
-  ui::Published<QString> extractedReferences;
-  ui::Published<QString> text;
-  ui::Published<std::optional<DiaryEntry>> selectedEntry;
+  ui::Published<int> screenNumber{2};
+  std::vector<EntryAddition> additions;
   int saves = 0;
 };
+
+// The reference lines once `addition` has written into `held`, and whether it then saved.
+std::pair<QString, bool> written(const EntryAddition& addition, const QString& held) {
+  auto references = std::make_shared<QString>(held);
+  bool saved = false;
+  addition.add(ui::Binding<QString>([references] { return *references; },
+                                    [references](const QString& value) { *references = value; }),
+               [&saved] { saved = true; });
+  return {*references, saved};
+}
 
 class MusicStripTest : public testing::Test {
 protected:
@@ -64,40 +73,23 @@ protected:
     model = std::make_shared<MusicViewModel>();
     ASSERT_TRUE(clock.runUntil([&] { return !model->tracks.get().empty(); }, 60));
   }
-  void mount(ui::Idiom idiom = ui::Idiom::mac) {
+  void mount(ui::Idiom idiom = ui::Idiom::mac, bool withEditor = true) {
     auto s = state;
     host = std::make_unique<ui::TestHost>(
         HorizontalMusicScrollView{.musicViewModel = model,
-                                  .editingText = ui::bind(s, &EntryState::editingText),
-                                  .extractedReferences = ui::bind(s, &EntryState::extractedReferences),
-                                  .text = ui::bind(s, &EntryState::text),
-                                  .selectedEntry = ui::bind(s, &EntryState::selectedEntry),
+                                  .screenNumber = ui::bind(s, &EntryState::screenNumber),
+                                  .addToEntry = withEditor ? AddToEntry([s](EntryAddition addition) {
+                                    s->additions.push_back(std::move(addition));
+                                  })
+                                                           : AddToEntry(),
                                   .onSave = [s] { ++s->saves; }},
         ui::TestHost::Options{.size = {700, 200}, .idiom = idiom});
     host->settle();
-  }
-  // The entry saved in the calendar and selected, with the user's line and a web page.
-  DiaryEntry selectSavedEntry() {
-    std::optional<DiaryEntry> saved;
-    AuthorizationManager::shared()->saveEntry(
-        DiaryEntry{.id = "new", .date = clock.now(), .text = "Evening run\nURLID: https://example.org",
-                   .eventName = "Run"},
-        [&](foundation::Result<DiaryEntry> result) { saved = result.value(); });
-    clock.runUntilIdle();
-    state->selectedEntry.set(saved);
-    state->text.set(saved->text);
-    state->editingText.set("Evening run");
-    state->extractedReferences.set("URLID: https://example.org");
-    return *saved;
   }
   // The add button of a card, in the row's order.
   bool pressAdd(int card) { return host->tap(addButtons().at(size_t(card))); }
   std::vector<ui::Node*> addButtons() const {
     return host->all([](const ui::Node& node) { return node.primitive().label() == "plus"; });
-  }
-  QString storedNotes(const QString& identifier) const {
-    const eventkit::EventPtr event = AuthorizationManager::shared()->eventStore().eventWithIdentifier(identifier);
-    return event ? event->notes.value_or(QString()) : QStringLiteral("<no event>");
   }
   QString songLineOf(int track) const {
     const MusicTrack& song = model->tracks.get().at(size_t(track));
@@ -202,81 +194,62 @@ TEST_F(MusicStripTest, WithoutSongsTheStripIsAnEmptyRow) {
   EXPECT_NE(host->identity("HorizontalMusicScrollView"), nullptr);
 }
 
-TEST_F(MusicStripTest, AddingASongSavesTheEntryWithOneLineAndThenJoinsTheReferenceLines) {
+// The strip hands the song's line to the editor, which adds it after the
+// reference lines with one line feed and saves; until it answers, presses
+// do nothing.
+TEST_F(MusicStripTest, AddingASongHandsItsLineToTheEditorOnePressAtATime) {
   addSongs();
   loadModel();
   mount();
-  const DiaryEntry selected = selectSavedEntry();
-  // Two presses before the store answers: the second does nothing.
   const HorizontalMusicScrollView* strip = host->view<HorizontalMusicScrollView>();
   strip->addToOrvel(model->tracks.get()[0]);
   strip->addToOrvel(model->tracks.get()[1]);
-  EXPECT_EQ(state->extractedReferences.get(), "URLID: https://example.org") << "not before the save";
+  ASSERT_EQ(state->additions.size(), 1u);
+  const EntryAddition& first = state->additions[0];
+  EXPECT_FALSE(first.holdsOne) << "a song may come again";
+  EXPECT_EQ(written(first, "URLID: https://example.org"),
+            std::pair(QString("URLID: https://example.org" + songLineOf(0)), true));
+  EXPECT_EQ(written(first, ""), std::pair(songLineOf(0).mid(1), true)) << "no line feed before the first line";
+
+  first.answered(EntryAddition::Outcome::saved, "entry");
   host->settle();
-
-  const QString references = "URLID: https://example.org" + songLineOf(0);
-  EXPECT_EQ(state->extractedReferences.get(), references);
-  EXPECT_EQ(storedNotes(selected.id), "Evening run\n" + references);
-  EXPECT_EQ(state->text.get(), "Evening run\n" + references);
-  ASSERT_TRUE(state->selectedEntry.get());
-  EXPECT_EQ(state->selectedEntry.get()->text, "Evening run\n" + references);
   EXPECT_EQ(state->saves, 1);
-  EXPECT_EQ(log.lines().filter("Updated entry: <private: ").size(), 1) << log.lines().join("\n").toStdString();
-
-  // Presses in turn add one line each, the same song again too.
-  ASSERT_TRUE(pressAdd(0));
-  clock.runUntilIdle();
+  // Answered, and not saved: the next press is handed over, and saves nothing here.
   ASSERT_TRUE(pressAdd(2));
-  clock.runUntilIdle();
-  const QString three = references + songLineOf(0) + songLineOf(2);
-  EXPECT_EQ(state->extractedReferences.get(), three);
-  EXPECT_EQ(storedNotes(selected.id), "Evening run\n" + three);
-  EXPECT_EQ(state->saves, 3);
+  ASSERT_EQ(state->additions.size(), 2u);
+  EXPECT_EQ(written(state->additions[1], "").first, songLineOf(2).mid(1));
+  state->additions[1].answered(EntryAddition::Outcome::notSaved, {});
+  host->settle();
+  EXPECT_EQ(state->saves, 1);
+  ASSERT_TRUE(pressAdd(2));
+  EXPECT_EQ(state->additions.size(), 3u);
   EXPECT_TRUE(host->presentations().empty());
 }
 
-TEST_F(MusicStripTest, WithoutASelectedEntryNothingIsAppendedOrSaved) {
+// The editor's new-entry screen has no entry open: the photo strip's notice,
+// until "Ok"; nothing is handed over.
+TEST_F(MusicStripTest, OnTheNewEntryScreenAPressIsRefusedWithTheNotice) {
   addSongs();
   loadModel();
   mount();
-  state->extractedReferences.set("URLID: https://example.org");
+  state->screenNumber.set(1);
+  host->settle();
+  ASSERT_TRUE(pressAdd(0));
+  EXPECT_NE(host->text("Open or Create a Orvel to add a Photo."), nullptr);
+  EXPECT_TRUE(state->additions.empty());
+  ASSERT_TRUE(host->tap("Ok"));
+  EXPECT_TRUE(host->presentations().empty());
+  EXPECT_EQ(state->saves, 0);
+}
+
+TEST_F(MusicStripTest, WithoutAnEditorNothingIsAppendedOrSaved) {
+  addSongs();
+  loadModel();
+  mount(ui::Idiom::mac, false);
   ASSERT_TRUE(pressAdd(0));
   clock.runUntilIdle();
   EXPECT_EQ(log.lines(), QStringList{"No entry selected to update."});
-  EXPECT_EQ(state->extractedReferences.get(), "URLID: https://example.org");
   EXPECT_EQ(state->saves, 0);
-}
-
-TEST_F(MusicStripTest, AFailedSaveChangesNothingAndShowsItsError) {
-  addSongs();
-  loadModel();
-  mount();
-  const DiaryEntry selected = selectSavedEntry();
-  eventkit::EventStore::injectAuthorizationStatus(EntityType::event, AuthorizationStatus::denied);
-  AuthorizationManager::shared()->checkCalendarAuthorizationStatus();
-  clock.runUntilIdle();
-
-  ASSERT_TRUE(pressAdd(1));
-  clock.runUntilIdle();
-  EXPECT_TRUE(log.contains("Error saving entry: Access not granted.")) << log.lines().join("\n").toStdString();
-  ASSERT_EQ(host->presentations().size(), 1u);
-  EXPECT_NE(host->text("Could not save the entry"), nullptr);
-  EXPECT_NE(host->text("Access not granted."), nullptr);
-  EXPECT_EQ(state->extractedReferences.get(), "URLID: https://example.org");
-  EXPECT_EQ(state->selectedEntry.get(), selected);
-  EXPECT_EQ(state->text.get(), selected.text);
-  EXPECT_EQ(state->saves, 0);
-
-  ASSERT_TRUE(host->tap("OK"));
-  EXPECT_TRUE(host->presentations().empty());
-  // Access back: the next press saves.
-  eventkit::EventStore::injectAuthorizationStatus(EntityType::event, AuthorizationStatus::fullAccess);
-  AuthorizationManager::shared()->checkCalendarAuthorizationStatus();
-  clock.runUntilIdle();
-  EXPECT_EQ(storedNotes(selected.id), selected.text);
-  ASSERT_TRUE(pressAdd(1));
-  clock.runUntilIdle();
-  EXPECT_EQ(state->extractedReferences.get(), "URLID: https://example.org" + songLineOf(1));
 }
 
 // Every variant mounted over a song with artwork and one without.

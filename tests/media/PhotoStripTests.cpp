@@ -35,10 +35,7 @@ namespace {
 constexpr Date taken = Date::since1970(1709647629);
 
 struct EntryState : ui::ObservableObject {
-  ui::Published<QString> editingText;
-  ui::Published<QString> extractedReferences;
   ui::Published<QString> extractedText;
-  ui::Published<QString> text;
   ui::Published<bool> showPhotoCol{false};
   ui::Published<bool> isProjectListOn{true};
   ui::Published<bool> newPhotoOrvel{false};
@@ -46,8 +43,20 @@ struct EntryState : ui::ObservableObject {
   ui::Published<std::optional<DiaryEntry>> selectedEntry;
   ui::Published<bool> showPhotoRow{true};
   ui::Published<bool> showColumn{true};
+  // The additions handed to the editor, answered by the test.
+  std::vector<EntryAddition> additions;
   int saves = 0;
 };
+
+// The reference lines once `addition` has written into `held`, and whether it then saved.
+std::pair<QString, bool> written(const EntryAddition& addition, const QString& held) {
+  auto references = std::make_shared<QString>(held);
+  bool saved = false;
+  addition.add(ui::Binding<QString>([references] { return *references; },
+                                    [references](const QString& value) { *references = value; }),
+               [&saved] { saved = true; });
+  return {*references, saved};
+}
 
 template <class V> const V& viewOf(const ui::Node* node) {
   return static_cast<const ui::detail::ViewPrimitive<V>&>(node->primitive()).view();
@@ -93,9 +102,7 @@ protected:
   void mount(ui::Idiom idiom = ui::Idiom::mac, QSizeF size = {900, 760}) {
     auto s = state;
     host = std::make_unique<ui::TestHost>(
-        ui::Element(HorizontalPhotoScrollView{.editingText = ui::bind(s, &EntryState::editingText),
-                                              .extractedReferences = ui::bind(s, &EntryState::extractedReferences),
-                                              .extractedText = ui::bind(s, &EntryState::extractedText),
+        ui::Element(HorizontalPhotoScrollView{.extractedText = ui::bind(s, &EntryState::extractedText),
                                               .showPhotoCol = ui::bind(s, &EntryState::showPhotoCol),
                                               .isProjectListOn = ui::bind(s, &EntryState::isProjectListOn),
                                               .newPhotoOrvel = ui::bind(s, &EntryState::newPhotoOrvel),
@@ -109,7 +116,9 @@ protected:
                                               .onSave = [s] { ++s->saves; },
                                               .onCreateNewEntry = {},
                                               .onUpdateEntry = {},
-                                              .text = ui::bind(s, &EntryState::text)})
+                                              .addToEntry = [s](EntryAddition addition) {
+                                                s->additions.push_back(std::move(addition));
+                                              }})
             .environmentObject(appState),
         ui::TestHost::Options{.size = size, .idiom = idiom});
     settle();
@@ -130,29 +139,16 @@ protected:
   }
   const HorizontalPhotoScrollView& strip() const { return *host->view<HorizontalPhotoScrollView>(); }
   bool chooseAlbum(const QString& title) { return host->tap(host->text("Albums")) && host->tap(host->text(title)); }
-  // A saved entry, selected with its texts.
-  DiaryEntry selectSavedEntry(const QString& references = "URLID: https://example.org") {
-    std::optional<DiaryEntry> saved;
-    AuthorizationManager::shared()->saveEntry(
-        DiaryEntry{.id = "new", .date = clock.now(), .text = "Lake day\n" + references, .eventName = "Lake"},
-        [&](foundation::Result<DiaryEntry> result) { saved = result.value(); });
-    clock.runUntilIdle();
-    state->selectedEntry.set(saved);
-    state->text.set(saved->text);
-    state->editingText.set("Lake day");
-    state->extractedReferences.set(references);
+  // The entry the editor has open.
+  void selectEntry() {
+    state->selectedEntry.set(DiaryEntry{.id = "lake", .date = clock.now(), .text = "Lake day", .eventName = "Lake"});
     host->settle();
-    return *saved;
   }
   // Opens the preview of the named photo and waits out its spinner.
   void preview(const QString& name) {
     ASSERT_TRUE(host->tap(cellOf(name)));
     host->advance(2.0);
     settle();
-  }
-  QString storedNotes(const QString& identifier) const {
-    const eventkit::EventPtr event = AuthorizationManager::shared()->eventStore().eventWithIdentifier(identifier);
-    return event ? event->notes.value_or(QString()) : QStringLiteral("<no event>");
   }
 
   const QString folder = testsupport::temporaryHome() + "/Pictures";
@@ -346,48 +342,63 @@ TEST_F(PhotoStripTest, ThePhotoViewsShowTheirImageOrKeepTheirPlaceholder) {
   }
 }
 
+// On the new-entry screen nothing is handed to the editor; an entry with a
+// photo line (or "PhotoUID" anywhere in its reference lines) is refused by
+// the editor's answer. Each notice shows until "Ok", which closes the preview.
 TEST_F(PhotoStripTest, OnTheFirstScreenOrWithAPhotoAlreadyTheNoticesShowAndNothingChanges) {
   write("IMG_1.jpg", taken);
   index();
   mount();
+  selectEntry();
   const struct {
     const char* name;
     int screen;
-    bool selected;
-    QString references;
+    bool handedOver;
     QString notice;
   } cases[] = {
-      {"first screen", 1, true, "", "Open or Create a Orvel to add a Photo."},
-      {"no entry", 2, false, "", "Open or Create a Orvel to add a Photo."},
-      {"a photo line", 2, true, "PhotoUID: IMG_0.jpg|2024-03-05T14:07:09.000Z", "You can only add 1 photo per Orvel."},
-      {"PhotoUID inside a line", 2, true, "URLID: https://example.org/PhotoUID", "You can only add 1 photo per Orvel."},
+      {"first screen", 1, false, "Open or Create a Orvel to add a Photo."},
+      {"a photo already", 2, true, "You can only add 1 photo per Orvel."},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     state->screenNumber.set(c.screen);
-    const DiaryEntry entry = selectSavedEntry(c.references);
-    if (!c.selected) state->selectedEntry.set(std::nullopt);
+    state->additions.clear();
     log.clear();
     preview("IMG_1.jpg");
     ASSERT_TRUE(host->tap("Add to Orvel"));
+    ASSERT_EQ(state->additions.size(), c.handedOver ? 1u : 0u);
+    if (c.handedOver) state->additions[0].answered(EntryAddition::Outcome::holdsOne, {});
     settle();
     EXPECT_NE(host->text(c.notice), nullptr);
-    EXPECT_EQ(log.contains("Duplicate Found"), c.notice.startsWith("You can"));
-    EXPECT_EQ(state->extractedReferences.get(), c.references);
-    EXPECT_EQ(storedNotes(entry.id), entry.text);
+    EXPECT_EQ(log.contains("Duplicate Found"), c.handedOver);
     EXPECT_TRUE(state->showPhotoRow.get());
     EXPECT_FALSE(state->newPhotoOrvel.get());
-    // "Ok" closes the notice and the preview.
+    EXPECT_EQ(state->saves, 0);
     ASSERT_TRUE(host->tap("Ok"));
     EXPECT_TRUE(host->presentations().empty());
   }
 }
 
-TEST_F(PhotoStripTest, AddToOrvelSavesThePhotoLineThenCollapsesTheRowAndSignalsTheCards) {
+TEST_F(PhotoStripTest, TheEditorRefusesAnEntryWhoseReferenceLinesHoldPhotoUIDAnywhere) {
+  write("IMG_1.jpg", taken);
+  index();
+  mount();
+  selectEntry();
+  preview("IMG_1.jpg");
+  ASSERT_TRUE(host->tap("Add to Orvel"));
+  ASSERT_EQ(state->additions.size(), 1u);
+  const auto& holdsOne = state->additions[0].holdsOne;
+  ASSERT_TRUE(holdsOne);
+  EXPECT_TRUE(holdsOne("PhotoUID: IMG_0.jpg|2024-03-05T14:07:09.000Z", "Lake day"));
+  EXPECT_TRUE(holdsOne("URLID: https://example.org/PhotoUID", "Lake day"));
+  EXPECT_FALSE(holdsOne("URLID: https://example.org", "Lake day, PhotoUID in my words"));
+}
+
+TEST_F(PhotoStripTest, AddToOrvelHandsThePhotoLineOverThenCollapsesTheRowAndSignalsTheCards) {
   phototest::writeJpeg(folder + "/IMG_0042.jpg", {40, 30}, Exif{"2024:03:05 14:07:09", "+00:00", "123", 0});
   index();
   mount();
-  const DiaryEntry selected = selectSavedEntry("");
+  selectEntry();
   std::vector<QString> events;
   std::vector<std::optional<QString>> first, second;
   const ui::Cancellable a = appState->attaches().sink([&](const std::optional<QString>& id) { first.push_back(id); });
@@ -395,27 +406,27 @@ TEST_F(PhotoStripTest, AddToOrvelSavesThePhotoLineThenCollapsesTheRowAndSignalsT
   const ui::Cancellable c = state->showPhotoRow.publisher().dropFirst().sink([&](bool) { events.push_back("row"); });
   const ui::Cancellable d = state->newPhotoOrvel.publisher().dropFirst().sink([&](bool) { events.push_back("newPhotoOrvel"); });
   const ui::Cancellable e = appState->attaches().sink([&](const std::optional<QString>&) { events.push_back("attached"); });
-  const ui::Cancellable f = state->extractedReferences.publisher().dropFirst().sink([&](const QString&) {
-    events.push_back("references");
-  });
   preview("IMG_0042.jpg");
   log.clear();
-  // Two presses before the store answers: one save.
+  // Two presses before the editor answers: one addition.
   host->view<HorizontalPhotoScrollView>()->addToOrvel(*strip().sheetAsset.get());
   host->view<HorizontalPhotoScrollView>()->addToOrvel(*strip().sheetAsset.get());
+  ASSERT_EQ(state->additions.size(), 1u);
+  EXPECT_TRUE(strip().isLoadingSave.get());
+  const QString line = "PhotoUID: IMG_0042.jpg|2024-03-05T14:07:09.123Z";
+  EXPECT_EQ(written(state->additions[0], ""), std::pair(line, true));
+  EXPECT_EQ(written(state->additions[0], "URLID: https://example.org"),
+            std::pair("URLID: https://example.org\n" + line, true));
   EXPECT_TRUE(events.empty()) << "nothing before the save ends";
-  clock.runUntilIdle();
 
-  const QString line = "\nPhotoUID: IMG_0042.jpg|2024-03-05T14:07:09.123Z";
-  EXPECT_EQ(storedNotes(selected.id), "Lake day\n" + line) << "one empty line between the text and the photo";
-  EXPECT_EQ(state->extractedReferences.get(), line);
-  EXPECT_EQ(state->text.get(), "Lake day\n" + line);
-  EXPECT_EQ(state->selectedEntry.get()->text, "Lake day\n" + line);
-  EXPECT_EQ(events, (std::vector<QString>{"references", "row", "newPhotoOrvel", "attached"}));
-  EXPECT_EQ(first, std::vector<std::optional<QString>>{selected.id});
+  state->additions[0].answered(EntryAddition::Outcome::saved, "saved-id");
+  settle();
+  EXPECT_EQ(events, (std::vector<QString>{"row", "newPhotoOrvel", "attached"}));
+  EXPECT_EQ(first, std::vector<std::optional<QString>>{QString("saved-id")});
   EXPECT_EQ(second, first);
-  EXPECT_EQ(appState->refreshTriggerEntryID.get(), selected.id);
+  EXPECT_EQ(appState->refreshTriggerEntryID.get(), "saved-id");
   EXPECT_EQ(state->saves, 1);
+  EXPECT_FALSE(strip().isLoadingSave.get());
   EXPECT_TRUE(log.contains("Formatted date string: 2024-03-05T14:07:09.123Z"));
   EXPECT_TRUE(log.contains("Generated Universal Identifier: <private: 37 chars>"));
   EXPECT_TRUE(state->isProjectListOn.get());
@@ -425,30 +436,27 @@ TEST_F(PhotoStripTest, AddToOrvelSavesThePhotoLineThenCollapsesTheRowAndSignalsT
   EXPECT_FALSE(state->isProjectListOn.get());
 }
 
-TEST_F(PhotoStripTest, ARefusedSaveChangesNothingAndSaysWhyInThePreview) {
+// A save that failed is the editor's to tell: the strip changes nothing
+// and takes the next press.
+TEST_F(PhotoStripTest, AnUnsavedAdditionChangesNothingAndTheNextPressIsTaken) {
   write("IMG_1.jpg", taken);
   index();
   mount();
-  const DiaryEntry selected = selectSavedEntry();
-  eventkit::EventStore::injectAuthorizationStatus(EntityType::event, AuthorizationStatus::denied);
-  AuthorizationManager::shared()->checkCalendarAuthorizationStatus();
-  clock.runUntilIdle();
+  selectEntry();
   int attached = 0;
   const ui::Cancellable counting = appState->attaches().sink([&](const std::optional<QString>&) { ++attached; });
   preview("IMG_1.jpg");
   ASSERT_TRUE(host->tap("Add to Orvel"));
+  ASSERT_EQ(state->additions.size(), 1u);
+  state->additions[0].answered(EntryAddition::Outcome::notSaved, {});
   settle();
-  EXPECT_NE(host->text("Access not granted."), nullptr);
-  EXPECT_NE(host->text("Ok"), nullptr);
-  EXPECT_TRUE(log.contains("Error saving entry: Access not granted."));
-  EXPECT_EQ(state->extractedReferences.get(), "URLID: https://example.org");
-  EXPECT_EQ(state->selectedEntry.get(), selected);
   EXPECT_TRUE(state->showPhotoRow.get());
   EXPECT_FALSE(state->newPhotoOrvel.get());
   EXPECT_EQ(attached, 0);
+  EXPECT_EQ(state->saves, 0);
   EXPECT_FALSE(strip().isLoadingSave.get());
-  ASSERT_TRUE(host->tap("Ok"));
-  EXPECT_TRUE(host->presentations().empty());
+  ASSERT_TRUE(host->tap("Add to Orvel"));
+  EXPECT_EQ(state->additions.size(), 2u);
 }
 
 TEST_F(PhotoStripTest, RendersTheStripOverRealFiles) {

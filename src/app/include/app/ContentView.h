@@ -167,6 +167,8 @@ struct ContentView {
   // The Today sidebar's new entry: the Home tab's editor resets its paths and
   // empties the screen's texts; `selectedEntry` stays.
   void newEntryReset() const;
+  // The strips' way to add a line to the entry open in the Home tab's editor.
+  AddToEntry addToEditorsEntry() const;
   // The Home tab's entry editor.
   DetailView HomeMiddleDetail() const;
   // The Home tab: the top strip, the Photos row, the journal and Reminders

@@ -7,6 +7,8 @@
 
 #include "browser/BrowserViewModel.h"
 
+#include "appstate/EntryAddition.h"
+
 #include "store/DiaryEntry.h"
 #include "ui/Views.h"
 #include "webkit/WKWebView.h"
@@ -21,12 +23,9 @@ struct BrowserView {
   // The tall page area (800) or the short one (400).
   ui::State<bool> isMagnified{true};
   ui::State<double> BrowserHeight{800};
-  // After the panel's own save of the entry succeeded.
+  // After a page added by the panel was saved.
   std::function<void()> onSave = {};
-  ui::Binding<QString> extractedReferences;
   ui::Binding<std::optional<DiaryEntry>> selectedEntry;
-  ui::Binding<QString> editingText;
-  ui::Binding<QString> text;
   ui::Binding<DiaryEntry> entry;
   ui::Binding<int> screenNumber; // 1: the new-entry screen, no entry open
   ui::Binding<QString> currentURL;
@@ -35,6 +34,8 @@ struct BrowserView {
   ui::Binding<bool> browserHelp;
   // Starts a new entry that carries the shown page.
   std::function<void()> onNewOrvel;
+  // The editor's way to add the page's line to its open entry and save it.
+  AddToEntry addToEntry;
   ui::State<bool> showBookmarks{false};
 
   // A rename typed in the bookmark manager, for the bookmark at its row.
@@ -57,8 +58,8 @@ struct BrowserView {
   ui::State<std::optional<QString>> selectedWebsite{};
   ui::State<bool> showAlertScreen1{false};
   ui::State<bool> showAlertDuplicate{false};
-  // The description of the panel's failed save, while its alert shows.
-  ui::State<std::optional<QString>> saveError{};
+  // From a press of "Add Page to Orvel" until its attempt has ended.
+  ui::State<bool> isAddingPage{false};
   ui::FocusState<bool> isEditing{false};
 
   ui::Element body() const;
@@ -105,6 +106,6 @@ private:
   void validateZoom() const;
   void switchToMobileUserAgent() const;
   void attachPage(const QString& address) const;
-  void SaveorUpdate(DiaryEntry selected, std::function<void()> afterSuccess) const;
+  void addingEnded() const;
   void saveWebsites(const std::vector<Website>& websites) const;
 };

@@ -10,6 +10,7 @@
 #include "browser/Website.h"
 
 #include "foundation/UserDefaults.h"
+#include "ui/Binding.h"
 #include "ui/ObservableObject.h"
 
 #include <functional>
@@ -49,6 +50,12 @@ public:
   void loadWebsites();
   // Stores `websites` as they are when the queued write runs.
   void saveWebsites();
+  // Makes `from` the one web page of the reference lines (its "URLID: "
+  // line replaces the one there, else follows the others after one line
+  // feed), then runs `saveOrUpdate`. Called on the main thread, it does
+  // both at once, so nothing comes between the line and its save.
+  void addPageToOrvel(const Website& from, const ui::Binding<QString>& extractedReferences,
+                      const std::function<void()>& saveOrUpdate);
 
   explicit BrowserViewModel(BookmarkStore& store);
 

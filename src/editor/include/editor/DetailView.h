@@ -12,6 +12,7 @@
 
 #include "assistant/JournalItem.h"
 
+#include "appstate/EntryAddition.h"
 #include "appstate/EntrySwitch.h"
 
 #include "appstate/DeleteTriggered.h"
@@ -66,8 +67,13 @@ struct EditorTexts {
   // What the editor itself wrote into the bound entry for X: the binding's
   // change to one of these is no new opening.
   std::vector<EntryKey> written;
-  // Asked for while the opening reads the entry; run once it has.
-  std::vector<std::function<void()>> whenOpened;
+  // Asked for while the opening reads the entry: each step runs once it
+  // has, or its `left` runs when another opening comes first.
+  struct Waiting {
+    std::function<void()> step;
+    std::function<void()> left;
+  };
+  std::vector<Waiting> whenOpened;
 };
 
 struct DetailView {
@@ -213,6 +219,9 @@ struct DetailView {
   std::shared_ptr<const foundation::DateFormatter> dateFormatter = headerDateFormatter();
   // Whose texts the editor holds.
   ui::State<EditorTexts> owner{};
+  // From an opening until it has read its entry: the title and the text take
+  // no typing then, as the read replaces them.
+  ui::State<bool> isOpening{false};
   // The editor's keeper on the entry switch, owned by its node.
   ui::StateObject<EntrySwitch::Keeper> switchKeeper{};
   std::shared_ptr<EntrySwitch> entrySwitch = EntrySwitch::shared();
@@ -273,6 +282,10 @@ struct DetailView {
   void appendChosenBlock(const BlockWriter& write) const;
   // The new-entry screen's bookmark: the entry's one page line, then a save.
   void addWebPage(const QString& address) const;
+  // A line added from outside the editor (a song, a photo, a web page): it
+  // joins the open entry's reference lines once the opening has read them,
+  // and is saved through `save` under the entry the texts belong to.
+  void addToEntry(EntryAddition addition) const;
   // Saves the texts when they differ from what was opened (title or text),
   // through the same save as "Save"; answers whether they are kept.
   void keepTypedTexts(EntrySwitch::Answer answer) const;
@@ -338,8 +351,9 @@ private:
   void save(std::function<void()> afterSuccess, std::optional<QString> composed = std::nullopt,
             std::function<void()> afterFailure = {}) const;
   QString composedText() const;
-  // Runs `step` now if the opening has read the entry, else once it has.
-  void whenOpened(std::function<void()> step) const;
+  // Runs `step` now if the opening has read the entry, else once it has;
+  // `left` instead when another opening comes before.
+  void whenOpened(std::function<void()> step, std::function<void()> left = {}) const;
   // Whether the owner is still the one of opening `opening`.
   bool owns(quint64 opening) const { return owner.get().opening == opening; }
   void openingRead(quint64 opening, const DiaryEntry& read) const;
@@ -352,6 +366,10 @@ private:
   // The new entry of the main screen, once the open entry's texts are kept.
   void openNewEntry() const;
   void attachToSwitch() const;
+  // The entry bound when the editor appears, before any opening (the first
+  // start's new entry): its texts are the ones shown, so what is typed into
+  // them is kept as into any other.
+  void adoptShownEntry() const;
   void mainTabChanged() const;
   ui::Element contentBackground() const;
   ui::Element entryHeader() const;

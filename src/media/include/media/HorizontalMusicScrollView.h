@@ -1,14 +1,14 @@
 #pragma once
 // The Home tab's Music row: one card per song of the shared model, in its
 // order. A card's play button starts its song in the application player; its
-// add button attaches the song to the selected entry as a "SongUID: " line
-// and saves the entry at once. A press while a save is under way does
-// nothing; the line joins the reference lines only once the entry is saved,
-// and a failed save shows its error.
+// add button hands a "SongUID: " line to the editor, which adds it to the
+// open entry's reference lines and saves them (a failed save is the
+// editor's to tell). A press while a save is under way does nothing; on the
+// editor's new-entry screen a press is refused with a notice.
 
+#include "appstate/EntryAddition.h"
 #include "media/MusicViewModel.h"
 #include "media/TrackItemView.h"
-#include "store/DiaryEntry.h"
 #include "ui/Views.h"
 
 #include <functional>
@@ -17,14 +17,13 @@
 
 struct HorizontalMusicScrollView {
   std::shared_ptr<MusicViewModel> musicViewModel;
-  ui::Binding<QString> editingText;
-  ui::Binding<QString> extractedReferences;
-  ui::Binding<QString> text;
-  ui::Binding<std::optional<DiaryEntry>> selectedEntry;
+  ui::Binding<int> screenNumber; // 1: no entry is open for editing
+  // The editor's way to add the song's line to its open entry and save it.
+  AddToEntry addToEntry;
+  // After a song added by the strip was saved.
   std::function<void()> onSave = {};
   ui::State<bool> isLoadingSave{false};
-  ui::State<bool> showSaveError{false};
-  ui::State<QString> saveErrorMessage{};
+  ui::State<bool> showNoEntryNotice{false};
 
   ui::Element body() const;
 

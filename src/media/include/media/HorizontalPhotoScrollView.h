@@ -2,12 +2,12 @@
 // The Home tab's Photos row: the 100 newest images of the photo library, or
 // every asset of one album chosen in its Albums menu, newest first, in one
 // scrolling row of 70-point cells. A tap opens a preview of the photo with
-// "Add to Orvel", which attaches it to the entry open in the editor as a
-// "PhotoUID: " line and saves the entry. One save runs at a time; the line
-// joins the entry's reference lines only once the entry is saved, and only
-// then does the row collapse and the entry's cards hear of the photo. A
-// failed save changes nothing and says why in the preview.
+// "Add to Orvel", which hands a "PhotoUID: " line to the editor: it joins
+// the open entry's reference lines and the editor saves them (a failed save
+// is the editor's to tell). One press at a time; only once the entry is
+// saved does the row collapse and the entry's cards hear of the photo.
 
+#include "appstate/EntryAddition.h"
 #include "media/AppStatePhoto.h"
 #include "media/PhotoCheckerViewModel.h"
 #include "photos/Asset.h"
@@ -28,8 +28,6 @@ struct HorizontalPhotoScrollView {
   // Decodes the row's thumbnails ahead of their cells; shared by every cell.
   ui::StateObject<photos::CachingImageManager> cachingManager{};
   ui::EnvironmentObject<AppStatePhoto> appState{};
-  ui::Binding<QString> editingText;
-  ui::Binding<QString> extractedReferences;
   ui::State<bool> isLoading{false}; // the preview shows a spinner
   ui::Binding<QString> extractedText;
   ui::Binding<bool> showPhotoCol;
@@ -57,11 +55,10 @@ struct HorizontalPhotoScrollView {
   ui::State<bool> photoAlertInner{false};     // no entry open
   ui::State<bool> photoAlertDuplicate{false}; // the entry has its photo
   ui::State<bool> isLoadingSave{false};
-  ui::Binding<QString> text;
+  // The editor's way to add the photo's line to its open entry and save it.
+  AddToEntry addToEntry;
   ui::State<std::vector<photos::AssetCollection>> albums{};
   ui::State<std::optional<photos::AssetCollection>> selectedAlbum{};
-  ui::State<bool> photoAlertSaveFailed{false};
-  ui::State<QString> saveFailure{};
 
   ui::Element body() const;
 
@@ -83,5 +80,5 @@ private:
   void tapped(const photos::Asset& asset) const;
   bool isSelected(const photos::Asset& asset) const;
   void toggleSelection(const photos::Asset& asset) const;
-  void addAssetToOrvel(const photos::Asset& asset, const DiaryEntry& entry) const;
+  void addAssetToOrvel(const photos::Asset& asset) const;
 };
