@@ -3,11 +3,16 @@
 // start's new entry, is kept: the main screen over real calendar files, each
 // file read back.
 
+#include "LaunchedApp.h"
 #include "MainScreenFixture.h"
 
 #include "CalendarFile.h"
+#include "SongFiles.h"
+#include "TestEnvironment.h"
 
 #include "appstate/EntrySwitch.h"
+#include "foundation/Settings.h"
+#include "mediaplayer/MPMusicPlayerController.h"
 #include "media/HorizontalMusicScrollView.h"
 #include "ui/HostingWidget.h"
 
@@ -191,5 +196,71 @@ TEST_P(FirstStartTitle, ATitleTypedIntoTheFirstNewEntryIsSavedAsANewEntry) {
 
 INSTANTIATE_TEST_SUITE_P(WaysOut, FirstStartTitle, testing::Bool(),
                          [](const auto& info) { return std::string(info.param ? "Quit" : "Switch"); });
+
+// The launched window: a song's "+" clicked 1.3 s after a card's click
+// leaves the entry's words in place, with the song line after them.
+TEST(LaunchedAttachment, ASongAdded1point3SecondsAfterACardClickFollowsTheEntrysWords) {
+  const QString library = testsupport::temporaryHome() + "/Music";
+  testsongs::writeSong(library + "/blue.mp3", testsongs::Format::mp3, {"Blue", "Ada Band", "", {}, {}});
+  const foundation::ScopedSetting musicFolder("musicFolder", library);
+  storeName("Ada");
+  setAccess(eventkit::AuthorizationStatus::fullAccess);
+  LaunchedApp app;
+  ASSERT_TRUE(app.launched);
+  app.delegate.window()->setFrame({0, 0, 1400, 900});
+  const DiaryEntry alpha = testsupport::savedThroughSharedStore(
+      app.clock, DiaryEntry{.id = "new", .date = app.clock.now(), .text = "Alpha words", .eventName = "Alpha"});
+  auto* hosting = dynamic_cast<ui::HostingWidget*>(app.delegate.window()->rootViewController()->view());
+  ASSERT_NE(hosting, nullptr);
+  const auto settle = [&](double seconds) {
+    for (double passed = 0; passed < seconds - 1e-9; passed += 0.05) {
+      foundation::Background::waitForIdle();
+      app.clock.advance(0.05);
+      while (hosting->runtime().hasPendingWork()) hosting->runtime().update();
+    }
+  };
+  const auto find = [&](const std::function<bool(const ui::Node&)>& match) -> const ui::Node* {
+    std::function<const ui::Node*(const ui::Node&)> first = [&](const ui::Node& node) -> const ui::Node* {
+      if (match(node)) return &node;
+      for (const auto& child : node.children())
+        if (const ui::Node* found = first(*child)) return found;
+      return nullptr;
+    };
+    return first(hosting->runtime().window().root());
+  };
+  const auto click = [&](const ui::Node* node) {
+    return node && hosting->runtime().tap(node->frame().center());
+  };
+  const auto labelled = [](const QString& label) {
+    return [label](const ui::Node& node) { return node.primitive().label() == label; };
+  };
+  settle(31); // the sidebar's refresh lists Alpha
+  ASSERT_TRUE(click(find(labelled("Music"))));
+  ASSERT_TRUE(app.clock.runUntil(
+      [&] {
+        settle(0.1);
+        const ui::Node* strip = find([](const ui::Node& n) { return n.primitive().type() == typeid(HorizontalMusicScrollView); });
+        return strip && !static_cast<const ui::detail::ViewPrimitive<HorizontalMusicScrollView>&>(strip->primitive())
+                             .view()
+                             .musicViewModel->tracks.get()
+                             .empty();
+      },
+      60));
+  const ui::Node* stripNode = find([](const ui::Node& n) { return n.primitive().type() == typeid(HorizontalMusicScrollView); });
+  const QString songId = static_cast<const ui::detail::ViewPrimitive<HorizontalMusicScrollView>&>(stripNode->primitive())
+                             .view()
+                             .musicViewModel->tracks.get()
+                             .front()
+                             .id;
+
+  ASSERT_TRUE(click(find(labelled("Alpha"))));
+  settle(1.3);
+  ASSERT_TRUE(click(find(labelled("plus"))));
+  settle(3);
+  EXPECT_EQ(notesInFile(alpha.id), "Alpha words\nSongUID: " + songId + "|Blue|Ada Band");
+  EXPECT_EQ(app.delegate.appState()->screenNumber.get(), 2);
+  mediaplayer::MPMusicPlayerController::applicationMusicPlayer().stop();
+  eventkit::EventStore::clearInjectedAuthorizationStatuses();
+}
 
 } // namespace
