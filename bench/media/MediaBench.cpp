@@ -43,9 +43,7 @@ struct StripState : ui::ObservableObject {
 
 std::unique_ptr<ui::TestHost> mountedStrip(const std::shared_ptr<StripState>& s) {
   auto host = std::make_unique<ui::TestHost>(
-      ui::Element(HorizontalPhotoScrollView{.editingText = ui::bind(s, &StripState::texts),
-                                            .extractedReferences = ui::bind(s, &StripState::texts),
-                                            .extractedText = ui::bind(s, &StripState::texts),
+      ui::Element(HorizontalPhotoScrollView{.extractedText = ui::bind(s, &StripState::texts),
                                             .showPhotoCol = ui::bind(s, &StripState::flag),
                                             .isProjectListOn = ui::bind(s, &StripState::flag),
                                             .newPhotoOrvel = ui::bind(s, &StripState::flag),
@@ -57,8 +55,7 @@ std::unique_ptr<ui::TestHost> mountedStrip(const std::shared_ptr<StripState>& s)
                                             .showLeftColumn = ui::bind(s, &StripState::flag),
                                             .showRightColumn = ui::bind(s, &StripState::flag),
                                             .onCreateNewEntry = {},
-                                            .onUpdateEntry = {},
-                                            .text = ui::bind(s, &StripState::texts)})
+                                            .onUpdateEntry = {}})
           .environmentObject(std::make_shared<AppStatePhoto>()),
       ui::TestHost::Options{.size = {1000, 200}});
   return host;

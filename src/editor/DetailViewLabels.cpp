@@ -395,9 +395,10 @@ Element DetailView::closeButtons() const {
         self.selectedPhoto.set(std::nullopt);
         self.fetchedCoverImage.set(std::nullopt);
         self.setCover.set(false);
-        foundation::MainQueue::asyncAfter(1.0, [self] {
+        // The cover is the closed entry's only while it is still the one open.
+        foundation::MainQueue::asyncAfter(1.0, [self, opening = self.owner.get().opening] {
           const QString entryText = self.entry.part(&DiaryEntry::text);
-          if (self.screenNumber.get() != 1) return;
+          if (!self.owns(opening) || self.screenNumber.get() != 1) return;
           if (!::containsPhotoIdentifiers(entryText)) return;
           self.setCover.set(true);
           // Only a lookup of this entry's own photo lines names its photo.
