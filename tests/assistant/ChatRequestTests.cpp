@@ -233,6 +233,21 @@ TEST_F(ChatRequestTest, AReplyWithTheMarkerIsAnsweredWithTheSearchHits) {
   EXPECT_EQ(tokens->tokenBalance.get(), 4900) << "the query is not charged";
 }
 
+TEST_F(ChatRequestTest, TheKeysSetByTheVariablesTheReadmeNamesReachTheChatService) {
+  for (const char* variable : {"ORVEL_ENCRYPTED_API_KEY", "ORVEL_ENCRYPTED_APIKEY", "ORVEL_QUERY_GENERATOR_API_KEY",
+                               "ORVEL_QUERY_GENERATOR_APIKEY"})
+    qunsetenv(variable);
+  qputenv("ORVEL_ENCRYPTED_API_KEY", "oM1vjLL6xBMTOPT+7WKiqcgQLp+zKTh7R6NyPqe0Sj0=");
+  qputenv("ORVEL_QUERY_GENERATOR_API_KEY", "readme-gen-key");
+  services.answerChat(chatReply({"Let me SearchNowXyz that.", "rain"}));
+  services.search.serve(searchPath, R"({"webPages":{"value":[]}})", "application/json");
+  ask("Will it rain?");
+  ASSERT_EQ(services.chatRequests().size(), 2);
+  EXPECT_EQ(services.chatRequests()[0].header("Authorization"), "Bearer sk-orvel-test-key");
+  EXPECT_EQ(services.chatRequests()[1].header("Authorization"), "Bearer readme-gen-key");
+  EXPECT_TRUE(outcomes.at(0).success);
+}
+
 TEST_F(ChatRequestTest, ASearchWithoutHitsAnswersTheSentenceAndTheQuery) {
   services.answerChat(chatReply({"SEARCHNOWXYZ", "rain"}));
   services.search.serve(searchPath, HttpAnswer{401, R"({"error":{"code":"401"}})", "application/json"});

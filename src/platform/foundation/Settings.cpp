@@ -57,24 +57,37 @@ void refresh(Cache& state) {
   state.values = read.status == FileRead::Status::ok ? parse(read.data) : QHash<QString, QString>{};
 }
 
-} // namespace
-
-QString filePath() { return Paths::configDirectory() + "/orvel.conf"; }
-
-QString environmentName(const QString& name) {
+// A word starts at a capital after a small letter or a digit, and at the
+// last capital of an acronym when a small letter follows it ("APIKey" is
+// "API" and "Key"); `splitAcronyms` false gives the spelling of earlier
+// versions, which kept an acronym and the word after it together.
+QString upperSnakeName(const QString& name, bool splitAcronyms) {
   QString result = QStringLiteral("ORVEL_");
   for (qsizetype i = 0; i < name.size(); ++i) {
     const QChar c = name[i];
-    if (c.isUpper() && i > 0 && !name[i - 1].isUpper()) result += '_';
+    const bool afterWord = i > 0 && !name[i - 1].isUpper();
+    const bool endsAcronym = splitAcronyms && i > 0 && name[i - 1].isUpper() && i + 1 < name.size() &&
+                             name[i + 1].isLower();
+    if (c.isUpper() && (afterWord || endsAcronym)) result += '_';
     result += c.isLetterOrNumber() ? c.toUpper() : QChar('_');
   }
   return result;
 }
 
+std::optional<QString> fromEnvironment(const QString& variable) {
+  if (const char* found = std::getenv(variable.toUtf8().constData())) return QString::fromUtf8(found);
+  return std::nullopt;
+}
+
+} // namespace
+
+QString filePath() { return Paths::configDirectory() + "/orvel.conf"; }
+
+QString environmentName(const QString& name) { return upperSnakeName(name, true); }
+
 QString value(const QString& name, const QString& defaultValue) {
-  const QByteArray variable = environmentName(name).toUtf8();
-  if (const char* fromEnvironment = std::getenv(variable.constData()))
-    return QString::fromUtf8(fromEnvironment);
+  if (auto found = fromEnvironment(environmentName(name))) return *found;
+  if (auto found = fromEnvironment(upperSnakeName(name, false))) return *found;
   Cache& state = cache();
   std::lock_guard lock(state.mutex);
   refresh(state);
