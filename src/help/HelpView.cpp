@@ -133,9 +133,10 @@ Element HelpView::WebButtonsSection() const {
 }
 
 Element HelpView::askHumanSection() const {
-  const QString address = foundation::Settings::value(QStringLiteral("helpDeskAddress"));
-  const Element text = Text("For any questions, contact the help desk by emailing " + address +
-                            " and we will respond promptly.");
+  // Without an address the sentence leaves out how to write to the desk.
+  const QString address = foundation::Settings::value(QStringLiteral("helpDeskAddress")).trimmed();
+  const QString byEmail = address.isEmpty() ? QString() : " by emailing " + address;
+  const Element text = Text("For any questions, contact the help desk" + byEmail + " and we will respond promptly.");
   return card(wide(VStack({toggleRow("figure.wave", "Ask Human", showAskHuman),
                            If(showAskHuman.get(), VStack({HStack({text, Spacer()})}).padding())})),
               0.3);

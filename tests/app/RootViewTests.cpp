@@ -123,7 +123,7 @@ TEST(RootViewHelp, TheHelpNotificationOpensTheSheetAgainAfterEachClose) {
     root.host.settle();
     ASSERT_EQ(root.host.presentations().size(), 1u);
     EXPECT_NE(root.host.text("Orvel Help"), nullptr);
-    EXPECT_NE(root.host.textContaining("contact the help desk by emailing"), nullptr) << "the panel starts open";
+    EXPECT_NE(root.host.textContaining("contact the help desk"), nullptr) << "the panel starts open";
     foundation::NotificationCenter::defaultCenter().post(NotificationName::showOrvelHelp);
     root.host.settle();
     EXPECT_EQ(root.host.presentations().size(), 1u);

@@ -93,6 +93,15 @@ TEST_F(HelpPanelTest, InTheHelpSheetItStartsOpenWithTheHelpDeskText) {
   EXPECT_NE(host->text(helpDeskText), nullptr);
 }
 
+TEST_F(HelpPanelTest, WithoutAHelpDeskAddressTheSentenceLeavesOutTheEmail) {
+  for (const char* address : {"", "  "}) {
+    foundation::ScopedSetting noDesk{"helpDeskAddress", address};
+    const auto host = mount(true);
+    EXPECT_NE(host->text("For any questions, contact the help desk and we will respond promptly."), nullptr)
+        << host->texts().join(" | ").toStdString();
+  }
+}
+
 struct SheetCase {
   const char* button;
   const char* title;
