@@ -42,11 +42,10 @@ const QString helpDeskText =
 
 class HelpPanelTest : public testing::Test {
 protected:
-  std::unique_ptr<TestHost> mount(bool expanded, Idiom idiom = Idiom::mac) {
+  std::unique_ptr<TestHost> mount(bool expanded, Idiom idiom = Idiom::mac, QSizeF size = {1280, 1000}) {
     state->showHelpRow.set(expanded);
     state->showAskHuman.set(expanded);
-    auto host =
-        std::make_unique<TestHost>(PanelHost{state}, TestHost::Options{.size = {1280, 1000}, .idiom = idiom});
+    auto host = std::make_unique<TestHost>(PanelHost{state}, TestHost::Options{.size = size, .idiom = idiom});
     host->settle();
     return host;
   }
@@ -135,6 +134,22 @@ TEST_F(HelpPanelTest, EachWebButtonShowsItsPageInASheetThatDoneCloses) {
     EXPECT_EQ(host->presentations().size(), 1u);
     host->tap("Done");
   }
+}
+
+// On the Mac the page is 800 points high, so in an 800-point window its
+// sheet scrolls to bring "Done" into sight.
+TEST_F(HelpPanelTest, InAnEightHundredPointWindowThePageSheetScrollsToDone) {
+  const auto host = mount(true, Idiom::mac, {1280, 800});
+  ASSERT_TRUE(host->tap(host->all([](const Node& n) { return n.primitive().label() == "FAQs"; }).back()));
+  ASSERT_EQ(host->presentations().size(), 1u);
+  const QRectF sheet = host->presentations().front()->frame();
+  EXPECT_LE(sheet.bottom(), 800);
+  EXPECT_EQ(host->text("Done"), nullptr) << "below the window at first";
+  host->scroll(host->text("Orvel FAQs via:"), 400);
+  ASSERT_NE(host->text("Done"), nullptr);
+  EXPECT_LE(host->frame(host->text("Done")).bottom(), sheet.bottom());
+  host->tap("Done");
+  EXPECT_TRUE(host->presentations().empty());
 }
 
 TEST_F(HelpPanelTest, APagesCloseRequestClosesItsSheetAndNothingElse) {

@@ -939,6 +939,29 @@ TEST_F(SidebarTest, TheResultsSheetsCloseSitsAtItsBottom) {
       << "the row's padding and the pill's";
 }
 
+// In a window lower than the sheet's 800 points the sheet fits the window
+// and scrolls, so its "Close" can be reached on every idiom.
+TEST_F(SidebarTest, InALowWindowTheResultsSheetScrollsToClose) {
+  for (const Idiom idiom : {Idiom::mac, Idiom::pad, Idiom::phone}) {
+    SCOPED_TRACE(int(idiom));
+    mount(idiom, {420, 700});
+    advance(0.2);
+    search->searchText.set("nothing");
+    host->settle();
+    ASSERT_TRUE(host->tap(host->symbol("magnifyingglass")));
+    advance(0.2);
+    ASSERT_NE(host->textContaining("No search results found."), nullptr);
+    const QRectF sheet = host->presentations().back()->frame();
+    EXPECT_LE(sheet.bottom(), 700);
+    EXPECT_EQ(host->text("Close"), nullptr) << "below the window at first";
+    host->scroll(host->textContaining("No search results found."), 400);
+    ASSERT_NE(host->text("Close"), nullptr);
+    EXPECT_LE(host->frame(host->text("Close")).bottom(), sheet.bottom());
+    ASSERT_TRUE(host->tap("Close"));
+    EXPECT_TRUE(host->presentations().empty());
+  }
+}
+
 // A long day builds the cards in sight, not all of them; the others are
 // built as they scroll near.
 TEST_F(SidebarTest, ALongDayBuildsOnlyTheCardsInSight) {

@@ -748,16 +748,19 @@ struct ScrollOffset : NodeLocal {
   UnitPoint anchor = UnitPoint::top;
 };
 
+// A scroll view offers its content an unbounded length along its axis; one
+// that `offersItsLength` offers its own length, so content that fits lays
+// out as it would without it and only content taller than that scrolls.
 class ScrollViewPrimitive final : public ClippingPrimitive {
 public:
-  explicit ScrollViewPrimitive(Axis axis) : axis_(axis) {}
+  ScrollViewPrimitive(Axis axis, bool offersItsLength) : axis_(axis), offersItsLength_(offersItsLength) {}
   QString role() const override { return QStringLiteral("scrollView"); }
   Axis axis() const { return axis_; }
   // Along its axis it takes any length offered, an unbounded one too, so a
   // stack counts it among its most flexible children whatever its content.
   QSizeF sizeThatFits(Node& node, Proposal p) const override {
-    QSizeF content =
-        node.children().front()->sizeThatFits(proposal(axis_, std::nullopt, p.along(other(axis_))));
+    QSizeF content = node.children().front()->sizeThatFits(
+        proposal(axis_, offersItsLength_ ? p.along(axis_) : std::nullopt, p.along(other(axis_))));
     auto main = p.along(axis_);
     auto cross = p.along(other(axis_));
     return sized(axis_, main ? *main : along(content, axis_),
@@ -791,7 +794,9 @@ private:
   void placeContent(Node& node, const QRectF& frame) const {
     auto& scroll = node.local<ScrollOffset>();
     Node& content = *node.children().front();
-    QSizeF size = content.sizeThatFits(proposal(axis_, std::nullopt, across(frame.size(), axis_)));
+    const std::optional<double> length =
+        offersItsLength_ ? std::optional<double>(along(frame.size(), axis_)) : std::nullopt;
+    QSizeF size = content.sizeThatFits(proposal(axis_, length, across(frame.size(), axis_)));
     scroll.content = size;
     double limit = std::max(0.0, along(size, axis_) - along(frame.size(), axis_));
     double offset = std::clamp(axis_ == Axis::horizontal ? scroll.offset.x() : scroll.offset.y(), 0.0, limit);
@@ -803,6 +808,7 @@ private:
   }
 
   Axis axis_;
+  bool offersItsLength_;
 };
 
 class ScrollViewReaderPrimitive final : public PassThrough {
@@ -1360,7 +1366,10 @@ Element Spacer(std::optional<double> minLength) {
 }
 Element Divider() { return Element(std::make_shared<DividerPrimitive>()); }
 Element ScrollView(Element content, Axis axis) {
-  return Element(std::make_shared<ScrollViewPrimitive>(axis), {std::move(content)});
+  return Element(std::make_shared<ScrollViewPrimitive>(axis, false), {std::move(content)});
+}
+Element detail::OverflowScrollView(Element content) {
+  return Element(std::make_shared<ScrollViewPrimitive>(Axis::vertical, true), {std::move(content)});
 }
 Element ScrollViewReader(std::function<Element(ScrollViewProxy)> content) {
   return Element(std::make_shared<ScrollViewReaderPrimitive>(std::move(content)));

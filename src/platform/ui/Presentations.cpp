@@ -142,8 +142,11 @@ private:
   Element decorated(Element content, Node& presenter) const {
     switch (spec_.kind) {
     case Surface::Kind::sheet:
+      // Content taller than its sheet scrolls, so its foot (often its
+      // buttons) can be reached in a window lower than the content.
       return withDragIndicator(
-                 content.frame(FlexibleFrame{.maxWidth = infinity, .maxHeight = infinity}).background(Color::white),
+                 OverflowScrollView(content.frame(FlexibleFrame{.maxWidth = infinity, .maxHeight = infinity})
+                                        .background(Color::white)),
                  presenter)
           .cornerRadius(10);
     case Surface::Kind::popover: {

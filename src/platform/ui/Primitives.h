@@ -118,6 +118,10 @@ QRectF visibleRect(const Node& node);
 // not made transparent.
 bool isShown(const Node& node);
 
+// A vertical scroll view that offers its content its own height: content
+// that fits is laid out as without it, taller content scrolls (a sheet
+// taller than its window).
+Element OverflowScrollView(Element content);
 void scrollBy(Node& scrollView, QPointF delta);
 bool isScrollView(const Node& node);
 // The axis a scroll view scrolls along; none for other nodes.

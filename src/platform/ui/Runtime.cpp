@@ -444,8 +444,8 @@ void Runtime::layoutSurface(Surface& surface) {
   }
   surface.frame_ = frame;
   // The content sits centred on its surface, as a window centres its view;
-  // content taller than its sheet or popover shows its top, as a sheet at a
-  // low detent cuts its foot.
+  // content taller than its popover shows its top (a sheet's content
+  // scrolls within it).
   const QSizeF size = root.sizeThatFits({frame.width(), frame.height()});
   const bool showsTop = surface.kind_ != Surface::Kind::window && size.height() > frame.height();
   root.place(aligned(size, frame, showsTop ? Alignment::top : Alignment::center));

@@ -213,6 +213,58 @@ TEST_F(PresentationTest, OnTheMacASheetTakesItsContentsHeightAndDetentsApplyOnPa
   }
 }
 
+// A sheet whose content is taller than the window fits the window, and its
+// content scrolls so that the button at its foot can be reached; content
+// that fits is laid out as before, filling its sheet.
+TEST_F(PresentationTest, ASheetTallerThanItsWindowFitsItAndScrollsToItsButtons) {
+  struct Content {
+    double height;
+    std::shared_ptr<int> closed;
+    Element body() const {
+      auto dismiss = environment().dismiss;
+      auto count = closed;
+      return VStack({Text("Top"), Spacer(), Button("Done", [dismiss, count] {
+                       ++*count;
+                       dismiss();
+                     })})
+          .frame(FixedFrame{.height = height});
+    }
+  };
+  struct Screen {
+    double height;
+    std::shared_ptr<int> closed;
+    State<bool> showing{true};
+    Element body() const {
+      return Text("Window").sheet(
+          showing.binding(), [c = Content{height, closed}] { return Element(c); },
+          {.detents = {PresentationDetent::large}});
+    }
+  };
+  for (const Idiom idiom : {Idiom::mac, Idiom::pad, Idiom::phone}) {
+    SCOPED_TRACE(int(idiom));
+    auto closed = std::make_shared<int>(0);
+    TestHost host(Screen{1000, closed}, {.size = {1280, 800}, .idiom = idiom});
+    ASSERT_EQ(host.presentations().size(), 1u);
+    const QRectF sheet = host.presentations().front()->frame();
+    EXPECT_TRUE(QRectF(0, 0, 1280, 800).contains(sheet)) << sheet.top() << " " << sheet.bottom();
+    EXPECT_NE(host.text("Top"), nullptr);
+    EXPECT_EQ(host.text("Done"), nullptr) << "below the window at first";
+    host.scroll(host.text("Top"), 400);
+    ASSERT_NE(host.text("Done"), nullptr);
+    EXPECT_LE(host.frame(host.text("Done")).bottom(), sheet.bottom());
+    EXPECT_TRUE(host.tap("Done"));
+    EXPECT_EQ(*closed, 1);
+    EXPECT_TRUE(host.presentations().empty());
+
+    TestHost low(Screen{300, closed}, {.size = {1280, 800}, .idiom = idiom});
+    const QRectF fitting = low.presentations().front()->frame();
+    EXPECT_DOUBLE_EQ(fitting.height(), idiom == Idiom::mac ? 300 : 800);
+    ASSERT_NE(low.text("Done"), nullptr) << "a sheet that fits shows its content whole";
+    EXPECT_DOUBLE_EQ(low.frame(low.text("Top")).top() - fitting.top(), (fitting.height() - 300) / 2)
+        << "centred on its sheet";
+  }
+}
+
 // Escape does what a presentation's own Close or Cancel button does, on
 // every idiom, also where the user cannot swipe it away; a presentation
 // without one that may not be dismissed stays.
