@@ -16,10 +16,16 @@ CustomWKWebView::CustomWKWebView(QWidget* parent) : webkit::WKWebView(parent) {
 }
 
 void CustomWKWebView::didFinish(webkit::WKWebView&) {
+  if (onLoadEnd) onLoadEnd(std::nullopt);
   reportURL();
   if (applyZoom) applyZoom();
   if (onCanGoBackChange) onCanGoBackChange(canGoBack());
   if (onCanGoForwardChange) onCanGoForwardChange(canGoForward());
+}
+
+void CustomWKWebView::didFail(webkit::WKWebView&, const foundation::Error& error) {
+  const bool cancelled = error.domain == webkit::NSURLErrorDomain && error.code == webkit::NSURLErrorCancelled;
+  if (!cancelled && onLoadEnd) onLoadEnd(error);
 }
 
 void CustomWKWebView::didChangeURL(webkit::WKWebView&) {

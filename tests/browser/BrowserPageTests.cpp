@@ -8,7 +8,12 @@
 
 #include "ui/HostingWidget.h"
 
+#include <QCoreApplication>
 #include <QImage>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QTcpServer>
+#include <QTcpSocket>
 
 namespace {
 
@@ -136,6 +141,58 @@ TEST_F(PageTest, TheLargePopoverScalesItsPageByItsBoundZoom) {
   ASSERT_TRUE(logged("Zoom applied successfully: 1.5"));
   EXPECT_EQ(transform(*view), "scale(1.5)");
   EXPECT_EQ(server.requestsFor("/a").size(), 1u);
+}
+
+// A page that cannot be opened says why above the page area: an address
+// typed without a scheme is opened with "https://", which a plain HTTP
+// server cannot answer, and a refused connection; the next page that loads
+// takes the notice away.
+TEST_F(PageTest, AnAddressThatCannotBeOpenedSaysWhyUntilAPageLoads) {
+  ASSERT_NE(openPage("/a"), nullptr);
+  QTcpServer closed;
+  ASSERT_TRUE(closed.listen(QHostAddress::LocalHost));
+  const QString refused = QString("http://127.0.0.1:%1/gone").arg(closed.serverPort());
+  closed.close();
+  // A plain HTTP server answers a TLS greeting as a bad request.
+  QTcpServer plain;
+  ASSERT_TRUE(plain.listen(QHostAddress::LocalHost));
+  QObject::connect(&plain, &QTcpServer::newConnection, [&plain] {
+    while (QTcpSocket* socket = plain.nextPendingConnection()) {
+      socket->write("HTTP/1.1 400 Bad Request\r\nContent-Length: 0\r\nConnection: close\r\n\r\n");
+      socket->disconnectFromHost();
+    }
+  });
+  const QString withoutScheme = QString("127.0.0.1:%1/b").arg(plain.serverPort());
+  const auto submit = [&](const QString& typed) {
+    ui::Node* field = host->role("textField");
+    host->setHostedValue(field, [&](QWidget* widget) { static_cast<QLineEdit*>(widget)->setText(typed); });
+    QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+    QCoreApplication::sendEvent(ui::hostedWidget(*field), &enter);
+    host->settle();
+  };
+  const auto shows = [&](const QString& notice) {
+    return clock.runUntil(
+        [&] {
+          host->settle();
+          return host->textContaining(notice) != nullptr;
+        },
+        30);
+  };
+  submit(withoutScheme);
+  EXPECT_EQ(editor->currentURL.get(), "https://" + withoutScheme);
+  EXPECT_TRUE(shows("https://" + withoutScheme + " could not be opened: ")) << host->texts().join(" | ").toStdString();
+  submit(refused);
+  EXPECT_TRUE(shows(refused + " could not be opened: connection refused")) << host->texts().join(" | ").toStdString();
+
+  submit(server.url("/b").toString());
+  EXPECT_TRUE(clock.runUntil(
+      [&] {
+        host->settle();
+        webkit::WKWebView* view = pageView();
+        return !view->isLoading() && view->url() == server.url("/b") &&
+               host->textContaining("could not be opened") == nullptr;
+      },
+      30));
 }
 
 // <build>/tests/browser/browser-panel.png: the expanded panel on a local page

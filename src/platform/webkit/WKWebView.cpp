@@ -97,7 +97,7 @@ public:
       view_.timedOut_ = false;
       view_.reportFailure(urlError(NSURLErrorTimedOut, "The request timed out."));
     } else if (load == Load::stopped) {
-      view_.reportFailure(urlError(-999, "cancelled"));
+      view_.reportFailure(urlError(NSURLErrorCancelled, "cancelled"));
     } else {
       view_.reportFailure(urlError(errorCode != 0 ? errorCode : NSURLErrorUnknown, errorString));
     }

@@ -13,6 +13,7 @@
 #include <QString>
 
 #include <functional>
+#include <optional>
 
 class CustomWKWebView : public webkit::WKWebView,
                         public webkit::WKNavigationDelegate,
@@ -26,6 +27,9 @@ public:
   std::function<void()> applyZoom;
   std::function<void(bool)> onCanGoBackChange;
   std::function<void(bool)> onCanGoForwardChange;
+  // Each load's end: none for a page that loaded, the error of one that
+  // failed or timed out; a load stopped or replaced by another is no end.
+  std::function<void(const std::optional<foundation::Error>&)> onLoadEnd;
   // The dismiss action of the presentation that shows the view (a sheet);
   // empty, so a close does nothing, outside one.
   ui::DismissAction dismiss;
@@ -35,6 +39,7 @@ public:
   // A change of address within the page (a history push, a fragment) goes
   // to `onURLChange` at once, since no load will finish for it.
   void didChangeURL(webkit::WKWebView& webView) override;
+  void didFail(webkit::WKWebView& webView, const foundation::Error& error) override;
   void webViewDidClose(webkit::WKWebView& webView) override;
 
 private:

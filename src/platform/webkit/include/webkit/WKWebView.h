@@ -56,7 +56,12 @@ enum WKErrorCode {
   WKErrorWebViewInvalidated = 3,
   WKErrorJavaScriptExceptionOccurred = 4
 };
-enum NSURLErrorCode { NSURLErrorUnknown = -1, NSURLErrorTimedOut = -1001, NSURLErrorUnsupportedURL = -1002 };
+enum NSURLErrorCode {
+  NSURLErrorCancelled = -999,
+  NSURLErrorUnknown = -1,
+  NSURLErrorTimedOut = -1001,
+  NSURLErrorUnsupportedURL = -1002
+};
 
 class WKWebView : public QWidget {
 public:
