@@ -39,7 +39,8 @@ Element topLevelRow(const QString& tag, const Element& badgeBackground,
            .background(badgeBackground)
            .cornerRadius(15)
            .padding(verticalEdges, 10)});
-  return HStack({VStack(HorizontalAlignment::leading, {label}), Spacer(), leaf});
+  // The spacer's least length is the only gap between the name and the badge.
+  return HStack(VerticalAlignment::center, 0, {VStack(HorizontalAlignment::leading, {label}), Spacer(), leaf});
 }
 
 // The rows of one category: its own, then those of the sub-categories the

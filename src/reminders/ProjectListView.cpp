@@ -102,7 +102,8 @@ Element ProjectListView::body() const {
                             .padding(Edge::top, 5)
                             .padding(Edge::bottom, -5)
                             .padding(Edge::leading, 5);
-  const Element card = HStack(VerticalAlignment::center,
+  // The spacers' least lengths are the only gaps beside the column.
+  const Element card = HStack(VerticalAlignment::center, 0,
                               {Spacer(), VStack({title, remindersGridView(), Spacer()}), Spacer()})
                            .frame(FlexibleFrame{.minWidth = 200})
                            .padding(5)

@@ -7,6 +7,7 @@
 
 #include "QStringPrinting.h"
 
+#include <QFontMetricsF>
 #include <QFileInfo>
 
 #include <gmock/gmock.h>
@@ -79,6 +80,24 @@ TEST_F(BrowserCardTest, TheColumnIs250WideAnd230TallOr350WithItsPhotoRowOpen) {
   creator->isNoteIcon.set(true);
   settle();
   EXPECT_EQ(columnFrame(onlyCard()).size(), QSizeF(250, 350));
+}
+
+// In the card's 250-point column the topic's name keeps to one line.
+TEST_F(BrowserCardTest, TheTopicsNameKeepsToOneLine) {
+  savedEvent("Ran by the sea" + topic, "Run");
+  for (const Idiom idiom : {Idiom::mac, Idiom::pad, Idiom::phone}) {
+    SCOPED_TRACE(int(idiom));
+    mount(idiom);
+    ui::Node* card = onlyCard();
+    ASSERT_NE(card, nullptr);
+    const auto names = host->tree().all([&](const ui::Node& n) {
+      return n.primitive().role() == "text" && n.primitive().label() == "Well-Being" &&
+             columnFrame(card).contains(n.frame());
+    });
+    ASSERT_EQ(names.size(), 1u);
+    EXPECT_LT(host->frame(names.front()).height(), 1.5 * QFontMetricsF(host->font(names.front())).height())
+        << "one line, " << host->frame(names.front()).width() << " wide";
+  }
 }
 
 TEST_F(BrowserCardTest, TheFirstCardOfEachDayCarriesItsBadgeOnBothSidesOfMidnight) {

@@ -962,6 +962,25 @@ TEST_F(SidebarTest, InALowWindowTheResultsSheetScrollsToClose) {
   }
 }
 
+// In the left column at its widest (280 points, 260 inside its padding) a
+// card's topic name and its Well-Being marker each keep to one line.
+TEST_F(SidebarTest, ACardsTopicNameKeepsToOneLineInTheColumn) {
+  addEvent("Walk", berlin(2026, 3, 5, 8), 600,
+           "By the river.\n\nOrvel Reference Topic Tags:   \n >>>> #Well-Being\n > #Health\n_____________________");
+  addEvent("Rest", berlin(2026, 3, 5, 9), 600, "A quiet hour.\nOrvel Reference: Well-Being");
+  for (const Idiom idiom : {Idiom::mac, Idiom::pad}) {
+    SCOPED_TRACE(int(idiom));
+    mount(idiom, {260, 900});
+    advance(0.2);
+    const auto names = host->tree().all(
+        [](const Node& n) { return n.primitive().role() == "text" && n.primitive().label() == "Well-Being"; });
+    ASSERT_EQ(names.size(), 2u);
+    for (const Node* name : names)
+      EXPECT_LT(host->frame(name).height(), 1.5 * QFontMetricsF(host->font(name)).height())
+          << "one line, " << host->frame(name).width() << " wide";
+  }
+}
+
 // A long day builds the cards in sight, not all of them; the others are
 // built as they scroll near.
 TEST_F(SidebarTest, ALongDayBuildsOnlyTheCardsInSight) {

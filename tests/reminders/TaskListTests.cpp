@@ -6,6 +6,7 @@
 
 #include "ui/TestHost.h"
 
+#include <QFontMetricsF>
 #include <QDir>
 #include <QImage>
 #include <QPlainTextEdit>
@@ -49,6 +50,29 @@ protected:
 };
 
 } // namespace
+
+// In the editor's 220-point column the create pill of a short path keeps
+// to one line.
+TEST_F(TaskListTest, TheCreatePillKeepsToOneLineInTheEditorsColumn) {
+  creator->path.set("Garden");
+  const auto c = creator;
+  host = std::make_unique<ui::TestHost>(
+      ui::Element(ProjectListView{.selectedEntry = {},
+                                  .isProjectListOn = ui::bind(c, &TaskListCreator::flag),
+                                  .showBottomRow = ui::bind(c, &TaskListCreator::flag),
+                                  .showBottomRowSum = ui::bind(c, &TaskListCreator::flag),
+                                  .authorizationManager = AuthorizationManager::shared(),
+                                  .projectTitle = ui::bind(c, &TaskListCreator::path),
+                                  .refreshList = {},
+                                  .refreshListSub = {}})
+          .frame(ui::FixedFrame{.width = 220}),
+      ui::TestHost::Options{.size = {400, 700}});
+  host->advance(1.5);
+  const ui::Node* pill = host->text("Create List for Garden");
+  ASSERT_NE(pill, nullptr);
+  EXPECT_LT(host->frame(pill).height(), 1.5 * QFontMetricsF(host->font(pill)).height())
+      << "one line, " << host->frame(pill).width() << " wide";
+}
 
 TEST_F(TaskListTest, TheTitleMustEqualThePathExactly) {
   const auto list = [](const QString& id, const QString& title) {

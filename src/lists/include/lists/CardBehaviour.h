@@ -693,7 +693,9 @@ template <class Card> ui::Element topRow(const Card& card, CardBlock kind, ui::E
                 .padding(Edge::top, 25);
     break;
   }
-  return VStack(HorizontalAlignment::leading, {HStack(VerticalAlignment::top, {Spacer(), block})})
+  // No stack spacing beside the spacer: its least length is the gap, so
+  // the block has the row's width but that.
+  return VStack(HorizontalAlignment::leading, {HStack(VerticalAlignment::top, 0, {Spacer(), block})})
       .frame(FlexibleFrame{.maxWidth = 180});
 }
 
