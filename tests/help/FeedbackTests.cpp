@@ -177,6 +177,25 @@ TEST_F(FeedbackTest, ADeliveredFeedbackThanksTheUserAndOKStartsAgain) {
   EXPECT_FALSE(sendEnabled()) << "and an empty one";
 }
 
+// Each field is clicked, as a user does, and takes what is typed next.
+TEST_F(FeedbackTest, EveryFieldTakesAClickAndTypingAndSendPostsWhatWasTyped) {
+  server.serve(feedbackPath, testsupport::HttpAnswer{200});
+  const std::pair<Node*, QString> fields[] = {{host.role("textField", "Name"), "Robin"},
+                                              {host.role("textField", "Email"), "robin@example.org"},
+                                              {descriptionEditor(), "The chat hides my turns"}};
+  for (const auto& [field, typed] : fields) {
+    ASSERT_NE(field, nullptr);
+    SCOPED_TRACE(field->primitive().label().toStdString());
+    host.tap(field);
+    EXPECT_EQ(host.runtime().focusedNode(), field) << "a click focuses the field";
+    ASSERT_TRUE(host.type(field, typed));
+  }
+  EXPECT_TRUE(sendEnabled());
+  sendAndWait();
+  EXPECT_EQ(sentJSON()["body"].toString(), "Name: Robin\nEmail: robin@example.org\nType: Make Suggestion\n"
+                                           "Suggestion: New Feature\n\nDescription:\nThe chat hides my turns");
+}
+
 TEST_F(FeedbackTest, TheSubjectIsTheReportType) {
   server.serve(feedbackPath, testsupport::HttpAnswer{200});
   describe("Idea");

@@ -64,8 +64,7 @@ QRectF paintedBounds(const Node& node) {
 // content and test hits, cut by the clips among them.
 QRegion hitRegion(const Node& node) {
   if (!node.isInSight() || node.primitive().blocksHitTesting()) return {};
-  QRegion hits;
-  if (node.primitive().paintsContent()) hits = node.frame().toAlignedRect();
+  QRegion hits = node.primitive().hitRegion(node);
   for (Node* child : detail::paintOrder(node)) hits |= hitRegion(*child);
   return isClipping(node) ? hits & node.frame().toAlignedRect() : hits;
 }

@@ -55,6 +55,14 @@ void Primitive::place(Node& node, const QRectF& frame) const {
 
 void Primitive::paint(Node& node, QPainter& painter) const { detail::paintChildren(node, painter); }
 
+bool Primitive::hits(const Node& node, QPointF point) const {
+  return paintsContent() && node.frame().contains(point);
+}
+
+QRegion Primitive::hitRegion(const Node& node) const {
+  return paintsContent() ? QRegion(node.frame().toAlignedRect()) : QRegion();
+}
+
 namespace detail {
 
 void paintChildren(Node& node, QPainter& painter) {
@@ -1036,12 +1044,28 @@ public:
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setPen(QPen(color_.value, width_));
     painter.setBrush(Qt::NoBrush);
-    double inset = width_ / 2;
-    painter.drawPath(shape_.path(node.frame().adjusted(inset, inset, -inset, -inset)));
+    painter.drawPath(line(node));
     painter.restore();
+  }
+  // Only the line takes hits, so an outline drawn over a control (a field's
+  // border) leaves the clicks inside it to the control.
+  bool hits(const Node& node, QPointF point) const override {
+    QPainterPathStroker stroker;
+    stroker.setWidth(width_);
+    return stroker.createStroke(line(node)).contains(point);
+  }
+  // The band of the line's width along the frame's edges.
+  QRegion hitRegion(const Node& node) const override {
+    const QRectF frame = node.frame();
+    const QRect inside = frame.adjusted(width_, width_, -width_, -width_).toAlignedRect().adjusted(1, 1, -1, -1);
+    return QRegion(frame.toAlignedRect()).subtracted(inside.isValid() ? QRegion(inside) : QRegion());
   }
 
 private:
+  QPainterPath line(const Node& node) const {
+    const double inset = width_ / 2;
+    return shape_.path(node.frame().adjusted(inset, inset, -inset, -inset));
+  }
   Shape shape_;
   Color color_;
   double width_;

@@ -539,7 +539,7 @@ Node* hitTestNode(Node& node, QPointF point) {
   auto order = detail::paintOrder(node);
   for (auto it = order.rbegin(); it != order.rend(); ++it)
     if (Node* hit = hitTestNode(**it, inner)) return hit;
-  if (primitive.paintsContent() && node.frame().contains(inner)) return &node;
+  if (primitive.hits(node, inner)) return &node;
   return nullptr;
 }
 

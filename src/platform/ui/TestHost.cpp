@@ -193,8 +193,9 @@ void TestHost::hover(const Node* node) {
 
 bool TestHost::type(const Node* node, const QString& text) {
   QWidget* widget = node ? hostedWidget(*node) : nullptr;
-  // A disabled field takes no typing, as for a user.
-  if (widget && !widget->isEnabled()) return false;
+  // A disabled field takes no typing, as for a user; nor does one that a
+  // click at its centre does not reach, as a user clicks a field to type.
+  if (widget && (!widget->isEnabled() || !isHitTestable(node))) return false;
   if (auto* line = qobject_cast<QLineEdit*>(widget))
     line->insert(text);
   else if (auto* editor = qobject_cast<QPlainTextEdit*>(widget))

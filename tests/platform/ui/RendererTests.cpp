@@ -648,6 +648,49 @@ TEST_F(RendererTest, AButtonOverAHostedEditorTakesItsClicksAndTheEditorTheRest) 
   EXPECT_EQ(QApplication::focusWidget(), editor);
 }
 
+// A field and an editor each in an outline drawn over it, as a form borders
+// its fields, on the window or on a sheet.
+struct OutlinedFields : ObservableObject {
+  Published<QString> name{};
+  Published<QString> text{};
+};
+struct OutlinedForm {
+  std::shared_ptr<OutlinedFields> model;
+  bool sheet;
+  Element body() const {
+    const auto outlined = [](Element field) {
+      return field.overlay(RoundedRectangle(8).stroke(Color::gray.opacity(0.5), 1))
+          .clipShape(Shape{ShapeKind::roundedRectangle, 8});
+    };
+    const Element form =
+        VStack({outlined(TextField("Name", bind(model, &OutlinedFields::name)).padding(5)),
+                outlined(TextEditor(bind(model, &OutlinedFields::text)).frame(FixedFrame{.height = 100}))})
+            .frame(FixedFrame{.width = 300});
+    if (!sheet) return form;
+    return Text("Window").sheet(Binding<bool>::constant(true), [form] { return form; });
+  }
+};
+
+TEST_F(RendererTest, AnOutlineOverHostedFieldsLeavesTheirClicksAndKeysToThem) {
+  for (const bool sheet : {false, true}) {
+    SCOPED_TRACE(sheet ? "sheet" : "window");
+    auto model = std::make_shared<OutlinedFields>();
+    HostingWidget widget(OutlinedForm{model, sheet});
+    open(widget, {800, 600});
+    const WindowInput input{widget};
+    for (const auto& [role, typed] : {std::pair{"textField", &OutlinedFields::name}, {"textEditor", &OutlinedFields::text}}) {
+      Node* field = findOnAnySurface(widget.runtime(), [role](const Node& n) { return n.primitive().role() == role; });
+      ASSERT_NE(field, nullptr);
+      input.click(field->frame().center());
+      settle(widget);
+      EXPECT_EQ(QApplication::focusWidget(), hostedWidget(*field)) << role;
+      input.type("Ada");
+      settle(widget);
+      EXPECT_EQ(((*model).*typed).get(), "Ada") << role;
+    }
+  }
+}
+
 // A widget lent to the view, like a drawing canvas its screen keeps.
 struct LentWidget {
   QWidget* widget;

@@ -38,6 +38,7 @@
 #include "ui/Publisher.h"
 
 #include <QPainterPath>
+#include <QRegion>
 #include <QString>
 
 #include <concepts>
@@ -160,6 +161,10 @@ public:
   virtual QString role() const { return {}; }
   virtual QString label() const { return {}; }
   virtual bool paintsContent() const { return false; }
+  // Where a view that paints content takes hits: its whole frame, unless its
+  // drawing covers less of it (an outline takes them on its line alone).
+  virtual bool hits(const Node& node, QPointF point) const;
+  virtual QRegion hitRegion(const Node& node) const;
   virtual bool blocksHitTesting() const { return false; }
   // A point as the node's children and content see it (scale effects undo
   // their scaling).

@@ -91,7 +91,8 @@ public:
   bool tapAt(QPointF point, int count = 1);
   bool secondaryClick(const Node* node);
   void hover(const Node* node);
-  // Types at the cursor of a hosted text field or editor.
+  // Types at the cursor of a hosted text field or editor that a click at its
+  // centre reaches (false for one covered or disabled).
   bool type(const Node* node, const QString& text);
   // Picks an option of a picker by its title.
   bool pick(const Node* picker, const QString& option);
