@@ -118,8 +118,7 @@ Element InteractiveViews::chatCard() const {
     Element body() const { return screen.chatTextEditorView(); }
   };
   return card(VStack({headerRow(sectionHeader("wake", "Chat with Orvel", true, true), {}),
-                      ScrollView(assistantView().frame(FlexibleFrame{.maxHeight = infinity}))
-                          .padding(horizontalEdges, 2.5),
+                      transcriptScrollView().padding(horizontalEdges, 2.5),
                       VStack({editor}).sheet(
                           isPresentingSheetiPhone.binding(), [self] { return EditorSheet{self}; },
                           SheetOptions{.detents = {PresentationDetent::medium}})}));

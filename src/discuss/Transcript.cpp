@@ -6,6 +6,8 @@
 #include "foundation/MainQueue.h"
 #include "uikit/UIPasteboard.h"
 
+#include <algorithm>
+
 using namespace ui;
 using namespace discusslooks;
 using foundation::logLine;
@@ -32,6 +34,16 @@ Element questionBubble(const QString& question) {
       .cornerRadius(15)
       .padding(bottom, 2)
       .padding(trailing, 5);
+}
+
+// The identity of the newest turn's row: ForEach appends the occurrence
+// number to an identity seen before (two turns of one timestamp).
+QString newestRowIdentity(const std::vector<ChatInteraction>& history) {
+  if (history.empty()) return {};
+  const QString newest = turnIdentity(history.back());
+  const auto earlier = std::count_if(history.begin(), std::prev(history.end()),
+                                     [&](const ChatInteraction& turn) { return turnIdentity(turn) == newest; });
+  return earlier == 0 ? newest : newest + QLatin1Char('#') + QString::number(earlier);
 }
 
 } // namespace
@@ -73,6 +85,21 @@ Element InteractiveViews::assistantView() const {
                 {greeting, ForEach(sessionData->chatHistory.get(), turnIdentity, row), If(*isLoading, loading),
                  Spacer()})
       .frame(FlexibleFrame{.maxHeight = infinity});
+}
+
+// The newest turn comes into sight when it arrives and when the chat opens;
+// the wheel and the keys scroll back from there.
+Element InteractiveViews::transcriptScrollView() const {
+  const InteractiveViews self = *this;
+  const QString newest = newestRowIdentity(sessionData->chatHistory.get());
+  return ScrollViewReader([self, newest](ScrollViewProxy proxy) {
+    const auto showNewest = [proxy](const QString& turn) {
+      if (!turn.isEmpty()) proxy.scrollTo(turn);
+    };
+    return ScrollView(self.assistantView().frame(FlexibleFrame{.maxHeight = infinity}))
+        .onAppear([showNewest, newest] { showNewest(newest); })
+        .onChange<QString>(newest, showNewest);
+  });
 }
 
 void InteractiveViews::checkUsername() const { showStoredUsernameOrAsk(*this); }

@@ -237,3 +237,35 @@ TEST_F(TurnTest, TheKeyboardBarShowsCloseOnPhoneAndPadAboveTheFocusedEditor) {
 }
 
 } // namespace
+
+// The right column of a 1280 × 800 window: each question and its reply come
+// into sight as they arrive (also two turns of one timestamp), and the wheel
+// over the chat brings back the first.
+TEST_F(TurnTest, EachNewTurnComesIntoSightAndTheWheelReachesTheFirstAgain) {
+  for (const ui::Idiom idiom : {ui::Idiom::mac, ui::Idiom::pad, ui::Idiom::phone}) {
+    SCOPED_TRACE(int(idiom));
+    session->chatHistory = std::vector<ChatInteraction>{};
+    auto host = mount(idiom, {280, 640});
+    screen(*host).openOnlyOneSection(2);
+    host->settle();
+    const QStringList questions{"How was my week?", "And the week before?", "What did I eat?", "Sleep?"};
+    for (int turn = 0; turn < questions.size(); ++turn) {
+      services.answerChat(chatReply({QStringLiteral("Reply number %1, a few lines long so that the turns soon fill "
+                                                    "the chat card and push the older ones out of sight.")
+                                         .arg(turn + 1)}));
+      if (turn == 2) clock.advance(60); // the first two turns share their timestamp
+      model->newQuestion = questions[turn];
+      host->settle();
+      ASSERT_TRUE(host->tap("Ask Orvel"));
+      waitFor(*host, [&] { return session->chatHistory->size() == size_t(turn + 1); });
+      EXPECT_NE(host->text(questions[turn]), nullptr) << "turn " << turn + 1;
+      EXPECT_NE(host->textContaining(QStringLiteral("Reply number %1").arg(turn + 1)), nullptr) << "turn " << turn + 1;
+    }
+    EXPECT_EQ(host->text(questions[0]), nullptr) << "the first turn is out of sight";
+    ui::Node* chat = host->textContaining("Reply number 4");
+    while (chat && chat->primitive().role() != QLatin1String("scrollView")) chat = chat->parent();
+    ASSERT_NE(chat, nullptr);
+    for (int step = 0; step < 40 && !host->text(questions[0]); ++step) host->scroll(chat, -120);
+    EXPECT_NE(host->text(questions[0]), nullptr) << "the wheel brings the first turn back";
+  }
+}

@@ -190,6 +190,8 @@ private:
   ui::Element deletionSheet() const;
   ui::Element menuCard() const;
   ui::Element chatCard() const;
+  // The transcript in its scroll view, which brings the newest turn into sight.
+  ui::Element transcriptScrollView() const;
   ui::Element promptsCard() const;
   ui::Element profileCard() const;
   void tapRow(const PendingChoice& choice) const;
