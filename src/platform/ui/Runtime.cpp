@@ -543,10 +543,13 @@ Node* hitTestNode(Node& node, QPointF point) {
   return nullptr;
 }
 
-// The innermost scroll view along `axis` under the point.
+// The innermost scroll view along `axis` under the point. Nothing lies under
+// the point inside a view that clips it away (a tab view's other pages, laid
+// out beside the shown one).
 Node* deepestScrollView(Node& node, QPointF point, Axis axis) {
   const std::optional<Axis> scrolls = detail::scrollAxis(node);
-  if (!node.isInSight() || (scrolls && !node.frame().contains(point))) return nullptr;
+  const bool clips = dynamic_cast<const detail::ClippingPrimitive*>(&node.primitive());
+  if (!node.isInSight() || (clips && !node.frame().contains(point))) return nullptr;
   for (auto& child : node.children())
     if (Node* found = deepestScrollView(*child, point, axis)) return found;
   return scrolls == axis ? &node : nullptr;

@@ -382,6 +382,26 @@ TEST_F(LayoutTest, AWheelScrollsTheInnermostScrollViewAlongItsDirection) {
   EXPECT_EQ(frameOf(host, "wide").topLeft(), before.topLeft() + QPointF(-50, -30)) << "the page scrolled";
 }
 
+// A tab view lays its other pages out beside the shown one, clipped away: a
+// wheel over the list to the right of it scrolls that list, never the
+// scroll view of the page that lies there unseen.
+TEST_F(LayoutTest, AWheelScrollsTheScrollViewInSightNotOneClippedAwayUnderThePoint) {
+  const auto list = [](const QString& name) {
+    std::vector<Element> rows;
+    for (int i = 0; i < 20; ++i) rows.push_back(Text(name + " " + QString::number(i)).frame(FixedFrame{.height = 50}));
+    return ScrollView(VStack(HorizontalAlignment::leading, 0, rows)).id(name);
+  };
+  TestHost host(HStack(VerticalAlignment::top, 0,
+                       {TabView(Binding<int>::constant(0), {Text("first page"), list("hidden")})
+                            .frame(FixedFrame{.width = 200, .height = 300}),
+                        list("shown").frame(FixedFrame{.width = 200, .height = 300})}),
+                {.size = {400, 300}});
+  ASSERT_EQ(host.text("hidden 0"), nullptr);
+  host.scroll(host.text("shown 1"), 200);
+  EXPECT_EQ(host.text("shown 1"), nullptr) << "the list in sight scrolled";
+  EXPECT_NE(host.text("shown 5"), nullptr);
+}
+
 // A scroll view fills what the rigid views of its stack leave along its axis,
 // however short its content: an empty list between a header and a footer.
 TEST_F(LayoutTest, AScrollViewWithShortOrNoContentTakesAllTheRigidViewsLeave) {
