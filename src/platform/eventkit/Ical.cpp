@@ -4,6 +4,7 @@
 
 #include <QHash>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <mutex>
@@ -193,8 +194,47 @@ void joinLists(icalcomponent* component, const std::vector<ListLine>& lines, int
 
 } // namespace
 
+namespace {
+
+// The text the parser reads, handed to it one piece of a line at a time.
+// libical's own reader of a string looks for the end of the line at every
+// piece of at most 80 bytes, so a line of n bytes costs it n²/80; this one
+// looks no further than the piece it hands over.
+struct LineReader {
+  const char* at;
+  const char* end; // the first NUL, where libical's own reader stops too
+
+  static char* nextPiece(char* out, size_t size, void* data) {
+    auto* reader = static_cast<LineReader*>(data);
+    if (reader->at == reader->end || size < 2) return nullptr;
+    size_t length = std::min(size - 1, size_t(reader->end - reader->at));
+    if (const void* newline = std::memchr(reader->at, '\n', length))
+      length = static_cast<const char*>(newline) - reader->at + 1;
+    std::memcpy(out, reader->at, length);
+    out[length] = '\0';
+    reader->at += length;
+    return out;
+  }
+};
+
+icalcomponent* parseText(const QByteArray& bytes) {
+  const char* text = bytes.constData();
+  LineReader reader{text, text + qstrnlen(text, size_t(bytes.size()))};
+  // Malformed data is not fatal, as in icalparser_parse_string().
+  const icalerrorstate kept = icalerror_get_error_state(ICAL_MALFORMEDDATA_ERROR);
+  icalerror_set_error_state(ICAL_MALFORMEDDATA_ERROR, ICAL_ERROR_NONFATAL);
+  icalparser* parser = icalparser_new();
+  icalparser_set_gen_data(parser, &reader);
+  icalcomponent* root = icalparser_parse(parser, &LineReader::nextPiece);
+  icalparser_free(parser);
+  icalerror_set_error_state(ICAL_MALFORMEDDATA_ERROR, kept);
+  return root;
+}
+
+} // namespace
+
 ComponentPtr parse(const QByteArray& bytes) {
-  ComponentPtr root(icalparser_parse_string(bytes.constData()));
+  ComponentPtr root(parseText(bytes));
   // libical trims the blanks at both ends of a value; notes may begin with a
   // blank (a topic line " > #Work"), so they are put back from the file. It
   // also splits list lines, which are joined again.

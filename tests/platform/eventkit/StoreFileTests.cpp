@@ -10,6 +10,8 @@
 #include <QDir>
 #include <QFile>
 
+#include <libical/ical.h>
+
 #include <algorithm>
 #include <functional>
 
@@ -114,6 +116,33 @@ TEST_F(EventKitStoreFiles, ListValuesKeepTheirEscapesThroughARewrite) {
   for (const QString& physical : text.split("\r\n"))
     EXPECT_LE(physical.toUtf8().size(), 75) << physical.toStdString();
   EXPECT_TRUE(strictProblems(text.toUtf8()).isEmpty()) << text.toStdString();
+}
+
+// Notes of many megabytes on one unfolded line, as some programs write them:
+// read whole, and written back folded.
+TEST_F(EventKitStoreFiles, NotesOnOneLongUnfoldedLineAreReadWhole) {
+  const QString piece = QStringLiteral("Tag f\u00FCr Tag, Seite; ein Satz \\ mit \u2600 und\n");
+  const QString notes = piece.repeated(24'000'000 / piece.toUtf8().size()); // 24 MB
+  QByteArray escaped = notes.toUtf8();
+  escaped.replace("\\", "\\\\").replace(",", "\\,").replace(";", "\\;").replace("\n", "\\n");
+  const QString path = calendarFolder() + "/long.ics";
+  QFile file(path);
+  ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+  file.write("BEGIN:VCALENDAR\r\nVERSION:2.0\r\nPRODID:x\r\nBEGIN:VEVENT\r\nUID:long\r\n"
+             "DTSTAMP:20251201T000000Z\r\nDTSTART:20260105T080000Z\r\nSUMMARY:Long\r\nDESCRIPTION:" +
+             escaped + "\r\nEND:VEVENT\r\nEND:VCALENDAR\r\n");
+  file.close();
+
+  const EventPtr event = store->eventWithIdentifier("long");
+  ASSERT_TRUE(event);
+  EXPECT_TRUE(event->notes == notes) << "notes of " << event->notes.value_or("").size() << " characters";
+  event->title = QStringLiteral("Long, renamed");
+  ASSERT_TRUE(store->saveEvent(event, Span::thisEvent).ok());
+  // Folded, the file's lines are short enough for libical's own parser.
+  icalcomponent* saved = icalparser_parse_string(foundation::readFile(path).data.constData());
+  icalcomponent* written = icalcomponent_get_first_component(saved, ICAL_VEVENT_COMPONENT);
+  EXPECT_TRUE(written && QString::fromUtf8(icalcomponent_get_description(written)) == notes);
+  icalcomponent_free(saved);
 }
 
 TEST_F(EventKitStoreFiles, AFileWithAComponentLibicalWouldDropIsNotRewritten) {
