@@ -252,6 +252,10 @@ LockedIndexes::LockedIndexes(const EventStore::Impl& impl, EntityMask roots, Ref
 }
 
 Calendar EventStore::Impl::calendarOf(const CollectionState& collection, const RootIndex& root) const {
+  return calendarOf(CollectionLooks{collection.identifier, collection.title, collection.color}, root);
+}
+
+Calendar EventStore::Impl::calendarOf(const CollectionLooks& collection, const RootIndex& root) const {
   Calendar calendar;
   calendar.calendarIdentifier = collection.identifier;
   calendar.title = collection.title;
@@ -340,25 +344,33 @@ QString EventStore::remindersFolder() const { return impl_->remindersFolder; }
 
 // Calendars.
 
+namespace {
+
+// The collections of `root` brought up to date with the disk; while a refresh
+// reads files, as that refresh listed them, so a listing never waits for a parse.
+std::vector<CollectionLooks> listedCollections(RootIndex& root) {
+  if (auto listed = root.mutex().lockOrListedCollections()) return std::move(*listed);
+  std::lock_guard lock(root.mutex(), std::adopt_lock);
+  root.refreshCollections();
+  return root.collectionLooks();
+}
+
+} // namespace
+
 std::vector<Calendar> EventStore::calendarsForEntityType(EntityType type) const {
   std::vector<Calendar> calendars;
   if (!hasAccess(type)) return calendars;
-  LockedIndexes lock(*impl_, rootOf(type), LockedIndexes::Refresh::collections);
-  const RootIndex& root = impl_->index(type);
-  for (const auto& [identifier, collection] : root.collections())
+  RootIndex& root = impl_->index(type);
+  for (const CollectionLooks& collection : listedCollections(root))
     calendars.push_back(impl_->calendarOf(collection, root));
   std::sort(calendars.begin(), calendars.end(), byCalendarOrder);
   return calendars;
 }
 
 std::optional<Calendar> EventStore::calendarWithIdentifier(const QString& identifier) const {
-  LockedIndexes lock(*impl_, bothRoots, LockedIndexes::Refresh::collections);
-  for (EntityType type : {EntityType::event, EntityType::reminder}) {
-    const RootIndex& root = impl_->index(type);
-    if (!hasAccess(type)) continue;
-    if (const CollectionState* collection = root.collection(identifier))
-      return impl_->calendarOf(*collection, root);
-  }
+  for (EntityType type : {EntityType::event, EntityType::reminder})
+    for (Calendar& calendar : calendarsForEntityType(type))
+      if (calendar.calendarIdentifier == identifier) return std::move(calendar);
   return std::nullopt;
 }
 

@@ -31,6 +31,7 @@ struct EventStore::Impl {
   bool sharedRoot() const { return events == reminders; }
   RootIndex& index(EntityType type) const { return type == EntityType::event ? *events : *reminders; }
   Calendar calendarOf(const CollectionState& collection, const RootIndex& index) const;
+  Calendar calendarOf(const CollectionLooks& collection, const RootIndex& index) const;
   // Runs a write now, or keeps it for `commit` when `commit` is false.
   foundation::Result<void> perform(std::function<foundation::Result<void>()> write, bool commit);
 };
@@ -53,8 +54,8 @@ public:
   LockedIndexes(const EventStore::Impl& impl, EntityMask roots, Refresh refresh = Refresh::everything);
 
 private:
-  std::unique_lock<std::mutex> events_;
-  std::unique_lock<std::mutex> reminders_;
+  std::unique_lock<RootLock> events_;
+  std::unique_lock<RootLock> reminders_;
 };
 
 inline constexpr EntityMask eventRoot{true, false};

@@ -564,6 +564,7 @@ void RootIndex::readWithKeptRows(std::vector<ParseJob>& jobs) {
   // listing saw keeps the row's record; any other file is read, and the rows
   // of files no longer there are dropped.
   refreshCollections();
+  beginReadingFiles();
   std::vector<CollectionState*> states;
   std::vector<QString> paths;
   for (auto& [identifier, collection] : collections_) {
@@ -826,7 +827,21 @@ void RootIndex::logIfAFile(EntityType type) {
                       foundation::Private(folder_));
 }
 
+std::vector<CollectionLooks> RootIndex::collectionLooks() const {
+  std::vector<CollectionLooks> looks;
+  looks.reserve(collections_.size());
+  for (const auto& [identifier, collection] : collections_)
+    looks.push_back({identifier, collection.title, collection.color});
+  return looks;
+}
+
+void RootIndex::beginReadingFiles() { mutex_.beginReadingFiles(collectionLooks()); }
+
 void RootIndex::refresh() {
+  struct FilesRead {
+    RootLock& lock;
+    ~FilesRead() { lock.endReadingFiles(); }
+  } filesRead{mutex_};
   takeRowsWritten(false);
   std::vector<ParseJob> jobs;
   const bool first = !watching_;
@@ -849,6 +864,7 @@ void RootIndex::refresh() {
     updateUids();
     return;
   }
+  beginReadingFiles();
   const qint64 now = wallClockNs();
   // In pieces, each handed to the index as it is parsed, so the notes of a
   // first start are written while it goes on rather than all held.

@@ -19,6 +19,7 @@
 #include "FolderWatch.h"
 #include "ItemNames.h"
 #include "ItemRecord.h"
+#include "RootLock.h"
 
 #include "eventkit/EntityType.h"
 #include "eventkit/Source.h"
@@ -34,7 +35,6 @@
 
 #include <map>
 #include <memory>
-#include <mutex>
 #include <optional>
 #include <unordered_set>
 #include <vector>
@@ -94,7 +94,7 @@ public:
 
   const QString& folder() const { return folder_; }
   Source source() const;
-  std::mutex& mutex() { return mutex_; }
+  RootLock& mutex() { return mutex_; }
   // Records that a store reads items of `type` here; items of a kind no store
   // reads are named in a log line when they are parsed. Any thread, without
   // the mutex, so a store made while the root is read does not wait.
@@ -111,13 +111,15 @@ public:
 
   // Everything below requires the mutex.
   // Brings every collection and file up to date with the disk; the first
-  // refresh opens the persistent index and reads its rows.
+  // refresh opens the persistent index and reads its rows. Once the
+  // collections are listed it reads files, which the lock tells listings of calendars.
   void refresh();
   bool hasBeenRead() const { return watching_; }
   // Brings only the list of collections up to date: enough for a write, whose
   // file version is checked against the disk itself.
   void refreshCollections();
   const std::map<QString, CollectionState>& collections() const { return collections_; }
+  std::vector<CollectionLooks> collectionLooks() const;
   const CollectionState* collection(const QString& identifier) const;
   // A count that grows with each change seen here (by a refresh or a write of
   // ours): of any collection, or of the named ones and of the set of
@@ -207,6 +209,8 @@ private:
   void forgetUid(const QString& collection, const UidTable::File& file);
   void learnUid(const QString& collection, UidTable::File& file);
   void logSharedUid(const QString& uid);
+  // Tells the lock that the collections are listed and files are read now.
+  void beginReadingFiles();
   void changed(CollectionState& collection);
   void collectionsChanged();
   bool serves(const ItemRecord& record) const;
@@ -224,7 +228,7 @@ private:
   DiskIndex::Change diskChange(const CollectionState& collection, const QString& name, const FileEntry& entry);
 
   QString folder_;
-  std::mutex mutex_;
+  RootLock mutex_;
   FileStamp folderStamp_;
   FolderWatch watch_;
   std::unique_ptr<DiskIndex> disk_; // opened by the first refresh

@@ -6,6 +6,14 @@
 #include <QDir>
 #include <QFile>
 
+#include <atomic>
+#include <chrono>
+#include <thread>
+
+#include <csignal>
+#include <fcntl.h>
+#include <unistd.h>
+
 namespace eventkit::testing {
 namespace {
 
@@ -171,6 +179,70 @@ TEST_F(EventKitCalendars, ColoursAreReadFromTheColorFile) {
   }
   QFile::remove(folder + "/color");
   EXPECT_TRUE(defaultCalendar().color.isValid());
+}
+
+// A file held under a write lease: whoever opens it waits until the lease is
+// given up (or the kernel's lease-break time runs out), and the holder hears
+// of the open. A refresh that reads the file waits inside its read of files.
+class LeasedFile {
+public:
+  explicit LeasedFile(const QString& path) {
+    struct sigaction heard = {};
+    heard.sa_handler = [](int) { opened = true; };
+    sigemptyset(&heard.sa_mask);
+    ::sigaction(SIGIO, &heard, &before_);
+    opened = false;
+    descriptor_ = ::open(QFile::encodeName(path).constData(), O_RDWR | O_CLOEXEC);
+    held_ = descriptor_ >= 0 && ::fcntl(descriptor_, F_SETLEASE, F_WRLCK) == 0;
+  }
+  ~LeasedFile() {
+    release();
+    if (descriptor_ >= 0) ::close(descriptor_);
+    ::sigaction(SIGIO, &before_, nullptr);
+  }
+  bool held() const { return held_; }
+  // Returns once someone has begun to open the file.
+  void waitForAnOpen() const {
+    while (!opened) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  void release() {
+    if (held_) ::fcntl(descriptor_, F_SETLEASE, F_UNLCK);
+    held_ = false;
+  }
+
+private:
+  static inline std::atomic<bool> opened = false;
+  struct sigaction before_ = {};
+  int descriptor_ = -1;
+  bool held_ = false;
+};
+
+TEST_F(EventKitCalendars, CalendarsAreListedWhileARefreshWaitsForAFile) {
+  const Calendar calendar = defaultCalendar();
+  const QString path = store->calendarsFolder() + '/' + calendar.calendarIdentifier + "/held.ics";
+  writeText(path, "BEGIN:VCALENDAR\r\nVERSION:2.0\r\nPRODID:x\r\nBEGIN:VEVENT\r\nUID:held\r\n"
+                  "DTSTAMP:20251201T000000Z\r\nDTSTART:20260105T080000Z\r\nSUMMARY:Held\r\n"
+                  "END:VEVENT\r\nEND:VCALENDAR\r\n");
+  LeasedFile held(path);
+  if (!held.held()) GTEST_SKIP() << "this file system takes no leases";
+  const quint64 parsedBefore = EventStore::statistics().filesParsed;
+  std::vector<EventPtr> read;
+  std::thread reader([&read] {
+    EventStore other;
+    read = other.eventsMatchingPredicate(
+        other.predicateForEventsWithStartDate(berlin(2026, 1, 1), berlin(2026, 2, 1), std::nullopt));
+  });
+  held.waitForAnOpen();
+
+  EXPECT_EQ(titlesOf(store->calendarsForEntityType(EntityType::event)), QStringList{"Calendar"});
+  EXPECT_EQ(store->calendarWithIdentifier(calendar.calendarIdentifier)->title, QStringLiteral("Calendar"));
+  EXPECT_EQ(store->defaultCalendarForNewEvents()->calendarIdentifier, calendar.calendarIdentifier);
+  EXPECT_EQ(EventStore::statistics().filesParsed, parsedBefore) << "listed while the file was being read";
+
+  held.release();
+  reader.join();
+  ASSERT_EQ(read.size(), 1u);
+  EXPECT_EQ(read[0]->title, QStringLiteral("Held"));
 }
 
 class EventKitAccess : public StoreFixture {};
