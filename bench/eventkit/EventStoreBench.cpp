@@ -6,13 +6,15 @@
 // of the files changed by a peer (in process, and whole processes to a month
 // or to all reminders, also over one folder of 100,000 UUID-named files), a
 // phrase search over every event, and a
-// month window beside a secondly series; the content hash over every file.
+// month window beside a secondly series; the content hash over every file;
+// a first read of one event with notes of megabytes on one line or folded.
 
 #include "GeneratedStore.h"
 #include "foundation/Clock.h"
 #include "foundation/StableHash.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QDirIterator>
 #include <QElapsedTimer>
 #include <QFile>
@@ -262,8 +264,49 @@ void BM_MonthWindowBesideASecondlySeries(benchmark::State& state) {
   QFile::remove(series);
 }
 
+// A first start over one calendar holding one event with notes of the given
+// megabytes, written by another program on one line or folded; each start is
+// over a folder of its own, so none finds an index.
+void BM_LongNotesFirstRead(benchmark::State& state) {
+  foundation::ManualClock clock(benchmarkNow);
+  const qsizetype bytes = state.range(0) * 1'000'000;
+  const bool isFolded = state.range(1) != 0;
+  QByteArray notes;
+  notes.reserve(bytes);
+  while (notes.size() < bytes) notes += "Woke early and wrote for a while before the house stirred\\, then walked. ";
+  const QString unescaped = QString::fromLatin1(notes).replace(QStringLiteral("\\,"), QStringLiteral(","));
+  const QByteArray description = "DESCRIPTION:" + notes;
+  const QByteArray text = "BEGIN:VCALENDAR\r\nVERSION:2.0\r\nPRODID:-//Other//EN\r\nBEGIN:VEVENT\r\nUID:long\r\n"
+                          "DTSTAMP:20251201T000000Z\r\nDTSTART:20251231T080000Z\r\nSUMMARY:Long\r\n" +
+                          (isFolded ? benchdata::folded(description) : description + "\r\n") + "END:VEVENT\r\nEND:VCALENDAR\r\n";
+  static int start = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    const QString root = QDir::tempPath() + QStringLiteral("/long-notes-%1").arg(start++);
+    QDir().mkpath(root + "/journal");
+    QFile file(root + "/journal/long.ics");
+    if (!file.open(QIODevice::WriteOnly) || file.write(text) != text.size()) return state.SkipWithError("cannot write");
+    file.close();
+    {
+      foundation::ScopedSetting calendars(QStringLiteral("calendarsFolder"), root);
+      state.ResumeTiming();
+      EventStore store;
+      const auto event = store.eventWithIdentifier(QStringLiteral("long"));
+      if (!event || event->notes != unescaped) state.SkipWithError("notes not read whole");
+      state.PauseTiming();
+    }
+    QDir(root).removeRecursively();
+    state.ResumeTiming();
+  }
+}
+
 } // namespace
 
+// Megabytes of notes, and whether they are folded.
+BENCHMARK(BM_LongNotesFirstRead)
+    ->ArgsProduct({{1, 4, 20}, {0, 1}})
+    ->Iterations(3)
+    ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_MonthWindowBesideASecondlySeries)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LaterStart)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 // Three calendars and three lists of numbered files, or one folder of UUID-named files beside one list.

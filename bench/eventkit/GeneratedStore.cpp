@@ -34,16 +34,6 @@ QByteArray notesFor(int n) {
   return notes;
 }
 
-// RFC 5545 lines of at most 75 octets.
-QByteArray folded(const QByteArray& line) {
-  QByteArray out;
-  for (qsizetype at = 0; at < line.size(); at += at == 0 ? 75 : 74) {
-    if (at > 0) out += "\r\n ";
-    out += line.mid(at, at == 0 ? 75 : 74);
-  }
-  return out + "\r\n";
-}
-
 // Written with the item's own date as modification time, as in a store that
 // grew over the years (a file modified just now is checked again at each query).
 void writeFile(const QString& path, const QByteArray& bytes,
@@ -129,6 +119,15 @@ void generateStore(const QString& root, const Layout& layout) {
 }
 
 } // namespace
+
+QByteArray folded(const QByteArray& line) {
+  QByteArray out;
+  for (qsizetype at = 0; at < line.size(); at += at == 0 ? 75 : 74) {
+    if (at > 0) out += "\r\n ";
+    out += line.mid(at, at == 0 ? 75 : 74);
+  }
+  return out + "\r\n";
+}
 
 QString storeData(int items, int lists, Shape shape) {
   static std::map<std::tuple<int, int, Shape>, QString> generated;

@@ -11,6 +11,7 @@
 #include "foundation/Date.h"
 #include "foundation/Settings.h"
 
+#include <QByteArray>
 #include <QString>
 
 #include <memory>
@@ -22,6 +23,10 @@ inline constexpr foundation::Date benchmarkNow =
 inline constexpr double day = 86400;
 
 enum class Shape { numbered, oneFolder };
+
+// A content line of at most 75 octets to a physical line (cut between bytes,
+// so for ASCII text), with its CRLF.
+QByteArray folded(const QByteArray& line);
 
 // The folder of a generated store of `items` items; `lists` counts the
 // reminder lists of the numbered layout.
