@@ -272,10 +272,11 @@ QString DetailView::composedText() const {
   const EditorTexts& texts = owner.get();
   // Until the opening has read the entry the editor's texts are nobody's.
   if (!texts.version) return texts.entry.text;
-  const QString typed = composeEntryText(editingText.get(), extractedReferences.get());
+  const QString& stored = texts.version->text;
+  const QString typed = composeEntryText(editingText.get(), extractedReferences.get(), stored);
   // Texts as they were opened keep the entry's text byte for byte.
   const SplitEntryText& opened = texts.version->split;
-  return typed == composeEntryText(opened.editingText, opened.extractedReferences) ? texts.version->text : typed;
+  return typed == composeEntryText(opened.editingText, opened.extractedReferences, stored) ? stored : typed;
 }
 
 bool DetailView::hasTypedTexts() const {

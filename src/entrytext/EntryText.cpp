@@ -24,6 +24,8 @@ QStringView trimmedUserText(QStringView text) {
   return text.sliced(lineStart, contentStart + trimmed.size() - lineStart);
 }
 
+QStringView lastLine(QStringView text) { return text.sliced(text.lastIndexOf(u'\n') + 1); }
+
 } // namespace
 
 SplitEntryText updateEditingText(const QString& text, const QString& extractedReferences) {
@@ -57,4 +59,15 @@ QString composeEntryText(const QString& editingText, const QString& extractedRef
   if (!userText.isEmpty()) composed.append(u'\n');
   composed.append(extractedReferences);
   return composed;
+}
+
+QString composeEntryText(const QString& editingText, const QString& extractedReferences, const QString& stored) {
+  QString composed = composeEntryText(editingText, extractedReferences);
+  const bool storedEnds = stored.endsWith(u'\n');
+  const QStringView storedBody = QStringView(stored).chopped(storedEnds ? 1 : 0);
+  const bool composedEnds = composed.endsWith(u'\n');
+  const QStringView composedBody = QStringView(composed).chopped(composedEnds ? 1 : 0);
+  if (stored.isEmpty() || composedEnds == storedEnds || lastLine(composedBody) != lastLine(storedBody))
+    return composed;
+  return storedEnds ? composed + u'\n' : composedBody.toString();
 }

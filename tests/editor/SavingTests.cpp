@@ -2,11 +2,14 @@
 
 #include "PhotoFiles.h"
 
+#include "foundation/Files.h"
 #include "foundation/ISO8601DateFormatter.h"
 #include "photos/PhotoLibrary.h"
 
 #include "store/AuthorizationManager.h"
 #include "store/SettingsManager.h"
+
+#include <QDirIterator>
 
 namespace {
 
@@ -301,3 +304,42 @@ TEST_F(SavingTest, TheFirstScreenLoadsTheProfileFromTheSettingsFile) {
 }
 
 } // namespace
+
+// Notes another program wrote, with or without a last line feed, keep it
+// through a save while their last line is as it was read.
+TEST_F(SavingTest, ASaveKeepsTheLastLineFeedOfNotesWrittenElsewhereAsTheyWere) {
+  const struct {
+    const char* name;
+    QByteArray written; // the DESCRIPTION as the other program wrote it
+    const char* typedInto; // the field typed into at its start, or none
+    QString saved;
+  } cases[] = {
+      {"unchanged", "First line\\nLast line", nullptr, "First line\nLast line"},
+      {"title typed", "First line\\nLast line", "textField", "First line\nLast line"},
+      {"first line typed", "First line\\nLast line", "textEditor", "aFirst line\nLast line"},
+      {"first line typed, a last line feed", "First line\\nLast line\\n", "textEditor", "aFirst line\nLast line\n"},
+      {"typed before references", "Walk\\n > #Work", "textEditor", "aWalk\n > #Work"},
+      {"typed before references, a last line feed", "Walk\\n > #Work\\n", "textEditor", "aWalk\n > #Work\n"},
+  };
+  for (const auto& c : cases) {
+    creator = std::make_shared<Creator>();
+    mount();
+    const DiaryEntry stored = savedEntry(QStringLiteral("placeholder"));
+    QDirIterator files(AuthorizationManager::shared()->eventStore().calendarsFolder(), {stored.id + ".ics"},
+                       QDir::Files, QDirIterator::Subdirectories);
+    ASSERT_TRUE(files.hasNext()) << c.name;
+    const QString path = files.next();
+    QByteArray file = foundation::readFile(path).data;
+    ASSERT_TRUE(file.contains("DESCRIPTION:placeholder\r\n")) << c.name;
+    file.replace("DESCRIPTION:placeholder\r\n", "DESCRIPTION:" + c.written + "\r\n");
+    ASSERT_TRUE(foundation::writeFileAtomically(path, file));
+    show(stored);
+    advance(1.5);
+    if (c.typedInto) {
+      ASSERT_TRUE(host->type(host->role(c.typedInto), "a")) << c.name;
+    }
+    editor->SaveorUpdate();
+    host->settle();
+    EXPECT_EQ(notesInCalendarFile(stored.id).toStdString(), c.saved.toStdString()) << c.name;
+  }
+}

@@ -104,6 +104,27 @@ INSTANTIATE_TEST_SUITE_P(
         ComposeCase{"nothing_at_all", "", "", ""}),
     [](const testing::TestParamInfo<ComposeCase>& info) { return info.param.name; });
 
+// A save of text read from a file ends as the file did while its last line
+// stays; a new entry, or a changed last line, ends as the composition does.
+TEST(ComposingOverStoredText, KeepsTheStoredEndingWhileTheLastLineIsAsRead) {
+  const struct {
+    const char* name;
+    QString stored;
+    QString editingText;
+    QString extractedReferences;
+    QString composed;
+  } cases[] = {
+      {"a new entry", "", "Hello", "", "Hello\n"},
+      {"an earlier line typed", "Hello\nWorld", "Hi\nWorld", "", "Hi\nWorld"},
+      {"the last line typed", "Hello\nWorld", "Hello\nWorld!", "", "Hello\nWorld!\n"},
+      {"references after a last line feed", "Walk\n > #Work\n", "Run", " > #Work", "Run\n > #Work\n"},
+      {"references changed", "Walk\n > #Work\n", "Walk", " > #Home", "Walk\n > #Home"},
+      {"everything erased", "Walk", "", "", ""},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(composeEntryText(c.editingText, c.extractedReferences, c.stored), c.composed) << c.name;
+}
+
 // Split, compose, and split again as the editor does on every save.
 QString saveRound(const QString& text) {
   const SplitEntryText split = updateEditingText(text, QString());

@@ -23,3 +23,10 @@ SplitEntryText updateEditingText(const QString& text, const QString& extractedRe
 // reference prefix once trimmed keeps its indentation, so saving never turns
 // the user's words into a reference line.
 QString composeEntryText(const QString& editingText, const QString& extractedReferences);
+
+// The same for a save of an entry whose text was read as `stored`: while the
+// last line is as it was read, the text ends as `stored` does, with or
+// without a last line feed, so a save adds or drops none that the user's
+// typing did not change. An empty `stored` (a new entry) or a changed last
+// line ends as above.
+QString composeEntryText(const QString& editingText, const QString& extractedReferences, const QString& stored);
