@@ -17,6 +17,14 @@ namespace {
 constexpr double normalHeight = 300;
 constexpr double tallHeight = 550;
 
+// A longer text is shown read-only and only in part: the text field lays a
+// paragraph out whole at every key and every paint, which takes seconds for
+// a few hundred thousand characters on one line.
+constexpr qsizetype longestEditableText = 100'000;
+const QString tooLongNotice = QStringLiteral(
+    "This text is longer than 100,000 characters, so only its beginning is shown and it cannot be edited here. "
+    "Its title can still be changed.");
+
 const QString aiCodes[] = {QStringLiteral("OrvelGJ"), QStringLiteral("OrvelDR"), QStringLiteral("OrvelCW"),
                            QStringLiteral("OrvelPA"), QStringLiteral("OrvelPE")};
 
@@ -27,6 +35,13 @@ Element filling(Element content) {
 Element blueButton(const QString& title, const Font& font, std::function<void()> action) {
   return Button(std::move(action), Text(title).font(font).foregroundColor(Color::blue))
       .buttonStyle(ButtonStyle::plain());
+}
+
+// The first `length` characters of `text`, never half of a surrogate pair.
+QString beginningOf(const QString& text, qsizetype length) {
+  QString beginning = text.left(length);
+  if (beginning.size() < text.size() && beginning.back().isHighSurrogate()) beginning.chop(1);
+  return beginning;
 }
 
 } // namespace
@@ -171,15 +186,21 @@ Element TextEditorView::magnifierButton() const {
 
 Element TextEditorView::textArea() const {
   if (isLoadingSave.get()) return filling(ProgressView()).padding();
-  return TextEditor(editingText)
-      .font(Font::system(fontSize.get(), FontWeight::regular, FontDesign::rounded))
-      .foregroundColor(Color::black.opacity(0.8))
-      .background(Color::white)
-      .clipShape(Shape{ShapeKind::roundedRectangle, 15})
-      .padding(10)
-      .background(setCover.get() ? Color::white.opacity(0.8) : Color::white)
-      .cornerRadius(15)
-      .padding(Edge::top, -5);
+  const bool tooLong = text.get().size() > longestEditableText;
+  const Element field =
+      (tooLong ? ReadOnlyTextEditor(beginningOf(editingText.get(), longestEditableText)) : TextEditor(editingText))
+          .font(Font::system(fontSize.get(), FontWeight::regular, FontDesign::rounded))
+          .foregroundColor(Color::black.opacity(0.8))
+          .background(Color::white)
+          .clipShape(Shape{ShapeKind::roundedRectangle, 15})
+          .padding(10)
+          .background(setCover.get() ? Color::white.opacity(0.8) : Color::white)
+          .cornerRadius(15)
+          .padding(Edge::top, -5);
+  if (!tooLong) return field;
+  return VStack(HorizontalAlignment::leading,
+                {Text(tooLongNotice).font(Font::footnote).foregroundColor(Color::gray).padding(Edge::leading, 10),
+                 field});
 }
 
 Element TextEditorView::compactChat() const {

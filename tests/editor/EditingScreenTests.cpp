@@ -4,6 +4,7 @@
 
 #include "EditorFixture.h"
 
+#include <QPlainTextEdit>
 #include <QSlider>
 
 namespace {
@@ -12,6 +13,34 @@ class EditingScreenTest : public EditorFixture {
 protected:
   bool shows(const char* text) const { return host->text(text) != nullptr; }
 };
+
+// A text too long to edit comfortably opens read-only, its beginning shown
+// under a notice; its title is still typed and saved, and its text kept.
+TEST_F(EditingScreenTest, ATextOfMoreThan100000CharactersOpensReadOnlyAndIsKept) {
+  const QString notice = "This text is longer than 100,000 characters, so only its beginning is shown and it cannot "
+                         "be edited here. Its title can still be changed.";
+  const QString oneLine = QStringLiteral("Woke early and wrote for a while. ").repeated(3000);
+  for (const qsizetype length : {100'000, 100'001}) {
+    const bool readOnly = length > 100'000;
+    creator = std::make_shared<Creator>();
+    mount();
+    const QString notes = oneLine.left(length);
+    const DiaryEntry stored = open(notes);
+    EXPECT_EQ(shows(notice.toUtf8().constData()), readOnly) << length;
+    const ui::Node* field = host->role("textEditor");
+    ASSERT_NE(field, nullptr);
+    QString shown;
+    host->setHostedValue(field, [&](QWidget* widget) { shown = static_cast<QPlainTextEdit*>(widget)->toPlainText(); });
+    EXPECT_TRUE(shown == notes.left(100'000)) << length << ": " << shown.size() << " characters shown";
+    EXPECT_EQ(host->type(field, "a"), !readOnly) << length;
+    if (!readOnly) continue;
+    ASSERT_TRUE(host->type(host->role("textField"), " long"));
+    host->tap("Save");
+    host->settle();
+    EXPECT_EQ(creator->entry.get().eventName, "Walk long");
+    EXPECT_TRUE(notesInCalendarFile(stored.id) == notes) << "the text as it was";
+  }
+}
 
 TEST_F(EditingScreenTest, AGuidedModeShowsTheAiJournalBoxExceptOnAPhone) {
   for (ui::Idiom idiom : {ui::Idiom::mac, ui::Idiom::pad, ui::Idiom::phone}) {

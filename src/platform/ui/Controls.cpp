@@ -399,8 +399,8 @@ private:
 
 class TextInputPrimitive final : public HostedPrimitiveBase {
 public:
-  TextInputPrimitive(TextKind kind, QString placeholder, Binding<QString> text)
-      : kind_(kind), placeholder_(std::move(placeholder)), text_(std::move(text)) {}
+  TextInputPrimitive(TextKind kind, QString placeholder, Binding<QString> text, bool readOnly = false)
+      : kind_(kind), placeholder_(std::move(placeholder)), text_(std::move(text)), readOnly_(readOnly) {}
   QString role() const override {
     return kind_ == TextKind::field    ? QStringLiteral("textField")
            : kind_ == TextKind::secure ? QStringLiteral("secureField")
@@ -431,6 +431,7 @@ public:
       local.shownText = std::move(value);
     }
     if (auto* line = qobject_cast<QLineEdit*>(local.widget)) applyTextFieldStyle(line, node.environment().textFieldStyle);
+    if (auto* editor = qobject_cast<QPlainTextEdit*>(local.widget)) editor->setReadOnly(readOnly_);
     local.widget->setEnabled(node.environment().isEnabled);
     const QFont font = drawnFont(node);
     local.widget->setFont(font);
@@ -484,6 +485,7 @@ private:
   TextKind kind_;
   QString placeholder_;
   Binding<QString> text_;
+  bool readOnly_;
 };
 
 // Date pickers show and set wall time in the user's calendar (its zone, not
@@ -742,6 +744,10 @@ Element SecureField(const QString& placeholder, Binding<QString> text) {
 }
 Element TextEditor(Binding<QString> text) {
   return Element(std::make_shared<TextInputPrimitive>(TextKind::editor, QString(), std::move(text)));
+}
+Element ReadOnlyTextEditor(const QString& text) {
+  return Element(std::make_shared<TextInputPrimitive>(TextKind::editor, QString(), Binding<QString>::constant(text),
+                                                      true));
 }
 Element Picker(const QString& title, Binding<int> selectedIndex, std::vector<QString> titles,
                PickerStyle style) {

@@ -193,12 +193,12 @@ void TestHost::hover(const Node* node) {
 
 bool TestHost::type(const Node* node, const QString& text) {
   QWidget* widget = node ? hostedWidget(*node) : nullptr;
-  // A disabled field takes no typing, as for a user; nor does one that a
-  // click at its centre does not reach, as a user clicks a field to type.
+  // A disabled or read-only field takes no typing, as for a user; nor does
+  // one that a click at its centre does not reach, as a user clicks a field to type.
   if (widget && (!widget->isEnabled() || !isHitTestable(node))) return false;
   if (auto* line = qobject_cast<QLineEdit*>(widget))
     line->insert(text);
-  else if (auto* editor = qobject_cast<QPlainTextEdit*>(widget))
+  else if (auto* editor = qobject_cast<QPlainTextEdit*>(widget); editor && !editor->isReadOnly())
     editor->insertPlainText(text);
   else
     return false;

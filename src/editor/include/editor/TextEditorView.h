@@ -7,7 +7,8 @@
 // has) and the magnifier. While the AI switch is on and the user is signed in
 // the compact AI chat takes the text field's place; while it is on and the
 // user is signed out a progress indicator takes the whole column's, and the
-// sign-in sheet asks the user to sign in.
+// sign-in sheet asks the user to sign in. A text of more than 100,000
+// characters is shown read-only, its beginning only, under a notice.
 
 #include "assistant/InteractiveSessionData.h"
 #include "assistant/JournalItem.h"

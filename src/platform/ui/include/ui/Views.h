@@ -214,6 +214,8 @@ Element TextField(const QString& placeholder, Binding<QString> text);
 Element SecureField(const QString& placeholder, Binding<QString> text);
 // Multi-line text through a hosted native editor.
 Element TextEditor(Binding<QString> text);
+// The same editor showing `text` to be read, selected and copied, not edited.
+Element ReadOnlyTextEditor(const QString& text);
 
 enum class PickerStyle { menu, segmented };
 template <class T> struct PickerOption {
