@@ -14,6 +14,7 @@
 #include "uikit/UIMenuBuilder.h"
 #include "uikit/UIWindowScene.h"
 
+#include <algorithm>
 #include <utility>
 
 using namespace uikit;
@@ -44,6 +45,14 @@ std::optional<UIImage> toolbarImage(const QString& systemImageName, const QColor
 QVariantMap failedReply(QString error) {
   error.remove(QChar(0x2068)).remove(QChar(0x2069));
   return {{"status", "failed"}, {"error", error}};
+}
+
+// A control character other than tab and line feed, which iCalendar text
+// cannot hold (a NUL would also cut the text short when it is written).
+bool holdsControlCharacter(const QString& text) {
+  return std::any_of(text.begin(), text.end(), [](QChar c) {
+    return (c.unicode() < 0x20 && c != u'\t' && c != u'\n') || c.unicode() == 0x7F;
+  });
 }
 
 } // namespace
@@ -272,6 +281,11 @@ void AppDelegate::didReceiveMessage(watch::Session&, const QVariantMap& message,
     replyHandler(failedReply("Invalid message format"));
     return;
   }
+  for (const auto& [field, value] : {std::pair{"title", title.toString()}, std::pair{"notes", notes.toString()}})
+    if (holdsControlCharacter(value)) {
+      replyHandler(failedReply(QStringLiteral("Invalid message format: a control character in the %1").arg(field)));
+      return;
+    }
   createCalendarEvent(title.toString(), notes.toString(), std::move(replyHandler));
 }
 

@@ -89,6 +89,33 @@ INSTANTIATE_TEST_SUITE_P(
                     InvalidMessageCase{"ListNotes", {{"title", "Walk"}, {"notes", QVariantList{"a"}}}}),
     [](const testing::TestParamInfo<InvalidMessageCase>& info) { return info.param.name; });
 
+// iCalendar text holds no control character but tab and line feed, and a NUL
+// would cut the text short when it is written: such a message is refused.
+TEST_F(WatchLinkTest, ControlCharactersAreRefusedWithAReplyThatSaysSo) {
+  const struct {
+    const char* name;
+    QString title;
+    QString notes;
+    QString error;
+  } cases[] = {
+      {"a NUL in the notes", "Walk", QString::fromUtf8("Along\0the canal", 15),
+       "Invalid message format: a control character in the notes"},
+      {"a carriage return in the title", "Walk\r", "Along the canal",
+       "Invalid message format: a control character in the title"},
+      {"DEL in the notes", "Walk", "Along\x7f", "Invalid message format: a control character in the notes"},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(send({{"title", c.title}, {"notes", c.notes}}), (QVariantMap{{"status", "failed"}, {"error", c.error}}))
+        << c.name;
+  EXPECT_TRUE(eventsAroundNow().empty());
+
+  // Tab and line feed are text.
+  EXPECT_EQ(send({{"title", "Walk"}, {"notes", "Along\tthe canal\nand back"}}), (QVariantMap{{"status", "success"}}));
+  const auto events = eventsAroundNow();
+  ASSERT_EQ(events.size(), 1u);
+  EXPECT_EQ(events[0]->notes.value_or(""), "Along\tthe canal\nand back");
+}
+
 TEST_F(WatchLinkTest, WithoutCalendarAccessTheReplySaysSo) {
   eventkit::EventStore::injectAuthorizationStatus(eventkit::EntityType::event,
                                                   eventkit::AuthorizationStatus::denied);
@@ -143,4 +170,15 @@ TEST_F(WatchLinkTest, TheQuickEntryToolSavesAnEventInTheCalendarFiles) {
   EXPECT_TRUE(text.contains("SUMMARY:Morning walk")) << text.toStdString();
   EXPECT_TRUE(text.contains("DTSTART:20260101T000000Z")) << text.toStdString();
   EXPECT_TRUE(text.contains("DTEND:20260101T010000Z")) << text.toStdString();
+}
+
+TEST_F(WatchLinkTest, TheQuickEntryToolReportsATitleWithAnEscapeSequenceAsRefused) {
+  QProcess tool;
+  tool.start(QUICK_ENTRY_TOOL, {"\x1b[31mRed walk\x1b[0m", "By the river"});
+  ASSERT_TRUE(app.clock.runUntil([&] { return tool.state() == QProcess::NotRunning; }, 30));
+  EXPECT_EQ(tool.exitCode(), 1) << tool.readAllStandardError().toStdString();
+  EXPECT_EQ(tool.readAllStandardOutput(),
+            QByteArray(R"({"error":"Invalid message format: a control character in the title","status":"failed"})") +
+                "\n");
+  EXPECT_TRUE(eventsAroundNow().empty());
 }
