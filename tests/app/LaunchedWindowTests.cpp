@@ -1,6 +1,7 @@
 // The launched application's window as drawn: the device idiom reaching the
 // editor, the Home tab's room for it, the grouped tint behind the side column
 // and the cards, and the Today sidebar's first cards and log at launch.
+#include "EventFiles.h"
 #include "LaunchedApp.h"
 
 #include "editor/DetailView.h"
@@ -234,20 +235,6 @@ TEST(LaunchedWindow, TheSideColumnAndTheCardsShowTheGroupedTint) {
   const ui::Node* header = textNode(root, "Journals");
   ASSERT_NE(header, nullptr);
   expectGroupedTint(journals, {header->frame().right() + 30, header->frame().center().y()}, "Journals card");
-}
-
-// One event in a calendar folder of the journal, written as a file before
-// launch so that no journal store has looked at the calendars yet.
-void writeEvent(const QString& uid, const char* start, const char* end, const char* title) {
-  const QString folder = foundation::Paths::dataDirectory() + "/calendars/journal";
-  ASSERT_TRUE(QDir().mkpath(folder));
-  QFile file(folder + "/" + uid + ".ics");
-  ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-  file.write(QStringLiteral("BEGIN:VCALENDAR\r\nVERSION:2.0\r\nPRODID:-//tests//EN\r\nBEGIN:VEVENT\r\n"
-                            "UID:%1\r\nDTSTAMP:20251231T000000Z\r\nDTSTART:%2\r\nDTEND:%3\r\n"
-                            "SUMMARY:%4\r\nEND:VEVENT\r\nEND:VCALENDAR\r\n")
-                 .arg(uid, start, end, title)
-                 .toUtf8());
 }
 
 QStringList sidebarCardTitles(ui::HostingWidget& hosting) {

@@ -74,6 +74,7 @@ public:
   TogglePrimitive(QString title, Binding<bool> isOn) : title_(std::move(title)), isOn_(std::move(isOn)) {}
   QString role() const override { return QStringLiteral("toggle"); }
   QString label() const override { return title_; }
+  QString value() const override { return isOn_.get() ? QStringLiteral("1") : QStringLiteral("0"); }
   bool paintsContent() const override { return true; }
   std::vector<Element> evaluate(Node&, const std::vector<Element>&) const override {
     bool on = isOn_.get();
@@ -131,6 +132,10 @@ public:
         style_(style) {}
   QString role() const override { return QStringLiteral("picker"); }
   QString label() const override { return title_; }
+  QString value() const override {
+    const int selected = selection_.get();
+    return selected >= 0 && selected < int(titles_.size()) ? titles_[size_t(selected)] : QString();
+  }
   std::vector<Element> evaluate(Node&, const std::vector<Element>&) const override {
     int selected = selection_.get();
     auto selection = selection_;
@@ -464,6 +469,7 @@ private:
       // Borderless, as the declarative toolkit's editor: screens draw its surround.
       auto* editor = new PlainTextEditor;
       editor->setFrameShape(QFrame::NoFrame);
+      editor->setAccessibleName(placeholder_);
       QObject::connect(editor, &QPlainTextEdit::textChanged, editor,
                        [editor, write] { write(editor->toPlainText()); });
       new ClickForwarder(editor->viewport(), weak);
@@ -473,6 +479,7 @@ private:
     new ClickForwarder(line, weak);
     new TabForwarder(line, weak);
     line->setPlaceholderText(placeholder_);
+    line->setAccessibleName(placeholder_);
     if (kind_ == TextKind::secure) line->setEchoMode(QLineEdit::Password);
     QObject::connect(line, &QLineEdit::textChanged, line, write);
     QObject::connect(line, &QLineEdit::returnPressed, line, [weak] {

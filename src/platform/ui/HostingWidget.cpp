@@ -1,5 +1,6 @@
 #include "ui/HostingWidget.h"
 
+#include "Accessibility.h"
 #include "Primitives.h"
 
 #include <QApplication>
@@ -205,7 +206,12 @@ HostingWidget::HostingWidget(Element root, EnvironmentValues environment, QWidge
     syncCovers();
     update();
     for (auto& [surface, widget] : surfaceWidgets_) widget->update();
+    detail::notifyAccessibleValues(*this);
   };
+  runtime_->onFocusChanged = [this](Node* node) {
+    if (node) detail::notifyAccessibleFocus(*this, *node);
+  };
+  detail::installAccessibility();
   runtime_->onAreaChanged = [this](const Surface& surface, const QRectF& area) {
     const auto it = surfaceWidgets_.find(&surface);
     QWidget* widget = &surface == &runtime_->window() ? this : it != surfaceWidgets_.end() ? it->second : nullptr;
@@ -226,9 +232,23 @@ QWidget* HostingWidget::widgetFor(const Surface& surface) {
   if (it != surfaceWidgets_.end()) return it->second;
   auto* widget = new SurfaceWidget(*runtime_, surface, this);
   widget->setGeometry(surface.frame().toAlignedRect());
+  surfaceWidgets_[&surface] = widget; // before it shows, so accessibility knows it for a surface
   widget->show();
-  surfaceWidgets_[&surface] = widget;
   return widget;
+}
+
+QWidget* HostingWidget::surfaceWidget(const Surface& surface) {
+  if (&surface == &runtime_->window()) return this;
+  const auto it = surfaceWidgets_.find(&surface);
+  return it == surfaceWidgets_.end() ? nullptr : it->second;
+}
+
+const Surface* HostingWidget::surfaceShownBy(const QWidget* widget) const {
+  if (!runtime_) return nullptr;
+  if (widget == this) return &runtime_->window();
+  for (const auto& [surface, shown] : surfaceWidgets_)
+    if (shown == widget) return runtime_->isOpen(surface) ? surface : nullptr;
+  return nullptr;
 }
 
 void HostingWidget::syncSurfaces() {

@@ -679,6 +679,7 @@ void Runtime::setFocus(Node* node) {
   if (node)
     if (QWidget* widget = hostedWidget(*node)) widget->setFocus(Qt::OtherFocusReason);
   changed_ = true;
+  if (onFocusChanged) onFocusChanged(node);
 }
 
 bool Runtime::key(int qtKey) {

@@ -160,6 +160,9 @@ public:
   // For queries and hit testing.
   virtual QString role() const { return {}; }
   virtual QString label() const { return {}; }
+  // What a control shows as its value (a toggle "1" or "0", a picker its
+  // selected title), for accessibility.
+  virtual QString value() const { return {}; }
   virtual bool paintsContent() const { return false; }
   // Where a view that paints content takes hits: its whole frame, unless its
   // drawing covers less of it (an outline takes them on its line alone).

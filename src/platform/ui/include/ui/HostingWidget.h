@@ -31,6 +31,10 @@ public:
   ~HostingWidget() override;
 
   Runtime& runtime() { return *runtime_; }
+  // The widget a surface is painted on (this one for the window), or null
+  // while it has none; and the surface a widget of this one paints.
+  QWidget* surfaceWidget(const Surface& surface);
+  const Surface* surfaceShownBy(const QWidget* widget) const;
   // The window with its presentations and hosted widgets, as shown.
   QImage renderToImage(qreal devicePixelRatio = 1);
 

@@ -112,6 +112,8 @@ public:
   std::function<void(const Surface& surface, const QRectF& area)> onAreaChanged;
   // Called for each node a pass evaluates (tests count them).
   std::function<void(const Node& node)> onEvaluated;
+  // Called when the keyboard focus moved to another view (or to none).
+  std::function<void(Node* node)> onFocusChanged;
   // Called when a surface opens or closes (the renderer adds or removes widgets).
   std::function<void()> onSurfacesChanged;
   // Called, after the log line, for two siblings given the same explicit id
