@@ -3,11 +3,10 @@
 // fields and "Save", each found by role and name and pressed or typed into
 // through the interface, doing what a click and the keyboard do.
 
+#include "CalendarFile.h"
 #include "EventFiles.h"
 #include "LaunchedApp.h"
 
-#include "foundation/Files.h"
-#include "foundation/Paths.h"
 #include "foundation/Settings.h"
 #include "store/SettingsManager.h"
 #include "ui/HostingWidget.h"
@@ -43,7 +42,8 @@ void collect(QAccessibleInterface* from, const std::function<bool(QAccessibleInt
   for (int i = 0; i < from->childCount(); ++i) collect(from->child(i), matches, found);
 }
 
-QAccessibleInterface* first(QAccessibleInterface* from, const std::function<bool(QAccessibleInterface&)>& matches) {
+QAccessibleInterface* first(QAccessibleInterface* from,
+                            const std::function<bool(QAccessibleInterface&)>& matches) {
   std::vector<QAccessibleInterface*> found;
   collect(from, matches, found);
   return found.empty() ? nullptr : found.front();
@@ -63,11 +63,6 @@ void press(QAccessibleInterface* face) {
 
 QAccessibleInterface* windowInterface(LaunchedApp& app) {
   return QAccessible::queryAccessibleInterface(app.delegate.window()->qWindow());
-}
-
-QString fileHolding(const QString& uid) {
-  return QString::fromUtf8(
-      foundation::readFile(foundation::Paths::dataDirectory() + "/calendars/journal/" + uid + ".ics").data);
 }
 
 class AccessibleWindow : public testing::TestWithParam<const char*> {};
@@ -103,7 +98,8 @@ TEST_P(AccessibleWindow, ACardOpensItsEntryAndSaveWritesWhatWasTyped) {
   press(first(windowInterface(app), named(QAccessible::Button, "Save")));
   app.clock.advance(1.0);
   settle(app);
-  EXPECT_TRUE(fileHolding("beta").contains("DESCRIPTION:Beta words\\, and more")) << fileHolding("beta").toStdString();
+  EXPECT_TRUE(testsupport::notesInFile("beta").startsWith("Beta words, and more"))
+      << testsupport::notesInFile("beta").toStdString();
 }
 
 INSTANTIATE_TEST_SUITE_P(Idioms, AccessibleWindow, testing::Values("mac", "pad", "phone"),
@@ -117,10 +113,13 @@ TEST(AccessibleToolbar, ItsButtonsAreNamedAndTheSearchButtonsPressOpensTheSearch
   app.clock.advance(2.0);
   settle(app);
   std::vector<QAccessibleInterface*> buttons;
-  collect(windowInterface(app), [](QAccessibleInterface& face) {
-    return face.role() == QAccessible::Button && qobject_cast<QWidget*>(face.object()) &&
-           face.object()->inherits("QToolButton");
-  }, buttons);
+  collect(
+      windowInterface(app),
+      [](QAccessibleInterface& face) {
+        return face.role() == QAccessible::Button && qobject_cast<QWidget*>(face.object()) &&
+               face.object()->inherits("QToolButton");
+      },
+      buttons);
   ASSERT_FALSE(buttons.empty());
   for (QAccessibleInterface* button : buttons) {
     EXPECT_FALSE(button->text(QAccessible::Name).isEmpty());
@@ -132,7 +131,8 @@ TEST(AccessibleToolbar, ItsButtonsAreNamedAndTheSearchButtonsPressOpensTheSearch
   press(first(windowInterface(app), named(QAccessible::Button, search->label())));
   app.clock.advance(0.5);
   settle(app);
-  EXPECT_TRUE(first(windowInterface(app), [](QAccessibleInterface& face) { return face.role() == QAccessible::Dialog; }));
+  EXPECT_TRUE(first(windowInterface(app),
+                    [](QAccessibleInterface& face) { return face.role() == QAccessible::Dialog; }));
 }
 
 } // namespace

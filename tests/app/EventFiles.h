@@ -16,7 +16,8 @@ inline void writeEvent(const QString& uid, const char* start, const char* end, c
   ASSERT_TRUE(QDir().mkpath(folder));
   QFile file(folder + "/" + uid + ".ics");
   ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-  const QString description = notes ? QStringLiteral("DESCRIPTION:%1\r\n").arg(QString::fromUtf8(notes)) : QString();
+  const QString description =
+      notes ? QStringLiteral("DESCRIPTION:%1\r\n").arg(QString::fromUtf8(notes)) : QString();
   file.write(QStringLiteral("BEGIN:VCALENDAR\r\nVERSION:2.0\r\nPRODID:-//tests//EN\r\nBEGIN:VEVENT\r\n"
                             "UID:%1\r\nDTSTAMP:20251231T000000Z\r\nDTSTART:%2\r\nDTEND:%3\r\n"
                             "SUMMARY:%4\r\n%5END:VEVENT\r\nEND:VCALENDAR\r\n")

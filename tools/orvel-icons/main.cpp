@@ -52,12 +52,15 @@ int main(int argc, char** argv) {
   QGuiApplication application(argc, argv);
   const QString root = QString::fromLocal8Bit(argv[1]) + QStringLiteral("/hicolor");
   const QString id = QString::fromLocal8Bit(argv[2]);
-  bool written = inFolder(root + QStringLiteral("/scalable/apps"),
-                          [](const QString& path) { return writeSvg(path, 128); }, id + QStringLiteral(".svg"));
+  bool written = inFolder(
+      root + QStringLiteral("/scalable/apps"), [](const QString& path) { return writeSvg(path, 128); },
+      id + QStringLiteral(".svg"));
   for (const int side : {16, 22, 24, 32, 48, 64, 128, 256, 512})
-    written = inFolder(root + QStringLiteral("/%1x%1/apps").arg(side),
-                       [side](const QString& path) { return writePng(path, side); }, id + QStringLiteral(".png")) &&
-              written;
+    written =
+        inFolder(
+            root + QStringLiteral("/%1x%1/apps").arg(side),
+            [side](const QString& path) { return writePng(path, side); }, id + QStringLiteral(".png")) &&
+        written;
   if (!written) std::fprintf(stderr, "orvel-icons: an icon could not be written below %s\n", argv[1]);
   return written ? 0 : 1;
 }

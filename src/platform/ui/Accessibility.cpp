@@ -81,7 +81,8 @@ QString contentName(const Node& node) {
   std::function<void(const Node&)> collect = [&](const Node& at) {
     if (!at.isInSight()) return;
     if (at.primitive().role() == u"text") texts << plainText(at);
-    if (at.primitive().role() == u"image" && !at.primitive().label().isEmpty()) symbols << at.primitive().label();
+    if (at.primitive().role() == u"image" && !at.primitive().label().isEmpty())
+      symbols << at.primitive().label();
     for (const auto& child : at.children()) collect(*child);
   };
   collect(node);
@@ -94,7 +95,8 @@ QAccessibleInterface* interfaceFor(HostingWidget& host, Node& node);
 // One painted view.
 class ViewAccessible final : public QAccessibleInterface, public QAccessibleActionInterface {
 public:
-  ViewAccessible(HostingWidget& host, Node& node) : host_(&host), token_(node.weak()), role_(viewRole(node)) {}
+  ViewAccessible(HostingWidget& host, Node& node)
+      : host_(&host), token_(node.weak()), role_(viewRole(node)) {}
 
   Node* node() const {
     const auto token = token_.lock();
@@ -129,7 +131,8 @@ public:
   }
   QAccessibleInterface* childAt(int x, int y) const override {
     for (int i = 0, count = childCount(); i < count; ++i)
-      if (QAccessibleInterface* candidate = child(i); candidate && candidate->rect().contains(x, y)) return candidate;
+      if (QAccessibleInterface* candidate = child(i); candidate && candidate->rect().contains(x, y))
+        return candidate;
     return nullptr;
   }
 
@@ -232,7 +235,8 @@ QAccessibleInterface* interfaceFor(HostingWidget& host, Node& node) {
   if (QWidget* widget = hostedWidget(node)) return QAccessible::queryAccessibleInterface(widget);
   auto& interfaces = registry();
   if (const auto found = interfaces.find(node.token().get()); found != interfaces.end())
-    if (QAccessibleInterface* known = QAccessible::accessibleInterface(found->second.id); known && known->isValid())
+    if (QAccessibleInterface* known = QAccessible::accessibleInterface(found->second.id);
+        known && known->isValid())
       return known;
   forgetEndedViews();
   auto* made = new ViewAccessible(host, node);
@@ -292,7 +296,8 @@ private:
     const auto& surfaces = host_->runtime().surfaces();
     for (size_t i = 1; i < surfaces.size(); ++i)
       if (QWidget* presented = host_->surfaceWidget(*surfaces[i]))
-        if (QAccessibleInterface* face = QAccessible::queryAccessibleInterface(presented)) all.push_back(face);
+        if (QAccessibleInterface* face = QAccessible::queryAccessibleInterface(presented))
+          all.push_back(face);
     return all;
   }
   QPointer<HostingWidget> host_;
@@ -319,7 +324,8 @@ void installAccessibility() {
 }
 
 void notifyAccessibleFocus(HostingWidget& host, Node& node) {
-  if (!QAccessible::isActive() || hostedWidget(node) || !isExposed(node)) return; // hosted widgets tell their own
+  if (!QAccessible::isActive() || hostedWidget(node) || !isExposed(node))
+    return; // hosted widgets tell their own
   QAccessibleEvent event(interfaceFor(host, node), QAccessible::Focus);
   QAccessible::updateAccessibility(&event);
 }

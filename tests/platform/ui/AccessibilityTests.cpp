@@ -29,15 +29,17 @@ struct Screen {
   Element body() const {
     auto counts = this->counts;
     auto sheetShown = this->sheetShown;
-    return VStack({Text("Morning pages"),
-                   Button("Save", [counts] { ++counts->saves; }),
+    return VStack({Text("Morning pages"), Button("Save", [counts] { ++counts->saves; }),
                    Button([counts] { ++counts->trashes; }, SymbolImage("trash")),
                    Toggle("Lock", locked.binding()),
-                   VStack({Text("Card title"), Text("Card words")}).onTapGesture([counts] { ++counts->cardTaps; }),
+                   VStack({Text("Card title"), Text("Card words")}).onTapGesture([counts] {
+                     ++counts->cardTaps;
+                   }),
                    Button("New", [sheetShown] { sheetShown.set(true); }),
                    ScrollView(LazyVStack(HorizontalAlignment::leading, 4,
-                                         {ForEach(10000, [](int i) { return i; },
-                                                  [](int i) { return Text(QStringLiteral("Row %1").arg(i)); })}))
+                                         {ForEach(
+                                             10000, [](int i) { return i; },
+                                             [](int i) { return Text(QStringLiteral("Row %1").arg(i)); })}))
                        .frame(FixedFrame{.height = 200})})
         .sheet(sheetShown.binding(), [title = title, sheetShown] {
           return VStack({Text("New entry"), TextField("Title", title.binding()),
@@ -67,7 +69,8 @@ protected:
       if (QAccessibleInterface* found = find(from->child(i), role, name)) return found;
     return nullptr;
   }
-  static void press(QAccessibleInterface* face, const QString& action = QAccessibleActionInterface::pressAction()) {
+  static void press(QAccessibleInterface* face,
+                    const QString& action = QAccessibleActionInterface::pressAction()) {
     ASSERT_TRUE(face);
     ASSERT_TRUE(face->actionInterface());
     ASSERT_TRUE(face->actionInterface()->actionNames().contains(action));
