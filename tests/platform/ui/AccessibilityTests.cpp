@@ -116,7 +116,7 @@ TEST_F(AccessibilityTest, ASheetIsADialogWhoseFieldIsTheHostedWidgetsOwn) {
   settle();
   QAccessibleInterface* dialog = find(root(), QAccessible::Dialog, "New entry Close");
   ASSERT_TRUE(dialog);
-  QAccessibleInterface* field = find(dialog, QAccessible::EditableText, QString());
+  QAccessibleInterface* field = find(dialog, QAccessible::EditableText, "Title");
   ASSERT_TRUE(field);
   EXPECT_TRUE(field->object());
   press(find(dialog, QAccessible::Button, "Close"));
