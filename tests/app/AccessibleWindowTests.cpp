@@ -1,12 +1,14 @@
 // The launched window as a client of Qt's accessibility (a screen reader)
 // reads it: the toolbar's buttons, the Today sidebar's cards, the editor's
-// fields and "Save", each found by role and name and pressed or typed into
-// through the interface, doing what a click and the keyboard do.
+// fields and "Save", the new event's sheet, each found by role and name and
+// pressed or typed into through the interface, doing what a click and the
+// keyboard do.
 
 #include "CalendarFile.h"
 #include "EventFiles.h"
 #include "LaunchedApp.h"
 
+#include "foundation/Files.h"
 #include "foundation/Settings.h"
 #include "store/SettingsManager.h"
 #include "ui/HostingWidget.h"
@@ -102,7 +104,45 @@ TEST_P(AccessibleWindow, ACardOpensItsEntryAndSaveWritesWhatWasTyped) {
       << testsupport::notesInFile("beta").toStdString();
 }
 
+class AccessibleWideWindow : public testing::TestWithParam<const char*> {};
+
+// The sidebar's Add › Event opens the new event's sheet (a popover on a
+// tablet): its title field is found by its name and typed into, and its
+// "Done" writes the event. (The phone's sidebar has no Add.)
+TEST_P(AccessibleWideWindow, TheNewEventSheetsTitleIsTypedAndDoneWritesTheEvent) {
+  storeName("Ada");
+  foundation::ScopedSetting idiom("deviceIdiom", GetParam());
+  LaunchedApp app;
+  ASSERT_TRUE(app.launched);
+  app.clock.advance(2.0);
+  settle(app);
+
+  press(first(windowInterface(app), named(QAccessible::Button, "Add")));
+  settle(app);
+  press(first(windowInterface(app), named(QAccessible::Button, "Event")));
+  app.clock.advance(1.0);
+  settle(app);
+  QAccessibleInterface* sheet = first(windowInterface(app), [](QAccessibleInterface& face) {
+    return face.role() == QAccessible::Dialog && face.text(QAccessible::Name).contains("Add Event");
+  });
+  ASSERT_TRUE(sheet);
+  QAccessibleInterface* title = first(sheet, named(QAccessible::EditableText, "Enter title"));
+  ASSERT_TRUE(title);
+  ASSERT_TRUE(title->editableTextInterface());
+  title->editableTextInterface()->insertText(0, "Dentist");
+  settle(app);
+  press(first(sheet, named(QAccessible::Button, "Done")));
+  app.clock.advance(1.0);
+  settle(app);
+
+  const QStringList files = testsupport::eventFiles();
+  ASSERT_EQ(files.size(), 1) << files.join(", ").toStdString();
+  EXPECT_TRUE(QString::fromUtf8(foundation::readFile(files.front()).data).contains("SUMMARY:Dentist"));
+}
+
 INSTANTIATE_TEST_SUITE_P(Idioms, AccessibleWindow, testing::Values("mac", "pad", "phone"),
+                         [](const auto& info) { return std::string(info.param); });
+INSTANTIATE_TEST_SUITE_P(Idioms, AccessibleWideWindow, testing::Values("mac", "pad"),
                          [](const auto& info) { return std::string(info.param); });
 
 // Every button of the title-bar toolbar has a name and the press action; the
