@@ -56,6 +56,7 @@ protected:
     clock.runUntilIdle();
   }
   ~MusicStripTest() override {
+    state->additions.clear(); // each holds the strip, whose callback holds the state
     host.reset();
     mediaplayer::MPMusicPlayerController::applicationMusicPlayer().stop();
     foundation::Background::waitForIdle();

@@ -72,6 +72,7 @@ protected:
     clock.runUntilIdle();
   }
   ~PhotoStripTest() override {
+    state->additions.clear(); // each holds the strip, whose callback holds the state
     host.reset();
     foundation::Background::waitForIdle();
     eventkit::EventStore::clearInjectedAuthorizationStatuses();
