@@ -21,12 +21,8 @@ using testsupport::writeFile;
 class ProjectTest : public DiscussTest {
 protected:
   void SetUp() override {
-    DiscussTest::SetUp();
-    setEntries({entryAt(december(17), "Paint walls\nOrvelProject: Home"),
-                entryAt(december(16), "Tiles\nOrvelProject: Home Renovation"),
-                entryAt(december(15), "Old plan\nOrvelProject: Shed\nOrvel Project Status: Archived"),
-                entryAt(december(1), "Early sketch\nOrvelProject: Garage"),
-                entryAt(december(14), "Unnamed\nOrvelProject: ")});
+    // The lists are in the folder before any store looks at it, as a store
+    // that finds the folder empty makes its default list there.
     testsupport::addReminderList("a-home", "Home");
     addTodo("a-home", {"fix-door", "Fix door", ";VALUE=DATE:20261220", "Hinges"});
     addTodo("a-home", {"done", "Done thing", {}, {}, true});
@@ -36,6 +32,12 @@ protected:
     addTodo("c-reno", {"order", "Order tiles"});
     testsupport::addReminderList("d-nursing", "Nursing Home");
     addTodo("d-nursing", {"visit", "Visit"});
+    DiscussTest::SetUp();
+    setEntries({entryAt(december(17), "Paint walls\nOrvelProject: Home"),
+                entryAt(december(16), "Tiles\nOrvelProject: Home Renovation"),
+                entryAt(december(15), "Old plan\nOrvelProject: Shed\nOrvel Project Status: Archived"),
+                entryAt(december(1), "Early sketch\nOrvelProject: Garage"),
+                entryAt(december(14), "Unnamed\nOrvelProject: ")});
   }
   void TearDown() override { eventkit::EventStore::clearInjectedAuthorizationStatuses(); }
 
