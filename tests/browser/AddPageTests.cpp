@@ -3,19 +3,12 @@
 // time, and the editor's save once the attempt has ended. What reaches the
 // calendar file is tested with the real editor.
 
+#include "EntryAdditionWritten.h"
 #include "PanelFixture.h"
 
 namespace {
 
-// The reference lines once `addition` has written into `held`, and whether it then saved.
-std::pair<QString, bool> written(const EntryAddition& addition, const QString& held) {
-  auto references = std::make_shared<QString>(held);
-  bool saved = false;
-  addition.add(ui::Binding<QString>([references] { return *references; },
-                                    [references](const QString& value) { *references = value; }),
-               [&saved] { saved = true; });
-  return {*references, saved};
-}
+using testsupport::written;
 
 class AddPageTest : public PanelFixture {
 protected:
@@ -103,12 +96,14 @@ TEST_F(AddPageTest, ThePageIsHandedToTheEditorOnePressAtATimeBeforeTheEditorsSav
   const EntryAddition& addition = editor->additions[0];
   EXPECT_EQ(written(addition, ""), std::pair(line, true));
   EXPECT_EQ(written(addition, "PhotoUID: a|b"), std::pair("PhotoUID: a|b\n" + line, true));
-  EXPECT_EQ(written(addition, "URLID: https://old.org/\nSongUID: 1|t|a"), std::pair(line + "\nSongUID: 1|t|a", true));
+  EXPECT_EQ(written(addition, "URLID: https://old.org/\nSongUID: 1|t|a"),
+            std::pair(line + "\nSongUID: 1|t|a", true));
   EXPECT_TRUE(log.contains("Added reference: <private: " + QString::number(line.size()) + " chars>"));
 
   addition.answered(EntryAddition::Outcome::saved, "walk");
   EXPECT_EQ(editor->saves, 1);
-  EXPECT_EQ(editor->additionsAtSelectionComplete, std::vector<size_t>{1}) << "the editor's save after the panel's";
+  EXPECT_EQ(editor->additionsAtSelectionComplete, std::vector<size_t>{1})
+      << "the editor's save after the panel's";
   EXPECT_TRUE(host->presentations().empty());
   tapAdd();
   EXPECT_TRUE(handedOver(2)) << "the next press is taken";

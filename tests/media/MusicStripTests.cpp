@@ -1,6 +1,7 @@
 // The Home tab's Music row over real MP3 and FLAC files: its cards, playing a
 // song, handing it to the editor for the open entry, and the card variants.
 
+#include "EntryAdditionWritten.h"
 #include "media/HorizontalMusicScrollView.h"
 
 #include "SongFiles.h"
@@ -37,15 +38,7 @@ struct EntryState : ui::ObservableObject {
   int saves = 0;
 };
 
-// The reference lines once `addition` has written into `held`, and whether it then saved.
-std::pair<QString, bool> written(const EntryAddition& addition, const QString& held) {
-  auto references = std::make_shared<QString>(held);
-  bool saved = false;
-  addition.add(ui::Binding<QString>([references] { return *references; },
-                                    [references](const QString& value) { *references = value; }),
-               [&saved] { saved = true; });
-  return {*references, saved};
-}
+using testsupport::written;
 
 class MusicStripTest : public testing::Test {
 protected:
@@ -138,7 +131,10 @@ TEST_F(MusicStripTest, ShowsACardPerSongAndPlayingOneReplacesThePlayersQueue) {
 TEST_F(MusicStripTest, LongTextsStayWithinTheirCardAndTheStripHugsItsCards) {
   testsongs::writeSong(library + "/long.mp3", Format::mp3,
                        {"A Very Long Song Title That Goes On And On Past Every Edge Of Its Card",
-                        "The Band With An Equally Long Name", "", Cover{QColor(30, 90, 200), {300, 300}}, {}});
+                        "The Band With An Equally Long Name",
+                        "",
+                        Cover{QColor(30, 90, 200), {300, 300}},
+                        {}});
   testsongs::writeSong(library + "/green.mp3", Format::mp3, {"Green", "Cy", "", {}, {}});
   loadModel();
   for (const ui::Idiom idiom : {ui::Idiom::mac, ui::Idiom::pad, ui::Idiom::phone}) {
@@ -154,7 +150,8 @@ TEST_F(MusicStripTest, LongTextsStayWithinTheirCardAndTheStripHugsItsCards) {
         ASSERT_NE(card, nullptr);
         const QRectF cardFrame = host->frame(card).adjusted(0, 0, -5, 0); // less its trailing 5
         EXPECT_TRUE(cardFrame.contains(host->frame(text))) << shown.toStdString();
-        for (const ui::Node* other : host->all([](const ui::Node& node) { return node.primitive().role() == "text"; }))
+        for (const ui::Node* other :
+             host->all([](const ui::Node& node) { return node.primitive().role() == "text"; }))
           if (other != text) EXPECT_FALSE(host->frame(other).intersects(host->frame(text)));
       }
     }
@@ -168,7 +165,8 @@ TEST_F(MusicStripTest, AnEmptyListIsReadOnceWhenShownAndACallDuringTheReadingJoi
   addSongs();
   model = std::make_shared<MusicViewModel>(); // its access answer is still to come
   int lists = 0;
-  const ui::Cancellable counting = model->tracks.publisher().sink([&](const std::vector<MusicTrack>&) { ++lists; });
+  const ui::Cancellable counting =
+      model->tracks.publisher().sink([&](const std::vector<MusicTrack>&) { ++lists; });
   mount();
   ASSERT_TRUE(clock.runUntil([&] { return !model->tracks.get().empty(); }, 60));
   foundation::Background::waitForIdle();
@@ -210,7 +208,8 @@ TEST_F(MusicStripTest, AddingASongHandsItsLineToTheEditorOnePressAtATime) {
   EXPECT_FALSE(first.holdsOne) << "a song may come again";
   EXPECT_EQ(written(first, "URLID: https://example.org"),
             std::pair(QString("URLID: https://example.org" + songLineOf(0)), true));
-  EXPECT_EQ(written(first, ""), std::pair(songLineOf(0).mid(1), true)) << "no line feed before the first line";
+  EXPECT_EQ(written(first, ""), std::pair(songLineOf(0).mid(1), true))
+      << "no line feed before the first line";
 
   first.answered(EntryAddition::Outcome::saved, "entry");
   host->settle();
@@ -267,13 +266,14 @@ TEST_F(MusicStripTest, TheCardVariantsShowTheirPartsAndStopThePlayer) {
   } cases[] = {
       {"Embed",
        [](const MusicTrack& t, auto m) {
-         return TrackItemViewEmbed{t, {}, [t, m] { playTrack(t, *m); }, ui::StateObject<MusicViewModel>([m] { return m; })};
+         return TrackItemViewEmbed{
+             t, {}, [t, m] { playTrack(t, *m); }, ui::StateObject<MusicViewModel>([m] { return m; })};
        },
        true, true, QSizeF(200, 200)},
       {"EmbedScreen1Cover",
        [](const MusicTrack& t, auto m) {
-         return TrackItemViewEmbedScreen1Cover{t, {}, [t, m] { playTrack(t, *m); },
-                                               ui::StateObject<MusicViewModel>([m] { return m; })};
+         return TrackItemViewEmbedScreen1Cover{
+             t, {}, [t, m] { playTrack(t, *m); }, ui::StateObject<MusicViewModel>([m] { return m; })};
        },
        true, true, std::nullopt},
       {"Entry",
@@ -283,8 +283,8 @@ TEST_F(MusicStripTest, TheCardVariantsShowTheirPartsAndStopThePlayer) {
        false, false, std::nullopt},
       {"EntryText",
        [](const MusicTrack& t, auto m) {
-         return TrackItemViewEntryText{t, {}, [t, m] { playTrack(t, *m); },
-                                       ui::StateObject<MusicViewModel>([m] { return m; })};
+         return TrackItemViewEntryText{
+             t, {}, [t, m] { playTrack(t, *m); }, ui::StateObject<MusicViewModel>([m] { return m; })};
        },
        true, true, std::nullopt},
   };
@@ -297,10 +297,9 @@ TEST_F(MusicStripTest, TheCardVariantsShowTheirPartsAndStopThePlayer) {
       EXPECT_EQ(card.symbol("plus"), nullptr);
       EXPECT_EQ(card.text(song.title) != nullptr, c.texts);
       EXPECT_EQ(card.symbol("stop.fill") != nullptr, c.buttons);
-      const std::vector<ui::Node*> images =
-          card.all([](const ui::Node& node) {
-            return node.primitive().role() == "image" && node.primitive().label().isEmpty(); // not a symbol
-          });
+      const std::vector<ui::Node*> images = card.all([](const ui::Node& node) {
+        return node.primitive().role() == "image" && node.primitive().label().isEmpty(); // not a symbol
+      });
       if (c.artworkSize && track == 0) {
         ASSERT_EQ(images.size(), 1u);
         EXPECT_EQ(card.frame(images[0]).size(), *c.artworkSize);
@@ -314,7 +313,8 @@ TEST_F(MusicStripTest, TheCardVariantsShowTheirPartsAndStopThePlayer) {
     }
   }
   // A variant left to itself has a model of its own.
-  ui::TestHost own(TrackItemViewEntryText{model->tracks.get()[1], {}, {}}, ui::TestHost::Options{.size = {300, 80}});
+  ui::TestHost own(TrackItemViewEntryText{model->tracks.get()[1], {}, {}},
+                   ui::TestHost::Options{.size = {300, 80}});
   own.settle();
   EXPECT_NE(own.text("Green"), nullptr);
 }
@@ -332,4 +332,3 @@ TEST_F(MusicStripTest, RendersTheStripOverRealFiles) {
 }
 
 } // namespace
-

@@ -2,6 +2,7 @@
 // Albums menu, the preview, selection mode, the photo views and attaching a
 // photo to the selected entry.
 
+#include "EntryAdditionWritten.h"
 #include "media/HorizontalPhotoScrollView.h"
 #include "media/PhotoViews.h"
 
@@ -48,15 +49,7 @@ struct EntryState : ui::ObservableObject {
   int saves = 0;
 };
 
-// The reference lines once `addition` has written into `held`, and whether it then saved.
-std::pair<QString, bool> written(const EntryAddition& addition, const QString& held) {
-  auto references = std::make_shared<QString>(held);
-  bool saved = false;
-  addition.add(ui::Binding<QString>([references] { return *references; },
-                                    [references](const QString& value) { *references = value; }),
-               [&saved] { saved = true; });
-  return {*references, saved};
-}
+using testsupport::written;
 
 template <class V> const V& viewOf(const ui::Node* node) {
   return static_cast<const ui::detail::ViewPrimitive<V>&>(node->primitive()).view();
@@ -79,8 +72,8 @@ protected:
   }
 
   void write(const QString& relativePath, Date date, QSize size = {40, 30}, QColor color = Qt::darkCyan) {
-    phototest::writeJpeg(folder + '/' + relativePath, size, Exif{phototest::exifDateText(date), "+00:00", {}, 0},
-                         color);
+    phototest::writeJpeg(folder + '/' + relativePath, size,
+                         Exif{phototest::exifDateText(date), "+00:00", {}, 0}, color);
   }
   void writeFile(const QString& relativePath, const QByteArray& contents) {
     QFile file(folder + '/' + relativePath);
@@ -103,23 +96,23 @@ protected:
   void mount(ui::Idiom idiom = ui::Idiom::mac, QSizeF size = {900, 760}) {
     auto s = state;
     host = std::make_unique<ui::TestHost>(
-        ui::Element(HorizontalPhotoScrollView{.extractedText = ui::bind(s, &EntryState::extractedText),
-                                              .showPhotoCol = ui::bind(s, &EntryState::showPhotoCol),
-                                              .isProjectListOn = ui::bind(s, &EntryState::isProjectListOn),
-                                              .newPhotoOrvel = ui::bind(s, &EntryState::newPhotoOrvel),
-                                              .screenNumber = ui::bind(s, &EntryState::screenNumber),
-                                              .photoAssets = {},
-                                              .entries = {},
-                                              .selectedEntry = ui::bind(s, &EntryState::selectedEntry),
-                                              .showPhotoRow = ui::bind(s, &EntryState::showPhotoRow),
-                                              .showLeftColumn = ui::bind(s, &EntryState::showColumn),
-                                              .showRightColumn = ui::bind(s, &EntryState::showColumn),
-                                              .onSave = [s] { ++s->saves; },
-                                              .onCreateNewEntry = {},
-                                              .onUpdateEntry = {},
-                                              .addToEntry = [s](EntryAddition addition) {
-                                                s->additions.push_back(std::move(addition));
-                                              }})
+        ui::Element(
+            HorizontalPhotoScrollView{
+                .extractedText = ui::bind(s, &EntryState::extractedText),
+                .showPhotoCol = ui::bind(s, &EntryState::showPhotoCol),
+                .isProjectListOn = ui::bind(s, &EntryState::isProjectListOn),
+                .newPhotoOrvel = ui::bind(s, &EntryState::newPhotoOrvel),
+                .screenNumber = ui::bind(s, &EntryState::screenNumber),
+                .photoAssets = {},
+                .entries = {},
+                .selectedEntry = ui::bind(s, &EntryState::selectedEntry),
+                .showPhotoRow = ui::bind(s, &EntryState::showPhotoRow),
+                .showLeftColumn = ui::bind(s, &EntryState::showColumn),
+                .showRightColumn = ui::bind(s, &EntryState::showColumn),
+                .onSave = [s] { ++s->saves; },
+                .onCreateNewEntry = {},
+                .onUpdateEntry = {},
+                .addToEntry = [s](EntryAddition addition) { s->additions.push_back(std::move(addition)); }})
             .environmentObject(appState),
         ui::TestHost::Options{.size = size, .idiom = idiom});
     settle();
@@ -127,8 +120,8 @@ protected:
   // The file names of the row's cells, in the row's order.
   QStringList row() const {
     QStringList names;
-    for (const ui::Node* node : host->tree().all(
-             [](const ui::Node& n) { return n.primitive().type() == typeid(ThumbnailView); }))
+    for (const ui::Node* node :
+         host->tree().all([](const ui::Node& n) { return n.primitive().type() == typeid(ThumbnailView); }))
       names << viewOf<ThumbnailView>(node).asset.originalFilename;
     return names;
   }
@@ -139,10 +132,13 @@ protected:
     return nullptr;
   }
   const HorizontalPhotoScrollView& strip() const { return *host->view<HorizontalPhotoScrollView>(); }
-  bool chooseAlbum(const QString& title) { return host->tap(host->text("Albums")) && host->tap(host->text(title)); }
+  bool chooseAlbum(const QString& title) {
+    return host->tap(host->text("Albums")) && host->tap(host->text(title));
+  }
   // The entry the editor has open.
   void selectEntry() {
-    state->selectedEntry.set(DiaryEntry{.id = "lake", .date = clock.now(), .text = "Lake day", .eventName = "Lake"});
+    state->selectedEntry.set(
+        DiaryEntry{.id = "lake", .date = clock.now(), .text = "Lake day", .eventName = "Lake"});
     host->settle();
   }
   // Opens the preview of the named photo and waits out its spinner.
@@ -196,7 +192,8 @@ TEST_F(PhotoStripTest, ShowsTheNewestImagesNewestFirstInEveryIdiom) {
 }
 
 TEST_F(PhotoStripTest, TheAlbumsMenuShowsAnAlbumWithItsVideosAndNestedFoldersAndAllPhotosAgain) {
-  for (int i = 0; i < 103; ++i) write(QString("IMG_%1.jpg").arg(i, 3, 10, QChar('0')), taken.addingTimeInterval(i));
+  for (int i = 0; i < 103; ++i)
+    write(QString("IMG_%1.jpg").arg(i, 3, 10, QChar('0')), taken.addingTimeInterval(i));
   write("Trips/lake.jpg", taken.addingTimeInterval(-7200));
   write("Trips/Day 2/hill.jpg", taken.addingTimeInterval(-3600));
   writeFile("Trips/boat.mp4", "a video");
@@ -206,7 +203,8 @@ TEST_F(PhotoStripTest, TheAlbumsMenuShowsAnAlbumWithItsVideosAndNestedFoldersAnd
   EXPECT_EQ(row().size(), 100);
 
   ASSERT_TRUE(host->tap(host->text("Albums")));
-  for (const QString title : {"All Photos", "Empty", "Trips"}) EXPECT_NE(host->text(title), nullptr) << title.toStdString();
+  for (const QString title : {"All Photos", "Empty", "Trips"})
+    EXPECT_NE(host->text(title), nullptr) << title.toStdString();
   EXPECT_EQ(host->text("Day 2"), nullptr) << "a nested folder belongs to its album";
   ASSERT_TRUE(host->tap(host->text("Trips")));
   EXPECT_EQ(row(), (QStringList{"boat.mp4", "hill.jpg", "lake.jpg"})) << "videos too, newest first";
@@ -247,7 +245,8 @@ TEST_F(PhotoStripTest, ATapShowsASpinnerForTwoSecondsThenThePhotoWithAddToOrvel)
   host->advance(0.1);
   settle();
   ASSERT_NE(host->text("Add to Orvel"), nullptr);
-  ASSERT_TRUE(clock.runUntil([&] { return host->tree().view<MediumSummThumbnailView>()->image.get().has_value(); }, 5));
+  ASSERT_TRUE(clock.runUntil(
+      [&] { return host->tree().view<MediumSummThumbnailView>()->image.get().has_value(); }, 5));
   const QImage shown = *host->tree().view<MediumSummThumbnailView>()->image.get();
   EXPECT_EQ(shown.height(), 300) << "a 300-point square at scale 1, aspect fill";
   EXPECT_EQ(strip().sheetAsset.get()->originalFilename, "IMG_1.jpg");
@@ -292,8 +291,9 @@ TEST_F(PhotoStripTest, SelectionModeTogglesPhotosInsteadOfPreviewingAndTheOutlin
   ASSERT_TRUE(host->tap(cellOf("IMG_1.jpg")));
   ASSERT_TRUE(host->tap(cellOf("IMG_2.jpg")));
   EXPECT_TRUE(host->presentations().empty());
-  EXPECT_EQ(strip().selectedPhotos.get(), (QSet<QString>{first.localIdentifier,
-                                                         viewOf<ThumbnailView>(cellOf("IMG_2.jpg")).asset.localIdentifier}));
+  EXPECT_EQ(strip().selectedPhotos.get(),
+            (QSet<QString>{first.localIdentifier,
+                           viewOf<ThumbnailView>(cellOf("IMG_2.jpg")).asset.localIdentifier}));
   ASSERT_TRUE(host->tap(cellOf("IMG_1.jpg")));
   EXPECT_EQ(strip().selectedPhotos.get().size(), 1);
 }
@@ -402,11 +402,16 @@ TEST_F(PhotoStripTest, AddToOrvelHandsThePhotoLineOverThenCollapsesTheRowAndSign
   selectEntry();
   std::vector<QString> events;
   std::vector<std::optional<QString>> first, second;
-  const ui::Cancellable a = appState->attaches().sink([&](const std::optional<QString>& id) { first.push_back(id); });
-  const ui::Cancellable b = appState->attaches().sink([&](const std::optional<QString>& id) { second.push_back(id); });
-  const ui::Cancellable c = state->showPhotoRow.publisher().dropFirst().sink([&](bool) { events.push_back("row"); });
-  const ui::Cancellable d = state->newPhotoOrvel.publisher().dropFirst().sink([&](bool) { events.push_back("newPhotoOrvel"); });
-  const ui::Cancellable e = appState->attaches().sink([&](const std::optional<QString>&) { events.push_back("attached"); });
+  const ui::Cancellable a =
+      appState->attaches().sink([&](const std::optional<QString>& id) { first.push_back(id); });
+  const ui::Cancellable b =
+      appState->attaches().sink([&](const std::optional<QString>& id) { second.push_back(id); });
+  const ui::Cancellable c =
+      state->showPhotoRow.publisher().dropFirst().sink([&](bool) { events.push_back("row"); });
+  const ui::Cancellable d =
+      state->newPhotoOrvel.publisher().dropFirst().sink([&](bool) { events.push_back("newPhotoOrvel"); });
+  const ui::Cancellable e =
+      appState->attaches().sink([&](const std::optional<QString>&) { events.push_back("attached"); });
   preview("IMG_0042.jpg");
   log.clear();
   // Two presses before the editor answers: one addition.
@@ -445,7 +450,8 @@ TEST_F(PhotoStripTest, AnUnsavedAdditionChangesNothingAndTheNextPressIsTaken) {
   mount();
   selectEntry();
   int attached = 0;
-  const ui::Cancellable counting = appState->attaches().sink([&](const std::optional<QString>&) { ++attached; });
+  const ui::Cancellable counting =
+      appState->attaches().sink([&](const std::optional<QString>&) { ++attached; });
   preview("IMG_1.jpg");
   ASSERT_TRUE(host->tap("Add to Orvel"));
   ASSERT_EQ(state->additions.size(), 1u);
@@ -461,8 +467,10 @@ TEST_F(PhotoStripTest, AnUnsavedAdditionChangesNothingAndTheNextPressIsTaken) {
 }
 
 TEST_F(PhotoStripTest, RendersTheStripOverRealFiles) {
-  const QColor colors[] = {QColor(200, 80, 60), QColor(60, 140, 200), QColor(90, 170, 90), QColor(230, 190, 60)};
-  for (int i = 0; i < 4; ++i) write(QString("IMG_%1.jpg").arg(i), taken.addingTimeInterval(i), {400, 300}, colors[i]);
+  const QColor colors[] = {QColor(200, 80, 60), QColor(60, 140, 200), QColor(90, 170, 90),
+                           QColor(230, 190, 60)};
+  for (int i = 0; i < 4; ++i)
+    write(QString("IMG_%1.jpg").arg(i), taken.addingTimeInterval(i), {400, 300}, colors[i]);
   index();
   mount(ui::Idiom::mac, {700, 170});
   ASSERT_TRUE(clock.runUntil(
