@@ -45,7 +45,7 @@ inline bool showsCards(const App& app) {
   return hosting && holds(hosting->runtime().window().root(), [](const ui::Node& node) {
            if (node.primitive().type() != typeid(EntryView) || !node.isInSight()) return false;
            const DiaryEntry entry =
-               static_cast<const ui::detail::ViewPrimitive<EntryView>&>(node.primitive()).view().entry.get();
+               static_cast<const ui::detail::ViewPrimitive<EntryView>&>(node.primitive()).view().state.entry.get();
            return entry.calendarEvent || entry.eventType == EntryType::reminder;
          });
 }

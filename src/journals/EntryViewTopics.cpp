@@ -1,8 +1,10 @@
 #include "journals/EntryViewTopics.h"
 
 #include "lists/CardBehaviour.h"
+#include "lists/CardChips.h"
 
 #include "entrytext/AiConversation.h"
+#include "foundation/DateFormatter.h"
 
 #include <array>
 
@@ -19,33 +21,34 @@ CardBlock browserTopRowBlock(const TopicTags& topics, const QStringList& project
 
 bool EntryViewTopics::operator==(const EntryViewTopics& other) const {
   const auto flags = [](const EntryViewTopics& card) {
-    return std::array{card.displayDate.get(), card.isNoteIcon.get(), card.isReminderOn.get(), card.isPhotoOn.get(),
-                      card.isCalendarOn.get(), card.isFolderOn.get(), card.isTextOn.get(), card.showReminder.get()};
+    const EntryCardState& state = card.state;
+    return std::array{card.displayDate.get(), state.isNoteIcon.get(),   state.isReminderOn.get(),
+                      state.isPhotoOn.get(),  state.isCalendarOn.get(), state.isFolderOn.get(),
+                      state.isTextOn.get(),   state.showReminder.get()};
   };
-  return isSelected == other.isSelected && eventStore == other.eventStore &&
-         authManager.shared() == other.authManager.shared() && flags(*this) == flags(other) &&
-         entry.get() == other.entry.get();
+  return state.isSelected == other.state.isSelected && state.eventStore == other.state.eventStore &&
+         state.authManager.shared() == other.state.authManager.shared() && flags(*this) == flags(other) &&
+         state.entry.get() == other.state.entry.get();
 }
 
 Element EntryViewTopics::body() const {
-  const bool reminder = entry.get().eventType == EntryType::reminder;
-  Element cardColumn =
-      VStack(HorizontalAlignment::leading,
-             {builtIf(!reminder, [&] { return eventCard(*this); }),
-              builtIf(reminder && isReminderOn.get() && !isReminderCompleted.get(), [&] { return reminderBlock(*this); }),
-              If(!isReminderOn.get(), Text("").font(Font::caption2))})
-          .frame(FixedFrame{.height = isNoteIconEntry.get() ? 350.0 : 230.0})
-          .frame(FixedFrame{.width = 250})
-          .padding(horizontalEdges, 5);
+  // The rows are built while the body is, so they may read the card itself.
+  const CardRows rows{.topRowEntry = [this] { return topRowEntry(); },
+                      .middleBlock = [this] { return middleBlock(); },
+                      .bottomRowEntry = [this] { return bottomRowEntry(); }};
+  Element column = cardColumn(state, rows)
+                       .frame(FixedFrame{.height = state.isNoteIconEntry.get() ? 350.0 : 230.0})
+                       .frame(FixedFrame{.width = 250})
+                       .padding(horizontalEdges, 5);
   Element card = VStack(HorizontalAlignment::center,
-                        {HStack(VerticalAlignment::center, {dayColumn(), cardColumn}), Spacer()});
-  return withLifecycle(*this, withMenuAndDialogs(*this, card));
+                        {HStack(VerticalAlignment::center, {dayColumn(), column}), Spacer()});
+  return withLifecycle(state, withMenuAndDialogs(state, card));
 }
 
 Element EntryViewTopics::dayColumn() const {
   // The other cards of a day stand close to its first: a column of one point.
   if (!displayDate.get()) return Element(Color::clear).frame(FixedFrame{.width = 1});
-  const foundation::Date date = entry.get().date;
+  const foundation::Date date = state.entry.get().date;
   const auto formatted = [&](const char* pattern) {
     return foundation::cachedDateFormatter(QString::fromLatin1(pattern)).string(date);
   };
@@ -71,22 +74,24 @@ Element EntryViewTopics::dayColumn() const {
   return VStack(HorizontalAlignment::center, {HStack(VerticalAlignment::center, {badge}), Spacer()});
 }
 
-Element EntryViewTopics::middleBlock() const { return textPanel(*this, timeLine(*this), setCover.get()); }
+Element EntryViewTopics::middleBlock() const {
+  return textPanel(state, timeLine(state), state.setCover.get());
+}
 
 Element EntryViewTopics::topRowEntry() const {
-  const DiaryEntry shown = entry.get();
-  const TopicTags topics{topLevelTags.get(), categoryTags.get(), subcategoryTags.get(), subSubcategoryTags.get()};
-  return topRow(*this, browserTopRowBlock(topics, projectTags.get(), shown.text, shown.eventType),
-                HStack(VerticalAlignment::center,
-                       {SymbolImage(QStringLiteral("calendar.day.timeline.left")).foregroundColor(Color::blue)}));
+  return topRow(
+      state, browserTopRowBlock,
+      HStack(VerticalAlignment::center,
+             {SymbolImage(QStringLiteral("calendar.day.timeline.left")).foregroundColor(Color::blue)}));
 }
 
 Element EntryViewTopics::bottomRowEntry() const {
-  const bool open = isNoteIconEntry.get();
+  const bool open = state.isNoteIconEntry.get();
   const Color color = open ? Color::blue : Color::gray;
-  return bottomRow(*this, HStack({cardchips::symbol(open ? QStringLiteral("lock.open") : QStringLiteral("lock"),
-                                                    Font::subheadline, color),
-                                  Text(open ? QStringLiteral("Close") : QStringLiteral("Open"))
-                                      .font(Font::subheadline)
-                                      .foregroundColor(color)}));
+  return bottomRow(state,
+                   HStack({cardchips::symbol(open ? QStringLiteral("lock.open") : QStringLiteral("lock"),
+                                             Font::subheadline, color),
+                           Text(open ? QStringLiteral("Close") : QStringLiteral("Open"))
+                               .font(Font::subheadline)
+                               .foregroundColor(color)}));
 }

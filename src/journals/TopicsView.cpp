@@ -181,18 +181,18 @@ Element TopicsView::card(const DiaryEntry& entry, bool displayDate, bool isSelec
   // then the screen refills from it.
   auto refill = [self] { AuthorizationManager::shared()->fetchEntriesAndUpdate([self] { self.updateEntries(); }); };
   return EntryViewTopics{.displayDate = Binding<bool>::constant(displayDate),
-                         .eventStore = eventStore,
-                         .selectedEntry = selectedEntry,
-                         .entry = Binding<DiaryEntry>::constant(entry),
-                         .authManager = AuthorizationManager::shared(),
-                         .onDelete = refill,
-                         .isSelected = isSelected,
-                         .isNoteIcon = isNoteIcon,
-                         .isReminderOn = isReminderOn,
-                         .isPhotoOn = isPhotoOn,
-                         .isCalendarOn = isCalendarOn,
-                         .isFolderOn = isFolderOn,
-                         .isTextOn = isTextOn,
-                         .showReminder = showReminder,
-                         .selectedTab = selectedTab};
+                         .state = {.eventStore = eventStore,
+                                   .selectedEntry = selectedEntry,
+                                   .entry = Binding<DiaryEntry>::constant(entry),
+                                   .authManager = AuthorizationManager::shared(),
+                                   .onDelete = refill,
+                                   .isSelected = isSelected,
+                                   .isNoteIcon = isNoteIcon,
+                                   .isReminderOn = isReminderOn,
+                                   .isPhotoOn = isPhotoOn,
+                                   .isCalendarOn = isCalendarOn,
+                                   .isFolderOn = isFolderOn,
+                                   .isTextOn = isTextOn,
+                                   .showReminder = showReminder,
+                                   .selectedTab = selectedTab}};
 }

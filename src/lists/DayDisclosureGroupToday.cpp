@@ -49,22 +49,23 @@ bool DayDisclosureGroupToday::operator==(const DayDisclosureGroupToday& other) c
 Element DayDisclosureGroupToday::entryViewWithTapGesture(const DiaryEntry& entry) const {
   const std::optional<DiaryEntry> open = selectedEntry.get();
   const bool isSelected = open && open->id == entry.id;
-  const Element card = Element(EntryView{.eventStore = eventStore,
-                                         .selectedEntry = selectedEntry,
-                                         .entry = Binding<DiaryEntry>::constant(entry),
-                                         .authManager = ObservedObject<AuthorizationManager>(authManager),
-                                         .onDelete = {},
-                                         .isSelected = isSelected,
-                                         .isNoteIcon = isNoteIcon,
-                                         .isReminderOn = isReminderOn,
-                                         .isPhotoOn = isPhotoOn,
-                                         .isCalendarOn = isCalendarOn,
-                                         .isFolderOn = isFolderOn,
-                                         .isTextOn = isTextOn,
-                                         .showReminder = showReminder,
-                                         .selectedTab = selectedTab})
-                           .zIndex(1)
-                           .contentShape();
+  const Element card =
+      Element(EntryView{.state = {.eventStore = eventStore,
+                                  .selectedEntry = selectedEntry,
+                                  .entry = Binding<DiaryEntry>::constant(entry),
+                                  .authManager = ObservedObject<AuthorizationManager>(authManager),
+                                  .onDelete = {},
+                                  .isSelected = isSelected,
+                                  .isNoteIcon = isNoteIcon,
+                                  .isReminderOn = isReminderOn,
+                                  .isPhotoOn = isPhotoOn,
+                                  .isCalendarOn = isCalendarOn,
+                                  .isFolderOn = isFolderOn,
+                                  .isTextOn = isTextOn,
+                                  .showReminder = showReminder,
+                                  .selectedTab = selectedTab}})
+          .zIndex(1)
+          .contentShape();
   return Button(
              [view = *this, entry] {
                MainQueue::asyncAfter(1.0, [view, entry] {

@@ -244,7 +244,7 @@ QStringList sidebarCardTitles(ui::HostingWidget& hosting) {
   std::function<void(const ui::Node&)> collect = [&](const ui::Node& node) {
     if (node.primitive().type() == typeid(EntryView)) {
       const auto& card = static_cast<const ui::detail::ViewPrimitive<EntryView>&>(node.primitive()).view();
-      titles << card.entry.get().eventName;
+      titles << card.state.entry.get().eventName;
     }
     for (const auto& child : node.children()) collect(*child);
   };

@@ -66,10 +66,10 @@ TEST_F(BrowserCardLifeTest, APhotoFoundByFileNameAndDateIsTheCoverOnEveryIdiom) 
     mount(idiom, {idiom == Idiom::phone ? 390.0 : 1000.0, 1600});
     finishWork();
     const EntryViewTopics& card = onlyCard();
-    ASSERT_TRUE(card.selectedPhoto.get());
-    EXPECT_EQ(card.selectedPhoto.get()->originalFilename, "IMG_1.jpg");
-    EXPECT_TRUE(card.setCover.get());
-    EXPECT_TRUE(card.fetchedCoverImage.get());
+    ASSERT_TRUE(card.state.selectedPhoto.get());
+    EXPECT_EQ(card.state.selectedPhoto.get()->originalFilename, "IMG_1.jpg");
+    EXPECT_TRUE(card.state.setCover.get());
+    EXPECT_TRUE(card.state.fetchedCoverImage.get());
     EXPECT_EQ(host->role("progress"), nullptr);
     EXPECT_GE(eventBlockHeight(cardsOf("Well-Being").front()), minimum) << int(idiom);
   }
@@ -83,7 +83,7 @@ TEST_F(BrowserCardLifeTest, AnAttachForTheCardsEntryLooksItsPhotoUpAgain) {
   creator->selectedEntry.set(edited);
   mount();
   finishWork();
-  ASSERT_EQ(onlyCard().selectedPhoto.get(), std::nullopt);
+  ASSERT_EQ(onlyCard().state.selectedPhoto.get(), std::nullopt);
   appStatePhoto->photoAttached(QString("another entry"));
   host->advance(0.5);
   EXPECT_FALSE(log.contains("entry and refreshID match"));
@@ -91,9 +91,9 @@ TEST_F(BrowserCardLifeTest, AnAttachForTheCardsEntryLooksItsPhotoUpAgain) {
   host->advance(0.5);
   finishWork();
   EXPECT_TRUE(log.contains("entry and refreshID match"));
-  EXPECT_TRUE(onlyCard().setCover.get());
-  ASSERT_TRUE(onlyCard().selectedPhoto.get());
-  EXPECT_EQ(onlyCard().selectedPhoto.get()->originalFilename, "IMG_1.jpg");
+  EXPECT_TRUE(onlyCard().state.setCover.get());
+  ASSERT_TRUE(onlyCard().state.selectedPhoto.get());
+  EXPECT_EQ(onlyCard().state.selectedPhoto.get()->originalFilename, "IMG_1.jpg");
   EXPECT_FALSE(appStatePhoto->refreshEntryView.get());
 }
 
@@ -102,8 +102,8 @@ TEST_F(BrowserCardLifeTest, AMalformedPhotoValueGivesNoCoverAndOneLine) {
   savedEvent("Walk" + topic + "\nPhotoUID: IMG_1.jpg|yesterday", "Walk");
   mount();
   finishWork();
-  EXPECT_EQ(onlyCard().selectedPhoto.get(), std::nullopt);
-  EXPECT_FALSE(onlyCard().fetchedCoverImage.get());
+  EXPECT_EQ(onlyCard().state.selectedPhoto.get(), std::nullopt);
+  EXPECT_FALSE(onlyCard().state.fetchedCoverImage.get());
   // One line each time the value is read (the photo model reads it again
   // once the library's access is confirmed).
   EXPECT_GE(log.lines().count("Invalid date string: <private: 9 chars>"), 1);
@@ -163,7 +163,7 @@ TEST_F(BrowserCardLifeTest, AnUnreadableCalendarFileIsSkippedAndTheGroupsStillSh
   fetchStore();
   mount();
   ASSERT_EQ(cardsOf("Well-Being").size(), 1u);
-  EXPECT_EQ(onlyCard().entry.get().id, kept.id);
+  EXPECT_EQ(onlyCard().state.entry.get().id, kept.id);
 }
 
 } // namespace

@@ -110,7 +110,7 @@ TEST_F(BrowserCardTest, TheFirstCardOfEachDayCarriesItsBadgeOnBothSidesOfMidnigh
   QStringList titles;
   for (const ui::Node* card : cardsOf("Well-Being")) {
     badges.push_back(cardView(card).displayDate.get());
-    titles.append(cardView(card).entry.get().eventName);
+    titles.append(cardView(card).state.entry.get().eventName);
   }
   EXPECT_THAT(titles, ElementsAre("A", "B", "C"));
   EXPECT_THAT(badges, ElementsAre(true, true, false));
@@ -152,7 +152,7 @@ TEST_F(BrowserCardTest, DeletingTheSelectedEventRaisesTheSignalAndTheCardLeavesI
   EXPECT_TRUE(deleteTriggered->deleteTriggered.get());
   const auto cards = cardsOf("Well-Being");
   ASSERT_EQ(cards.size(), 1u);
-  EXPECT_EQ(cardView(cards.front()).entry.get().id, kept.id);
+  EXPECT_EQ(cardView(cards.front()).state.entry.get().id, kept.id);
 }
 
 TEST_F(BrowserCardTest, DeletingAnotherCardsReminderLeavesTheSignal) {

@@ -24,19 +24,19 @@ CardFixture::~CardFixture() {
 
 void CardFixture::mount(Mount options) {
   auto c = creator;
-  EntryView view{.eventStore = eventStore,
-                 .selectedEntry = ui::bind(c, &CardCreator::selectedEntry),
-                 .entry = ui::bind(c, &CardCreator::entry),
-                 .onDelete = options.onDelete,
-                 .isSelected = options.isSelected,
-                 .isNoteIcon = ui::bind(c, &CardCreator::isNoteIcon),
-                 .isReminderOn = ui::bind(c, &CardCreator::isReminderOn),
-                 .isPhotoOn = ui::bind(c, &CardCreator::unread),
-                 .isCalendarOn = ui::bind(c, &CardCreator::unread),
-                 .isFolderOn = ui::bind(c, &CardCreator::unread),
-                 .isTextOn = ui::bind(c, &CardCreator::unread),
-                 .showReminder = ui::bind(c, &CardCreator::showReminder),
-                 .selectedTab = ui::bind(c, &CardCreator::selectedTab)};
+  EntryView view{.state = {.eventStore = eventStore,
+                           .selectedEntry = ui::bind(c, &CardCreator::selectedEntry),
+                           .entry = ui::bind(c, &CardCreator::entry),
+                           .onDelete = options.onDelete,
+                           .isSelected = options.isSelected,
+                           .isNoteIcon = ui::bind(c, &CardCreator::isNoteIcon),
+                           .isReminderOn = ui::bind(c, &CardCreator::isReminderOn),
+                           .isPhotoOn = ui::bind(c, &CardCreator::unread),
+                           .isCalendarOn = ui::bind(c, &CardCreator::unread),
+                           .isFolderOn = ui::bind(c, &CardCreator::unread),
+                           .isTextOn = ui::bind(c, &CardCreator::unread),
+                           .showReminder = ui::bind(c, &CardCreator::showReminder),
+                           .selectedTab = ui::bind(c, &CardCreator::selectedTab)}};
   host = std::make_unique<ui::TestHost>(
       ui::Element(view).environmentObject(appStatePhoto).environmentObject(deleteTriggered),
       ui::TestHost::Options{.size = options.size, .idiom = options.idiom});

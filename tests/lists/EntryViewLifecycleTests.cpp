@@ -49,14 +49,14 @@ TEST_F(CardPhotoTest, APhotoFoundByFileNameAndDateBecomesTheCover) {
   creator->entry.set(withText("Walk\nPhotoUID: " + identifier));
   mount();
   finishWork();
-  ASSERT_TRUE(card().selectedPhoto.get());
-  EXPECT_EQ(card().selectedPhoto.get()->originalFilename, "IMG_1.jpg");
-  ASSERT_TRUE(card().fetchedCoverImage.get());
-  EXPECT_FALSE(card().isFetchingCoverImage.get());
+  ASSERT_TRUE(card().state.selectedPhoto.get());
+  EXPECT_EQ(card().state.selectedPhoto.get()->originalFilename, "IMG_1.jpg");
+  ASSERT_TRUE(card().state.fetchedCoverImage.get());
+  EXPECT_FALSE(card().state.isFetchingCoverImage.get());
   EXPECT_EQ(host->role("progress"), nullptr);
   // With the switch on, the photo row shows it too.
   finishWork();
-  EXPECT_TRUE(card().thumbnailImage.get());
+  EXPECT_TRUE(card().state.thumbnailImage.get());
 }
 
 TEST_F(CardPhotoTest, ANewPhotoLineLoadsItsCoverAndNoLineClearsIt) {
@@ -65,21 +65,21 @@ TEST_F(CardPhotoTest, ANewPhotoLineLoadsItsCoverAndNoLineClearsIt) {
   creator->entry.set(withText("Walk\nPhotoUID: " + first));
   mount();
   finishWork();
-  ASSERT_TRUE(card().fetchedCoverImage.get());
-  const qint64 firstKey = card().fetchedCoverImage.get()->cacheKey();
+  ASSERT_TRUE(card().state.fetchedCoverImage.get());
+  const qint64 firstKey = card().state.fetchedCoverImage.get()->cacheKey();
   creator->entry.set(withText("Walk\nPhotoUID: " + second));
   finishWork();
-  ASSERT_TRUE(card().selectedPhoto.get());
-  EXPECT_EQ(card().selectedPhoto.get()->originalFilename, "IMG_2.jpg");
-  ASSERT_TRUE(card().fetchedCoverImage.get());
-  EXPECT_NE(card().fetchedCoverImage.get()->cacheKey(), firstKey);
-  EXPECT_FALSE(card().isFetchingCoverImage.get());
+  ASSERT_TRUE(card().state.selectedPhoto.get());
+  EXPECT_EQ(card().state.selectedPhoto.get()->originalFilename, "IMG_2.jpg");
+  ASSERT_TRUE(card().state.fetchedCoverImage.get());
+  EXPECT_NE(card().state.fetchedCoverImage.get()->cacheKey(), firstKey);
+  EXPECT_FALSE(card().state.isFetchingCoverImage.get());
   creator->entry.set(withText("Walk"));
   finishWork();
-  EXPECT_FALSE(card().setCover.get());
-  EXPECT_EQ(card().selectedPhoto.get(), std::nullopt);
-  EXPECT_FALSE(card().fetchedCoverImage.get());
-  EXPECT_FALSE(card().isFetchingCoverImage.get());
+  EXPECT_FALSE(card().state.setCover.get());
+  EXPECT_EQ(card().state.selectedPhoto.get(), std::nullopt);
+  EXPECT_FALSE(card().state.fetchedCoverImage.get());
+  EXPECT_FALSE(card().state.isFetchingCoverImage.get());
 }
 
 // Keeps every worker of the background pool busy until released, so image
@@ -114,16 +114,16 @@ TEST_F(CardPhotoTest, ACoverChangedWhileTheFirstDecodesLoadsTheNewOne) {
   HeldWorkers held;
   creator->entry.set(withText("Walk\nPhotoUID: " + first));
   mount();
-  ASSERT_EQ(card().selectedPhoto.get()->originalFilename, "IMG_1.jpg");
-  ASSERT_TRUE(card().isFetchingCoverImage.get());
+  ASSERT_EQ(card().state.selectedPhoto.get()->originalFilename, "IMG_1.jpg");
+  ASSERT_TRUE(card().state.isFetchingCoverImage.get());
   creator->entry.set(withText("Walk\nPhotoUID: " + second));
   settle();
-  ASSERT_EQ(card().selectedPhoto.get()->originalFilename, "IMG_2.jpg");
+  ASSERT_EQ(card().state.selectedPhoto.get()->originalFilename, "IMG_2.jpg");
   held.release();
   finishWork();
-  ASSERT_TRUE(card().fetchedCoverImage.get());
-  EXPECT_EQ(card().fetchedCoverImage.get()->size(), QSize(30, 40));
-  EXPECT_FALSE(card().isFetchingCoverImage.get());
+  ASSERT_TRUE(card().state.fetchedCoverImage.get());
+  EXPECT_EQ(card().state.fetchedCoverImage.get()->size(), QSize(30, 40));
+  EXPECT_FALSE(card().state.isFetchingCoverImage.get());
   EXPECT_EQ(host->role("progress"), nullptr);
 }
 
@@ -134,7 +134,7 @@ TEST_F(CardPhotoTest, ALocalIdentifierIsTheFallback) {
   creator->entry.set(withText("Walk\nPhotoUID: " + asset->localIdentifier));
   mount();
   finishWork();
-  EXPECT_EQ(card().selectedPhoto.get(), asset);
+  EXPECT_EQ(card().state.selectedPhoto.get(), asset);
 }
 
 TEST_F(CardPhotoTest, ACardWithoutAPhotoLineNeverTakesTheNewestPhoto) {
@@ -142,12 +142,12 @@ TEST_F(CardPhotoTest, ACardWithoutAPhotoLineNeverTakesTheNewestPhoto) {
   creator->entry.set(withText("Walk"));
   mount();
   finishWork();
-  EXPECT_FALSE(card().setCover.get());
-  EXPECT_EQ(card().selectedPhoto.get(), std::nullopt);
+  EXPECT_FALSE(card().state.setCover.get());
+  EXPECT_EQ(card().state.selectedPhoto.get(), std::nullopt);
   // Another card's model publishing the library's photos changes nothing here.
-  card().photoChecker->photoAssets.set({*assetNamed("IMG_1.jpg")});
+  card().state.photoChecker->photoAssets.set({*assetNamed("IMG_1.jpg")});
   settle();
-  EXPECT_EQ(card().selectedPhoto.get(), std::nullopt);
+  EXPECT_EQ(card().state.selectedPhoto.get(), std::nullopt);
 }
 
 TEST_F(CardPhotoTest, UnreadableValuesAreLoggedAndSkipped) {
@@ -157,12 +157,12 @@ TEST_F(CardPhotoTest, UnreadableValuesAreLoggedAndSkipped) {
   finishWork();
   EXPECT_TRUE(log.contains("Invalid identifier format: <private: 5 chars>"));
   EXPECT_TRUE(log.contains("Failed to fetch asset for identifier: <private: 5 chars>"));
-  EXPECT_EQ(card().selectedPhoto.get(), std::nullopt);
+  EXPECT_EQ(card().state.selectedPhoto.get(), std::nullopt);
   creator->entry.set(withText("Walk\nPhotoUID: IMG_1.jpg|yesterday"));
   finishWork();
   EXPECT_TRUE(log.contains("Invalid date string: <private: 9 chars>"));
-  EXPECT_EQ(card().selectedPhoto.get(), std::nullopt);
-  EXPECT_TRUE(card().setCover.get());
+  EXPECT_EQ(card().state.selectedPhoto.get(), std::nullopt);
+  EXPECT_TRUE(card().state.setCover.get());
 }
 
 TEST_F(CardPhotoTest, AnImageThatDoesNotDecodeShowsBlue) {
@@ -178,9 +178,9 @@ TEST_F(CardPhotoTest, AnImageThatDoesNotDecodeShowsBlue) {
       withText("Walk\nPhotoUID: " + photoIdentifier(asset->originalFilename, asset->creationDate)));
   mount();
   finishWork();
-  ASSERT_EQ(card().selectedPhoto.get(), asset);
-  EXPECT_TRUE(card().showCoverImageError.get());
-  EXPECT_FALSE(card().fetchedCoverImage.get());
+  ASSERT_EQ(card().state.selectedPhoto.get(), asset);
+  EXPECT_TRUE(card().state.showCoverImageError.get());
+  EXPECT_FALSE(card().state.fetchedCoverImage.get());
   EXPECT_EQ(host->role("progress"), nullptr);
   EXPECT_NE(host->role("image"), nullptr); // the blue picture
 }
@@ -194,10 +194,10 @@ TEST_F(CardPhotoTest, AnAttachReloadsAtTwoAndThreeTenthsOfASecondAndTwoInARowBot
   creator->selectedEntry.set(edited);
   mount();
   finishWork();
-  ASSERT_EQ(card().selectedPhoto.get(), std::nullopt);
+  ASSERT_EQ(card().state.selectedPhoto.get(), std::nullopt);
   appStatePhoto->photoAttached(before.id);
   advance(0.1);
-  EXPECT_TRUE(card().setCover.get());
+  EXPECT_TRUE(card().state.setCover.get());
   EXPECT_TRUE(log.contains("entry and refreshID match"));
   advance(0.1);
   EXPECT_TRUE(log.contains("selected selectedEntry.text:"));
@@ -205,8 +205,8 @@ TEST_F(CardPhotoTest, AnAttachReloadsAtTwoAndThreeTenthsOfASecondAndTwoInARowBot
   EXPECT_FALSE(appStatePhoto->refreshEntryView.get());
   advance(0.1);
   EXPECT_EQ(log.lines().count("done refresh"), 2);
-  ASSERT_TRUE(card().selectedPhoto.get());
-  EXPECT_TRUE(log.contains("Updated selectedPhoto: " + card().selectedPhoto.get()->localIdentifier));
+  ASSERT_TRUE(card().state.selectedPhoto.get());
+  EXPECT_TRUE(log.contains("Updated selectedPhoto: " + card().state.selectedPhoto.get()->localIdentifier));
   // An attach for an entry without a card leaves the flag raised; the next
   // attach for this card still acts.
   log.clear();
@@ -240,8 +240,8 @@ TEST_F(CardCompletionTest, AnEventCardReadsNoItemFileWhenItAppears) {
   creator->entry.set(DiaryEntry{.id = "walk", .date = clock.now(), .eventName = "Walk"});
   mount();
   EXPECT_EQ(eventkit::EventStore::statistics().filesParsed, parsed);
-  EXPECT_FALSE(card().isReminderCompleted.get());
-  EXPECT_EQ(card().reminderListTitle.get(), std::nullopt);
+  EXPECT_FALSE(card().state.isReminderCompleted.get());
+  EXPECT_EQ(card().state.reminderListTitle.get(), std::nullopt);
 }
 
 TEST_F(CardCompletionTest, TheCircleWritesCompletedToTheFileAndTheCardGoes) {
@@ -262,7 +262,7 @@ TEST_F(CardCompletionTest, ARefusedSaveRevertsWithAnAlert) {
   ReadOnlyFolder list(QFileInfo(path).path());
   if (!list.works()) GTEST_SKIP() << "this file system lets every write through";
   ASSERT_TRUE(host->tap(host->symbol("circle.fill")));
-  EXPECT_FALSE(card().isReminderCompleted.get());
+  EXPECT_FALSE(card().state.isReminderCompleted.get());
   ASSERT_EQ(host->presentations().size(), 1u);
   EXPECT_NE(host->text("Error"), nullptr);
   EXPECT_NE(host->text("Call mum"), nullptr);
@@ -322,7 +322,7 @@ TEST_P(CardDeleteTest, DeletesThroughTheStoreAndTellsWhoNeedsToKnow) {
   }
   EXPECT_EQ(deletions, c.deletions);
   EXPECT_EQ(deleteTriggered->deleteTriggered.get(), c.raisesFlag);
-  EXPECT_FALSE(card().isLoading.get());
+  EXPECT_FALSE(card().state.isLoading.get());
   if (c.alert) {
     EXPECT_NE(host->text(c.alert), nullptr);
   }
@@ -373,21 +373,21 @@ TEST_F(CardSearchTest, ASearchWithoutResultsOpensNoSheetAndOnlyTheLatestSearchAp
   mount();
   ASSERT_TRUE(host->tap("nowhere"));
   EXPECT_TRUE(host->presentations().empty());
-  EXPECT_EQ(card().searchText.get(), "nowhere");
-  EXPECT_TRUE(card().searchResults.get().empty());
+  EXPECT_EQ(card().state.searchText.get(), "nowhere");
+  EXPECT_TRUE(card().state.searchResults.get().empty());
   // Two searches under way, answered out of order: the first reads the
   // store's files and answers after the second, which is refused at once for
   // want of access. The earlier one's answer is dropped.
-  cardbehaviour::performSearch(card(), "Run");
+  cardbehaviour::performSearch(card().state, "Run");
   eventkit::EventStore::injectAuthorizationStatus(eventkit::EntityType::event,
                                                   eventkit::AuthorizationStatus::denied);
-  cardbehaviour::performSearch(card(), "Walk");
+  cardbehaviour::performSearch(card().state, "Walk");
   settle();
   EXPECT_TRUE(log.contains("Failed to fetch entries: Calendar access not granted."));
   EXPECT_TRUE(log.contains("Match found: <private: 3 chars>")) << "the first search found its entry";
   EXPECT_TRUE(host->presentations().empty());
-  EXPECT_TRUE(card().searchResults.get().empty());
-  EXPECT_EQ(card().searchText.get(), "Walk");
+  EXPECT_TRUE(card().state.searchResults.get().empty());
+  EXPECT_EQ(card().state.searchText.get(), "Walk");
 }
 
 } // namespace

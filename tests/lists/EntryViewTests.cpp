@@ -66,7 +66,7 @@ TEST_P(CardIdioms, TheCoverCaseSetsTheHeightAndThePhoneRoundsWider) {
                                 .eventName = "Walk",
                                 .associatedColor = QColor(255, 0, 0)});
   mount({.idiom = GetParam()});
-  ASSERT_TRUE(card().setCover.get());
+  ASSERT_TRUE(card().state.setCover.get());
   EXPECT_GE(cardFrame().height(), phone ? 320 : 220);
   // The tint at 0.2 over white shows just inside a corner of 15 and not
   // inside one of 20.

@@ -53,24 +53,24 @@ TEST_F(EntryCardsScreenshot, DrawsEveryKindOfCard) {
                            .text = kinds[i].text,
                            .eventName = kinds[i].title,
                            .associatedColor = kinds[i].color};
-    cards.push_back(ui::Element(EntryView{.eventStore = eventStore,
-                                          .selectedEntry = ui::bind(c, &CardCreator::selectedEntry),
-                                          .entry = ui::Binding<DiaryEntry>::constant(entry),
-                                          .isSelected = i == 5,
-                                          .isNoteIcon = ui::bind(c, &CardCreator::isNoteIcon),
-                                          .isReminderOn = ui::bind(c, &CardCreator::isReminderOn),
-                                          .showReminder = ui::bind(c, &CardCreator::showReminder),
-                                          .selectedTab = ui::bind(c, &CardCreator::selectedTab)})
+    cards.push_back(ui::Element(EntryView{.state = {.eventStore = eventStore,
+                                                    .selectedEntry = ui::bind(c, &CardCreator::selectedEntry),
+                                                    .entry = ui::Binding<DiaryEntry>::constant(entry),
+                                                    .isSelected = i == 5,
+                                                    .isNoteIcon = ui::bind(c, &CardCreator::isNoteIcon),
+                                                    .isReminderOn = ui::bind(c, &CardCreator::isReminderOn),
+                                                    .showReminder = ui::bind(c, &CardCreator::showReminder),
+                                                    .selectedTab = ui::bind(c, &CardCreator::selectedTab)}})
                         .id(entry.id));
   }
   DiaryEntry shownReminder = reminder;
-  cards.push_back(ui::Element(EntryView{.eventStore = eventStore,
-                                        .selectedEntry = ui::bind(c, &CardCreator::selectedEntry),
-                                        .entry = ui::Binding<DiaryEntry>::constant(shownReminder),
-                                        .isNoteIcon = ui::bind(c, &CardCreator::isNoteIcon),
-                                        .isReminderOn = ui::bind(c, &CardCreator::isReminderOn),
-                                        .showReminder = ui::bind(c, &CardCreator::showReminder),
-                                        .selectedTab = ui::bind(c, &CardCreator::selectedTab)})
+  cards.push_back(ui::Element(EntryView{.state = {.eventStore = eventStore,
+                                                  .selectedEntry = ui::bind(c, &CardCreator::selectedEntry),
+                                                  .entry = ui::Binding<DiaryEntry>::constant(shownReminder),
+                                                  .isNoteIcon = ui::bind(c, &CardCreator::isNoteIcon),
+                                                  .isReminderOn = ui::bind(c, &CardCreator::isReminderOn),
+                                                  .showReminder = ui::bind(c, &CardCreator::showReminder),
+                                                  .selectedTab = ui::bind(c, &CardCreator::selectedTab)}})
                       .id(reminder.id));
   host = std::make_unique<ui::TestHost>(
       ui::ScrollView(

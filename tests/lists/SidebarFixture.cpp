@@ -50,6 +50,6 @@ void SidebarFixture::mount(Idiom idiom, QSizeF size) {
 QStringList SidebarFixture::cardTitles() const {
   QStringList titles;
   for (const Node* node : host->tree().all([](const Node& n) { return n.primitive().type() == typeid(EntryView); }))
-    titles << static_cast<const detail::ViewPrimitive<EntryView>&>(node->primitive()).view().entry.get().eventName;
+    titles << static_cast<const detail::ViewPrimitive<EntryView>&>(node->primitive()).view().state.entry.get().eventName;
   return titles;
 }

@@ -750,7 +750,7 @@ TEST_F(SidebarTest, CardsKeptThroughRebuildsStillOpenAndFollowTheSelection) {
     QStringList titles;
     for (const Node* node : host->tree().all([](const Node& n) { return n.primitive().type() == typeid(EntryView); })) {
       const EntryView& card = static_cast<const detail::ViewPrimitive<EntryView>&>(node->primitive()).view();
-      if (card.isSelected) titles << card.entry.get().eventName;
+      if (card.state.isSelected) titles << card.state.entry.get().eventName;
     }
     return titles;
   };
