@@ -4,6 +4,7 @@
 
 #include "app/AppDelegate.h"
 #include "lists/EntryView.h"
+#include "store/AuthorizationManager.h"
 #include "ui/HostingWidget.h"
 #include "uikit/UIApplication.h"
 #include "uikit/UIWindowScene.h"
@@ -13,9 +14,11 @@
 #include <QGuiApplication>
 #include <QTimer>
 
+#include <malloc.h>
 #include <sys/resource.h>
 
 #include <functional>
+#include <set>
 
 namespace launched {
 
@@ -50,6 +53,24 @@ inline bool showsCards(const App& app) {
          });
 }
 
+// Whether the window shows today's answer: a card of a stored item, or, over
+// a journal without entries, an answer of the journal store's that holds
+// none (its published entries are no longer those it started with).
+class TodaysAnswer {
+public:
+  explicit TodaysAnswer(const App& app)
+      : app_(app), initial_(AuthorizationManager::shared()->entries.shared()) {}
+
+  bool shown() const {
+    const AuthorizationManager::SharedEntries answer = AuthorizationManager::shared()->entries.shared();
+    return (answer != initial_ && answer && answer->empty()) || showsCards(app_);
+  }
+
+private:
+  const App& app_;
+  AuthorizationManager::SharedEntries initial_;
+};
+
 inline void runEventLoopFor(int milliseconds) {
   QEventLoop loop;
   QTimer::singleShot(milliseconds, &loop, &QEventLoop::quit);
@@ -71,6 +92,33 @@ inline long statusKiB(const char* field) {
     for (const QByteArray& line : status.readAll().split('\n'))
       if (line.startsWith(field)) return line.mid(int(qstrlen(field))).trimmed().split(' ').front().toLong();
   return 0;
+}
+
+// The KiB that malloc holds in use, in its arenas and its mapped blocks.
+inline long heapInUseKiB() {
+  const struct mallinfo2 info = ::mallinfo2();
+  return long((info.uordblks + info.hblkhd) / 1024);
+}
+
+// The KiB of the texts (notes, titles, identifiers) of the journal store's
+// last answer, its entries' and their events', each shared buffer once.
+inline long answerTextsKiB() {
+  const AuthorizationManager::SharedEntries answer = AuthorizationManager::shared()->entries.shared();
+  if (!answer) return 0;
+  std::set<const void*> counted;
+  size_t bytes = 0;
+  const auto add = [&](const QString& text) {
+    if (text.capacity() > 0 && counted.insert(text.constData()).second) bytes += size_t(text.capacity()) * 2;
+  };
+  for (const DiaryEntry& entry : *answer) {
+    add(entry.id);
+    add(entry.text);
+    add(entry.eventName);
+    if (!entry.calendarEvent) continue;
+    add(entry.calendarEvent->title);
+    if (entry.calendarEvent->notes) add(*entry.calendarEvent->notes);
+  }
+  return long(bytes / 1024);
 }
 
 } // namespace launched

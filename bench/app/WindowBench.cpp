@@ -4,6 +4,7 @@
 // later launch to today's cards painted, and, on the real clock, the
 // window's CPU time over an idle minute and its resident memory once
 // settled. The first launch that builds the calendar index is not timed.
+#include "ChildProcesses.h"
 #include "GeneratedStore.h"
 #include "LaunchedApp.h"
 #include "TestEnvironment.h"
@@ -19,39 +20,92 @@
 
 #include <benchmark/benchmark.h>
 
+#include <cstdio>
 #include <functional>
 #include <optional>
+#include <string>
+#include <vector>
 
 namespace {
 
 constexpr int idleItems = 10000;
 
-// A home of its own with a named user over the generated store. The store is
-// written in the process's home first: a test home's files go with it, while
-// the generated store is kept for the rest of the process.
+struct Journal {
+  int items;
+  benchdata::Shape shape;
+};
+
+// A home of its own with a named user over generated stores, each reached
+// through a link of its own (so each has an index of its own), the first the
+// home's setting. The stores are written in the process's home first: a test
+// home's files go with it, while the generated stores are kept for the rest
+// of the process.
 class JournalHome {
 public:
-  JournalHome(int items, benchdata::Shape shape) {
-    benchdata::storeData(items, 3, shape);
+  explicit JournalHome(const std::vector<Journal>& journals) {
+    for (const Journal& journal : journals) benchdata::storeData(journal.items, 3, journal.shape);
     testsupport::startTestHome();
-    const QString link = benchdata::StoreOver::prepareLink(
-        items, QStringLiteral("window-%1-%2").arg(items).arg(int(shape)), 3, shape);
-    calendars_.emplace(QStringLiteral("calendarsFolder"), link + "/calendars");
-    reminders_.emplace(QStringLiteral("remindersFolder"), link + "/reminders");
+    for (const Journal& journal : journals)
+      links_.push_back(benchdata::StoreOver::prepareLink(
+          journal.items, QStringLiteral("window-%1-%2").arg(journal.items).arg(int(journal.shape)), 3,
+          journal.shape));
+    calendars_.emplace(QStringLiteral("calendarsFolder"), links_.front() + "/calendars");
+    reminders_.emplace(QStringLiteral("remindersFolder"), links_.front() + "/reminders");
     UserSettings settings = SettingsManager::shared()->load();
     settings.username = QStringLiteral("Ada");
     SettingsManager::shared()->save(settings);
   }
+  JournalHome(int items, benchdata::Shape shape) : JournalHome({Journal{items, shape}}) {}
   ~JournalHome() {
     calendars_.reset();
     reminders_.reset();
     testsupport::endTestHome();
   }
 
+  // The environment of a process of its own over journal `at`.
+  QProcessEnvironment environmentOver(size_t at) const {
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("ORVEL_CALENDARS_FOLDER"), links_[at] + "/calendars");
+    environment.insert(QStringLiteral("ORVEL_REMINDERS_FOLDER"), links_[at] + "/reminders");
+    return environment;
+  }
+
 private:
+  std::vector<QString> links_;
   std::optional<foundation::ScopedSetting> calendars_;
   std::optional<foundation::ScopedSetting> reminders_;
 };
+
+// A later launch of window_launch_probe, offscreen: the milliseconds from
+// starting the process to the first paint of today's answer, and what the
+// probe printed (see WindowLaunchProbe.cpp), once `settleSeconds` passed.
+struct Launch {
+  qint64 toCardsMs = 0;
+  QList<QByteArray> figures;
+};
+
+std::optional<Launch> launchProbe(const QProcessEnvironment& environment, double settleSeconds,
+                                  bool oneCore) {
+  QProcess probe;
+  probe.setProcessEnvironment(environment);
+  childprocess::pinToOneCore(probe, oneCore);
+  QElapsedTimer sinceStart;
+  sinceStart.start();
+  probe.start(QCoreApplication::applicationDirPath() + "/window_launch_probe",
+              {QString::number(settleSeconds), QStringLiteral("0")});
+  // What went wrong, with the probe's last log lines, on the benchmark's standard error.
+  const auto failed = [&probe](const char* what) -> std::optional<Launch> {
+    std::fprintf(stderr, "window_launch_probe %s; its last lines:\n%s\n", what,
+                 probe.readAllStandardError().right(2000).constData());
+    return std::nullopt;
+  };
+  if (!probe.waitForReadyRead(120000)) return failed("showed no answer");
+  Launch launch{sinceStart.elapsed(), {}};
+  if (!probe.waitForFinished(120000) || probe.exitCode() != 0) return failed("did not end well");
+  launch.figures = probe.readAllStandardOutput().trimmed().split(' ');
+  if (launch.figures.size() != 8) return failed("printed other figures");
+  return launch;
+}
 
 // Runs the event loop until today's cards are built, then paints the window
 // once. Time moves on in steps of 20 ms whenever nothing is left to do, so
@@ -131,34 +185,25 @@ BENCHMARK(BM_ContentResized)->Arg(idleItems)->Unit(benchmark::kMillisecond)->Ite
 // items, range(1) the shape (benchdata::Shape).
 void BM_LaunchedProcess(benchmark::State& state) {
   JournalHome home(int(state.range(0)), benchdata::Shape(state.range(1)));
-  const auto launch = [](double settleSeconds, qint64* toCardsMs) -> QList<QByteArray> {
-    QProcess probe;
-    probe.setProcessEnvironment(QProcessEnvironment::systemEnvironment());
-    QElapsedTimer sinceStart;
-    sinceStart.start();
-    probe.start(QCoreApplication::applicationDirPath() + "/window_launch_probe",
-                {QString::number(settleSeconds), QStringLiteral("0")});
-    if (!probe.waitForReadyRead(120000)) return {};
-    if (toCardsMs) *toCardsMs = sinceStart.elapsed();
-    if (!probe.waitForFinished(120000) || probe.exitCode() != 0) return {};
-    return probe.readAllStandardOutput().trimmed().split(' ');
-  };
-  for (int run = 0; run < 2; ++run) launch(5, nullptr);
-  QList<QByteArray> answer;
+  const QProcessEnvironment environment = home.environmentOver(0);
+  for (int run = 0; run < 2; ++run) launchProbe(environment, 5, false);
+  std::optional<Launch> launch;
   for (auto _ : state) {
-    qint64 toCardsMs = 0;
-    answer = launch(10, &toCardsMs);
-    if (answer.size() != 6) {
+    launch = launchProbe(environment, 10, false);
+    if (!launch) {
       state.SkipWithError("the launched process failed");
       return;
     }
-    state.SetIterationTime(double(toCardsMs) / 1000);
+    state.SetIterationTime(double(launch->toCardsMs) / 1000);
   }
+  const QList<QByteArray>& answer = launch->figures;
   state.counters["main_to_cards_ms"] = answer[0].toDouble();
   state.counters["rss_at_cards_MiB"] = answer[1].toDouble() / 1024;
   state.counters["cpu_to_cards_ms"] = answer[2].toDouble();
   state.counters["rss_settled_MiB"] = answer[3].toDouble() / 1024;
   state.counters["peak_MiB"] = answer[4].toDouble() / 1024;
+  state.counters["heap_settled_MiB"] = answer[5].toDouble() / 1024;
+  state.counters["answer_texts_MiB"] = answer[6].toDouble() / 1024;
 }
 BENCHMARK(BM_LaunchedProcess)
     ->Args({10000, int(benchdata::Shape::numbered)})
@@ -167,6 +212,73 @@ BENCHMARK(BM_LaunchedProcess)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond)
     ->Iterations(3);
+
+// Later launches in processes of their own over an empty journal and over
+// journals of 10,000 and 100,000 items, taken in turn (empty, 10,000,
+// 100,000, empty, ...) so that the machine's drift touches each alike: the
+// median time from starting the process to the first paint of today's
+// answer (over the empty journal, the journal store's first answer), the
+// median of each launch's ratio to the empty one beside it, and `settle`
+// seconds after the launch the resident memory, the heap in use and the
+// texts of the journal store's answer. The machine's load average is
+// read before and after. The first two launches over each, which build and
+// complete its calendar index, are not counted. range(0) is 1 for every
+// process on one core, 0 for all cores; range(1) the shape of the
+// 100,000-item journal (benchdata::Shape); range(2) the settling seconds.
+void BM_LaunchesInTurn(benchmark::State& state) {
+  const bool oneCore = state.range(0) == 1;
+  const std::vector<Journal> journals{{0, benchdata::Shape::numbered},
+                                      {10000, benchdata::Shape::numbered},
+                                      {100000, benchdata::Shape(state.range(1))}};
+  const double settle = double(state.range(2));
+  JournalHome home(journals);
+  for (size_t at = 0; at < journals.size(); ++at)
+    for (int run = 0; run < 2; ++run) launchProbe(home.environmentOver(at), 5, oneCore);
+  std::vector<std::vector<double>> toCards(journals.size()), settled(journals.size()), heap(journals.size()),
+      texts(journals.size());
+  state.counters["load_before"] = childprocess::loadAverage();
+  for (auto _ : state) {
+    for (size_t at = 0; at < journals.size(); ++at) {
+      const std::optional<Launch> launch = launchProbe(home.environmentOver(at), settle, oneCore);
+      if (!launch) {
+        state.SkipWithError("the launched process failed");
+        return;
+      }
+      toCards[at].push_back(double(launch->toCardsMs));
+      settled[at].push_back(launch->figures[3].toDouble() / 1024);
+      heap[at].push_back(launch->figures[5].toDouble() / 1024);
+      texts[at].push_back(launch->figures[6].toDouble() / 1024);
+    }
+    state.SetIterationTime(toCards.back().back() / 1000);
+  }
+  state.counters["load_after"] = childprocess::loadAverage();
+  for (size_t at = 0; at < journals.size(); ++at) {
+    const std::string items = std::to_string(journals[at].items);
+    state.counters["cards_ms_" + items] = childprocess::median(toCards[at]);
+    if (settle > 0) {
+      state.counters["rss_settled_MiB_" + items] = childprocess::median(settled[at]);
+      state.counters["heap_settled_MiB_" + items] = childprocess::median(heap[at]);
+      state.counters["answer_texts_MiB_" + items] = childprocess::median(texts[at]);
+    }
+    if (at == 0) continue;
+    std::vector<double> ratios;
+    for (size_t run = 0; run < toCards[at].size(); ++run)
+      ratios.push_back(toCards[at][run] / toCards[0][run]);
+    state.counters["ratio_to_empty_" + items] = childprocess::median(ratios);
+  }
+}
+// All cores and one core, the 100,000 items numbered and in one folder; then
+// the resident memory 10 s after the launches on all cores.
+BENCHMARK(BM_LaunchesInTurn)
+    ->ArgNames({"one_core", "one_folder", "settle"})
+    ->Args({0, int(benchdata::Shape::numbered), 0})
+    ->Args({1, int(benchdata::Shape::numbered), 0})
+    ->Args({0, int(benchdata::Shape::oneFolder), 0})
+    ->Args({1, int(benchdata::Shape::oneFolder), 0})
+    ->Args({0, int(benchdata::Shape::oneFolder), 10})
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(5);
 
 // A later launch on the real clock, the window then left alone: the CPU time
 // of the process over a minute once it settled (10 s after launch), and its

@@ -2,9 +2,11 @@
 // its environment names (ORVEL_CALENDARS_FOLDER, ORVEL_REMINDERS_FOLDER, the
 // home's settings), on a clock that runs from the generated store's now.
 // Prints the milliseconds from entering main to the first paint of today's
-// cards, the process's resident memory then in KiB and its CPU time in ms;
-// then, after `settle` more seconds of the event loop, the resident memory
-// and the peak in KiB, and the CPU time of the process over the `idle`
+// cards (over a journal without entries, of the journal store's first
+// answer), the process's resident memory then in KiB and its CPU time in ms;
+// then, after `settle` more seconds of the event loop, the resident memory,
+// the peak, the heap in use and the texts of the journal store's answer in
+// KiB, and the CPU time of the process over the `idle`
 // seconds after that in ms. Used by window_bench.
 #include "GeneratedStore.h"
 #include "LaunchedApp.h"
@@ -56,11 +58,12 @@ int main(int argc, char** argv) {
   const double idle = arguments.value(2, QStringLiteral("0")).toDouble();
   ShiftedClock clock(benchdata::benchmarkNow);
   launched::App app;
-  // Checked every 2 ms: the first check after the cards are built paints them.
+  const launched::TodaysAnswer todaysAnswer(app);
+  // Checked every 2 ms: the first check after today's answer is shown paints it.
   QEventLoop untilCards;
   QTimer check;
   QObject::connect(&check, &QTimer::timeout, [&] {
-    if (launched::showsCards(app)) untilCards.quit();
+    if (todaysAnswer.shown()) untilCards.quit();
   });
   check.start(2);
   QTimer::singleShot(60000, &untilCards, [&] { untilCards.exit(1); });
@@ -71,7 +74,8 @@ int main(int argc, char** argv) {
               launched::processCpuMs());
   std::fflush(stdout);
   launched::runEventLoopFor(int(settle * 1000));
-  std::printf(" %ld %ld", launched::statusKiB("VmRSS:"), launched::statusKiB("VmHWM:"));
+  std::printf(" %ld %ld %ld %ld", launched::statusKiB("VmRSS:"), launched::statusKiB("VmHWM:"),
+              launched::heapInUseKiB(), launched::answerTextsKiB());
   const long settledCpu = launched::processCpuMs();
   launched::runEventLoopFor(int(idle * 1000));
   std::printf(" %ld\n", launched::processCpuMs() - settledCpu);

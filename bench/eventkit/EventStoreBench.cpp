@@ -9,6 +9,7 @@
 // month window beside a secondly series; the content hash over every file;
 // a first read of one event with notes of megabytes on one line or folded.
 
+#include "ChildProcesses.h"
 #include "GeneratedStore.h"
 #include "foundation/Clock.h"
 #include "foundation/StableHash.h"
@@ -142,22 +143,27 @@ void BM_LaterStart(benchmark::State& state) { laterStarts(state, false); }
 // run is a first start; the next write the index (an index of another
 // program's build is not used; each exit writes the rows it has time for)
 // until one parses no file.
+// What eventkit_start_probe printed over the store at `root` (see
+// StartProbe.cpp), or nothing when it failed.
+QList<QByteArray> runStartProbe(const QString& root, const QStringList& arguments, bool oneCore = false) {
+  QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+  environment.insert("ORVEL_CALENDARS_FOLDER", root + "/calendars");
+  environment.insert("ORVEL_REMINDERS_FOLDER", root + "/reminders");
+  QProcess probe;
+  probe.setProcessEnvironment(environment);
+  childprocess::pinToOneCore(probe, oneCore);
+  probe.start(QCoreApplication::applicationDirPath() + "/eventkit_start_probe", arguments);
+  if (!probe.waitForFinished(120000) || probe.exitCode() != 0) return {};
+  return probe.readAllStandardOutput().trimmed().split(' ');
+}
+
 void laterStartProcesses(benchmark::State& state, bool remindersOnly) {
   const int items = static_cast<int>(state.range(0));
   const auto shape = static_cast<benchdata::Shape>(state.range(1));
   const QString root = benchdata::StoreOver::prepareLink(
       items, QStringLiteral("probe-%1-%2-%3").arg(items).arg(state.range(1)).arg(remindersOnly), 3, shape);
-  QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-  environment.insert("ORVEL_CALENDARS_FOLDER", root + "/calendars");
-  environment.insert("ORVEL_REMINDERS_FOLDER", root + "/reminders");
   const QStringList arguments = remindersOnly ? QStringList{QStringLiteral("reminders")} : QStringList{};
-  const auto runProbe = [&]() -> QList<QByteArray> {
-    QProcess probe;
-    probe.setProcessEnvironment(environment);
-    probe.start(QCoreApplication::applicationDirPath() + "/eventkit_start_probe", arguments);
-    if (!probe.waitForFinished(120000) || probe.exitCode() != 0) return {};
-    return probe.readAllStandardOutput().trimmed().split(' ');
-  };
+  const auto runProbe = [&] { return runStartProbe(root, arguments); };
   QElapsedTimer firstProcess;
   firstProcess.start();
   const QList<QByteArray> first = runProbe();
@@ -185,6 +191,38 @@ void laterStartProcesses(benchmark::State& state, bool remindersOnly) {
 }
 
 void BM_LaterStartProcess(benchmark::State& state) { laterStartProcesses(state, false); }
+// First starts in a process of their own (eventkit_start_probe), each over a
+// link of its own so that none finds an index, to the first month's answer:
+// the median time from main to the answer, its CPU time and the peak memory
+// then, with the machine's load average before and after. range(0) is the
+// number of items, range(1) the shape (benchdata::Shape), range(2) 1 for the
+// process on one core, 0 for all cores.
+void BM_FirstStartProcess(benchmark::State& state) {
+  const int items = static_cast<int>(state.range(0));
+  const auto shape = static_cast<benchdata::Shape>(state.range(1));
+  benchdata::storeData(items, 3, shape);
+  static int start = 0;
+  std::vector<double> toAnswer, cpu, peak;
+  state.counters["load_before"] = childprocess::loadAverage();
+  for (auto _ : state) {
+    const QString root = benchdata::StoreOver::prepareLink(
+        items, QStringLiteral("first-start-%1-%2-%3").arg(items).arg(state.range(1)).arg(start++), 3, shape);
+    const QList<QByteArray> answer = runStartProbe(root, {}, state.range(2) == 1);
+    if (answer.size() != 7) {
+      state.SkipWithError("the probe failed");
+      return;
+    }
+    toAnswer.push_back(answer[0].toDouble());
+    peak.push_back(answer[2].toDouble() / 1024);
+    cpu.push_back(answer[5].toDouble());
+    state.SetIterationTime(toAnswer.back() / 1000);
+  }
+  state.counters["load_after"] = childprocess::loadAverage();
+  state.counters["main_to_answer_ms"] = childprocess::median(toAnswer);
+  state.counters["cpu_to_answer_ms"] = childprocess::median(cpu);
+  state.counters["peak_MiB"] = childprocess::median(peak);
+}
+
 void BM_RemindersStartProcess(benchmark::State& state) { laterStartProcesses(state, true); }
 
 void BM_LaterStartOnePercentChanged(benchmark::State& state) { laterStarts(state, true); }
@@ -314,6 +352,15 @@ BENCHMARK(BM_LaterStartProcess)
     ->Args({10000, 0})
     ->Args({100000, 0})
     ->Args({100000, 1})
+    ->Iterations(3)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FirstStartProcess)
+    ->ArgNames({"items", "one_folder", "one_core"})
+    ->Args({100000, 0, 0})
+    ->Args({100000, 0, 1})
+    ->Args({100000, 1, 0})
+    ->Args({100000, 1, 1})
+    ->UseManualTime()
     ->Iterations(3)
     ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_RemindersStartProcess)->Args({100000, 0})->Args({100000, 1})->Iterations(3)->Unit(benchmark::kMillisecond);

@@ -137,12 +137,16 @@ QString storeData(int items, int lists, Shape shape) {
            (shape == Shape::numbered ? "/store-" + QString::number(items) +
                                            (lists == 3 ? QString() : "-" + QString::number(lists))
                                      : "/one-folder-store-" + QString::number(items));
-    generateStore(path, {items, lists, shape});
+    writeStore(path, items, lists, shape);
     // A file changed less than two seconds before a query is read again at
     // each query until it is older, and every file here just changed.
     QThread::msleep(2100);
   }
   return path;
+}
+
+void writeStore(const QString& root, int items, int lists, Shape shape) {
+  generateStore(root, {items, lists, shape});
 }
 
 void completeIndex(int items, const QString& name, int lists, Shape shape) {

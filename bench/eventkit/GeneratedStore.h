@@ -32,6 +32,10 @@ QByteArray folded(const QByteArray& line);
 // reminder lists of the numbered layout.
 QString storeData(int items, int lists = 3, Shape shape = Shape::numbered);
 
+// Writes the generated store of `items` items into the folder `root`, made
+// where it is missing.
+void writeStore(const QString& root, int items, int lists = 3, Shape shape = Shape::numbered);
+
 // Rewrites item `n` of the numbered store at `root` as a peer would: another
 // title (numbered by `round`), modified now.
 void rewriteItem(const QString& root, int items, int n, int round);
