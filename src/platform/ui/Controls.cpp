@@ -15,6 +15,7 @@
 #include <QPointer>
 #include <QSlider>
 #include <QVBoxLayout>
+#include <QWheelEvent>
 
 #include <algorithm>
 #include <cmath>
@@ -277,6 +278,17 @@ void placeWidget(Node& node, QWidget* widget) {
   // A view focused before its widget was on show takes the keyboard focus now.
   if (arriving && runtime.focusedNode() == &node) widget->setFocus(Qt::OtherFocusReason);
 }
+
+// A hosted control whose value the wheel would step (a slider, a date or
+// time field) leaves the wheel to the page around it: turning the wheel to
+// scroll past it changes nothing it holds.
+template <class Control> class WheelPassingControl final : public Control {
+public:
+  using Control::Control;
+
+protected:
+  void wheelEvent(QWheelEvent* event) override { event->ignore(); }
+};
 
 class HostedPrimitiveBase : public Primitive {
 public:
@@ -567,7 +579,7 @@ public:
 private:
   bool setsTime() const { return components_ & DatePickerComponents::hourAndMinute; }
   static QDateTimeEdit* wallTimeEdit(const QString& format) {
-    auto* edit = new QDateTimeEdit;
+    auto* edit = new WheelPassingControl<QDateTimeEdit>;
     edit->setTimeSpec(Qt::UTC);
     edit->setDisplayFormat(format);
     return edit;
@@ -643,7 +655,7 @@ public:
 
 private:
   QWidget* make(Node& node) const {
-    auto* slider = new QSlider(Qt::Horizontal);
+    auto* slider = new WheelPassingControl<QSlider>(Qt::Horizontal);
     slider->setRange(0, positions_);
     QObject::connect(slider, &QSlider::valueChanged, slider,
                      [weak = node.weak(), minimum = minimum_, step = step_](int position) {

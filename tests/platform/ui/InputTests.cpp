@@ -17,6 +17,7 @@
 #include <QPalette>
 #include <QPlainTextEdit>
 #include <QSlider>
+#include <QWheelEvent>
 #include <gmock/gmock.h>
 
 using namespace ui;
@@ -412,6 +413,38 @@ TEST_F(InputTest, SliderAndDatePickerValuesFlowFromTheirWidgets) {
   });
   EXPECT_EQ(date->timeIntervalSince1970(),
             QDateTime(QDate(2026, 3, 4), QTime(10, 30), Qt::UTC).toSecsSinceEpoch());
+}
+
+// A wheel turned over a slider or a time field on a page leaves the value as
+// it was and the wheel to the page (Qt hands an event a widget leaves to the
+// widget around it), so scrolling past them changes nothing.
+TEST_F(InputTest, AWheelOverASliderOrATimeFieldKeepsItsValueAndLeavesTheWheelToThePage) {
+  auto value = std::make_shared<double>(1.0);
+  const auto noon = foundation::Date::fromQDateTime(QDateTime(QDate(2026, 12, 31), QTime(12, 0), Qt::UTC));
+  auto date = std::make_shared<foundation::Date>(noon);
+  const Element slider =
+      Slider(Binding<double>([value] { return *value; }, [value](const double& v) { *value = v; }), 0, 2);
+  const Element timeField = DatePicker(
+      "Time", Binding<foundation::Date>([date] { return *date; }, [date](const foundation::Date& d) { *date = d; }),
+      DatePickerComponents::hourAndMinute);
+  for (const auto& [name, control] : {std::pair{"slider", slider}, std::pair{"time field", timeField}}) {
+    HostingWidget window(ScrollView(VStack({control, Element(Color::blue).frame(FixedFrame{200, 2000})})));
+    window.resize(300, 200);
+    window.show();
+    clock.runUntilIdle();
+    window.runtime().update();
+    QWidget* target = window.findChild<QSlider*>();
+    if (!target) target = window.findChild<QDateTimeEdit*>();
+    ASSERT_NE(target, nullptr) << name;
+    const QPointF centre = QRectF(target->rect()).center();
+    QWheelEvent wheel(centre, target->mapToGlobal(centre), QPoint(), QPoint(0, -3 * 120), Qt::NoButton,
+                      Qt::NoModifier, Qt::NoScrollPhase, false);
+    QCoreApplication::sendEvent(target, &wheel);
+    clock.runUntilIdle();
+    EXPECT_FALSE(wheel.isAccepted()) << name << ": the wheel is left to the page";
+    EXPECT_DOUBLE_EQ(*value, 1.0) << name;
+    EXPECT_EQ(*date, noon) << name;
+  }
 }
 
 TEST_F(InputTest, DatePickersShowAndSetWallTimeInTheUsersZone) {
