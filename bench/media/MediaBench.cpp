@@ -55,7 +55,8 @@ std::unique_ptr<ui::TestHost> mountedStrip(const std::shared_ptr<StripState>& s)
                                             .showLeftColumn = ui::bind(s, &StripState::flag),
                                             .showRightColumn = ui::bind(s, &StripState::flag),
                                             .onCreateNewEntry = {},
-                                            .onUpdateEntry = {}})
+                                            .onUpdateEntry = {},
+                                            .addToEntry = {}})
           .environmentObject(std::make_shared<AppStatePhoto>()),
       ui::TestHost::Options{.size = {1000, 200}});
   return host;

@@ -186,8 +186,9 @@ struct AuthorizationManager::AnswerKey {
   quint64 reminderChanges = 0;
   QString zone;
   foundation::Date taken;
-  std::optional<foundation::Date> start; // none when the calendar cannot move the date by a month or year
-  std::optional<foundation::Date> end;
+  // None when the calendar cannot move the date by a month or year.
+  std::optional<foundation::Date> start = {};
+  std::optional<foundation::Date> end = {};
 };
 
 // A fetch's answer, kept while it holds: the window's events, then the reminders.
@@ -195,8 +196,8 @@ struct AuthorizationManager::KeptAnswer {
   AnswerKey key;
   // The earliest due date of an open reminder not overdue when taken: from
   // then on the reminders of the answer no longer hold.
-  std::optional<foundation::Date> firstOverdue;
-  SharedEntries entries;
+  std::optional<foundation::Date> firstOverdue = {};
+  SharedEntries entries = {};
   size_t eventCount = 0;
 };
 

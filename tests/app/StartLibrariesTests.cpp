@@ -24,8 +24,8 @@ QStringList neededLibraries(const QString& binary) {
 TEST(StartLibrariesTest, TheProgramDoesNotNeedTheWebEngineThePlayerOrTextRecognitionAtStart) {
   const QStringList libraries = neededLibraries(ORVEL_PROGRAM);
   ASSERT_TRUE(libraries.contains("libQt6Widgets.so.6")) << libraries.join(' ').toStdString();
-  for (const QString& heavy : {"libQt6WebEngineCore.so", "libQt6WebEngineWidgets.so", "libQt6Multimedia.so",
-                               "libtesseract.so", "liblept.so", "libtag.so"})
+  for (const char* heavy : {"libQt6WebEngineCore.so", "libQt6WebEngineWidgets.so", "libQt6Multimedia.so",
+                            "libtesseract.so", "liblept.so", "libtag.so"})
     for (const QString& library : libraries)
       EXPECT_FALSE(library.startsWith(heavy)) << library.toStdString();
 }

@@ -321,7 +321,9 @@ TEST_F(NewEntryScreenTest, SubScreensAreSheetsOnTheMacAndPopoversElsewhereOpenin
       surface = subScreen(title);
       ASSERT_NE(surface, nullptr);
       EXPECT_EQ(screen().selectedDetent.get(), PresentationDetent::fraction(c.fraction));
-      if (c.idiom != Idiom::mac) EXPECT_DOUBLE_EQ(surface->frame().height(), c.fraction * 900);
+      if (c.idiom != Idiom::mac) {
+        EXPECT_DOUBLE_EQ(surface->frame().height(), c.fraction * 900);
+      }
       host.reset();
     }
   }

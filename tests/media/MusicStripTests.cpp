@@ -152,7 +152,9 @@ TEST_F(MusicStripTest, LongTextsStayWithinTheirCardAndTheStripHugsItsCards) {
         EXPECT_TRUE(cardFrame.contains(host->frame(text))) << shown.toStdString();
         for (const ui::Node* other :
              host->all([](const ui::Node& node) { return node.primitive().role() == "text"; }))
-          if (other != text) EXPECT_FALSE(host->frame(other).intersects(host->frame(text)));
+          if (other != text) {
+            EXPECT_FALSE(host->frame(other).intersects(host->frame(text)));
+          }
       }
     }
     const ui::Node* strip = host->role("scrollView");

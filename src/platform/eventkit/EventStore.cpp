@@ -564,7 +564,8 @@ std::vector<EventPtr> EventStore::eventsMatchingPredicate(const Predicate& predi
     if (wanted && !wanted->contains(identifier)) continue;
     const Calendar calendar = impl_->calendarOf(collection, *impl_->events);
     const auto eventOf = [&](const QString& fileName, const FileEntry& entry, const Occurrence* occurrence) {
-      const auto recurrenceId = occurrence ? std::optional<Date>(occurrence->recurrenceId) : std::nullopt;
+      std::optional<Date> recurrenceId;
+      if (occurrence) recurrenceId = occurrence->recurrenceId;
       const Date start = occurrence ? occurrence->start : entry.record->start;
       if (EventPtr same = reusable.find(start, collection, fileName, entry, recurrenceId, calendar))
         return same;

@@ -268,10 +268,12 @@ TEST_F(EventKitIndex, NotesTheIndexNoLongerHoldsComeFromTheFile) {
   // Read first, the notes are read again for the items of a later read,
   // after the index changed underneath.
   for (const char* change : changes) {
-    for (const auto [search, readFirst] : {std::pair{false, false}, {true, false}, {false, true}}) {
+    for (const auto& [search, readFirst] : {std::pair{false, false}, {true, false}, {false, true}}) {
       restart();
       store->calendarsFolder();
-      if (readFirst) EXPECT_EQ(shown(), before);
+      if (readFirst) {
+        EXPECT_EQ(shown(), before);
+      }
       for (const QString& path : indexFiles()) {
         sqlite3* database = nullptr;
         ASSERT_EQ(sqlite3_open(QFile::encodeName(path).constData(), &database), SQLITE_OK);

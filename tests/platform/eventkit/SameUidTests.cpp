@@ -148,7 +148,7 @@ TEST_F(EventKitSameUid, EachCardOpensSavesAndDeletesItsOwnFile) {
       EXPECT_EQ(everyFile(), expected) << "removed copy " << n;
     }
     EXPECT_EQ(all().size(), c.files.size() - c.edited.size());
-    for (const QString& folder : {"journal", "home", "work"}) QDir(root() + '/' + folder).removeRecursively();
+    for (const char* folder : {"journal", "home", "work"}) QDir(root() + '/' + folder).removeRecursively();
   }
 }
 

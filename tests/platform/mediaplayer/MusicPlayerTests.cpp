@@ -27,7 +27,10 @@ protected:
                          {"First", "Band", "", std::nullopt, std::nullopt});
     testsongs::writeSong(library + "/second.flac", Format::flac,
                          {"Second", "", "", std::nullopt, std::nullopt});
-    MPMediaQuery::songs().loadItems([this](std::optional<QList<MPMediaItem>> items) { songs = *items; });
+    MPMediaQuery::songs().loadItems([this](std::optional<QList<MPMediaItem>> items) {
+      ASSERT_TRUE(items) << "the music folder is readable";
+      songs = std::move(*items);
+    });
     EXPECT_TRUE(clock.runUntil([this] { return songs.size() == 2; }));
   }
   // A song left playing would go on decoding into the next test's set-up.

@@ -515,7 +515,9 @@ TEST_F(InputTest, ADatePickerIsLargeEnoughForItsText) {
     EXPECT_GE(host.frame(picker).width(), c.usual.width()) << c.name;
     EXPECT_GE(host.frame(picker).height(), c.usual.height()) << c.name;
     EXPECT_GE(widget->width(), widget->sizeHint().width()) << c.name << ": the text fits";
-    if (c.usual.height() > 26) EXPECT_GE(widget->height(), widget->sizeHint().height()) << c.name;
+    if (c.usual.height() > 26) {
+      EXPECT_GE(widget->height(), widget->sizeHint().height()) << c.name;
+    }
   }
 }
 

@@ -24,7 +24,7 @@ struct WebView {
   std::function<void(bool)> onCanGoBackChange = {};
   std::function<void(bool)> onCanGoForwardChange = {};
   // Why the last load failed; empty after a page loaded.
-  ui::State<QString> loadFailure;
+  ui::State<QString> loadFailure = {};
 
   ui::Element body() const;
 };

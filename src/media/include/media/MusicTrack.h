@@ -13,7 +13,7 @@ struct MusicTrack {
   QString id;         // the item's persistent identifier in decimal digits
   QString title;      // "Unknown Title" when the item has none
   QString artistName; // "Unknown Artist" when the item has none
-  std::optional<QImage> artwork; // rendered at 70 x 70 points; none without artwork
+  std::optional<QImage> artwork = {}; // rendered at 70 x 70 points; none without artwork
   mediaplayer::MPMediaItem mediaItem{mediaplayer::MPMediaItem::Properties{}}; // kept for playing
 
   // The artworks compare as the same image (a copy, not equal pixels).

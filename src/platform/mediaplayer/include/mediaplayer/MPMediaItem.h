@@ -19,11 +19,11 @@ class MPMediaItem {
 public:
   struct Properties {
     MPMediaEntityPersistentID persistentID = 0;
-    std::optional<QString> title;
-    std::optional<QString> artist;
-    std::optional<QString> albumTitle;
-    std::optional<MPMediaItemArtwork> artwork;
-    QUrl assetURL; // the audio file
+    std::optional<QString> title = {};
+    std::optional<QString> artist = {};
+    std::optional<QString> albumTitle = {};
+    std::optional<MPMediaItemArtwork> artwork = {};
+    QUrl assetURL = {}; // the audio file
   };
 
   explicit MPMediaItem(Properties properties) : properties_(std::move(properties)) {}
