@@ -78,16 +78,18 @@ TEST(SuggestedPrompts, EveryPromptSendsItsTextBetweenTheFlagWritesInOrder) {
     }
     return nullptr;
   };
+  // The wake flag starts false: the first press writes it, and later presses,
+  // finding it true, leave it unwritten.
+  bool firstPress = true;
   for (const auto& prompt : prompts) {
     SCOPED_TRACE(prompt.text);
     recorder.calls->clear();
     const ui::Node* node = promptNode(prompt.categorySymbol, prompt.title);
     ASSERT_NE(node, nullptr);
-    std::cerr << "NODE " << host.frame(node).x() << "," << host.frame(node).y() << "," << host.frame(node).width() << " HEADER " << host.frame(host.symbol(prompt.categorySymbol)).x() << "," << host.frame(host.symbol(prompt.categorySymbol)).y() << " hit " << host.isHitTestable(node) << "\n";
     ASSERT_TRUE(host.tap(node));
-    const bool firstPress = recorder.calls->contains("isExpandedWakeChat=true");
     QStringList expected{"isSummarizeDiscuss=false"};
     if (firstPress) expected << "isExpandedWakeChat=true";
+    firstPress = false;
     expected << QStringLiteral("send ") + prompt.text << "isChatOpen=true" << "isAssistantMenuExpanded=false"
              << "isThingsExpanded=false";
     EXPECT_EQ(*recorder.calls, expected);

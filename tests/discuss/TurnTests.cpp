@@ -66,6 +66,11 @@ TEST_F(TurnTest, AFailedTurnAndAReplyThatIsNotChatJsonAlertWithTheResponseText) 
     typeQuestion(*host, "Are you there?");
     host->tap("Ask Orvel");
     waitFor(*host, [&] { return alertShown(*host, "Orvel AI did not answer"); });
+    const ui::Node* message = host->textContaining(reply.shown);
+    ASSERT_NE(message, nullptr) << "the alert shows the response text";
+    const QString shown = message->primitive().label();
+    EXPECT_TRUE(shown.startsWith(reply.shown)) << shown.toStdString();
+    EXPECT_GT(shown.size(), qsizetype(strlen(reply.shown))) << "the error's description follows";
     EXPECT_TRUE(session->chatHistory->empty());
     EXPECT_EQ(*model->newQuestion, "Are you there?");
     host->tap("OK");

@@ -9,11 +9,11 @@
 #include "ui/TestHost.h"
 
 #include "LocalHttpServer.h"
+#include "RefusingPort.h"
 
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QPlainTextEdit>
-#include <QTcpServer>
 
 #include <gtest/gtest.h>
 
@@ -35,13 +35,6 @@ struct CardHost {
   std::shared_ptr<CardState> state;
   Element body() const { return ProvideFeedback{bind(state, &CardState::showProvideFeedback), true}; }
 };
-
-// An address on 127.0.0.1 where nothing listens.
-QString refusingAddress() {
-  QTcpServer probe;
-  probe.listen(QHostAddress::LocalHost);
-  return QStringLiteral("http://127.0.0.1:%1%2").arg(probe.serverPort()).arg(feedbackPath);
-}
 
 class FeedbackTest : public testing::Test {
 protected:
@@ -213,13 +206,15 @@ struct FailureCase {
 
 TEST_F(FeedbackTest, EveryOtherOutcomeKeepsTheFormAndShowsItsLogLine) {
   const auto local = [](testsupport::LocalHttpServer& s) { return s.url(feedbackPath).toString(); };
+  const testsupport::RefusingPort refusing;
+  ASSERT_NE(refusing.port(), 0);
   const FailureCase cases[] = {
       {"201", [](auto& s) { s.serve(feedbackPath, testsupport::HttpAnswer{201}); }, local, 0,
        "Unexpected response from server"},
       {"204", [](auto& s) { s.serve(feedbackPath, testsupport::HttpAnswer{204}); }, local, 0,
        "Unexpected response from server"},
       {"no answer in 60 s", [](auto& s) { s.hang(feedbackPath); }, local, 61, "Error sending feedback: "},
-      {"a refused connection", [](auto&) {}, [](auto&) { return refusingAddress(); }, 0,
+      {"a refused connection", [](auto&) {}, [&](auto&) { return refusing.url(feedbackPath); }, 0,
        "Error sending feedback: "},
       {"plain http to another host", [](auto&) {}, [](auto&) { return QString("http://orvel.example/api"); },
        0, "Error sending feedback: "},

@@ -172,7 +172,8 @@ TEST_F(BrowserCardTest, ARefusedDeleteShowsTheErrorAndKeepsTheCard) {
   const DiaryEntry event = savedEvent("Stays" + topic, "Kept");
   creator->selectedEntry.set(event);
   mount();
-  ReadOnlyFolder calendar(QFileInfo(fileOf(event.id)).path());
+  const QString path = fileOf(event.id);
+  ReadOnlyFolder calendar(QFileInfo(path).path());
   if (!calendar.works()) GTEST_SKIP() << "this file system lets every change through";
   ASSERT_TRUE(host->tap(host->symbol("trash")));
   ASSERT_TRUE(host->tap("Yes"));
@@ -180,6 +181,8 @@ TEST_F(BrowserCardTest, ARefusedDeleteShowsTheErrorAndKeepsTheCard) {
   settle();
   ASSERT_EQ(host->presentations().size(), 1u);
   EXPECT_NE(host->text("Error"), nullptr);
+  // The store's description, its path set off by directional isolates.
+  EXPECT_NE(host->text(QStringLiteral("The file \u2068%1\u2069 could not be removed.").arg(path)), nullptr);
   EXPECT_FALSE(deleteTriggered->deleteTriggered.get());
   EXPECT_FALSE(fileOf(event.id).isEmpty());
   EXPECT_EQ(cardsOf("Well-Being").size(), 1u);

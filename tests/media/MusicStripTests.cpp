@@ -30,6 +30,12 @@ using testsongs::Tags;
 
 namespace {
 
+// The lines of two of addSongs()'s files: the identifier is the song's
+// persistent one in decimal, the same in every process; a line feed in a
+// title is a space, so the line stays one line.
+const QString blueSongLine = "SongUID: 3356817820126741748|Blue|Moon Rising|Ada Band";
+const QString untaggedSongLine = "SongUID: 17658016415046113740|Unknown Title|Unknown Artist";
+
 // The editor's side as the strip sees it: its screen, and the additions
 // handed to it, answered by the test.
 struct EntryState : ui::ObservableObject {
@@ -84,10 +90,6 @@ protected:
   bool pressAdd(int card) { return host->tap(addButtons().at(size_t(card))); }
   std::vector<ui::Node*> addButtons() const {
     return host->all([](const ui::Node& node) { return node.primitive().label() == "plus"; });
-  }
-  QString songLineOf(int track) const {
-    const MusicTrack& song = model->tracks.get().at(size_t(track));
-    return "\nSongUID: " + song.id + "|" + QString(song.title).replace('\n', ' ') + "|" + song.artistName;
   }
 
   const QString library = testsupport::temporaryHome() + "/Music";
@@ -209,9 +211,8 @@ TEST_F(MusicStripTest, AddingASongHandsItsLineToTheEditorOnePressAtATime) {
   const EntryAddition& first = state->additions[0];
   EXPECT_FALSE(first.holdsOne) << "a song may come again";
   EXPECT_EQ(written(first, "URLID: https://example.org"),
-            std::pair(QString("URLID: https://example.org" + songLineOf(0)), true));
-  EXPECT_EQ(written(first, ""), std::pair(songLineOf(0).mid(1), true))
-      << "no line feed before the first line";
+            std::pair("URLID: https://example.org\n" + blueSongLine, true));
+  EXPECT_EQ(written(first, ""), std::pair(blueSongLine, true)) << "no line feed before the first line";
 
   first.answered(EntryAddition::Outcome::saved, "entry");
   host->settle();
@@ -219,7 +220,7 @@ TEST_F(MusicStripTest, AddingASongHandsItsLineToTheEditorOnePressAtATime) {
   // Answered, and not saved: the next press is handed over, and saves nothing here.
   ASSERT_TRUE(pressAdd(2));
   ASSERT_EQ(state->additions.size(), 2u);
-  EXPECT_EQ(written(state->additions[1], "").first, songLineOf(2).mid(1));
+  EXPECT_EQ(written(state->additions[1], "").first, untaggedSongLine);
   state->additions[1].answered(EntryAddition::Outcome::notSaved, {});
   host->settle();
   EXPECT_EQ(state->saves, 1);
@@ -321,7 +322,11 @@ TEST_F(MusicStripTest, TheCardVariantsShowTheirPartsAndStopThePlayer) {
   EXPECT_NE(own.text("Green"), nullptr);
 }
 
-TEST_F(MusicStripTest, RendersTheStripOverRealFiles) {
+// A picture for a person to look at, <build>/tests/media/music-strip.png; it
+// checks no behaviour.
+class MusicStripScreenshot : public MusicStripTest {};
+
+TEST_F(MusicStripScreenshot, DrawsTheStripOverRealFiles) {
   addSongs();
   testsongs::writeSong(library + "/red.flac", Format::flac,
                        {"Red", "Dee", "", Cover{QColor(200, 40, 40), {200, 300}}, {}});

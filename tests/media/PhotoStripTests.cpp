@@ -466,7 +466,11 @@ TEST_F(PhotoStripTest, AnUnsavedAdditionChangesNothingAndTheNextPressIsTaken) {
   EXPECT_EQ(state->additions.size(), 2u);
 }
 
-TEST_F(PhotoStripTest, RendersTheStripOverRealFiles) {
+// A picture for a person to look at, <build>/tests/media/photo-strip.png; it
+// checks no behaviour.
+class PhotoStripScreenshot : public PhotoStripTest {};
+
+TEST_F(PhotoStripScreenshot, DrawsTheStripOverRealFiles) {
   const QColor colors[] = {QColor(200, 80, 60), QColor(60, 140, 200), QColor(90, 170, 90),
                            QColor(230, 190, 60)};
   for (int i = 0; i < 4; ++i)

@@ -155,13 +155,18 @@ TEST_F(BoardTest, APeersNewListShowsAtTheNextTick) {
 
 TEST_F(BoardTest, AnUnchangedPollReevaluatesNoRow) {
   mount();
-  const auto before = host->tree().all([](const ui::Node& n) { return n.primitive().role() == "textEditor"; });
   const auto model = board();
   const auto stored = model->reminders.get();
+  int evaluated = 0;
+  host->runtime().onEvaluated = [&](const ui::Node&) { ++evaluated; };
   host->advance(15.0);
   EXPECT_EQ(model->reminders.get(), stored);
-  const auto after = host->tree().all([](const ui::Node& n) { return n.primitive().role() == "textEditor"; });
-  EXPECT_EQ(before, after) << "the same row nodes";
+  EXPECT_EQ(evaluated, 0) << "polls that find the same reminders evaluate nothing";
+  addTodo("a", "h4", "Rake leaves");
+  host->advance(5.0);
+  EXPECT_TRUE(rowTitles().contains("Rake leaves"));
+  EXPECT_GT(evaluated, 0) << "one that finds a new reminder does";
+  host->runtime().onEvaluated = nullptr;
 }
 
 TEST_F(BoardTest, OffScreenTheBoardStopsPollingAfterOneLastFetch) {

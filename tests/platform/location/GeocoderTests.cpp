@@ -1,6 +1,7 @@
 #include "location/Geocoder.h"
 
 #include "LocalHttpServer.h"
+#include "RefusingPort.h"
 
 #include "foundation/Clock.h"
 #include "foundation/Settings.h"
@@ -183,11 +184,9 @@ TEST_F(GeocoderTest, AGeocoderThatDoesNotAnswerTimesOutOnTheClock) {
 }
 
 TEST_F(GeocoderTest, ReportsAServerThatCannotBeReached) {
-  QTcpServer closed;
-  closed.listen(QHostAddress::LocalHost);
-  const quint16 port = closed.serverPort();
-  closed.close();
-  const Outcome outcome = reverseGeocode(QStringLiteral("http://127.0.0.1:%1/reverse").arg(port));
+  const testsupport::RefusingPort refusing;
+  ASSERT_NE(refusing.port(), 0);
+  const Outcome outcome = reverseGeocode(refusing.url("/reverse"));
   ASSERT_TRUE(outcome.error);
   EXPECT_TRUE(outcome.error->message.startsWith("The geocoder cannot be reached: "));
 }
