@@ -12,6 +12,13 @@
 
 namespace {
 
+const foundation::ISO8601DateFormatter& photoDateFormatter() {
+  static const foundation::ISO8601DateFormatter formatter(
+      foundation::ISO8601DateFormatter::withInternetDateTime |
+      foundation::ISO8601DateFormatter::withFractionalSeconds);
+  return formatter;
+}
+
 const QRegularExpression& webPagePattern() {
   static const QRegularExpression pattern(QStringLiteral("^\\s*URLID:\\s*(https?://\\S+)"),
                                           QRegularExpression::CaseInsensitiveOption |
@@ -28,12 +35,20 @@ QString privateListText(const QStringList& values) {
   return u'[' + quoted.join(QStringLiteral(", ")) + u']';
 }
 
+QString photoIdentifierDate(foundation::Date date) { return photoDateFormatter().string(date); }
+
+std::optional<foundation::Date> photoIdentifierDate(QStringView text) {
+  return photoDateFormatter().date(text);
+}
+
 QString photoIdentifier(const std::optional<QString>& originalFileName,
                         const std::optional<foundation::Date>& creationDate) {
   if (!originalFileName) return foundation::uuidString();
-  const foundation::ISO8601DateFormatter formatter(foundation::ISO8601DateFormatter::withInternetDateTime |
-                                                   foundation::ISO8601DateFormatter::withFractionalSeconds);
-  return *originalFileName + u'|' + (creationDate ? formatter.string(*creationDate) : QString());
+  return photoIdentifier(*originalFileName, creationDate ? photoIdentifierDate(*creationDate) : QString());
+}
+
+QString photoIdentifier(const QString& originalFileName, const QString& creationDate) {
+  return originalFileName + u'|' + creationDate;
 }
 
 std::optional<PhotoIdentifierParts> splitPhotoIdentifier(const QString& identifier) {

@@ -5,6 +5,7 @@
 #include "foundation/Log.h"
 #include "foundation/MainQueue.h"
 #include "media/AttachmentNotice.h"
+#include "media/DateExtensions.h"
 #include "media/PhotoViews.h"
 #include "photos/PhotoLibrary.h"
 #include "uikit/UIScreen.h"
@@ -228,8 +229,8 @@ void HorizontalPhotoScrollView::addAssetToOrvel(const photos::Asset& asset) cons
 QString HorizontalPhotoScrollView::generateUniversalIdentifier(const photos::Asset& asset) {
   const std::vector<photos::AssetResource> resources = photos::AssetResource::assetResources(asset);
   if (resources.empty()) return photoIdentifier(std::nullopt, std::nullopt); // a new UUID
-  const QString identifier = photoIdentifier(resources.front().originalFilename, asset.creationDate);
-  logLine("Formatted date string: ", identifier.mid(identifier.lastIndexOf(u'|') + 1));
+  const QString identifier =
+      photoIdentifier(resources.front().originalFilename, iso8601String(asset.creationDate));
   logLine("Generated Universal Identifier: ", foundation::Private(identifier));
   return identifier;
 }

@@ -1,10 +1,10 @@
 #include "media/PhotoCheckerViewModel.h"
 
+#include "entrytext/AttachmentLines.h"
 #include "media/DateExtensions.h"
 #include "store/DateRounding.h"
 
 #include "foundation/Calendar.h"
-#include "foundation/ISO8601DateFormatter.h"
 #include "foundation/Log.h"
 #include "foundation/MainQueue.h"
 #include "foundation/TimeZone.h"
@@ -20,13 +20,6 @@ constexpr int newestImageCount = 100;
 // The error the system's photo library gives when its connection went stale.
 const QString systemPhotosErrorDomain = QStringLiteral("com.apple.photos.error");
 constexpr int staleLibraryErrorCode = 41015;
-
-QString dateText(foundation::Date date) {
-  static const foundation::ISO8601DateFormatter formatter(
-      foundation::ISO8601DateFormatter::withInternetDateTime |
-      foundation::ISO8601DateFormatter::withFractionalSeconds);
-  return formatter.string(date);
-}
 
 bool isGranted(photos::AuthorizationStatus status) {
   return status == photos::AuthorizationStatus::authorized || status == photos::AuthorizationStatus::limited;
@@ -150,14 +143,14 @@ void PhotoCheckerViewModel::fetchPhotosByIdentifiers(const QStringList& identifi
       logLine("Invalid date string: ", Private(pieces[1]));
       continue;
     }
-    logLine("Parsed filename: ", Private(fileName), ", creationDate: ", dateText(*date));
+    logLine("Parsed filename: ", Private(fileName), ", creationDate: ", photoIdentifierDate(*date));
     const foundation::Date from = date->addingTimeInterval(-60.0);
     const foundation::Date to = date->addingTimeInterval(60.0);
     photos::FetchOptions options;
     options.predicate = photos::CreationDateRange{from, to, photos::CreationDateRange::End::included};
     const photos::FetchResult fetched = library_.fetchAssets(options);
-    logLine("Assets fetched for date range ", dateText(from), " to ", dateText(to), ": ",
-            QString::number(fetched.count()));
+    logLine("Assets fetched for date range ", photoIdentifierDate(from), " to ", photoIdentifierDate(to),
+            ": ", QString::number(fetched.count()));
     for (const photos::Asset& asset : fetched) {
       const auto resources = photos::AssetResource::assetResources(asset);
       if (resources.empty()) {
@@ -184,7 +177,7 @@ void PhotoCheckerViewModel::fetchPhotosByIdentifiers(const QStringList& identifi
 }
 
 void PhotoCheckerViewModel::refreshPhotos(const DiaryEntry& entry, bool forceRefresh) {
-  logLine("Refreshing photos for entry date: ", dateText(entry.date));
+  logLine("Refreshing photos for entry date: ", photoIdentifierDate(entry.date));
   if (!forceRefresh && hasThumbnail(entry.id)) return;
   hasPhotosInRange.set(false);
   removeThumbnail(entry.id);
@@ -198,7 +191,8 @@ void PhotoCheckerViewModel::refreshPhotos(const DiaryEntry& entry, bool forceRef
   // The window of the whole lookup is the entry's own instant.
   startDate.set(entry.date);
   endDate.set(entry.date);
-  logLine("Date range for photo checking: ", dateText(entry.date), " to ", dateText(entry.date));
+  logLine("Date range for photo checking: ", photoIdentifierDate(entry.date), " to ",
+          photoIdentifierDate(entry.date));
   fetchThumbnailForEntry(entry);
   checkForPhotos(entry);
 }
@@ -286,7 +280,7 @@ void PhotoCheckerViewModel::fetchAndGroupPhotos(foundation::Date date,
   completion(groups);
   logLine("Found ", groups.size(), " groups of photos.");
   for (const auto& [start, assets] : groups)
-    logLine("Group on ", dateText(start), ": ", assets.size(), " photos.");
+    logLine("Group on ", photoIdentifierDate(start), ": ", assets.size(), " photos.");
 }
 
 void PhotoCheckerViewModel::setPinnedPhotoReference(std::optional<QString> reference) {

@@ -12,11 +12,19 @@
 // A list for a log line: ["a", "b"], each value kept private.
 QString privateListText(const QStringList& values);
 
-// A photo's identifier: its original file name, "|", its creation date as an
-// ISO 8601 date-time with milliseconds in UTC (empty without a date); a new
-// random UUID string for a photo without a file.
+// The date of a photo identifier: an ISO 8601 internet date-time with
+// milliseconds in UTC (2024-05-01T08:47:33.120Z).
+QString photoIdentifierDate(foundation::Date date);
+// Reads that form, with "Z" or an offset; the fractional seconds are required.
+std::optional<foundation::Date> photoIdentifierDate(QStringView text);
+
+// A photo's identifier: its original file name, "|", and its creation date
+// in the form above (empty without a date); a new random UUID string for a
+// photo without a file.
 QString photoIdentifier(const std::optional<QString>& originalFileName,
                         const std::optional<foundation::Date>& creationDate);
+// The same, with the date already in that form.
+QString photoIdentifier(const QString& originalFileName, const QString& creationDate);
 
 struct PhotoIdentifierParts {
   QString fileName;

@@ -7,9 +7,9 @@
 
 #include <optional>
 
-// The date as the photo identifier writes it: an ISO 8601 internet date-time
-// with milliseconds in UTC (2024-05-01T08:47:33.120Z); logs
-// "Formatted date string: " and the text.
+// The date as the photo identifier writes it (photoIdentifierDate: an ISO
+// 8601 internet date-time with milliseconds in UTC, 2024-05-01T08:47:33.120Z);
+// logs "Formatted date string: " and the text.
 QString iso8601String(foundation::Date date);
 
 // Reads exactly that form (fractional seconds required, "Z" or an offset);
