@@ -297,6 +297,15 @@ public:
     Primitive::place(node, frame);
     if (QWidget* widget = node.local<HostedLocal>().widget) placeWidget(node, widget);
   }
+  // A lazy row that leaves sight lets its widgets go; when it comes back, the
+  // view evaluates afresh, which makes the widget again with its binding's
+  // value, and is placed, which shows it.
+  bool hasAppearAction() const override { return true; }
+  void appear(Node& node) const override {
+    if (node.local<HostedLocal>().widget) return;
+    node.invalidate();
+    node.invalidateLayout();
+  }
   void disappear(Node& node) const override { node.local<HostedLocal>().release(); }
   bool tap(Node& node, int) const override {
     node.runtime().setFocus(&node);

@@ -6,6 +6,7 @@
 
 #include "foundation/Clock.h"
 
+#include <QLineEdit>
 #include <gmock/gmock.h>
 
 #include <numeric>
@@ -123,6 +124,38 @@ TEST_F(LazyStackTest, ABuiltRowKeepsItsStateWhenScrolledOutAndBack) {
   host.scroll(scrollView(host), -20000);
   EXPECT_TRUE(builtTexts(host).contains("row 1 tapped 1"));
   EXPECT_TRUE(host.isHitTestable(host.text("row 1 tapped 1")));
+}
+
+// A row's text field is a widget of its own, let go while the row is out of
+// sight: back in sight, the field is there again with the row's text.
+TEST_F(LazyStackTest, ARowsTextFieldIsShownAgainWithItsTextWhenScrolledOutAndBack) {
+  auto titles = std::make_shared<std::vector<QString>>();
+  for (int i = 0; i < 100; ++i) titles->push_back("Task " + QString::number(i));
+  std::vector<int> rows(titles->size());
+  std::iota(rows.begin(), rows.end(), 0);
+  TestHost host(ScrollView(LazyVStack(HorizontalAlignment::center, 0,
+                                      {ForEach(
+                                          rows, [](int i) { return i; },
+                                          [titles](int i) {
+                                            return TextField("title " + QString::number(i),
+                                                             Binding<QString>([titles, i] { return (*titles)[i]; },
+                                                                              [titles, i](const QString& text) {
+                                                                                (*titles)[i] = text;
+                                                                              }))
+                                                .frame(FixedFrame{.height = 60});
+                                          })}))
+                    .id("scroll"),
+                {.size = {300, 200}});
+  const auto fieldText = [&host]() -> std::optional<QString> {
+    const Node* field = host.role("textField", "title 1");
+    auto* line = field ? qobject_cast<QLineEdit*>(hostedWidget(*field)) : nullptr;
+    return line ? std::optional(line->text()) : std::nullopt;
+  };
+  ASSERT_EQ(fieldText(), "Task 1");
+  host.scroll(scrollView(host), 3000);
+  EXPECT_EQ(host.role("textField", "title 1"), nullptr) << "scrolled out of sight";
+  host.scroll(scrollView(host), -3000);
+  EXPECT_EQ(fieldText(), "Task 1");
 }
 
 // Rows of a stack not built yet have no breadth to measure: the stack takes
