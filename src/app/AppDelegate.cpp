@@ -108,7 +108,7 @@ bool AppDelegate::windowShouldClose() {
 }
 
 void AppDelegate::applicationWillTerminate(UIApplication&, std::function<void()> finished) {
-  EntrySwitch::shared()->keepTypedTexts([finished = std::move(finished)](bool) { finished(); });
+  EntrySwitch::shared()->keepTypedTextsAtEnd([finished = std::move(finished)](bool) { finished(); });
 }
 
 // --- Title-bar toolbar --------------------------------------------------------

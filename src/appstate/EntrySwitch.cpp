@@ -1,8 +1,11 @@
 #include "appstate/EntrySwitch.h"
 
+#include "appstate/WayOut.h"
+
 #include "foundation/SharedPerHome.h"
 
 #include <algorithm>
+#include <utility>
 
 const std::shared_ptr<EntrySwitch>& EntrySwitch::shared() {
   static foundation::SharedPerHome<EntrySwitch> instances([] { return std::make_shared<EntrySwitch>(); });
@@ -49,6 +52,38 @@ void EntrySwitch::keepTypedTexts(Answer answer) {
 
 void EntrySwitch::keepRowTexts() {
   for (const std::shared_ptr<Keeper>& keeper : liveKeepers(rowKeepers_)) (*keeper)([](bool) {});
+}
+
+void EntrySwitch::keepTypedTextsAtEnd(Answer answer) {
+  ending_ = true;
+  std::vector<std::shared_ptr<WayOut>> offered;
+  for (const std::weak_ptr<WayOut>& waiting : std::exchange(offers_, {}))
+    if (std::shared_ptr<WayOut> offer = waiting.lock()) offered.push_back(std::move(offer));
+  // One answer for the keeping and each offer taken, kept when all were.
+  struct Parts {
+    size_t left;
+    bool kept = true;
+    Answer answer;
+  };
+  const auto parts = std::make_shared<Parts>(Parts{offered.size() + 1, true, std::move(answer)});
+  const auto partAnswered = [parts](bool kept) {
+    parts->kept = parts->kept && kept;
+    if (--parts->left == 0) parts->answer(parts->kept);
+  };
+  for (const std::shared_ptr<WayOut>& offer : offered) offer->keepAsNew(partAnswered);
+  keepTypedTexts(partAnswered);
+}
+
+void EntrySwitch::awaitChoice(std::weak_ptr<WayOut> offer) {
+  std::erase_if(offers_, [](const std::weak_ptr<WayOut>& waiting) { return waiting.expired(); });
+  offers_.push_back(std::move(offer));
+}
+
+void EntrySwitch::chosen(const WayOut& offer) {
+  std::erase_if(offers_, [&](const std::weak_ptr<WayOut>& waiting) {
+    const std::shared_ptr<WayOut> live = waiting.lock();
+    return !live || live.get() == &offer;
+  });
 }
 
 // Every card is asked, also after a refusal: at the quit each save that

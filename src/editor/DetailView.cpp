@@ -255,7 +255,10 @@ void DetailView::addToEntry(EntryAddition addition) const {
                 answered(EntryAddition::Outcome::saved,
                          self.owns(opening) ? self.owner.get().entry.id : openedAs);
               },
-              std::nullopt, notSaved);
+              std::nullopt, [self, notSaved](const RefusedSave& refused) {
+                self.showError(refused.error);
+                notSaved();
+              });
         });
       },
       notSaved);
@@ -317,12 +320,18 @@ std::optional<foundation::Error> changedElsewhere(const EditorTexts& texts) {
 } // namespace
 
 void DetailView::save(std::function<void()> afterSuccess, std::optional<QString> composed,
-                      std::function<void()> afterFailure) const {
+                      std::function<void(const RefusedSave&)> afterFailure) const {
   const DetailView self = *this;
   // Texts the opening has not read yet are nobody's: the save waits for them.
   if (!owner.get().version) {
+    const EditorTexts& waiting = owner.get();
     whenOpened([self, afterSuccess, composed, afterFailure] { self.save(afterSuccess, composed, afterFailure); },
-               afterFailure);
+               [afterFailure, entry = waiting.entry, opening = waiting.opening] {
+                 if (afterFailure)
+                   afterFailure(RefusedSave{{QStringLiteral("DetailView"), 0,
+                                             QStringLiteral("Another entry opened before this one was read.")},
+                                            entry, opening});
+               });
     return;
   }
   EditorTexts texts = owner.get();
@@ -331,10 +340,16 @@ void DetailView::save(std::function<void()> afterSuccess, std::optional<QString>
   DiaryEntry edited = boundIsOwner ? entry.get() : texts.entry;
   if (!boundIsOwner) edited.eventName = texts.version->title;
   edited.text = composed ? *composed : composedText();
+  const quint64 opening = texts.opening;
+  const auto refuse = [self, afterFailure, edited, opening](const foundation::Error& error) {
+    logLine("Error saving entry: ", error.localizedDescription());
+    if (afterFailure)
+      afterFailure(RefusedSave{error, edited, opening});
+    else
+      self.showError(error);
+  };
   if (const auto refused = changedElsewhere(texts)) {
-    logLine("Error saving entry: ", refused->localizedDescription());
-    showError(*refused);
-    if (afterFailure) afterFailure();
+    refuse(*refused);
     return;
   }
   isLoadingSave.set(true);
@@ -342,27 +357,21 @@ void DetailView::save(std::function<void()> afterSuccess, std::optional<QString>
   // way out taken while it is written saves nothing twice; a failed save
   // puts the version back.
   const std::optional<EditorTexts::Version> before = texts.version;
-  texts.version = EditorTexts::Version{edited.eventName, edited.text, {editingText.get(), extractedReferences.get()}};
-  const quint64 opening = texts.opening;
+  texts.version =
+      EditorTexts::Version{edited.eventName, edited.text, {editingText.get(), extractedReferences.get()}};
   owner.set(std::move(texts));
   if (boundIsOwner) {
     rememberWritten(edited);
     entry.set(edited);
   }
   AuthorizationManager::shared()->saveEntry(
-      edited, [self, afterSuccess, afterFailure, opening, before, editedId = edited.id](
-                  foundation::Result<DiaryEntry> result) {
-        async([self, afterSuccess, afterFailure, opening, before, editedId, result] {
+      edited, [self, afterSuccess, refuse, opening, before,
+               editedId = edited.id](foundation::Result<DiaryEntry> result) {
+        async([self, afterSuccess, refuse, opening, before, editedId, result] {
           if (!result.ok()) {
-            logLine("Error saving entry: ", result.error().localizedDescription());
             self.isLoadingSave.set(false);
-            if (self.owns(opening)) {
-              EditorTexts texts = self.owner.get();
-              texts.version = before;
-              self.owner.set(std::move(texts));
-            }
-            self.showError(result.error());
-            if (afterFailure) afterFailure();
+            self.putVersionBack(opening, before);
+            refuse(result.error());
             return;
           }
           const DiaryEntry& saved = result.value();
@@ -392,12 +401,74 @@ bool DetailView::isOpenEntrySavedElsewhere(const DiaryEntry& shown) const {
   return shown.id == owner.get().entry.id && currentVersion(shown).text == shown.text;
 }
 
-void DetailView::keepTypedTexts(EntrySwitch::Answer answer) const {
+void DetailView::keepTypedTexts(EntrySwitch::Answer answer, WhenRefused whenRefused) const {
   if (!hasTypedTexts()) {
     answer(true);
     return;
   }
-  save([answer] { answer(true); }, std::nullopt, [answer] { answer(false); });
+  const DetailView self = *this;
+  save([answer] { answer(true); }, std::nullopt,
+       [self, answer, whenRefused](const RefusedSave& refused) {
+         switch (whenRefused) {
+         case WhenRefused::offerWayOut:
+           self.offerWayOut(refused, answer);
+           return;
+         case WhenRefused::keepAsNew:
+           self.keepAsNewEntry(refused, [answer](const std::optional<QString>& failed) { answer(!failed); });
+           return;
+         case WhenRefused::sayWhy:
+           self.showError(refused.error);
+           answer(false);
+           return;
+         }
+       });
+}
+
+void DetailView::offerWayOut(const RefusedSave& refused, EntrySwitch::Answer answer) const {
+  const DetailView self = *this;
+  WayOut::offer(
+      refused.error.localizedDescription(),
+      {.keepAsNew = [self, refused](WayOut::Saved saved) { self.keepAsNewEntry(refused, std::move(saved)); },
+       .discard = [self, opening = refused.opening] { self.forgetTypedTexts(opening); }},
+      std::move(answer), wayOut.binding());
+}
+
+void DetailView::keepAsNewEntry(const RefusedSave& refused, WayOut::Saved saved) const {
+  const DetailView self = *this;
+  const quint64 opening = refused.opening;
+  const std::optional<EditorTexts::Version> before = forgetTypedTexts(opening);
+  AuthorizationManager::shared()->saveEntryBeside(
+      refused.typed, [self, saved, opening, before](foundation::Result<DiaryEntry> result) {
+        async([self, saved, opening, before, result] {
+          if (!result.ok()) {
+            const QString reason = result.error().localizedDescription();
+            logLine("Error saving entry: ", reason);
+            self.putVersionBack(opening, before);
+            saved(reason);
+            return;
+          }
+          logLine("Updated entry: ", Private(entryDescription(result.value())));
+          saved(std::nullopt);
+        });
+      });
+}
+
+void DetailView::putVersionBack(quint64 opening, const std::optional<EditorTexts::Version>& before) const {
+  if (!owns(opening)) return;
+  EditorTexts texts = owner.get();
+  texts.version = before;
+  owner.set(std::move(texts));
+}
+
+std::optional<EditorTexts::Version> DetailView::forgetTypedTexts(quint64 opening) const {
+  EditorTexts texts = owner.get();
+  const std::optional<EditorTexts::Version> before = texts.version;
+  if (texts.opening != opening) return before;
+  texts.version = EditorTexts::Version{entry.get().eventName,
+                                       composeEntryText(editingText.get(), extractedReferences.get()),
+                                       {editingText.get(), extractedReferences.get()}};
+  owner.set(std::move(texts));
+  return before;
 }
 
 void DetailView::storeRefreshed(const std::vector<DiaryEntry>& listed) const {
@@ -428,7 +499,9 @@ void DetailView::adoptShownEntry() const {
 
 void DetailView::attachToSwitch() const {
   const DetailView self = *this;
-  *switchKeeper = [self](EntrySwitch::Answer answer) { self.keepTypedTexts(std::move(answer)); };
+  *switchKeeper = [self](EntrySwitch::Answer answer) {
+    self.keepTypedTexts(std::move(answer), WhenRefused::offerWayOut);
+  };
   entrySwitch->attach(switchKeeper.shared());
 }
 
@@ -464,12 +537,9 @@ void DetailView::performDeleteActions() const {
   // The texts of an entry that was deleted belong to no entry: nothing in
   // them is saved again.
   const EditorTexts& texts = owner.get();
-  if (texts.isStored && !AuthorizationManager::shared()->eventStore().calendarItemWithIdentifier(texts.entry.id)) {
-    EditorTexts forgotten = texts;
-    forgotten.version = EditorTexts::Version{entry.get().eventName, composeEntryText(editingText.get(), extractedReferences.get()),
-                                             {editingText.get(), extractedReferences.get()}};
-    owner.set(std::move(forgotten));
-  }
+  if (texts.isStored &&
+      !AuthorizationManager::shared()->eventStore().calendarItemWithIdentifier(texts.entry.id))
+    forgetTypedTexts(texts.opening);
   if (newEntryAction) newEntryAction();
   topLevelTags.set({});
   categoryTags.set({});

@@ -38,7 +38,7 @@ Element DetailView::mainContent() const {
                                       .addToEntry = [self](EntryAddition addition) {
                                         self.addToEntry(std::move(addition));
                                       }};
-  return VStack({headerContent(), browser})
+  return wayOutAlert(VStack({headerContent(), browser}), wayOut.binding())
       .alert(QStringLiteral("About Browser"), browserHelp.binding(),
              {AlertButton{.title = QStringLiteral("OK"),
                           .action = [self] { self.browserHelp.set(false); },
@@ -114,7 +114,7 @@ void DetailView::entryChanged(const DiaryEntry& shown) const {
   // The binding has moved on, but the texts are still the last entry's:
   // what was typed in them is saved under that entry, unless the entry was
   // just saved elsewhere with them.
-  if (!isOpenEntrySavedElsewhere(shown)) keepTypedTexts([](bool) {});
+  if (!isOpenEntrySavedElsewhere(shown)) keepTypedTexts([](bool) {}, WhenRefused::keepAsNew);
   initializeEntry(shown);
   const DetailView self = *this;
   const quint64 opening = owner.get().opening;
@@ -135,7 +135,7 @@ void DetailView::entryChanged(const DiaryEntry& shown) const {
   });
 }
 
-void DetailView::mainTabChanged() const { keepTypedTexts([](bool) {}); }
+void DetailView::mainTabChanged() const { keepTypedTexts([](bool) {}, WhenRefused::sayWhy); }
 
 void DetailView::startNewEntry() const {
   showCategoryRowSide.set(true);
@@ -146,9 +146,11 @@ void DetailView::startNewEntry() const {
 
 void DetailView::openNewEntry() const {
   const DetailView self = *this;
-  keepTypedTexts([self](bool kept) {
-    if (kept && self.newEntryAction) self.newEntryAction();
-  });
+  keepTypedTexts(
+      [self](bool kept) {
+        if (kept && self.newEntryAction) self.newEntryAction();
+      },
+      WhenRefused::offerWayOut);
 }
 
 void DetailView::newEntryForBrowserPage() const {

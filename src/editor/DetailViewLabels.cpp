@@ -337,6 +337,29 @@ Element DetailView::tagRow() const {
 
 // --- editor buttons ------------------------------------------------------------------
 
+// Each later step runs only while the saved entry is still the one open: a
+// card opened meanwhile stays open.
+void DetailView::startNewAfterSave(quint64 opening) const {
+  const DetailView self = *this;
+  foundation::MainQueue::asyncAfter(1.0, [self, opening] {
+    if (!self.owns(opening)) return;
+    self.screenNumber.set(1);
+    self.showCategoryRowSide.set(true);
+    self.selectedCategory.set(std::nullopt);
+    self.selectedProject.set(std::nullopt);
+    self.WebPageURL.set(std::nullopt);
+    self.showWebPage.set(false);
+    self.showPhotoCol.set(false);
+    self.selectedPhoto.set(std::nullopt);
+    self.fetchedCoverImage.set(std::nullopt);
+    self.setCover.set(false);
+    // What was typed since the save (a title) is kept first.
+    foundation::MainQueue::asyncAfter(0.1, [self, opening] {
+      if (self.owns(opening)) self.openNewEntry();
+    });
+  });
+}
+
 Element DetailView::closeButtons() const {
   const DetailView self = *this;
   auto styled = [](Element label, std::function<void()> action, const Color& background) {
@@ -360,28 +383,13 @@ Element DetailView::closeButtons() const {
               Text("New Orvel").foregroundColor(Color::blue).font(looks::rounded(TextStyle::subheadline))}),
       [self] {
         foundation::MainQueue::async([self] {
-          // Each later step runs only while the saved entry is still the one
-          // open: a card opened meanwhile stays open.
           const quint64 opening = self.owner.get().opening;
-          self.save([self, opening] {
-            foundation::MainQueue::asyncAfter(1.0, [self, opening] {
-              if (!self.owns(opening)) return;
-              self.screenNumber.set(1);
-              self.showCategoryRowSide.set(true);
-              self.selectedCategory.set(std::nullopt);
-              self.selectedProject.set(std::nullopt);
-              self.WebPageURL.set(std::nullopt);
-              self.showWebPage.set(false);
-              self.showPhotoCol.set(false);
-              self.selectedPhoto.set(std::nullopt);
-              self.fetchedCoverImage.set(std::nullopt);
-              self.setCover.set(false);
-              // What was typed since the save (a title) is kept first.
-              foundation::MainQueue::asyncAfter(0.1, [self, opening] {
-                if (self.owns(opening)) self.openNewEntry();
-              });
-            });
-          });
+          self.save([self, opening] { self.startNewAfterSave(opening); }, std::nullopt,
+                    [self, opening](const RefusedSave& refused) {
+                      self.offerWayOut(refused, [self, opening](bool kept) {
+                        if (kept) self.startNewAfterSave(opening);
+                      });
+                    });
         });
       },
       Color::white);

@@ -454,7 +454,8 @@ void AuthorizationManager::fetchAllCalendarsAndSelect(
 
 // Writing and searching ---------------------------------------------------
 
-std::optional<DiaryEntry> AuthorizationManager::savedItemEntry(const DiaryEntry& entry, Error& error) {
+std::optional<DiaryEntry> AuthorizationManager::savedItemEntry(const DiaryEntry& entry, Saving saving,
+                                                               Error& error) {
   const Calendar calendar = Calendar::current();
   DiaryEntry saved{
       .date = entry.date, .text = entry.text, .eventName = entry.eventName, .eventType = entry.eventType};
@@ -465,9 +466,10 @@ std::optional<DiaryEntry> AuthorizationManager::savedItemEntry(const DiaryEntry&
       return std::nullopt;
     }
     eventkit::EventPtr event = eventStore_->eventWithIdentifier(entry.id);
-    if (!event) {
+    if (!event || saving == Saving::beside) {
+      const auto in = event ? event->calendar : eventStore_->defaultCalendarForNewEvents();
       event = eventkit::Event::eventWithEventStore(*eventStore_);
-      event->calendar = eventStore_->defaultCalendarForNewEvents();
+      event->calendar = in;
     }
     event->title = entry.eventName;
     event->notes = entry.text;
@@ -485,9 +487,10 @@ std::optional<DiaryEntry> AuthorizationManager::savedItemEntry(const DiaryEntry&
   }
   auto reminder =
       std::dynamic_pointer_cast<eventkit::Reminder>(eventStore_->calendarItemWithIdentifier(entry.id));
-  if (!reminder) {
+  if (!reminder || saving == Saving::beside) {
+    const auto in = reminder ? reminder->calendar : eventStore_->defaultCalendarForNewReminders();
     reminder = eventkit::Reminder::reminderWithEventStore(*eventStore_);
-    reminder->calendar = eventStore_->defaultCalendarForNewReminders();
+    reminder->calendar = in;
   }
   reminder->title = entry.eventName;
   reminder->notes = entry.text;
@@ -516,15 +519,23 @@ void AuthorizationManager::publishSaved(const DiaryEntry& saved) {
 }
 
 void AuthorizationManager::saveEntry(const DiaryEntry& entry, SaveCompletion completion) {
-  requestAccess([weak = weak_from_this(), entry, completion = std::move(completion)](bool granted,
-                                                                                     std::optional<Error>) {
+  save(entry, Saving::named, std::move(completion));
+}
+
+void AuthorizationManager::saveEntryBeside(const DiaryEntry& entry, SaveCompletion completion) {
+  save(entry, Saving::beside, std::move(completion));
+}
+
+void AuthorizationManager::save(const DiaryEntry& entry, Saving saving, SaveCompletion completion) {
+  requestAccess([weak = weak_from_this(), entry, saving,
+                 completion = std::move(completion)](bool granted, std::optional<Error>) {
     auto self = weak.lock();
     if (!granted || !self) {
       completion(storeError("Access not granted."));
       return;
     }
     Error error;
-    const std::optional<DiaryEntry> saved = self->savedItemEntry(entry, error);
+    const std::optional<DiaryEntry> saved = self->savedItemEntry(entry, saving, error);
     if (!saved) {
       completion(error);
       return;

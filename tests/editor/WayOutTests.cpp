@@ -1,14 +1,21 @@
 // Every way out of an entry keeps what was typed in it, under its own entry,
 // and nothing else: the triggers against the times of an opening, over the
 // calendar files; the round trip of an entry opened and saved again; another
-// program's change met with and without typed text.
+// program's change met with and without typed text; the way out of a refused
+// save, chosen by the user or, where nobody can be asked, taken for them.
 
 #include "EditorFixture.h"
 #include "SavedEntry.h"
+#include "TestEnvironment.h"
 
 #include "appstate/EntrySwitch.h"
 #include "eventkit/EventStore.h"
+#include "foundation/Files.h"
 #include "store/AuthorizationManager.h"
+
+#include <QDirIterator>
+
+#include <map>
 
 namespace {
 
@@ -94,10 +101,12 @@ TEST_F(WayOutTest, EachTriggerBeforeDuringAndAfterAnOpeningKeepsEachFilesText) {
       const DiaryEntry beta = savedEntry("Beta words");
       creator->editingText.set("Alpha words and more");
       host->settle();
+      const QString typed = "Alpha words and more\n > #Work";
       if (when == When::before) {
         trigger.run(*creator, *editor);
         host->settle();
         advance(2);
+        EXPECT_EQ(notesInCalendarFile(alpha.id), trigger.written(typed)) << "written by the trigger itself";
         show(beta);
       } else {
         show(beta);
@@ -106,7 +115,6 @@ TEST_F(WayOutTest, EachTriggerBeforeDuringAndAfterAnOpeningKeepsEachFilesText) {
         host->settle();
       }
       advance(2.5);
-      const QString typed = "Alpha words and more\n > #Work";
       EXPECT_EQ(notesInCalendarFile(alpha.id), when == When::before ? trigger.written(typed) : typed);
       EXPECT_EQ(notesInCalendarFile(beta.id), when == When::before ? "Beta words" : trigger.written("Beta words"));
     }
@@ -161,11 +169,11 @@ TEST_F(WayOutTest, AnotherProgramsChangeIsShownWhenNothingWasTypedAndRefusedOver
     event->notes = notes;
     ASSERT_TRUE(peer.saveEvent(event, eventkit::Span::thisEvent, true).ok());
   };
-  rewrite("Walk, changed by a peer");
+  rewrite("Walk changed by a peer");
   AuthorizationManager::shared()->fetchEntriesAndUpdate();
   host->settle();
   advance(1.5);
-  EXPECT_EQ(creator->editingText.get(), "Walk, changed by a peer") << "nothing typed: the newer version shows";
+  EXPECT_EQ(creator->editingText.get(), "Walk changed by a peer") << "nothing typed: the newer version shows";
 
   creator->editingText.set("Walk, changed by a peer, and typed");
   host->settle();
@@ -198,6 +206,256 @@ TEST_F(WayOutTest, TheOpenEntrySavedElsewhereWithTheTextsOpensWithoutARefusal) {
   EXPECT_EQ(notesInCalendarFile(stored.id), "Walk, typed\nSongUID: 7|Song|Artist");
   EXPECT_EQ(creator->editingText.get(), "Walk, typed");
   EXPECT_FALSE(editor->showErrorAlert.get());
+}
+
+// --- the way out of a refused save ------------------------------------------
+
+// An item of the calendar folders as its file holds it.
+struct StoredItem {
+  QString collection; // the calendar's folder
+  QByteArray bytes;
+  // A property's value, unfolded and unescaped.
+  QString property(const QString& name) const {
+    QString text = QString::fromUtf8(bytes);
+    text.replace("\r\n", "\n").replace("\n ", "");
+    for (const QString& line : text.split(u'\n')) {
+      if (!line.startsWith(name + ':') && !line.startsWith(name + ';')) continue;
+      QString value;
+      const QString raw = line.mid(line.indexOf(u':') + 1);
+      for (qsizetype i = 0; i < raw.size(); ++i) {
+        if (raw[i] != u'\\' || i + 1 == raw.size()) {
+          value += raw[i];
+          continue;
+        }
+        const QChar escaped = raw[++i];
+        value += escaped == u'n' || escaped == u'N' ? QChar(u'\n') : escaped;
+      }
+      return value;
+    }
+    return {};
+  }
+};
+
+// Every item file of the calendars, by path.
+std::map<QString, StoredItem> storedItems() {
+  std::map<QString, StoredItem> items;
+  QDirIterator files(AuthorizationManager::shared()->eventStore().calendarsFolder(), {"*.ics"}, QDir::Files,
+                     QDirIterator::Subdirectories);
+  while (files.hasNext()) {
+    const QString path = files.next();
+    items[path] = {QFileInfo(path).dir().dirName(), foundation::readFile(path).data};
+  }
+  return items;
+}
+
+// Why the save of the typed words is refused: another program rewrote the
+// file after the editor read it, or the file holds text that is not UTF-8,
+// which a rewrite would lose.
+enum class Refusal { changedElsewhere, notFullyRead };
+
+class RefusedSaveTest : public WayOutTest {
+protected:
+  // Entry `title` in a calendar of its own beside the default one, as
+  // another program wrote it, opened in a new editor with words and a title
+  // typed in it.
+  void openAndType(const QString& title, Refusal refusal) {
+    // A home of its own, as the entry switch remembers an end.
+    host.reset();
+    editor.reset();
+    foundation::Background::waitForIdle();
+    testsupport::endTestHome();
+    testsupport::startTestHome();
+    grantCalendarAccess();
+    const eventkit::EventStore& store = AuthorizationManager::shared()->eventStore();
+    ASSERT_TRUE(store.defaultCalendarForNewEvents());
+    const QString folder = store.calendarsFolder() + "/journal";
+    ASSERT_TRUE(foundation::writeFileAtomically(folder + "/displayname", "Journal"));
+    path = folder + '/' + QString(title).replace(' ', '-') + ".ics";
+    ASSERT_TRUE(foundation::writeFileAtomically(path, item(title, "Walk\\n > #Work", refusal == Refusal::notFullyRead)));
+    AuthorizationManager::shared()->fetchEntriesAndUpdate();
+    const auto listed = [title]() -> std::optional<DiaryEntry> {
+      for (const DiaryEntry& entry : AuthorizationManager::shared()->entries.get())
+        if (entry.eventName == title) return entry;
+      return std::nullopt;
+    };
+    ASSERT_TRUE(clock.runUntil([&] { return listed().has_value(); }));
+    creator = std::make_shared<Creator>();
+    newEntries = 0;
+    mount();
+    show(*listed());
+    advance(1.5);
+    ASSERT_EQ(creator->editingText.get(), "Walk");
+    creator->editingText.set("Walk, typed");
+    DiaryEntry retitled = creator->entry.get();
+    retitled.eventName = title + " by the river";
+    creator->entry.set(retitled);
+    host->settle();
+    if (refusal == Refusal::changedElsewhere)
+      ASSERT_TRUE(foundation::writeFileAtomically(path, item(title, "Walk changed by a peer", false)));
+    before = storedItems();
+  }
+  static QByteArray item(const QString& title, const QString& notes, bool latin1Location) {
+    return "BEGIN:VCALENDAR\r\nVERSION:2.0\r\nPRODID:-//peer//EN\r\nBEGIN:VEVENT\r\nUID:" +
+           QString(title).replace(' ', '-').toUtf8() +
+           "\r\nDTSTAMP:20251231T120000Z\r\nDTSTART:20260101T090000Z\r\nDTEND:20260101T093000Z\r\nSUMMARY:" +
+           title.toUtf8() + "\r\n" + (latin1Location ? QByteArray("LOCATION:Caf\xe9\r\n") : QByteArray()) +
+           "DESCRIPTION:" + notes.toUtf8() + "\r\nEND:VEVENT\r\nEND:VCALENDAR\r\n";
+  }
+  // The items written since `openAndType`, each file there before as it was.
+  std::vector<StoredItem> newItems() {
+    std::vector<StoredItem> added;
+    for (const auto& [file, stored] : storedItems()) {
+      const auto old = before.find(file);
+      if (old == before.end())
+        added.push_back(stored);
+      else
+        EXPECT_EQ(stored.bytes, old->second.bytes) << file.toStdString() << " rewritten";
+    }
+    return added;
+  }
+  // The typed words kept beside the other version: same calendar, same time,
+  // the title as typed.
+  void expectKeptAsNewEntry(const QString& title) {
+    const std::vector<StoredItem> added = newItems();
+    ASSERT_EQ(added.size(), 1u);
+    EXPECT_EQ(added[0].collection, "journal");
+    EXPECT_EQ(added[0].property("SUMMARY"), title + " by the river");
+    EXPECT_EQ(added[0].property("DTSTART"), "20260101T090000Z");
+    EXPECT_EQ(added[0].property("DTEND"), "20260101T093000Z");
+    EXPECT_EQ(added[0].property("DESCRIPTION"), "Walk, typed\n > #Work");
+  }
+  bool offered() const { return host->text("Entry Not Saved") != nullptr; }
+
+  QString path;
+  std::map<QString, StoredItem> before;
+};
+
+TEST_F(RefusedSaveTest, EveryWayOutOffersToKeepTheWordsAsANewEntryOrDiscardThemOrStay) {
+  struct WayOutCase {
+    const char* name;
+    // Takes the way out; the probe says whether it went on.
+    std::function<std::function<bool()>()> take;
+  };
+  const WayOutCase waysOut[] = {
+      {"another card",
+       [] {
+         auto opened = std::make_shared<bool>(false);
+         EntrySwitch::shared()->open([opened] { *opened = true; });
+         return [opened] { return *opened; };
+       }},
+      {"the window's close",
+       [] {
+         auto closed = std::make_shared<bool>(false);
+         EntrySwitch::shared()->keepTypedTexts([closed](bool kept) { *closed = kept; });
+         return [closed] { return *closed; };
+       }},
+      {"New",
+       [this] {
+         editor->startNewEntry();
+         return [this] { return newEntries > 0; };
+       }},
+      {"the editor's New Orvel",
+       [this] {
+         host->tap("New Orvel");
+         return [this] { return newEntries > 0; };
+       }},
+  };
+  enum class Choice { keep, discard, cancel };
+  int run = 0;
+  for (const Refusal refusal : {Refusal::changedElsewhere, Refusal::notFullyRead}) {
+    for (const WayOutCase& wayOut : waysOut) {
+      for (const Choice choice : {Choice::keep, Choice::discard, Choice::cancel}) {
+        SCOPED_TRACE(std::string(wayOut.name) + (refusal == Refusal::changedElsewhere ? ", changed" : ", unreadable") +
+                     (choice == Choice::keep ? ", keep" : choice == Choice::discard ? ", discard" : ", cancel"));
+        const QString title = QStringLiteral("Walk %1").arg(++run);
+        openAndType(title, refusal);
+        const std::function<bool()> wentOn = wayOut.take();
+        host->settle();
+        advance(0.1);
+        ASSERT_TRUE(offered());
+        EXPECT_FALSE(wentOn());
+        ASSERT_TRUE(host->tap(choice == Choice::keep      ? "Keep as New Entry"
+                              : choice == Choice::discard ? "Discard"
+                                                          : "Cancel"));
+        host->settle();
+        advance(1.5);
+        EXPECT_FALSE(offered());
+        EXPECT_EQ(wentOn(), choice != Choice::cancel);
+        if (choice == Choice::keep) {
+          expectKeptAsNewEntry(title);
+          continue;
+        }
+        EXPECT_TRUE(newItems().empty());
+        if (choice == Choice::discard) continue;
+        // Cancel keeps the words in the editor, and the next way out asks again.
+        EXPECT_EQ(creator->editingText.get(), "Walk, typed");
+        wayOut.take();
+        host->settle();
+        advance(0.1);
+        EXPECT_TRUE(offered());
+        host->tap("Cancel");
+        host->settle();
+      }
+    }
+  }
+}
+
+// Where nobody can be asked (the application ends, or the editor was shown
+// another entry without asking), the refused words are kept as a new entry.
+TEST_F(RefusedSaveTest, WhereNobodyCanBeAskedTheRefusedWordsAreKeptAsANewEntry) {
+  struct Case {
+    const char* name;
+    std::function<std::function<bool()>()> leave; // the probe: answered and kept
+    const char* typedTitle;                       // after the title as opened
+  };
+  const Case cases[] = {
+      {"the application's end",
+       [] {
+         auto ended = std::make_shared<bool>(false);
+         EntrySwitch::shared()->keepTypedTextsAtEnd([ended](bool kept) { *ended = kept; });
+         return [ended] { return *ended; };
+       },
+       " by the river"},
+      {"the end while the way out waits",
+       [this] {
+         auto closed = std::make_shared<bool>(false);
+         auto ended = std::make_shared<bool>(false);
+         EntrySwitch::shared()->keepTypedTexts([closed](bool kept) { *closed = kept; });
+         host->settle();
+         EXPECT_TRUE(offered());
+         EntrySwitch::shared()->keepTypedTextsAtEnd([ended](bool kept) { *ended = kept; });
+         return [closed, ended] { return *closed && *ended; };
+       },
+       " by the river"},
+      // The binding moved on with the typed title: the title as opened stays.
+      {"another entry shown",
+       [this] {
+         const DiaryEntry other = savedEntry("Other words");
+         before = storedItems();
+         show(other);
+         return [] { return true; };
+       },
+       ""},
+  };
+  int run = 0;
+  for (const Refusal refusal : {Refusal::changedElsewhere, Refusal::notFullyRead}) {
+    for (const Case& leaving : cases) {
+      SCOPED_TRACE(std::string(leaving.name) + (refusal == Refusal::changedElsewhere ? ", changed" : ", unreadable"));
+      const QString title = QStringLiteral("Stroll %1").arg(++run);
+      openAndType(title, refusal);
+      const std::function<bool()> left = leaving.leave();
+      host->settle();
+      advance(1.5);
+      EXPECT_FALSE(offered());
+      EXPECT_TRUE(left());
+      const std::vector<StoredItem> added = newItems();
+      ASSERT_EQ(added.size(), 1u);
+      EXPECT_EQ(added[0].collection, "journal");
+      EXPECT_EQ(added[0].property("SUMMARY"), title + leaving.typedTitle);
+      EXPECT_EQ(added[0].property("DTSTART"), "20260101T090000Z");
+      EXPECT_EQ(added[0].property("DESCRIPTION"), "Walk, typed\n > #Work");
+    }
+  }
 }
 
 } // namespace

@@ -54,8 +54,8 @@ public:
                                      const uikit::LaunchOptions& launchOptions) override;
   // The window closes (and so the application quits) once the editor and
   // the Projects tab's cards on screen have kept what was typed in them; a
-  // refused save keeps it open, with the save's alert. At SIGTERM a refused
-  // save is only logged.
+  // refused save keeps it open while its alert offers the way out. At
+  // SIGTERM what a refused save could not keep is kept as a new entry.
   bool windowShouldClose();
   void applicationWillTerminate(uikit::UIApplication& application, std::function<void()> finished) override;
 

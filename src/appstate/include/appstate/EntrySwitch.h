@@ -4,9 +4,10 @@
 // that opens entries) goes through `open`, and the window's close and the
 // application's quit ask `keepTypedTexts`. The editor on screen puts its
 // keeper here: it saves what was typed in its entry when that differs from
-// what it opened, once, and answers whether the entry may be left (a refused
-// save keeps the entry and its texts, and the editor says why). With no
-// editor on screen every way out is free.
+// what it opened, once, and answers whether the entry may be left. A refused
+// save offers the way out (WayOut): the words kept as a new entry or
+// discarded, and the entry left; or Cancel, and the entry and its texts kept.
+// With no editor on screen every way out is free.
 //
 // Cards that edit an entry text of their own (the Projects tab's cards) put
 // theirs here too while they show an editor: the close and the quit ask them
@@ -20,6 +21,8 @@
 #include <functional>
 #include <memory>
 #include <vector>
+
+class WayOut;
 
 class EntrySwitch {
 public:
@@ -36,6 +39,16 @@ public:
   // screen are kept. Asks made while a keeping runs get its answer: the
   // texts are saved once.
   void keepTypedTexts(Answer answer);
+  // The same when the application ends (SIGTERM): from now on nobody is
+  // asked, so a refused save keeps the typed words as a new entry, and so
+  // does each way out still waiting for its choice. Answers once all are.
+  void keepTypedTextsAtEnd(Answer answer);
+  bool isEnding() const { return ending_; }
+
+  // The offers of the way out waiting for the user's choice. Their alerts
+  // own them: an offer whose alert is gone is no longer waiting.
+  void awaitChoice(std::weak_ptr<WayOut> offer);
+  void chosen(const WayOut& offer);
 
   // The editor's part: the keeper is asked while it lives (the editor's
   // node owns it), the latest attached one.
@@ -57,4 +70,6 @@ private:
   std::vector<std::weak_ptr<Keeper>> cardKeepers_;
   std::vector<std::weak_ptr<Keeper>> rowKeepers_;
   std::vector<Answer> closing_;
+  std::vector<std::weak_ptr<WayOut>> offers_;
+  bool ending_ = false;
 };

@@ -14,6 +14,7 @@
 
 #include "appstate/EntryAddition.h"
 #include "appstate/EntrySwitch.h"
+#include "appstate/WayOut.h"
 
 #include "appstate/DeleteTriggered.h"
 #include "foundation/DateFormatter.h"
@@ -76,8 +77,22 @@ struct EditorTexts {
   std::vector<Waiting> whenOpened;
 };
 
+// A save of the editor's texts that the calendar refused: why, and the entry
+// it was to write for opening `opening`.
+struct RefusedSave {
+  foundation::Error error;
+  DiaryEntry typed;
+  quint64 opening = 0;
+};
+
 struct DetailView {
   using Flavor = EntryFlavor;
+  // What a way out does when the save of the typed texts is refused: offer
+  // the way out (the entry switch's ways out, New); keep them as a new entry
+  // (the binding already moved to another entry, so nobody can be asked);
+  // or say why and keep them in the editor (a tab change, which leaves them
+  // there).
+  enum class WhenRefused { offerWayOut, keepAsNew, sayWhy };
 
   // --- given by the creator -------------------------------------------------
   ui::Binding<QString> editingText{};
@@ -228,6 +243,8 @@ struct DetailView {
   // A failed save or delete, shown in an alert with its description.
   ui::State<bool> showErrorAlert{false};
   ui::State<QString> errorMessage{};
+  // The way out of a refused save, while its alert shows.
+  ui::State<std::shared_ptr<WayOut>> wayOut{};
 
   // The frame: the content area (the first or the editing screen) above the
   // embedded browser, with the alerts of the browser's help and of a failed
@@ -288,7 +305,7 @@ struct DetailView {
   void addToEntry(EntryAddition addition) const;
   // Saves the texts when they differ from what was opened (title or text),
   // through the same save as "Save"; answers whether they are kept.
-  void keepTypedTexts(EntrySwitch::Answer answer) const;
+  void keepTypedTexts(EntrySwitch::Answer answer, WhenRefused whenRefused) const;
   bool hasTypedTexts() const;
   // The journal store's refreshed list: a newer version of the open entry
   // is shown when nothing was typed in it.
@@ -347,9 +364,21 @@ private:
   // The save and the deletion, with what only their success (or a failed
   // save) may run. The save stores `composed`, else the texts composed, under
   // the entry the texts belong to; it waits for an opening that has not read
-  // its entry yet.
+  // its entry yet. A refusal shows the error alert, unless `afterFailure`
+  // takes it.
   void save(std::function<void()> afterSuccess, std::optional<QString> composed = std::nullopt,
-            std::function<void()> afterFailure = {}) const;
+            std::function<void(const RefusedSave&)> afterFailure = {}) const;
+  // The refused texts saved as a new entry beside their entry; until it
+  // answers, and from then on once it is saved, they count as kept.
+  void keepAsNewEntry(const RefusedSave& refused, WayOut::Saved saved) const;
+  void offerWayOut(const RefusedSave& refused, EntrySwitch::Answer answer) const;
+  // The texts of opening `opening` as they stand count as kept from now on
+  // (kept elsewhere, discarded, or their entry deleted): no way out saves
+  // them. Answers the version they count as kept against before.
+  std::optional<EditorTexts::Version> forgetTypedTexts(quint64 opening) const;
+  // A save that failed: the texts of opening `opening` count against the
+  // version they did before it.
+  void putVersionBack(quint64 opening, const std::optional<EditorTexts::Version>& before) const;
   QString composedText() const;
   // Runs `step` now if the opening has read the entry, else once it has;
   // `left` instead when another opening comes before.
@@ -365,6 +394,9 @@ private:
   bool isOpenEntrySavedElsewhere(const DiaryEntry& shown) const;
   // The new entry of the main screen, once the open entry's texts are kept.
   void openNewEntry() const;
+  // The editing screen's "New Orvel" once its save is made (or its refusal
+  // resolved): the first screen and a new entry.
+  void startNewAfterSave(quint64 opening) const;
   void attachToSwitch() const;
   // The entry bound when the editor appears, before any opening (the first
   // start's new entry): its texts are the ones shown, so what is typed into

@@ -90,6 +90,10 @@ public:
 
   // Writing and searching.
   void saveEntry(const DiaryEntry& entry, SaveCompletion completion);
+  // Saves `entry` as a new item beside the one its identifier names: in the
+  // same calendar or reminder list (the default one when that item is gone),
+  // which is left as it is.
+  void saveEntryBeside(const DiaryEntry& entry, SaveCompletion completion);
   // Removes the event or reminder with this identifier.
   void deleteEntry(const QString& identifier, DeleteCompletion completion);
   // The year window's entries whose title or text holds the query, in any
@@ -127,7 +131,9 @@ private:
   static std::shared_ptr<const KeptAnswer> answerOf(const eventkit::EventStore& store, Window window,
                                                     const std::shared_ptr<const KeptAnswer>& kept);
   void publish(const SharedEntries& answer);
-  std::optional<DiaryEntry> savedItemEntry(const DiaryEntry& entry, foundation::Error& error);
+  enum class Saving { named, beside };
+  void save(const DiaryEntry& entry, Saving saving, SaveCompletion completion);
+  std::optional<DiaryEntry> savedItemEntry(const DiaryEntry& entry, Saving saving, foundation::Error& error);
   void publishSaved(const DiaryEntry& saved);
   void requestPhotoAccessAndPublish();
 
