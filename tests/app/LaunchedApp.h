@@ -1,5 +1,7 @@
 #pragma once
-// The application delegate launched on one window scene, with time on a manual clock.
+// The application delegate launched on one window scene: on the clock that is
+// installed (the system clock in a second process that runs the event loop),
+// or with time on a manual clock.
 
 #include "app/AppDelegate.h"
 
@@ -9,8 +11,7 @@
 
 #include <QGuiApplication>
 
-struct LaunchedApp {
-  foundation::ManualClock clock;
+struct RunningApp {
   AppDelegate delegate;
   uikit::UIApplication application{&delegate};
   uikit::UIWindowScene& scene = application.connectWindowScene(QGuiApplication::primaryScreen());
@@ -23,3 +24,10 @@ struct LaunchedApp {
     return nullptr;
   }
 };
+
+// The clock comes first, so the application's timers run on it.
+struct ManualTime {
+  foundation::ManualClock clock;
+};
+
+struct LaunchedApp : ManualTime, RunningApp {};

@@ -3,6 +3,7 @@
 #include "TestEnvironment.h"
 
 #include <QCoreApplication>
+#include <QDeadlineTimer>
 
 #include <cstdio>
 #include <map>
@@ -33,12 +34,21 @@ SecondProcess::SecondProcess(const QString& step, const QStringList& arguments)
   process_->start(QCoreApplication::applicationFilePath(), arguments);
 }
 
+bool SecondProcess::waitForLine(const QString& line) {
+  QDeadlineTimer deadline(60'000);
+  while (!lines(output_).contains(line)) {
+    if (deadline.hasExpired() || !process_->waitForReadyRead(int(deadline.remainingTime()))) return false;
+    output_ += process_->readAllStandardOutput();
+  }
+  return true;
+}
+
 SecondProcessRun SecondProcess::finish() {
   SecondProcessRun run;
   const bool ended = process_->waitForFinished(60'000);
   if (ended && process_->exitStatus() == QProcess::NormalExit) run.exitCode = process_->exitCode();
   if (!ended) process_->kill();
-  run.output = lines(process_->readAllStandardOutput());
+  run.output = lines(output_ + process_->readAllStandardOutput());
   run.log = lines(process_->readAllStandardError());
   return run;
 }

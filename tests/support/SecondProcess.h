@@ -23,10 +23,16 @@ struct SecondProcessRun {
 class SecondProcess {
 public:
   explicit SecondProcess(const QString& step, const QStringList& arguments = {});
+  // Waits (up to a minute) for the step to write `line` on its standard
+  // output; false when it ended or the minute passed first.
+  bool waitForLine(const QString& line);
+  // Sends it SIGTERM, as the session's end does.
+  void terminate() { process_->terminate(); }
   SecondProcessRun finish();
 
 private:
   std::unique_ptr<QProcess> process_;
+  QByteArray output_; // read by waitForLine so far
 };
 
 inline SecondProcessRun runInSecondProcess(const QString& step, const QStringList& arguments = {}) {

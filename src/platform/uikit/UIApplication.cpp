@@ -75,10 +75,14 @@ void terminationRequested(int) {
   [[maybe_unused]] const ssize_t written = ::write(terminationSockets[0], &byte, 1);
 }
 
-void handleTermination(UIApplication& application, QObject& parent) {
+} // namespace
+
+void UIApplication::handleTermination() {
+  QCoreApplication* parent = QCoreApplication::instance();
+  if (!parent || terminationSockets[0] >= 0) return;
   if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, terminationSockets) != 0) return;
-  auto* notifier = new QSocketNotifier(terminationSockets[1], QSocketNotifier::Read, &parent);
-  QObject::connect(notifier, &QSocketNotifier::activated, &parent, [&application, notifier] {
+  auto* notifier = new QSocketNotifier(terminationSockets[1], QSocketNotifier::Read, parent);
+  QObject::connect(notifier, &QSocketNotifier::activated, parent, [&application = *this, notifier] {
     char byte = 0;
     [[maybe_unused]] const ssize_t read = ::read(terminationSockets[1], &byte, 1);
     notifier->setEnabled(false);
@@ -94,8 +98,6 @@ void handleTermination(UIApplication& application, QObject& parent) {
   action.sa_flags = SA_RESTART;
   ::sigaction(SIGTERM, &action, nullptr);
 }
-
-} // namespace
 
 UIApplication& UIApplication::shared() {
   if (running) return *running;
@@ -179,7 +181,7 @@ int UIApplicationMain(int argc, char** argv, const ApplicationIdentity& identity
   std::unique_ptr<UIApplicationDelegate> delegate = makeDelegate();
   UIApplication application(delegate.get());
   application.connectWindowScene(QGuiApplication::primaryScreen());
-  handleTermination(application, qtApplication);
+  application.handleTermination();
   const bool launched = application.finishLaunching();
   if (!launched && !application.hasWindow()) return 1;
   return qtApplication.exec();

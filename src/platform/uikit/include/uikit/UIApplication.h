@@ -53,6 +53,10 @@ public:
   // delegate takes part when it is a responder) and put on every window.
   bool finishLaunching(const LaunchOptions& launchOptions = {});
   bool hasWindow() const;
+  // From now on SIGTERM tells the delegate the application will terminate
+  // and, once the delegate has finished, ends the event loop. Once per
+  // process; the application must outlive the loop.
+  void handleTermination();
   const UIMenu* mainMenu() const { return menuBuilder_ ? &menuBuilder_->root() : nullptr; }
 
   bool canOpenURL(const QUrl& url) const;
