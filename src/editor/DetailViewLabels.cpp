@@ -343,21 +343,34 @@ void DetailView::startNewAfterSave(quint64 opening) const {
   const DetailView self = *this;
   foundation::MainQueue::asyncAfter(1.0, [self, opening] {
     if (!self.owns(opening)) return;
-    self.screenNumber.set(1);
-    self.showCategoryRowSide.set(true);
-    self.selectedCategory.set(std::nullopt);
-    self.selectedProject.set(std::nullopt);
-    self.WebPageURL.set(std::nullopt);
-    self.showWebPage.set(false);
-    self.showPhotoCol.set(false);
-    self.selectedPhoto.set(std::nullopt);
-    self.fetchedCoverImage.set(std::nullopt);
-    self.setCover.set(false);
+    self.showFirstScreen();
     // What was typed since the save (a title) is kept first.
     foundation::MainQueue::asyncAfter(0.1, [self, opening] {
       if (self.owns(opening)) self.openNewEntry();
     });
   });
+}
+
+// The refused texts were kept as a new entry or discarded: keeping them
+// again would only meet the refusal again. The editor may have reopened the
+// entry as its calendar holds it meanwhile, which leaves it all the same.
+void DetailView::startNewAfterWayOut(const QString& left) const {
+  if (entry.get().id != left) return;
+  showFirstScreen();
+  if (newEntryAction) newEntryAction();
+}
+
+void DetailView::showFirstScreen() const {
+  screenNumber.set(1);
+  showCategoryRowSide.set(true);
+  selectedCategory.set(std::nullopt);
+  selectedProject.set(std::nullopt);
+  WebPageURL.set(std::nullopt);
+  showWebPage.set(false);
+  showPhotoCol.set(false);
+  selectedPhoto.set(std::nullopt);
+  fetchedCoverImage.set(std::nullopt);
+  setCover.set(false);
 }
 
 Element DetailView::closeButtons() const {
@@ -385,9 +398,9 @@ Element DetailView::closeButtons() const {
         foundation::MainQueue::async([self] {
           const quint64 opening = self.owner.get().opening;
           self.save([self, opening] { self.startNewAfterSave(opening); }, std::nullopt,
-                    [self, opening](const RefusedSave& refused) {
-                      self.offerWayOut(refused, [self, opening](bool kept) {
-                        if (kept) self.startNewAfterSave(opening);
+                    [self](const RefusedSave& refused) {
+                      self.offerWayOut(refused, [self, left = refused.typed.id](bool kept) {
+                        if (kept) self.startNewAfterWayOut(left);
                       });
                     });
         });

@@ -394,9 +394,14 @@ private:
   bool isOpenEntrySavedElsewhere(const DiaryEntry& shown) const;
   // The new entry of the main screen, once the open entry's texts are kept.
   void openNewEntry() const;
-  // The editing screen's "New Orvel" once its save is made (or its refusal
-  // resolved): the first screen and a new entry.
+  // The editing screen's "New Orvel" once its save is made: a second later
+  // the first screen, and a new entry once what was typed since is kept.
   void startNewAfterSave(quint64 opening) const;
+  // "New Orvel" once the way out of the refused save of entry `left` was
+  // taken: the choice stands, so the first screen and a new entry come at
+  // once, with nothing saved again, unless another entry was opened since.
+  void startNewAfterWayOut(const QString& left) const;
+  void showFirstScreen() const;
   void attachToSwitch() const;
   // The entry bound when the editor appears, before any opening (the first
   // start's new entry): its texts are the ones shown, so what is typed into
