@@ -1,5 +1,6 @@
 #include "FoldedText.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace eventkit {
@@ -21,11 +22,22 @@ quint32 foldedLengthOf(QByteArrayView data) {
   return length;
 }
 
+// The UTF-8 of text.toCaseFolded(): ASCII folds to its lower case, which
+// spares the Unicode tables for the text of most journals.
+QByteArray caseFolded(const QString& text, const QByteArray& utf8) {
+  if (!std::all_of(utf8.begin(), utf8.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; }))
+    return text.toCaseFolded().toUtf8();
+  QByteArray folded = utf8;
+  for (char& c : folded)
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  return folded;
+}
+
 } // namespace
 
 FoldedText::FoldedText(const QString& text) {
   const QByteArray original = text.toUtf8();
-  data_ = text.toCaseFolded().toUtf8();
+  data_ = caseFolded(text, original);
   const quint32 length = static_cast<quint32>(data_.size());
   if (original.size() != data_.size()) {
     data_ += Mode::original;

@@ -9,6 +9,7 @@
 #include <cstring>
 #include <mutex>
 #include <optional>
+#include <string_view>
 #include <vector>
 
 namespace eventkit::ical {
@@ -82,10 +83,26 @@ int valueCount(const QByteArray& value) {
   return count;
 }
 
+// Removes each occurrence of `needle`, left to right, in one pass over `bytes`.
+void removeEvery(QByteArray& bytes, std::string_view needle) {
+  size_t found = std::string_view(bytes.constData(), size_t(bytes.size())).find(needle);
+  if (found == std::string_view::npos) return;
+  // Moved down in place: what is written never passes what is still to be read.
+  const std::string_view text(bytes.data(), size_t(bytes.size()));
+  char* out = bytes.data() + found;
+  for (size_t from = found + needle.size();; from = found + needle.size()) {
+    found = text.find(needle, from);
+    const size_t end = found == std::string_view::npos ? text.size() : found;
+    out = std::copy(text.data() + from, text.data() + end, out);
+    if (found == std::string_view::npos) break;
+  }
+  bytes.truncate(out - bytes.constData());
+}
+
 LineFacts lineFacts(const QByteArray& bytes) {
   LineFacts facts;
   QByteArray unfolded = bytes;
-  unfolded.replace("\r\n ", "").replace("\r\n\t", "").replace("\n ", "").replace("\n\t", "");
+  for (const std::string_view fold : {"\r\n ", "\r\n\t", "\n ", "\n\t"}) removeEvery(unfolded, fold);
   int component = -1;
   for (QByteArray line : unfolded.split('\n')) {
     if (line.endsWith('\r')) line.chop(1);
@@ -390,11 +407,12 @@ qint64 unixSeconds(foundation::Date date) {
 
 foundation::Date Zones::toDate(icaltimetype time, const QByteArray& tzid) const {
   if (time.is_date) time.hour = time.minute = time.second = 0;
-  if (icaltime_is_utc(time)) {
-    QDateTime utc = localDateTime(time);
-    utc.setTimeZone(QTimeZone::utc());
-    return fromUnix(utc.toSecsSinceEpoch());
-  }
+  // Made in UTC at once: a time made in local time first costs a look at the
+  // system's zone, and most times of a file (its stamps) are in UTC.
+  if (icaltime_is_utc(time))
+    return fromUnix(
+        QDateTime(QDate(time.year, time.month, time.day), QTime(time.hour, time.minute, time.second), Qt::UTC)
+            .toSecsSinceEpoch());
   if (!tzid.isEmpty()) {
     if (const QTimeZone zone = systemZone(tzid); zone.isValid()) {
       QDateTime zoned = localDateTime(time);

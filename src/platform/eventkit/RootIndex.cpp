@@ -322,7 +322,7 @@ void runJob(ParseJob& job) {
 constexpr size_t jobsPerPiece = 4096;
 static_assert(jobsPerPiece % workPerRun == 0, "a run of jobs never spans two pieces");
 // Pieces handed to the index's writer and not yet written, at most.
-constexpr size_t unwrittenPiecesAtMost = 5;
+constexpr size_t unwrittenPiecesAtMost = 3;
 
 // Runs `jobs` on threads made once for all of them, and calls `take` on this
 // thread with each piece of them in turn once all its jobs are run. The

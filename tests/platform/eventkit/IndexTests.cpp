@@ -746,6 +746,8 @@ TEST_F(EventKitIndex, TheIndexFilesArePrivateToTheUser) {
 
 TEST_F(EventKitIndex, APhraseSearchFindsTitlesAndNotesInAnyCase) {
   writeText(calendar + "/kelvin.ics", eventFile("kelvin", "Lab", "20 \u212A colder than İstanbul"));
+  // Only A to Z fold among the ASCII characters: not their neighbours @ [ ` {.
+  writeText(calendar + "/ascii.ics", eventFile("ascii", "Post", "Mail @HOME with the [ZIP] Code"));
   for (int start = 0; start < 2; ++start) {
     const struct {
       QString query;
@@ -760,8 +762,11 @@ TEST_F(EventKitIndex, APhraseSearchFindsTitlesAndNotesInAnyCase) {
         {"20 k colder", {"kelvin"}},  // the Kelvin sign folds to k
         {"by the river", {"plain"}},
         {"river ran", {}},
+        {"@home with the [zip] code", {"ascii"}},
+        {"`home", {}},
+        {"{zip}", {}},
     };
-    const QList<QString> everyItem{"plain", "notes", "series", "kelvin", "task"};
+    const QList<QString> everyItem{"plain", "notes", "series", "kelvin", "ascii", "task"};
     for (const auto& c : cases) {
       // Asked first, while the notes of a later start are still in the index.
       const auto held = store->identifiersMatchingText(c.query, everyItem);
@@ -780,6 +785,7 @@ TEST_F(EventKitIndex, APhraseSearchFindsTitlesAndNotesInAnyCase) {
       EXPECT_EQ(found, c.found) << c.query.toStdString() << " start " << start;
     }
     EXPECT_EQ(*store->eventWithIdentifier("kelvin")->notes, QStringLiteral("20 \u212A colder than İstanbul"));
+    EXPECT_EQ(*store->eventWithIdentifier("ascii")->notes, QStringLiteral("Mail @HOME with the [ZIP] Code"));
     restart();
   }
 }

@@ -118,6 +118,34 @@ TEST_F(EventKitStoreFiles, ListValuesKeepTheirEscapesThroughARewrite) {
   EXPECT_TRUE(strictProblems(text.toUtf8()).isEmpty()) << text.toStdString();
 }
 
+// Notes that begin or end with blanks keep them however the line is folded:
+// at CRLF or a bare LF, with a space or a tab, or twice in a row.
+TEST_F(EventKitStoreFiles, BlankEdgedNotesFoldedInAnyWayKeepTheirBlanks) {
+  const struct {
+    const char* name;
+    const char* description; // the file's lines from DESCRIPTION on
+    QString notes;
+  } cases[] = {
+      {"crlf-space", "DESCRIPTION:  two\r\n  lead \r\n", "  two lead "},
+      {"crlf-tab", "DESCRIPTION:\r\n\t tab\r\n\t end  \r\n", " tab end  "},
+      {"lf-space", "DESCRIPTION: bare\n  lf \n", " bare lf "},
+      {"lf-tab", "DESCRIPTION:x \n\t \r\n", "x  "},
+      {"twice", "DESCRIPTION: a\r\n \r\n b \r\n", " ab "},
+  };
+  for (const auto& c : cases)
+    writeText(calendarFolder() + '/' + c.name + ".ics",
+              QStringLiteral("BEGIN:VCALENDAR\r\nVERSION:2.0\r\nPRODID:-//Other//EN\r\nBEGIN:VEVENT\r\nUID:%1\r\n"
+                             "DTSTAMP:20251201T000000Z\r\nDTSTART:20260105T080000Z\r\nSUMMARY:Folded\r\n"
+                             "X-ORVEL-TEST-BROKEN:bare line feeds\r\n")
+                      .arg(c.name) +
+                  c.description + "END:VEVENT\r\nEND:VCALENDAR\r\n");
+  for (const auto& c : cases) {
+    const EventPtr event = store->eventWithIdentifier(c.name);
+    ASSERT_TRUE(event) << c.name;
+    EXPECT_EQ(event->notes, c.notes) << c.name;
+  }
+}
+
 // Notes of many megabytes on one unfolded line, as some programs write them:
 // read whole, and written back folded.
 TEST_F(EventKitStoreFiles, NotesOnOneLongUnfoldedLineAreReadWhole) {
