@@ -290,8 +290,9 @@ protected:
     retitled.eventName = title + " by the river";
     creator->entry.set(retitled);
     host->settle();
-    if (refusal == Refusal::changedElsewhere)
+    if (refusal == Refusal::changedElsewhere) {
       ASSERT_TRUE(foundation::writeFileAtomically(path, item(title, "Walk changed by a peer", false)));
+    }
     before = storedItems();
   }
   static QByteArray item(const QString& title, const QString& notes, bool latin1Location) {
