@@ -23,7 +23,6 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <mutex>
-#include <numeric>
 #include <set>
 #include <string_view>
 #include <system_error>
@@ -190,6 +189,27 @@ bool isTemporaryName(const QString& name) {
 
 bool isItemName(std::string_view name) { return name.size() > 4 && name.ends_with(".ics"); }
 
+// The places of the listing's entries in the order of their names' bytes.
+// Each name's first eight bytes, read as one number, order most pairs
+// without a look at the names: a large folder's sort is on a start's path.
+std::vector<quint32> byNameBytes(const FolderListing& listing) {
+  const auto prefixOf = [](std::string_view name) {
+    quint64 prefix = 0;
+    for (size_t i = 0; i < sizeof prefix; ++i)
+      prefix = prefix << 8 | (i < name.size() ? static_cast<unsigned char>(name[i]) : 0);
+    return prefix;
+  };
+  std::vector<std::pair<quint64, quint32>> keyed(listing.entries.size());
+  for (quint32 i = 0; i < keyed.size(); ++i) keyed[i] = {prefixOf(listing.bytesOf(listing.entries[i])), i};
+  std::sort(keyed.begin(), keyed.end(), [&](const auto& a, const auto& b) {
+    if (a.first != b.first) return a.first < b.first;
+    return listing.bytesOf(listing.entries[a.second]) < listing.bytesOf(listing.entries[b.second]);
+  });
+  std::vector<quint32> order(keyed.size());
+  for (size_t i = 0; i < keyed.size(); ++i) order[i] = keyed[i].second;
+  return order;
+}
+
 // The entries of `folder`, in the order of their names' bytes. Each entry
 // named like an item is stat'ed by its name in the open folder, following
 // links, which tells its type as well.
@@ -228,10 +248,7 @@ FolderListing listFolder(const QString& folder) {
     if (item.type == EntryType::file && isItemName(listing.bytesOf(item))) item.stamp = stampOf(info);
   });
   ::closedir(directory);
-  listing.order.resize(entries.size());
-  std::iota(listing.order.begin(), listing.order.end(), quint32(0));
-  std::sort(listing.order.begin(), listing.order.end(),
-            [&](quint32 a, quint32 b) { return listing.bytesOf(entries[a]) < listing.bytesOf(entries[b]); });
+  listing.order = byNameBytes(listing);
   return listing;
 }
 

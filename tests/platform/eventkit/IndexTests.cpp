@@ -153,6 +153,40 @@ TEST_F(EventKitIndex, AStartOverAnUnchangedStoreParsesNoFile) {
       << before.join('\n').toStdString();
 }
 
+// Names alike in their first bytes, shorter than others, or not ASCII: each
+// file is its own item at a first and a later start, and after another
+// program removed and changed some between them.
+TEST_F(EventKitIndex, FilesNamedAlikeAreEachTheirOwnItemAtEveryStart) {
+  const QStringList names{"ab", "Ab", "abcdefg", "abcdefgh", "abcdefgh1", "abcdefgh2", "abcdefgh10", "zz", "\u00E9t\u00E9",
+                          "\u00E9"};
+  const auto titles = [this] {
+    QStringList seen;
+    for (const auto& event : store->eventsMatchingPredicate(
+             store->predicateForEventsWithStartDate(berlin(2026, 1, 5), berlin(2026, 1, 6), std::nullopt)))
+      if (event->title.startsWith("name ")) seen << event->calendarItemIdentifier() + '=' + event->title;
+    seen.sort();
+    return seen;
+  };
+  for (const QString& name : names) writeText(calendar + '/' + name + ".ics", eventFile("uid-" + name, "name " + name, "x"));
+  QStringList expected;
+  for (const QString& name : names) expected << "uid-" + name + "=name " + name;
+  expected.sort();
+  restart();
+  EXPECT_EQ(titles(), expected);
+  const auto parsed = parses();
+  restart();
+  EXPECT_EQ(titles(), expected);
+  EXPECT_EQ(parses(), parsed);
+  store.reset();
+  ASSERT_TRUE(QFile::remove(calendar + "/abcdefgh1.ics"));
+  writeText(calendar + "/abcdefgh.ics", eventFile("uid-abcdefgh", "name changed", "x"));
+  restart();
+  expected.removeAll("uid-abcdefgh1=name abcdefgh1");
+  expected.replaceInStrings("uid-abcdefgh=name abcdefgh", "uid-abcdefgh=name changed");
+  expected.sort();
+  EXPECT_EQ(titles(), expected);
+}
+
 TEST_F(EventKitIndex, FilesChangedAddedOrRemovedByAnotherProgramBetweenStartsAreSeen) {
   shown();
   store.reset();
