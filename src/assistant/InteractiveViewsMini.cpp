@@ -13,7 +13,6 @@
 
 using namespace ui;
 using foundation::logLine;
-using foundation::Private;
 
 namespace {
 
@@ -208,13 +207,17 @@ void InteractiveViewsMini::saveUsername() const { saveTypedUsername(*this); }
 
 void InteractiveViewsMini::endConversation() const { conversation.set(conversation.get() + 1); }
 
-void InteractiveViewsMini::appendTurn(ChatInteraction turn) const {
+// A reply that comes after its conversation ended is dropped.
+void InteractiveViewsMini::runTurn(TurnRequest turn) const {
   const auto session = sessionData.shared();
-  foundation::MainQueue::async([session, turn = std::move(turn)] {
-    std::vector<ChatInteraction> history = session->chatHistory.get();
-    history.push_back(turn);
-    session->chatHistory = std::move(history);
-  });
+  turn.isCurrent = [conversation = conversation, sentIn = conversation.get()] {
+    return conversation.get() == sentIn;
+  };
+  turn.answered = [session](ChatInteraction answered, const QString&) {
+    appendChatTurn(session, std::move(answered));
+  };
+  runChatTurn({session, selectedPersonality, isLoading, searchResults, failedTurn, tokenManager.shared()},
+              std::move(turn));
 }
 
 void InteractiveViewsMini::questionChanged(const QString& question) const {
@@ -226,40 +229,13 @@ void InteractiveViewsMini::questionChanged(const QString& question) const {
 }
 
 void InteractiveViewsMini::askQuestion() const {
-  const QString question = newQuestion.get();
-  if (question.isEmpty()) {
-    logLine("New question is empty, returning.");
-    return;
-  }
-  isLoading.set(true);
-  logLine("Starting API call with question: ", Private(question));
-  const InteractiveViewsMini self = *this;
-  const int sentIn = conversation.get();
-  getRRFollowup(
-      *sessionData, question, selectedPersonality,
-      [self](const std::vector<SearchResultItem>& hits) {
-        logLine("Update search results callback");
-        self.searchResults.set(hits);
-      },
-      [self, sentIn, question](bool success, const std::optional<QString>& reply, const QString& query) {
-        if (self.conversation.get() != sentIn) {
-          logLine("Chat reply dropped: its conversation has ended.");
-          return;
-        }
-        self.isLoading.set(false);
-        logLine("API call completed with success: ", success,
-                ", response: ", reply ? Private(*reply) : Private(QStringLiteral("nil")),
-                ", generatedQuery: ", Private(query));
-        if (!success || !reply) {
-          logLine("Failed to get response from API.");
-          if (reply) logLine("Response content: ", Private(*reply));
-          self.failedTurn.show(reply);
-          return;
-        }
-        self.appendTurn({question, *reply, foundation::Date::now(), self.searchResults.get()});
-        if (self.newQuestion.get() == question) self.newQuestion.set(QString());
-      },
-      [self](const QString&) { endRefusedTurn(self.isLoading, *self.tokenManager); });
+  const std::optional<QString> question = beginTypedQuestion(newQuestion, isLoading);
+  if (!question) return;
+  runTurn({.text = *question,
+           .question = *question,
+           .failureLine = QStringLiteral("Failed to get response from API."),
+           .logsOutcome = true,
+           .editor = newQuestion});
 }
 
 QString InteractiveViewsMini::conversationText() const {
@@ -323,23 +299,7 @@ void InteractiveViewsMini::startGenericPrompt(const JournalItem& parent, const J
   prompt.replace(QStringLiteral("{parentName}"), parent.title);
   prompt.replace(QStringLiteral("{childName}"), child.title);
   prompt.replace(QStringLiteral("{username}"), username.get());
-  const InteractiveViewsMini self = *this;
-  const int sentIn = conversation.get();
-  getRRFollowup(
-      *sessionData, prompt, selectedPersonality,
-      [self](const std::vector<SearchResultItem>& hits) { self.searchResults.set(hits); },
-      [self, sentIn](bool success, const std::optional<QString>& reply, const QString&) {
-        if (self.conversation.get() != sentIn) {
-          logLine("Chat reply dropped: its conversation has ended.");
-          return;
-        }
-        self.isLoading.set(false);
-        if (!success || !reply) {
-          logLine("Failed to get response for generic prompt.");
-          self.failedTurn.show(reply);
-          return;
-        }
-        self.appendTurn({greetingQuestion, *reply, foundation::Date::now(), self.searchResults.get()});
-      },
-      [self](const QString&) { endRefusedTurn(self.isLoading, *self.tokenManager); });
+  runTurn({.text = prompt,
+           .question = greetingQuestion,
+           .failureLine = QStringLiteral("Failed to get response for generic prompt.")});
 }

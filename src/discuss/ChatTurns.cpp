@@ -1,13 +1,8 @@
 #include "discuss/InteractiveViews.h"
 
-#include "assistant/ChatRequest.h"
 #include "assistant/JournalDigests.h"
-#include "entrytext/AiConversation.h"
 
 #include "foundation/Log.h"
-#include "foundation/MainQueue.h"
-
-#include <algorithm>
 
 using foundation::logLine;
 using foundation::Private;
@@ -64,95 +59,53 @@ void InteractiveViews::sendButtonPressed() const {
 }
 
 void InteractiveViews::ask(const QString& failureLine) const {
-  const QString question = newQuestion.get();
-  if (question.isEmpty()) {
-    logLine("New question is empty, returning.");
-    return;
-  }
-  isLoading.set(true);
-  logLine("Starting API call with question: ", Private(question));
-  runTurn(question, {.question = question, .failureLine = failureLine, .isTypedQuestion = true});
+  const std::optional<QString> question = beginTypedQuestion(newQuestion, isLoading);
+  if (!question) return;
+  runTurn(*question, {.question = *question, .failureLine = failureLine, .isTypedQuestion = true});
 }
 
 void InteractiveViews::handleNewQuestion() const {
-  const QString question = newQuestion.get();
-  if (question.isEmpty()) {
-    logLine("New question is empty, returning.");
-    return;
-  }
-  isLoading.set(true);
-  logLine("Starting API call with question: ", Private(question));
-  runTurn(question, {.question = question,
-                     .failureLine = QStringLiteral("Failed to get response from API3."),
-                     .isTypedQuestion = true,
-                     .queuesCompletion = true});
+  const std::optional<QString> question = beginTypedQuestion(newQuestion, isLoading);
+  if (!question) return;
+  runTurn(*question, {.question = *question,
+                      .failureLine = QStringLiteral("Failed to get response from API3."),
+                      .isTypedQuestion = true,
+                      .queuesCompletion = true});
 }
 
 void InteractiveViews::runTurn(const QString& text, const TurnSteps& steps) const {
   const InteractiveViews self = *this;
-  const auto finish = [self, steps](bool success, const std::optional<QString>& reply, const QString& query) {
-    self.isLoading.set(false);
-    if (steps.isTypedQuestion)
-      logLine("API call completed with success: ", success,
-              ", response: ", reply ? Private(*reply) : Private(QStringLiteral("nil")),
-              ", generatedQuery: ", Private(query));
-    if (!success || !reply) {
-      logLine(steps.failureLine);
-      if (steps.isTypedQuestion && reply) logLine("Response content: ", Private(*reply));
-      self.failedTurn.show(reply);
-      return;
-    }
-    if (steps.isTypedQuestion && !steps.queuesCompletion) {
-      const auto& history = self.sessionData->chatHistory.get();
-      logLine("Does history contain response already? ",
-              std::ranges::any_of(history, [&](const ChatInteraction& turn) { return turn.response == *reply; }));
-    }
-    self.appendTurn({steps.question, *reply, foundation::Date::now(), self.searchResults.get()}, query,
-                    steps.isTypedQuestion);
-    if (steps.isTypedQuestion && self.newQuestion.get() == steps.question) self.newQuestion.set(QString());
-  };
-  ChatCompletion completion = finish;
-  if (steps.queuesCompletion)
-    completion = [finish](bool success, const std::optional<QString>& reply, const QString& query) {
-      foundation::MainQueue::async([=] { finish(success, reply, query); });
-    };
-  getRRFollowup(
-      *sessionData, text, selectedPersonality,
-      [self, steps](const std::vector<SearchResultItem>& hits) {
-        if (steps.isTypedQuestion) logLine("Update search results callback");
-        self.searchResults.set(hits);
-      },
-      std::move(completion),
-      [self, steps](const QString& message) {
-        if (steps.storesAlert) {
-          self.alertMessage.set(message);
-          self.showAlert.set(true);
-        } else {
-          logLine("Alert: ", message);
-        }
-        endRefusedTurn(self.isLoading, *self.tokenManager);
-      });
-}
-
-void InteractiveViews::appendTurn(ChatInteraction turn, const QString& query, bool logsCount) const {
-  const InteractiveViews self = *this;
-  foundation::MainQueue::async([self, turn = std::move(turn), query, logsCount] {
-    std::vector<ChatInteraction> history = self.sessionData->chatHistory.get();
-    history.push_back(turn);
-    const size_t count = history.size();
-    self.sessionData->chatHistory = std::move(history);
-    self.lastApiResponse.set(turn.response);
-    if (logsCount) logLine("Chat history after appending: ", qulonglong(count));
-    if (!query.isEmpty()) self.generatedWebSearchQuery.set(query);
-  });
+  const bool typed = steps.isTypedQuestion;
+  runChatTurn({sessionData.shared(), selectedPersonality, isLoading, searchResults, failedTurn,
+               tokenManager.shared()},
+              {.text = text,
+               .question = steps.question,
+               .failureLine = steps.failureLine,
+               .logsOutcome = typed,
+               .logsRepeat = typed && !steps.queuesCompletion,
+               .queuesCompletion = steps.queuesCompletion,
+               .editor = typed ? std::optional(newQuestion) : std::nullopt,
+               .refused =
+                   [self, storesAlert = steps.storesAlert](const QString& message) {
+                     if (storesAlert) {
+                       self.alertMessage.set(message);
+                       self.showAlert.set(true);
+                     } else {
+                       logLine("Alert: ", message);
+                     }
+                   },
+               .answered =
+                   [self, typed](ChatInteraction turn, const QString& query) {
+                     const QString response = turn.response;
+                     appendChatTurn(self.sessionData.shared(), std::move(turn),
+                                    [self, response, query, typed](size_t count) {
+                                      self.lastApiResponse.set(response);
+                                      if (typed) logLine("Chat history after appending: ", qulonglong(count));
+                                      if (!query.isEmpty()) self.generatedWebSearchQuery.set(query);
+                                    });
+                   }});
 }
 
 void InteractiveViews::appendResponseToSelectedEntry() const {
-  const std::optional<QString> response = lastApiResponse.get();
-  if (!response) return;
-  if (std::optional<DiaryEntry> selected = entry.get()) {
-    selected->text += u'\n' + escapedForTranscript(*response);
-    entry.set(selected);
-  }
-  lastApiResponse.set(std::nullopt);
+  appendResponseToEntry(lastApiResponse, entry);
 }

@@ -1,17 +1,13 @@
 #include "discuss/ThingsICanDo.h"
 
-#include "assistant/ChatRequest.h"
 #include "assistant/TokenManager.h"
-#include "entrytext/AiConversation.h"
 
 #include "foundation/Log.h"
-#include "foundation/MainQueue.h"
 
 #include <array>
 
 using namespace ui;
 using foundation::logLine;
-using foundation::Private;
 
 namespace {
 
@@ -235,36 +231,20 @@ void ThingsICanDoHorizontal::sendThingsMessage(const QString& message) const {
   if (message.isEmpty()) return;
   isLoading.set(true);
   const ThingsICanDoHorizontal self = *this;
-  getRRFollowup(
-      *sessionData, message, selectedPersonality,
-      [self](const std::vector<SearchResultItem>& hits) { self.searchResults.set(hits); },
-      [self, message](bool success, const std::optional<QString>& response, const QString&) {
-        self.isLoading.set(false);
-        if (!success || !response) {
-          logLine("Failed to get response from API1.");
-          self.failedTurn.show(response);
-          return;
-        }
-        const ChatInteraction turn{message, *response, foundation::Date::now(), self.searchResults.get()};
-        foundation::MainQueue::async([self, turn] {
-          std::vector<ChatInteraction> history = self.sessionData->chatHistory.get();
-          history.push_back(turn);
-          self.sessionData->chatHistory = std::move(history);
-          self.lastApiResponse.set(turn.response);
-        });
-      },
-      [self](const QString& alert) {
-        logLine("Alert: ", alert);
-        endRefusedTurn(self.isLoading, *TokenManager::shared());
-      });
+  runChatTurn({sessionData.shared(), selectedPersonality, isLoading, searchResults, failedTurn,
+               TokenManager::shared()},
+              {.text = message,
+               .question = message,
+               .failureLine = QStringLiteral("Failed to get response from API1."),
+               .refused = [](const QString& alert) { logLine("Alert: ", alert); },
+               .answered =
+                   [self](ChatInteraction turn, const QString&) {
+                     const QString response = turn.response;
+                     appendChatTurn(self.sessionData.shared(), std::move(turn),
+                                    [self, response](size_t) { self.lastApiResponse.set(response); });
+                   }});
 }
 
 void ThingsICanDoHorizontal::appendResponseToSelectedEntry() const {
-  const std::optional<QString> response = lastApiResponse.get();
-  if (!response) return;
-  if (std::optional<DiaryEntry> selected = entry.get()) {
-    selected->text += u'\n' + escapedForTranscript(*response);
-    entry.set(selected);
-  }
-  lastApiResponse.set(std::nullopt);
+  appendResponseToEntry(lastApiResponse, entry);
 }

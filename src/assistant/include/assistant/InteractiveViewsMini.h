@@ -62,5 +62,6 @@ private:
   ui::Element chatTextEditorView() const;
   ui::Element journalHierarchyView() const;
   void endConversation() const;
-  void appendTurn(ChatInteraction turn) const;
+  // A turn of the conversation now open, its reply appended to the history.
+  void runTurn(TurnRequest turn) const;
 };

@@ -209,5 +209,4 @@ private:
   };
   void runTurn(const QString& text, const TurnSteps& steps) const;
   void ask(const QString& failureLine) const;
-  void appendTurn(ChatInteraction turn, const QString& query, bool logsCount) const;
 };
