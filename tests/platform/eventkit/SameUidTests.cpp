@@ -262,6 +262,38 @@ TEST_F(EventKitSameUid, AUidOfSeveralFilesIsLoggedOncePerStartNamingTheFiles) {
   }
 }
 
+// A later start names each item by what the files hold now: a peer removed
+// one of two copies, copied a file that was alone, and gave a third file the
+// UID of another since the last start.
+TEST_F(EventKitSameUid, ALaterStartNamesItemsByWhatAPeerChangedSinceTheLastOne) {
+  writeCopies({"home/same.ics", "work/same.ics"});
+  writeText(root() + "/home/alone.ics", eventText("alone", "Alone", "On its own"));
+  writeText(root() + "/home/moving.ics", eventText("moving", "Moving", "Here"));
+  writeText(root() + "/work/other.ics", eventText("other", "Other", "There"));
+  ASSERT_EQ(all().size(), 5u);
+  const QString folder = root();
+  store.reset(); // the index written, as at a quit
+  ASSERT_TRUE(QFile::remove(folder + "/work/same.ics"));
+  writeText(folder + "/work/alone copy.ics", eventText("alone", "Alone", "On its own"));
+  writeText(folder + "/work/other.ics", eventText("moving", "Other", "There"));
+  foundation::LogCapture log;
+  QHashSeed::resetRandomGlobalSeed();
+  store = std::make_unique<EventStore>();
+  QStringList names;
+  for (const EventPtr& event : all()) names << event->eventIdentifier();
+  names.sort();
+  EXPECT_EQ(names, (QStringList{"alone#home/alone.ics", "alone#work/alone%20copy.ics", "moving#home/moving.ics",
+                                "moving#work/other.ics", "same"}));
+  QStringList lines = log.lines();
+  lines.sort();
+  const QString shared = "Several calendar files hold one UID, each an item of its own: ";
+  EXPECT_EQ(lines, (QStringList{shared + masked(root() + "/home/alone.ics") + ", " +
+                                    masked(root() + "/work/alone copy.ics"),
+                                shared + masked(root() + "/home/moving.ics") + ", " +
+                                    masked(root() + "/work/other.ics")}));
+  EXPECT_EQ(store->eventWithIdentifier("same")->title, "copy 1");
+}
+
 // The names are the same in every process: a name handed out here opens
 // and saves the same file in a second process, which reads the persistent
 // index this one wrote.
