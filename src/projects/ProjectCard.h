@@ -14,6 +14,7 @@
 // and the quit save its typed text too.
 
 #include "appstate/EntrySwitch.h"
+#include "appstate/WayOut.h"
 #include "controls/Looks.h"
 #include "entrytext/ArchiveMarker.h"
 #include "entrytext/EntryText.h"
@@ -169,14 +170,76 @@ template <class Card> void refuse(const Card& card, const QString& description) 
   fail(card, "Error saving entry: " + description);
 }
 
+// The card lets what was typed go and shows its entry as stored.
+template <class Card> void letTypedGo(const Card& card) {
+  const QString id = card.entry.get().id;
+  card.inputs.drafts->byId.erase(id);
+  const auto item = AuthorizationManager::shared()->eventStore().calendarItemWithIdentifier(id);
+  const QString stored = item ? item->notes.value_or(QString()) : card.entry.get().text;
+  const QString storedLines = cardSplit(stored).editingText;
+  card.state.editingText.set(storedLines);
+  show(card, stored, storedLines);
+}
+
+// Saves `typed` as a new entry beside the card's entry, in its calendar, at
+// its time, under its title. Refused, the card holds the typed words again.
+template <class Card> void keepAsNewEntry(const Card& card, const CardDraft& typed, WayOut::Saved saved) {
+  using foundation::logLine;
+  const QString id = card.entry.get().id;
+  const auto& listed = AuthorizationManager::shared()->entries.get();
+  const auto found = std::ranges::find_if(listed, [&](const DiaryEntry& e) { return e.id == id; });
+  DiaryEntry beside = found != listed.end() ? *found : card.entry.get();
+  beside.text = composition(typed);
+  const Card self = card;
+  AuthorizationManager::shared()->saveEntryBeside(
+      beside, [self, typed, saved](const foundation::Result<DiaryEntry>& result) {
+        foundation::MainQueue::async([self, typed, saved, result] {
+          if (!result.ok()) {
+            const QString reason = result.error().localizedDescription();
+            logLine("Error saving entry: ", reason);
+            self.state.editingText.set(typed.editingText);
+            self.inputs.drafts->byId[self.entry.get().id] = typed;
+            saved(reason);
+            return;
+          }
+          logLine(Card::messages.saveSucceeded, " ", foundation::Private(result.value().text));
+          saved(std::nullopt);
+        });
+      });
+}
+
+// A save that would overwrite another version of the entry offers the way
+// out: the typed words kept as a new entry beside it or discarded (the card
+// then shows the other version, and `answer` learns they are kept), or
+// Cancel (the card keeps them, and `answer` learns they are not).
+template <class Card>
+void offerWayOut(const Card& card, const CardDraft& typed, const QString& reason,
+                 EntrySwitch::Answer answer) {
+  foundation::logLine("Error saving entry: ", reason);
+  card.state.isLoadingSave.set(false);
+  const Card self = card;
+  WayOut::offer(reason,
+                {.keepAsNew =
+                     [self, typed](WayOut::Saved saved) {
+                       letTypedGo(self);
+                       keepAsNewEntry(self, typed, std::move(saved));
+                     },
+                 .discard = [self] { letTypedGo(self); }},
+                std::move(answer),
+                card.state.isOnScreen.get() ? card.state.wayOut.binding() : card.inputs.wayOutAway);
+}
+
 enum class Operation { save, archive, restore };
 
 // What an operation writes for the card's text `draft`.
 inline QString textToWrite(Operation operation, const CardDraft& draft) {
   switch (operation) {
-  case Operation::save: return composition(draft);
-  case Operation::archive: return appendArchiveMarker(composition(draft));
-  case Operation::restore: return removeArchiveStatus(composition(draft));
+  case Operation::save:
+    return composition(draft);
+  case Operation::archive:
+    return appendArchiveMarker(composition(draft));
+  case Operation::restore:
+    return removeArchiveStatus(composition(draft));
   }
   return {};
 }
@@ -194,11 +257,13 @@ inline std::optional<QString> changedSinceShown(const QString& id, const QString
 // the card's entry, one turn of the main queue later. What the save needs is
 // taken now, so it also runs for a card that has left the screen. Notes
 // changed since the card showed them are not overwritten: an unedited card
-// shows them, archived or restored as asked; an edited one is refused. On
+// shows them, archived or restored as asked; an edited one offers the way
+// out. On
 // success the card shows the saved text and its split. `answered` learns
 // whether the typed text was kept.
 template <class Card>
-void saveText(const Card& card, Operation operation, const CardDraft& from, EntrySwitch::Answer answered = {}) {
+void saveText(const Card& card, Operation operation, const CardDraft& from,
+              EntrySwitch::Answer answered = {}) {
   using foundation::logLine;
   using foundation::Private;
   card.state.isLoadingSave.set(true);
@@ -223,9 +288,11 @@ void saveText(const Card& card, Operation operation, const CardDraft& from, Entr
     CardDraft source = from;
     if (const std::optional<QString> stored = changedSinceShown(id, from.shownText)) {
       if (isEdited(from)) {
-        refuse(self, QStringLiteral("The calendar item was changed by another program since it was read, so it "
-                                    "was not overwritten."));
-        answer(false);
+        offerWayOut(
+            self, from,
+            QStringLiteral("The calendar item was changed by another program since it was read, so it "
+                           "was not overwritten."),
+            answer);
         return;
       }
       source = draftOf(*stored);
@@ -281,7 +348,9 @@ template <class Card> void SaveorUpdate(const Card& card, EntrySwitch::Answer an
   saveDraft(card, currentDraft(card), std::move(answered));
 }
 
-template <class Card> void archive(const Card& card) { saveText(card, Operation::archive, currentDraft(card)); }
+template <class Card> void archive(const Card& card) {
+  saveText(card, Operation::archive, currentDraft(card));
+}
 
 template <class Card> void unarchive(const Card& card) {
   using foundation::logLine;
@@ -298,15 +367,20 @@ template <class Card> void unarchive(const Card& card) {
 // The entry's colour: a strip of 4, then the colour at 0.2.
 inline ui::Element colourBand(const QColor& color) {
   using namespace ui;
-  return HStack(VerticalAlignment::center, 0,
-                {Element(Color(color)).frame(FixedFrame{.width = 4}).clipShape({ShapeKind::roundedRectangle, 2}),
-                 Element(Color(color).opacity(0.2))});
+  return HStack(
+      VerticalAlignment::center, 0,
+      {Element(Color(color)).frame(FixedFrame{.width = 4}).clipShape({ShapeKind::roundedRectangle, 2}),
+       Element(Color(color).opacity(0.2))});
 }
 
 // The card's panel: padded 10 over the colour band on white, rounded at 15.
 inline ui::Element cardPanel(ui::Element content, const QColor& color) {
   using namespace ui;
-  return content.padding(10).background(colourBand(color)).background(Color::white).cornerRadius(15).padding(5);
+  return content.padding(10)
+      .background(colourBand(color))
+      .background(Color::white)
+      .cornerRadius(15)
+      .padding(5);
 }
 
 inline ui::Element headerButton(ui::Element label, std::function<void()> action) {
@@ -328,7 +402,8 @@ template <class Card> std::vector<ui::Element> sizeButtons(const Card& card) {
   Element width = headerButton(Text(card.state.isWide.get() ? "> <" : "< >").foregroundColor(Color::blue),
                                [self] { setWide(self, !self.state.isWide.get()); });
   Element magnifier = headerButton(
-      looks::blueSymbol(card.state.isMagnified.get() ? "minus.magnifyingglass" : "plus.magnifyingglass", Font::subheadline),
+      looks::blueSymbol(card.state.isMagnified.get() ? "minus.magnifyingglass" : "plus.magnifyingglass",
+                        Font::subheadline),
       [self] {
         const bool magnified = !self.state.isMagnified.get();
         self.state.isMagnified.set(magnified);
@@ -347,13 +422,13 @@ template <class Card> ui::Element textColumn(const Card& card) {
                                .onAppear([self] { split(self, self.entry.get().text); })
                                .template onChange<QString>(card.state.editingText.get(),
                                                            [self](const QString&) { noteDraft(self); })
-                               .template onChange<QString>(card.entry.get().text,
-                                                           [self](const QString& now) { follow(self, now); })})
+                               .template onChange<QString>(
+                                   card.entry.get().text, [self](const QString& now) { follow(self, now); })})
                        .background(Color::white)
                        .cornerRadius(15)
                        .padding(5);
-  Element slider = HStack({SymbolImage("textformat.size").font(Font::title3),
-                           Slider(card.state.fontSize.binding(), 8, 30, 1)});
+  Element slider = HStack(
+      {SymbolImage("textformat.size").font(Font::title3), Slider(card.state.fontSize.binding(), 8, 30, 1)});
   return VStack({editor, slider});
 }
 
@@ -378,27 +453,28 @@ template <class Card> ui::Element taskColumn(const Card& card) {
                   .cornerRadius(15);
   } else {
     const QString title = taskListTitle(card.entry.get().text);
-    Element header = HStack({Button([self] { self.state.isRemindersOn.set(false); },
-                                    HStack({checklist, HStack({Text("Reminders")
-                                                                   .foregroundColor(Color::blue)
-                                                                   .font(Font::subheadline),
-                                                               Spacer()})}))
-                                 .buttonStyle(ButtonStyle::plain())})
-                         .padding(Edge::leading, 10)
-                         .padding(Edge::bottom, -10)
-                         .padding(Edge::top, 10);
-    Element list = If(card.inputs.isProjectListOn.get() && !title.isEmpty(),
-                      VStack(HorizontalAlignment::leading,
-                             {HStack({Spacer(),
-                                      VStack({ProjectListView{.selectedEntry = card.inputs.selectedEntry,
-                                                              .isProjectListOn = card.inputs.isProjectListOn,
-                                                              .showBottomRow = card.inputs.showBottomRow,
-                                                              .showBottomRowSum = card.inputs.showBottomRowSum,
-                                                              .authorizationManager = card.inputs.authManager,
-                                                              .projectTitle = Binding<QString>::constant(title),
-                                                              .refreshList = card.state.refreshList.binding(),
-                                                              .refreshListSub = card.state.refreshListSub.binding()}}),
-                                      Spacer()})}));
+    Element header =
+        HStack({Button([self] { self.state.isRemindersOn.set(false); },
+                       HStack({checklist,
+                               HStack({Text("Reminders").foregroundColor(Color::blue).font(Font::subheadline),
+                                       Spacer()})}))
+                    .buttonStyle(ButtonStyle::plain())})
+            .padding(Edge::leading, 10)
+            .padding(Edge::bottom, -10)
+            .padding(Edge::top, 10);
+    Element list =
+        If(card.inputs.isProjectListOn.get() && !title.isEmpty(),
+           VStack(HorizontalAlignment::leading,
+                  {HStack({Spacer(),
+                           VStack({ProjectListView{.selectedEntry = card.inputs.selectedEntry,
+                                                   .isProjectListOn = card.inputs.isProjectListOn,
+                                                   .showBottomRow = card.inputs.showBottomRow,
+                                                   .showBottomRowSum = card.inputs.showBottomRowSum,
+                                                   .authorizationManager = card.inputs.authManager,
+                                                   .projectTitle = Binding<QString>::constant(title),
+                                                   .refreshList = card.state.refreshList.binding(),
+                                                   .refreshListSub = card.state.refreshListSub.binding()}}),
+                           Spacer()})}));
     content = VStack({header, list});
   }
   return VStack({content})
@@ -410,7 +486,8 @@ template <class Card> ui::Element taskColumn(const Card& card) {
 
 // The task list goes and comes back a turn later with fresh state when
 // `flag` turns true.
-template <class Card> ui::Element refreshingOn(const Card& card, ui::Element content, const ui::State<bool>& flag) {
+template <class Card>
+ui::Element refreshingOn(const Card& card, ui::Element content, const ui::State<bool>& flag) {
   const Card self = card;
   return content.template onChange<bool>(flag.get(), [self, flag](const bool& requested) {
     if (!requested) return;
@@ -426,22 +503,22 @@ template <class Card> ui::Element buttonRow(const Card& card) {
   using namespace ui;
   const Card self = card;
   const bool archives = card.inputs.isShowArchives.get();
-  Element archiveButton = looks::pill(
-      HStack({Button(
-                  [self, archives] {
-                    if (!archives) {
-                      archive(self);
-                      return;
-                    }
-                    unarchive(self);
-                    Card::restorePressed();
-                  },
-                  HStack({looks::blueSymbol(archives ? "archivebox" : "archivebox.fill"),
-                          Text(archives ? "Restore" : "Archive")
-                              .foregroundColor(Color::blue)
-                              .font(looks::rounded(Font::subheadline))}))
-                  .buttonStyle(ButtonStyle::plain())}),
-      Color::white);
+  Element archiveButton =
+      looks::pill(HStack({Button(
+                              [self, archives] {
+                                if (!archives) {
+                                  archive(self);
+                                  return;
+                                }
+                                unarchive(self);
+                                Card::restorePressed();
+                              },
+                              HStack({looks::blueSymbol(archives ? "archivebox" : "archivebox.fill"),
+                                      Text(archives ? "Restore" : "Archive")
+                                          .foregroundColor(Color::blue)
+                                          .font(looks::rounded(Font::subheadline))}))
+                              .buttonStyle(ButtonStyle::plain())}),
+                  Color::white);
   // Blue at 0.2 while a save, archive or restore is under way.
   Element saveButton = looks::pillOverWhite(
       HStack({Button([self] { SaveorUpdate(self); },
@@ -455,8 +532,9 @@ template <class Card> ui::Element buttonRow(const Card& card) {
 inline ui::Element dateLine(const QString& label, foundation::Date date, const QString& pattern) {
   using namespace ui;
   const Font font = looks::rounded(Font::footnote);
-  return HStack({Text(label).font(font).foregroundColor(Color::gray).padding(Edge::trailing, -5),
-                 Text(foundation::cachedDateFormatter(pattern).string(date)).font(font).foregroundColor(Color::gray)});
+  return HStack(
+      {Text(label).font(font).foregroundColor(Color::gray).padding(Edge::trailing, -5),
+       Text(foundation::cachedDateFormatter(pattern).string(date)).font(font).foregroundColor(Color::gray)});
 }
 
 // While the open card shows, the window's close and the quit save what was
@@ -481,14 +559,16 @@ template <class Card> void leaveTypedTextAtClose(const Card& card) {
 }
 
 // The open card's content at its size (the phone's fixed width), in its panel,
-// with the error alert.
+// with the error alert and the way out's.
 template <class Card> ui::Element openCardFrame(const Card& card, ui::Element rows) {
   using namespace ui;
   const Card self = card;
   const double width = onPhone() ? Card::sizes.phoneWidth : card.state.textEditorWidth.get();
-  return cardPanel(rows.frame(FixedFrame{.width = width, .height = double(card.state.textEditorHeight.get())}),
-                   card.entry.get().associatedColor)
-      .alert("Error", card.state.showErrorAlert.binding(), {}, card.state.errorMessage.get())
+  const Element framed =
+      cardPanel(rows.frame(FixedFrame{.width = width, .height = double(card.state.textEditorHeight.get())}),
+                card.entry.get().associatedColor)
+          .alert("Error", card.state.showErrorAlert.binding(), {}, card.state.errorMessage.get());
+  return wayOutAlert(framed, card.state.wayOut.binding())
       .onAppear([self] { keepTypedTextAtClose(self); })
       .onDisappear([self] { leaveTypedTextAtClose(self); });
 }
@@ -512,7 +592,8 @@ template <class Card> void saveIfEdited(const Card& card) {
 // Another main tab saves what was typed in the card.
 template <class Card> ui::Element keepingTypedText(const Card& card, ui::Element content) {
   const Card self = card;
-  return content.template onChange<int>(card.inputs.selectedTab.get(), [self](const int&) { saveIfEdited(self); });
+  return content.template onChange<int>(card.inputs.selectedTab.get(),
+                                        [self](const int&) { saveIfEdited(self); });
 }
 
 } // namespace projectcard

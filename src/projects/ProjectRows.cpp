@@ -142,7 +142,8 @@ ProjectCardInputs ProjectsView::cardInputs() const {
           .isShowArchives = isShowArchives.binding(),
           .onReloadEntries = [self] { self.reloadEntries(); },
           .drafts = drafts.shared(),
-          .onRefusedAway = [self](const QString& message) { self.showRefusedAway(message); }};
+          .onRefusedAway = [self](const QString& message) { self.showRefusedAway(message); },
+          .wayOutAway = wayOut.binding()};
 }
 
 Element ProjectsView::projectCard(const DiaryEntry& entry, const QString& project,

@@ -1,6 +1,7 @@
 #include "projects/ProjectsView.h"
 
 #include "appstate/EntrySwitch.h"
+#include "appstate/WayOut.h"
 #include "controls/Looks.h"
 
 #include "foundation/Log.h"
@@ -24,7 +25,9 @@ Element ProjectsView::body() const {
   Element row = project ? displayProjectRow(*project) : EmptyView();
   // Cards taller or wider than the window scroll both ways.
   const Element rowArea = ScrollView(ScrollView(HStack({row}), Axis::horizontal), Axis::vertical);
-  return VStack({titleRow(), controlBar(), rowArea.padding(Edge::trailing).padding(Edge::bottom), Spacer()})
+  const Element content =
+      VStack({titleRow(), controlBar(), rowArea.padding(Edge::trailing).padding(Edge::bottom), Spacer()});
+  return wayOutAlert(content, wayOut.binding())
       // The main screen keeps its tab pages mounted: the tab is on screen
       // while it is the chosen one.
       .onAppear([self] { self.tabChosen(self.selectedTab.get() == projectsTab); })

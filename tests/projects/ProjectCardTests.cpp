@@ -593,6 +593,104 @@ INSTANTIATE_TEST_SUITE_P(
                     ChangeElsewhere{"subprojectCardEditorClose", true, false, true}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// A card with typed words whose entry another program changed: its Save,
+// or the window's close, offers to keep the words as a new entry beside the
+// other version, to discard them, or Cancel.
+struct WayOutChoice {
+  const char* name;
+  const char* button;
+  bool atTheClose;
+  bool subproject;
+};
+
+class CardWayOut : public ProjectCards, public testing::WithParamInterface<WayOutChoice> {
+protected:
+  QByteArray fileOf(const QString& id) const {
+    QFile file(calendarFolder() + '/' + id + ".ics");
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+  }
+  // The identifiers of the calendar's files other than Garden's and Beds'.
+  QStringList otherFiles() const {
+    QStringList ids;
+    for (const QString& name : QDir(calendarFolder()).entryList({"*.ics"}, QDir::Files))
+      if (name != garden.id + ".ics" && name != beds.id + ".ics") ids << name.chopped(4);
+    return ids;
+  }
+  // The state of the card of Garden or Beds: a sub-project kept as a new
+  // entry has a card of its own beside Beds'.
+  const ProjectCardState& state() const {
+    if (!GetParam().subproject) return card().state;
+    const auto isSubcard = [](const ui::Node& n) { return n.primitive().type() == typeid(DetailEntrySubProject); };
+    for (const ui::Node* node : host->all(isSubcard)) {
+      const auto& shown =
+          static_cast<const ui::detail::ViewPrimitive<DetailEntrySubProject>&>(node->primitive()).view();
+      if (shown.entry.get().id == beds.id) return shown.state;
+    }
+    return subcard().state;
+  }
+};
+
+TEST_P(CardWayOut, AnEditedCardWhoseEntryChangedElsewhereOffersTheWayOut) {
+  const WayOutChoice& c = GetParam();
+  showGarden();
+  if (c.subproject) press("Beds");
+  const DiaryEntry& shown = c.subproject ? beds : garden;
+  const QString block = c.subproject ? subprojectBlock("Garden", "Home", "Beds", "Gardening") : gardenBlock;
+  const QString typedText = c.subproject ? "Typed." : "Typed. Plan the beds";
+  typeIntoEditor("Typed. ");
+  rewriteByAnotherProgram(shown.id, "Changed by a peer" + block);
+  const QByteArray peerFile = fileOf(shown.id);
+  const QByteArray otherCardFile = fileOf(c.subproject ? garden.id : beds.id);
+  const auto answer = std::make_shared<std::optional<bool>>();
+  if (c.atTheClose) {
+    EntrySwitch::shared()->keepTypedTexts([answer](bool kept) { *answer = kept; });
+  } else {
+    ASSERT_TRUE(host->tap(last("Save")));
+  }
+  settle();
+  ASSERT_NE(host->text("Entry Not Saved"), nullptr);
+  EXPECT_NE(host->textContaining("The calendar item was changed by another program"), nullptr);
+  EXPECT_FALSE(answer->has_value()) << "the close waits for the choice";
+  press(c.button);
+  EXPECT_EQ(host->text("Entry Not Saved"), nullptr);
+  EXPECT_EQ(fileOf(shown.id), peerFile) << "the other program's file stays as it wrote it";
+  EXPECT_EQ(fileOf(c.subproject ? garden.id : beds.id), otherCardFile);
+  const QStringList others = otherFiles();
+  if (QString(c.button) == "Keep as New Entry") {
+    ASSERT_EQ(others.size(), 1);
+    EXPECT_EQ(inCalendarFile(others.front()), c.subproject ? "Typed.\n" + block.mid(1) : typedText + block);
+    EXPECT_EQ(inCalendarFile(others.front(), "SUMMARY"), c.subproject ? "Ada's Orvel" : "Garden plan");
+  } else {
+    EXPECT_TRUE(others.isEmpty());
+  }
+  if (QString(c.button) == "Cancel") {
+    EXPECT_TRUE(state().editingText.get().startsWith("Typed. "));
+    if (c.atTheClose) {
+      EXPECT_EQ(*answer, false);
+    }
+    return;
+  }
+  EXPECT_EQ(state().editingText.get(), "Changed by a peer");
+  if (c.atTheClose) {
+    EXPECT_EQ(*answer, true);
+  }
+  // Nothing is typed any more: the next close writes nothing.
+  EXPECT_EQ(closeWindow(), true);
+  EXPECT_EQ(fileOf(shown.id), peerFile);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Choices, CardWayOut,
+    testing::Values(WayOutChoice{"keepAtSave", "Keep as New Entry", false, false},
+                    WayOutChoice{"keepAtTheClose", "Keep as New Entry", true, false},
+                    WayOutChoice{"discardAtSave", "Discard", false, false},
+                    WayOutChoice{"discardAtTheClose", "Discard", true, false},
+                    WayOutChoice{"cancelAtTheClose", "Cancel", true, false},
+                    WayOutChoice{"subprojectKeepAtSave", "Keep as New Entry", false, true},
+                    WayOutChoice{"subprojectDiscardAtTheClose", "Discard", true, true},
+                    WayOutChoice{"subprojectCancelAtSave", "Cancel", false, true}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 // Another program's change the store has not read yet: Save in an unedited
 // card shows the new text and leaves the file as that program wrote it.
 TEST_F(ProjectCards, SaveInAnUneditedCardShowsAChangeNotYetReadAndWritesNothing) {

@@ -2,9 +2,10 @@
 // What the Projects tab gives each of its cards, the same for the project
 // card and the sub-project card: the tab's bindings, the journal store, the
 // reload after an archive or restore, the drafts of what was typed, and the
-// tab's alert for a save refused after the card left the screen. The tab
+// tab's alerts for a save refused after the card left the screen. The tab
 // builds it once per row.
 
+#include "appstate/WayOut.h"
 #include "projects/CardDrafts.h"
 #include "store/AuthorizationManager.h"
 #include "store/DiaryEntry.h"
@@ -26,4 +27,5 @@ struct ProjectCardInputs {
   std::function<void()> onReloadEntries = {};
   std::shared_ptr<CardDrafts> drafts = std::make_shared<CardDrafts>();
   std::function<void(const QString& message)> onRefusedAway = {};
+  ui::Binding<std::shared_ptr<WayOut>> wayOutAway{};
 };

@@ -1,12 +1,15 @@
 #pragma once
 // The state of a project or sub-project card: its sizes, the task column,
 // the split of the entry's text into the user's lines and the reference
-// lines, the save under way and its alert.
+// lines, the save under way, its alert and the way out of a refusal.
 
 #include "appstate/EntrySwitch.h"
+#include "appstate/WayOut.h"
 #include "ui/Views.h"
 
 #include <QString>
+
+#include <memory>
 
 // The sizes a card starts at and moves between.
 struct CardSizes {
@@ -39,6 +42,7 @@ struct ProjectCardState {
   ui::State<bool> isLoadingSave{false};
   ui::State<QString> errorMessage{};
   ui::State<bool> showErrorAlert{false};
+  ui::State<std::shared_ptr<WayOut>> wayOut{}; // offered while its alert shows
   ui::State<bool> isOnScreen{false}; // the open card shows
   ui::StateObject<EntrySwitch::Keeper> switchKeeper{};
 };

@@ -65,6 +65,8 @@ struct ProjectsView {
   // A refused save of the sub-project form: the alert's message.
   ui::State<QString> saveError{};
   ui::State<bool> showSaveError{false};
+  // The way out of a card's refusal once the card has left the screen.
+  ui::State<std::shared_ptr<WayOut>> wayOut{};
   ui::StateObject<CardDrafts> drafts{};
   ui::StateObject<ProjectIndex> index{};
   ui::Environment<&ui::EnvironmentValues::idiom> idiom{};
