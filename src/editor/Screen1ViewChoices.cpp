@@ -52,6 +52,7 @@ void Screen1View::doneWithEvent() const {
 Element Screen1View::titleRow(const QString& placeholder) const {
   return HStack({Text("Title:").font(looks::rounded(Font::footnote)).foregroundColor(Color::gray),
                  TextField(placeholder, entryTitleBinding(entry))
+                     .defaultFocus()
                      .padding(5)
                      .background(Color::white)
                      .cornerRadius(15)});

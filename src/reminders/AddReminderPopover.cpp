@@ -192,6 +192,7 @@ Element AddReminderPopover::body() const {
               HStack(VerticalAlignment::center,
                      {Text("Title:").font(rounded(Font::subheadline)),
                       TextField("Enter your reminder...", title.binding())
+                          .defaultFocus()
                           .padding(5)
                           .background(Color::white)
                           .cornerRadius(15),

@@ -74,6 +74,9 @@ TEST(RootViewFirstRun, AsksForANameRequiresOneAndStoresItAsTyped) {
   EXPECT_EQ(SettingsManager::shared()->load().username, "");
 
   root.host.type(root.host.role("textField", "Name or nickname"), "   ");
+  root.host.pressKey(Qt::Key_Return);
+  EXPECT_TRUE(root.showsNameSheet()) << "Return in the field does nothing";
+  EXPECT_EQ(SettingsManager::shared()->load().username, "");
   root.host.tap("Save");
   EXPECT_FALSE(root.showsNameSheet());
   EXPECT_TRUE(root.showsMainScreen());

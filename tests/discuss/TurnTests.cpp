@@ -245,8 +245,8 @@ TEST_F(TurnTest, TheKeyboardBarShowsCloseOnPhoneAndPadAboveTheFocusedEditor) {
 
 // The right column of a 1280 × 800 window: each question and its reply come
 // into sight as they arrive (also two turns of one timestamp), and the wheel
-// over the chat brings back the first.
-TEST_F(TurnTest, EachNewTurnComesIntoSightAndTheWheelReachesTheFirstAgain) {
+// or the keys over the chat bring back the first.
+TEST_F(TurnTest, EachNewTurnComesIntoSightAndTheWheelAndTheKeysReachTheFirstAgain) {
   for (const ui::Idiom idiom : {ui::Idiom::mac, ui::Idiom::pad, ui::Idiom::phone}) {
     SCOPED_TRACE(int(idiom));
     session->chatHistory = std::vector<ChatInteraction>{};
@@ -272,5 +272,16 @@ TEST_F(TurnTest, EachNewTurnComesIntoSightAndTheWheelReachesTheFirstAgain) {
     ASSERT_NE(chat, nullptr);
     for (int step = 0; step < 40 && !host->text(questions[0]); ++step) host->scroll(chat, -120);
     EXPECT_NE(host->text(questions[0]), nullptr) << "the wheel brings the first turn back";
+
+    // And the keys, with the pointer over the chat.
+    host->hover(chat);
+    host->pressKey(Qt::Key_End);
+    EXPECT_EQ(host->text(questions[0]), nullptr) << "End";
+    EXPECT_NE(host->textContaining("Reply number 4"), nullptr) << "End";
+    for (int step = 0; step < 20 && !host->text(questions[0]); ++step) host->pressKey(Qt::Key_PageUp);
+    EXPECT_NE(host->text(questions[0]), nullptr) << "Page Up brings the first turn back";
+    host->pressKey(Qt::Key_End);
+    host->pressKey(Qt::Key_Home);
+    EXPECT_NE(host->text(questions[0]), nullptr) << "Home";
   }
 }

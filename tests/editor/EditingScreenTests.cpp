@@ -181,6 +181,20 @@ TEST_F(EditingScreenTest, TheInputTogglesOnThePad) {
 // A key typed into the title or the text is carried back through its
 // binding, and the pass after it evaluates the field that reads it alone:
 // the editor's other views read the parts of the entry they show.
+// Tab from the title goes to the text, past the buttons between, and Backtab back.
+TEST_F(EditingScreenTest, TabFromTheTitleGoesToTheText) {
+  for (const ui::Idiom idiom : {ui::Idiom::mac, ui::Idiom::pad}) {
+    creator = std::make_shared<Creator>();
+    mount(idiom);
+    open("By the river");
+    ASSERT_TRUE(host->tap(host->role("textField")));
+    host->pressKey(Qt::Key_Tab);
+    EXPECT_EQ(host->runtime().focusedNode(), host->role("textEditor")) << int(idiom);
+    host->pressKey(Qt::Key_Backtab);
+    EXPECT_EQ(host->runtime().focusedNode(), host->role("textField")) << int(idiom);
+  }
+}
+
 TEST_F(EditingScreenTest, AKeyTypedIntoTheTitleOrTheTextEvaluatesItsFieldAlone) {
   struct Case {
     const char* role;

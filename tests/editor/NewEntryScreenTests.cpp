@@ -329,6 +329,28 @@ TEST_F(NewEntryScreenTest, SubScreensAreSheetsOnTheMacAndPopoversElsewhereOpenin
   }
 }
 
+// Both sub-screens open for typing: the focus is in the title field, so the
+// first keys go there, on every idiom and at every opening.
+TEST_F(NewEntryScreenTest, EachSubScreenOpensWithTheFocusInItsTitleField) {
+  for (const Idiom idiom : {Idiom::mac, Idiom::pad, Idiom::phone}) {
+    for (const auto& [notification, placeholder] :
+         {std::pair{NotificationName::triggerNewOrvel, QString()}, {NotificationName::triggerNewEvent, QString("Enter title")}}) {
+      SCOPED_TRACE(QString("%1 %2").arg(int(idiom)).arg(notification).toStdString());
+      values = std::make_shared<EditorValues>();
+      mount(idiom);
+      for (int opening = 0; opening < 2; ++opening) {
+        post(notification);
+        const ui::Node* title = host->role("textField");
+        ASSERT_NE(title, nullptr);
+        EXPECT_EQ(title->primitive().label(), placeholder);
+        EXPECT_EQ(host->runtime().focusedNode(), title);
+        host->tap("Close");
+      }
+      host.reset();
+    }
+  }
+}
+
 TEST_F(NewEntryScreenTest, CloseKeepsTheEditorOnItsFirstScreenWithAnEmptyTopicPath) {
   for (const QString& notification : {NotificationName::triggerNewOrvel, NotificationName::triggerNewEvent}) {
     SCOPED_TRACE(notification.toStdString());

@@ -179,6 +179,28 @@ TEST_F(SavingTest, DeleteAsksFirstAndNoLeavesEverythingAsItWas) {
   EXPECT_TRUE(editor->categoryTags.get().isEmpty());
 }
 
+// The confirmation opens with the focus on "No": Return at once keeps the entry.
+TEST_F(SavingTest, TheDeleteConfirmationOpensOnNoSoReturnKeepsTheEntry) {
+  mount();
+  const DiaryEntry stored = open("Gone soon\n > #Work");
+  host->tap(host->symbol("trash"));
+  ASSERT_EQ(host->presentations().size(), 1u);
+  const ui::Node* focused = host->runtime().focusedNode();
+  ASSERT_NE(focused, nullptr);
+  EXPECT_EQ(focused->primitive().role(), "button");
+  const auto within = [focused](const ui::Node* node) {
+    for (; node; node = node->parent())
+      if (node == focused) return true;
+    return false;
+  };
+  EXPECT_TRUE(within(host->text("No")));
+  EXPECT_FALSE(within(host->text("Yes")));
+  host->pressKey(Qt::Key_Return);
+  EXPECT_TRUE(host->presentations().empty());
+  EXPECT_EQ(storedNotes(stored.id), "Gone soon\n > #Work");
+  EXPECT_EQ(deletions, 0);
+}
+
 TEST_F(SavingTest, ADeletionElsewhereResetsTheEditorWithoutDeletingItsEntryAndLowersTheFlag) {
   mount();
   const DiaryEntry stored = open("Still here\n > #Work");

@@ -78,6 +78,11 @@ TEST_F(FormTest, DoneStaysDisabledForABlankTitleAndSavesTheTitleAsTyped) {
   EXPECT_EQ(dueLine(path), "DUE:20260101T120000") << "the default: the next slot after 10:00";
 }
 
+TEST_F(FormTest, TheFormOpensWithTheFocusInItsTitleSoTheFirstKeysGoThere) {
+  mount();
+  EXPECT_EQ(host->runtime().focusedNode(), host->role("textField", "Enter your reminder..."));
+}
+
 TEST_F(FormTest, OpeningSetsTheDefaultDueTimeAndTheMenusFollowIt) {
   mount();
   const auto pickers = menus();

@@ -809,6 +809,15 @@ QWidget* hostedWidget(const Node& node) {
 
 namespace detail {
 
+void paintFocusRing(const Node& node, QPainter& painter) {
+  painter.save();
+  painter.setRenderHint(QPainter::Antialiasing);
+  painter.setPen(QPen(QColor(0, 122, 255, 128), 3));
+  painter.setBrush(Qt::NoBrush);
+  painter.drawRoundedRect(node.frame().adjusted(1.5, 1.5, -1.5, -1.5), 6, 6);
+  painter.restore();
+}
+
 Node* hostedNode(const QWidget& widget) {
   const auto token = widget.property(placingNode).value<std::weak_ptr<NodeToken>>().lock();
   Node* node = token ? token->node : nullptr;

@@ -142,8 +142,7 @@ private:
 };
 
 Node* firstTextInput(Node& node) {
-  static const QStringList roles = {"textField", "secureField", "textEditor"};
-  if (roles.contains(node.primitive().role())) return &node;
+  if (isTextInput(node)) return &node;
   for (auto& child : node.children())
     if (Node* found = firstTextInput(*child)) return found;
   return nullptr;
@@ -184,6 +183,11 @@ void focusChanged(Node& node, bool focused) {
 bool isFocusable(const Node& node) {
   static const QStringList roles = {"button", "toggle", "textField",  "secureField", "textEditor",
                                     "picker", "slider", "datePicker", "menu"};
+  return roles.contains(node.primitive().role());
+}
+
+bool isTextInput(const Node& node) {
+  static const QStringList roles = {"textField", "secureField", "textEditor"};
   return roles.contains(node.primitive().role());
 }
 

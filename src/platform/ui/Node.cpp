@@ -185,7 +185,11 @@ void Node::place(const QRectF& frame) {
   primitive().place(*this, frame);
 }
 
-void Node::paint(QPainter& painter) { primitive().paint(*this, painter); }
+void Node::paint(QPainter& painter) {
+  primitive().paint(*this, painter);
+  if (runtime().showsFocus() && runtime().focusedNode() == this && !hostedWidget(*this))
+    detail::paintFocusRing(*this, painter);
+}
 
 const Node* Node::content() const {
   const Node* n = this;

@@ -9,6 +9,19 @@ namespace {
 
 using namespace detail;
 
+// Takes the keyboard focus as it appears.
+class FocusOnAppear final : public PassThrough {
+public:
+  void appear(Node& node) const override {
+    for (Node* n = &node; n; n = n->children().empty() ? nullptr : n->children().front().get())
+      if (isFocusable(*n)) {
+        node.runtime().setFocus(n, true);
+        return;
+      }
+  }
+  bool hasAppearAction() const override { return true; }
+};
+
 Element alertButton(const AlertButton& button, Binding<bool> isPresented) {
   auto action = button.action;
   Color color = button.role == ButtonRole::destructive ? Color::red : Color::blue;
@@ -34,15 +47,22 @@ Element alertContent(const QString& title, const QString& message, const std::ve
   std::vector<Element> header{Text(title).font(dialog ? Font::footnote : Font::headline)};
   if (!message.isEmpty()) header.push_back(Text(message).font(Font::footnote));
   std::vector<Element> rows{VStack(HorizontalAlignment::center, 4, header).padding(16), Divider()};
+  // A dialog opens with the focus on its cancel button: Return or Space
+  // right away keeps what the dialog asks about.
+  const auto button = [&](const AlertButton& shown) {
+    const Element element = alertButton(shown, isPresented);
+    if (!dialog || shown.role != ButtonRole::cancel) return element;
+    return Element(std::make_shared<FocusOnAppear>(), {element});
+  };
   if (buttons.size() == 2 && !dialog) {
     rows.push_back(
         HStack(VerticalAlignment::center, 0,
-               {alertButton(buttons[0], isPresented), Divider(), alertButton(buttons[1], isPresented)})
+               {button(buttons[0]), Divider(), button(buttons[1])})
             .fixedSize(false, true));
   } else {
     for (size_t i = 0; i < buttons.size(); ++i) {
       if (i > 0) rows.push_back(Divider());
-      rows.push_back(alertButton(buttons[i], isPresented));
+      rows.push_back(button(buttons[i]));
     }
   }
   return VStack(HorizontalAlignment::center, 0, rows).background(Color::white.opacity(0.97)).cornerRadius(14);

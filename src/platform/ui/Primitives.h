@@ -141,6 +141,12 @@ Node* hostedNode(const QWidget& widget);
 
 // A control reachable by Tab; Space and Return activate it.
 bool isFocusable(const Node& node);
+// A text field, secure field or text editor.
+bool isTextInput(const Node& node);
+// The ring a control without a widget of its own (a button, toggle, picker)
+// shows while it holds a focus the keyboard gave it, so Space and Return
+// press a control the user sees.
+void paintFocusRing(const Node& node, QPainter& painter);
 // Runs the action of a default-action shortcut in `root`'s tree, if any.
 bool runShortcut(Node& root, KeyboardShortcut shortcut);
 

@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <cxxabi.h>
+#include <functional>
 #include <utility>
 
 namespace ui {
@@ -563,6 +564,7 @@ Node* Runtime::hitTest(QPointF point) const {
 }
 
 bool Runtime::tap(QPointF point, int count) {
+  pointer_ = point;
   Surface& top = topSurface();
   if (!top.frame().contains(point)) {
     if (top.kind() == Surface::Kind::popover || top.kind() == Surface::Kind::menu) {
@@ -596,6 +598,7 @@ bool Runtime::secondaryClick(QPointF point) {
 }
 
 void Runtime::hover(QPointF point) {
+  pointer_ = point;
   Node* target = nullptr;
   for (Node* node = hitTest(point); node; node = node->parent())
     if (node->primitive().role() == QLatin1String("hover")) {
@@ -613,6 +616,7 @@ void Runtime::hover(QPointF point) {
 // Each direction of the wheel scrolls the innermost view that scrolls that
 // way, so a vertical wheel over a horizontal strip scrolls the page around it.
 void Runtime::scroll(QPointF point, double deltaY, double deltaX) {
+  pointer_ = point;
   const std::pair<Axis, QPointF> moves[] = {{Axis::vertical, {0, deltaY}}, {Axis::horizontal, {deltaX, 0}}};
   for (const auto& [axis, delta] : moves) {
     if (delta.isNull()) continue;
@@ -621,6 +625,28 @@ void Runtime::scroll(QPointF point, double deltaY, double deltaX) {
       setNeedsLayout();
     }
   }
+}
+
+bool Runtime::scrollByKey(int qtKey) {
+  Surface& top = topSurface();
+  Node* view = nullptr;
+  if (Node* focused = focusedNode(); focused && &focused->surface() == &top)
+    for (Node* n = focused->parent(); n && !view; n = n->parent())
+      if (detail::scrollAxis(*n) == Axis::vertical) view = n;
+  if (!view && pointer_) view = deepestScrollView(top.root(), *pointer_, Axis::vertical);
+  if (!view) return false;
+  const double line = 40;
+  const double page = std::max(line, view->frame().height() - line);
+  const double whole = 1e9; // the offset stops at the content's ends
+  const double delta = qtKey == Qt::Key_Up         ? -line
+                       : qtKey == Qt::Key_Down     ? line
+                       : qtKey == Qt::Key_PageUp   ? -page
+                       : qtKey == Qt::Key_PageDown ? page
+                       : qtKey == Qt::Key_Home     ? -whole
+                                                   : whole;
+  detail::scrollBy(*view, {0, delta});
+  setNeedsLayout();
+  return true;
 }
 
 Node* Runtime::focusedNode() const {
@@ -664,8 +690,14 @@ Node* closeTitle(const Surface& surface) {
 }
 } // namespace
 
-void Runtime::setFocus(Node* node) {
+void Runtime::setFocus(Node* node, bool shown) {
   Node* previous = focusedNode();
+  shown = shown && node;
+  if (shown != focusShown_) {
+    focusShown_ = shown;
+    changed_ = true;
+    schedule();
+  }
   if (previous == node) return;
   focused_ = node ? node->weak() : std::weak_ptr<detail::NodeToken>();
   auto within = [](Node* inner, Node* outer) {
@@ -676,9 +708,15 @@ void Runtime::setFocus(Node* node) {
   for (Node* n = previous; n; n = n->parent())
     if (!within(node, n)) detail::focusChanged(*n, false);
   for (Node* n = node; n; n = n->parent()) detail::focusChanged(*n, true);
-  if (node)
-    if (QWidget* widget = hostedWidget(*node)) widget->setFocus(Qt::OtherFocusReason);
+  // The keys follow the focus: into the view's own widget, else away from
+  // the widget of the view that had it, so they reach the runtime.
+  if (QWidget* widget = node ? hostedWidget(*node) : nullptr) {
+    widget->setFocus(Qt::OtherFocusReason);
+  } else if (QWidget* had = previous ? hostedWidget(*previous) : nullptr; had && had->hasFocus() && hostWidgetFor) {
+    hostWidgetFor(window())->setFocus(Qt::OtherFocusReason);
+  }
   changed_ = true;
+  schedule(); // a pass that repaints: the ring moves
   if (onFocusChanged) onFocusChanged(node);
 }
 
@@ -698,13 +736,17 @@ bool Runtime::key(int qtKey) {
     return true;
   case Qt::Key_Tab:
   case Qt::Key_Backtab: {
+    // Where a surface holds text inputs Tab goes among them (from a title to
+    // its text, past the buttons between); elsewhere among its controls.
     auto nodes = focusableNodes(top);
+    const auto typing = [](const Node* n) { return detail::isTextInput(*n); };
+    if (std::any_of(nodes.begin(), nodes.end(), typing)) std::erase_if(nodes, std::not_fn(typing));
     if (nodes.empty()) return false;
     auto it = std::find(nodes.begin(), nodes.end(), focusedNode());
     long index = it == nodes.end() ? -1 : long(it - nodes.begin());
     long count = long(nodes.size());
     index = qtKey == Qt::Key_Tab ? (index + 1) % count : (index <= 0 ? count - 1 : index - 1);
-    setFocus(nodes[size_t(index)]);
+    setFocus(nodes[size_t(index)], true);
     return true;
   }
   case Qt::Key_Return:
@@ -715,6 +757,13 @@ bool Runtime::key(int qtKey) {
     if (Node* focused = focusedNode(); focused && &focused->surface() == &top)
       return focused->primitive().tap(*focused, 1);
     return false;
+  case Qt::Key_Up:
+  case Qt::Key_Down:
+  case Qt::Key_PageUp:
+  case Qt::Key_PageDown:
+  case Qt::Key_Home:
+  case Qt::Key_End:
+    return scrollByKey(qtKey);
   default:
     return false;
   }

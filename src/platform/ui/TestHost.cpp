@@ -196,6 +196,9 @@ bool TestHost::type(const Node* node, const QString& text) {
   // A disabled or read-only field takes no typing, as for a user; nor does
   // one that a click at its centre does not reach, as a user clicks a field to type.
   if (widget && (!widget->isEnabled() || !isHitTestable(node))) return false;
+  // The click puts the focus there: the keys that follow go to the field.
+  if (qobject_cast<QLineEdit*>(widget) || qobject_cast<QPlainTextEdit*>(widget))
+    runtime_.setFocus(const_cast<Node*>(node));
   if (auto* line = qobject_cast<QLineEdit*>(widget))
     line->insert(text);
   else if (auto* editor = qobject_cast<QPlainTextEdit*>(widget); editor && !editor->isReadOnly())

@@ -11,6 +11,7 @@
 #include <QCalendarWidget>
 #include <QDateTimeEdit>
 #include <QKeyEvent>
+#include <QKeySequence>
 #include <QGuiApplication>
 #include <QLineEdit>
 #include <QMimeData>
@@ -394,6 +395,127 @@ TEST_F(InputTest, ReturnRunsTheDefaultActionAndSpaceTheFocusedButton) {
   host.pressKey(Qt::Key_Tab);
   host.pressKey(Qt::Key_Space);
   EXPECT_EQ(taps, 1);
+}
+
+// A key that moves the focus repaints the window, so the ring shows at once.
+TEST_F(InputTest, TabRepaintsTheButtonItFocuses) {
+  HostingWidget window{Element(VStack({Button("First", count()), Button("Second", count())}))};
+  window.resize(240, 140);
+  window.show();
+  clock.runUntilIdle();
+  window.runtime().update();
+  QCoreApplication::processEvents();
+  PaintRegions regions;
+  window.installEventFilter(&regions);
+  QKeyEvent tab(QEvent::KeyPress, Qt::Key_Tab, Qt::NoModifier);
+  QCoreApplication::sendEvent(&window, &tab);
+  clock.runUntilIdle();
+  QCoreApplication::processEvents();
+  const Node* first = firstWithRole(window.runtime().window().root(), "button");
+  ASSERT_EQ(window.runtime().focusedNode(), first);
+  EXPECT_TRUE(regions.painted.intersects(first->frame().toAlignedRect()));
+  window.removeEventFilter(&regions);
+}
+
+// Tab from a title goes to the text below it, past the buttons between.
+TEST_F(InputTest, TabFromATitleGoesToTheTextPastTheButtonsBetween) {
+  TestHost host(VStack({TextField("Title", Binding<QString>::constant("")), Button("Zoom", count()),
+                        TextEditor(Binding<QString>::constant(""))}));
+  host.tap(host.role("textField", "Title"));
+  host.pressKey(Qt::Key_Tab);
+  EXPECT_EQ(host.runtime().focusedNode(), host.role("textEditor"));
+  host.pressKey(Qt::Key_Backtab);
+  EXPECT_EQ(host.runtime().focusedNode(), host.role("textField", "Title"));
+}
+
+struct ConfirmedDeletion {
+  std::shared_ptr<int> deletions;
+  State<bool> asking{false};
+  Element body() const {
+    auto asking = this->asking;
+    auto deletions = this->deletions;
+    return VStack({Button("Other", [] {}), Button("Delete", [asking] { asking.set(true); })})
+        .confirmationDialog("Delete", asking.binding(),
+                            {AlertButton{"Yes", [deletions] { ++*deletions; }, ButtonRole::destructive},
+                             AlertButton{"No", {}, ButtonRole::cancel}},
+                            "Are you sure?");
+  }
+};
+
+// A confirmation dialog opens with the focus on its cancel button, so Return
+// at once keeps what it asks about; a focus the keyboard gave shows a ring,
+// and a click's focus none.
+TEST_F(InputTest, AConfirmationDialogOpensOnItsCancelButtonAndTheKeyboardsFocusShowsARing) {
+  auto deletions = std::make_shared<int>(0);
+  TestHost host(ConfirmedDeletion{deletions}, {.size = {400, 300}});
+  const auto button = [&](const QString& title) {
+    Node* node = host.text(title);
+    while (node && node->primitive().role() != "button") node = node->parent();
+    return node;
+  };
+  // A point on the inner edge of the button's frame, where the ring lies.
+  const auto ringed = [&](const Node* shown) {
+    const QColor edge = host.render().pixelColor(QPointF(shown->frame().center().x(), shown->frame().top() + 1).toPoint());
+    return edge.blue() - edge.red() > 60;
+  };
+  host.tap("Other");
+  EXPECT_EQ(host.runtime().focusedNode(), button("Other"));
+  EXPECT_FALSE(ringed(button("Other"))) << "a click shows no ring";
+  host.pressKey(Qt::Key_Tab);
+  EXPECT_TRUE(ringed(button("Delete")));
+  EXPECT_FALSE(ringed(button("Other")));
+
+  host.tap("Delete");
+  ASSERT_EQ(host.presentations().size(), 1u);
+  EXPECT_EQ(host.runtime().focusedNode(), button("No"));
+  EXPECT_TRUE(ringed(button("No")));
+  EXPECT_FALSE(ringed(button("Yes")));
+  host.pressKey(Qt::Key_Return);
+  EXPECT_TRUE(host.presentations().empty());
+  EXPECT_EQ(*deletions, 0);
+
+  host.tap("Delete");
+  host.pressKey(Qt::Key_Tab);
+  EXPECT_TRUE(ringed(button("Yes"))) << "what Return presses is in sight";
+  host.pressKey(Qt::Key_Return);
+  EXPECT_EQ(*deletions, 1);
+}
+
+// Two columns of 30 rows 50 high, each a scroll view 300 high, the right
+// one with a button on top.
+Element twoColumns() {
+  const auto column = [](const QString& name, bool withButton) {
+    std::vector<Element> rows;
+    if (withButton) rows.push_back(Button(name + " button", [] {}).frame(FixedFrame{.height = 50}));
+    for (int i = withButton ? 1 : 0; i < 30; ++i)
+      rows.push_back(Text(QString("%1 %2").arg(name).arg(i)).frame(FixedFrame{.height = 50}));
+    return ScrollView(VStack(HorizontalAlignment::leading, 0, rows)).frame(FixedFrame{.width = 200, .height = 300});
+  };
+  return HStack(VerticalAlignment::top, 0, {column("left", false), column("right", true)});
+}
+
+// The arrows, Page Up and Down, Home and End scroll the scroll view that
+// holds the focus, else the one under the pointer.
+TEST_F(InputTest, TheScrollingKeysMoveTheFocusedOrPointedScrollView) {
+  TestHost host(twoColumns(), {.size = {400, 300}});
+  const auto top = [&](const QString& column) { return host.tree().text(column + " 1")->frame().top(); };
+  const double leftTop = top("left"), rightTop = top("right");
+  const auto offset = [&](const QString& column) { return (column == "left" ? leftTop : rightTop) - top(column); };
+  EXPECT_FALSE(host.pressKey(Qt::Key_Down)) << "no pointer, no focus: nothing to scroll";
+  host.hover(host.text("left 1"));
+  const struct {
+    int key;
+    double offset;
+  } steps[] = {{Qt::Key_Down, 40},     {Qt::Key_PageDown, 300}, {Qt::Key_Up, 260}, {Qt::Key_End, 1200},
+               {Qt::Key_PageDown, 1200}, {Qt::Key_PageUp, 940},  {Qt::Key_Home, 0}, {Qt::Key_Up, 0}};
+  for (const auto& step : steps) {
+    EXPECT_TRUE(host.pressKey(step.key));
+    EXPECT_EQ(offset("left"), step.offset) << QKeySequence(step.key).toString().toStdString();
+  }
+  host.pressKey(Qt::Key_Tab); // the focus on the right column's button
+  host.pressKey(Qt::Key_End);
+  EXPECT_EQ(offset("right"), 1200);
+  EXPECT_EQ(offset("left"), 0) << "the focus decides over the pointer";
 }
 
 TEST_F(InputTest, SliderAndDatePickerValuesFlowFromTheirWidgets) {

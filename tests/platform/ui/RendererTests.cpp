@@ -217,11 +217,13 @@ struct WindowInput {
     }
   }
   void type(const QString& text) const {
-    for (const QChar c : text)
-      for (const QEvent::Type type : {QEvent::KeyPress, QEvent::KeyRelease}) {
-        QKeyEvent event(type, c.toUpper().unicode(), Qt::NoModifier, QString(c));
-        QCoreApplication::sendEvent(host.windowHandle(), &event);
-      }
+    for (const QChar c : text) press(c.toUpper().unicode(), QString(c));
+  }
+  void press(int key, const QString& text = {}) const {
+    for (const QEvent::Type type : {QEvent::KeyPress, QEvent::KeyRelease}) {
+      QKeyEvent event(type, key, Qt::NoModifier, text);
+      QCoreApplication::sendEvent(host.windowHandle(), &event);
+    }
   }
 };
 
@@ -689,6 +691,50 @@ TEST_F(RendererTest, AnOutlineOverHostedFieldsLeavesTheirClicksAndKeysToThem) {
       EXPECT_EQ(((*model).*typed).get(), "Ada") << role;
     }
   }
+}
+
+struct TitleAndTextFields : ObservableObject {
+  Published<QString> title{};
+  Published<QString> text{};
+  Published<bool> textFocused{false};
+};
+struct TitleAndText {
+  std::shared_ptr<TitleAndTextFields> model;
+  Element body() const {
+    return VStack({TextField("Title", bind(model, &TitleAndTextFields::title)), Button("Zoom", [] {}),
+                   TextEditor(bind(model, &TitleAndTextFields::text))
+                       .focused(bind(model, &TitleAndTextFields::textFocused))
+                       .frame(FixedFrame{.height = 100})})
+        .frame(FixedFrame{.width = 300});
+  }
+};
+
+// The keys go where the focus is: Tab from the title into the text, past the
+// button between; once the text's focus binding drops it, into neither.
+TEST_F(RendererTest, TheTypedKeysFollowTheFocus) {
+  auto model = std::make_shared<TitleAndTextFields>();
+  HostingWidget widget(TitleAndText{model});
+  open(widget, {800, 600});
+  const WindowInput input{widget};
+  Node* title = textField(widget.runtime().window(), "Title");
+  ASSERT_NE(title, nullptr);
+  input.click(title->frame().center());
+  settle(widget);
+  input.type("A");
+  input.press(Qt::Key_Tab, "\t");
+  settle(widget);
+  input.type("B");
+  settle(widget);
+  EXPECT_EQ(model->title.get(), "A");
+  EXPECT_EQ(model->text.get(), "B");
+
+  ASSERT_TRUE(model->textFocused.get());
+  model->textFocused = false;
+  settle(widget);
+  input.type("C");
+  settle(widget);
+  EXPECT_EQ(model->title.get(), "A");
+  EXPECT_EQ(model->text.get(), "B") << "the text has no focus";
 }
 
 // A widget lent to the view, like a drawing canvas its screen keeps.

@@ -20,6 +20,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <typeindex>
 #include <unordered_map>
 #include <vector>
@@ -99,11 +100,17 @@ public:
   void selectDetent(Surface& surface, const PresentationDetent& detent);
   void hover(QPointF point);
   // Presses and releases keys (Qt::Key); `text` is typed into a focused field.
+  // The arrows up and down, Page Up, Page Down, Home and End scroll the
+  // vertical scroll view that holds the focus, else the one under the pointer.
   bool key(int qtKey);
   void scroll(QPointF point, double deltaY, double deltaX = 0);
   Node* hitTest(QPointF point) const;
   Node* focusedNode() const;
-  void setFocus(Node* node);
+  // `shown`: the focus came by the keyboard (Tab, a dialog's opening), and a
+  // control without a widget of its own shows it in a ring; a click's focus
+  // shows none.
+  void setFocus(Node* node, bool shown = false);
+  bool showsFocus() const { return focusShown_; }
 
   // Called after a pass that changed something (the renderer repaints).
   std::function<void()> onChanged;
@@ -173,6 +180,7 @@ private:
   std::unique_ptr<Surface> makeSurface(Surface::Kind kind, Element content,
                                        const EnvironmentValues& environment, int depthBase);
   std::vector<Node*> focusableNodes(const Surface& surface) const;
+  bool scrollByKey(int qtKey);
 
   QSizeF windowSize_;
   std::vector<std::unique_ptr<Surface>> surfaces_;
@@ -180,7 +188,9 @@ private:
   std::vector<std::function<void()>> events_;
   std::vector<std::function<void()>> changes_;
   std::weak_ptr<detail::NodeToken> focused_;
+  bool focusShown_ = false;
   std::weak_ptr<detail::NodeToken> hovered_;
+  std::optional<QPointF> pointer_; // where the pointer last moved, clicked or scrolled
   bool scheduled_ = false;
   bool layoutNeeded_ = true;
   bool surfacesChanged_ = false;

@@ -92,7 +92,8 @@ public:
   bool secondaryClick(const Node* node);
   void hover(const Node* node);
   // Types at the cursor of a hosted text field or editor that a click at its
-  // centre reaches (false for one covered or disabled).
+  // centre reaches (false for one covered or disabled), which has the focus
+  // from then on.
   bool type(const Node* node, const QString& text);
   // Picks an option of a picker by its title.
   bool pick(const Node* picker, const QString& option);
