@@ -100,13 +100,9 @@ Element UsernameSheet::body() const {
           .frame(FixedFrame{.width = 240}),
   };
   const auto message = [](const QString& text) {
-    return Text(text)
-        .foregroundColor(Color::black)
-        .font(Font::callout)
-        .frame(FixedFrame{.width = 240})
-        .padding(10)
-        .background(Color::systemGroupedBackground.opacity(0.6))
-        .cornerRadius(15);
+    return looks::groupedCard(
+        Text(text).foregroundColor(Color::black).font(Font::callout).frame(FixedFrame{.width = 240}),
+        {.whiteUnderlay = false});
   };
   rows.push_back(If(showAlertTempUserName.get(),
                     message("A name or nickname is required to use Orvel. You can change this later on "

@@ -1,5 +1,7 @@
 #include "app/HomeRow.h"
 
+#include "controls/Looks.h"
+
 using namespace ui;
 
 Element rowHeader(const QString& symbol, const QString& title, Binding<bool> toggled, Color tint,
@@ -32,9 +34,6 @@ Element HomeRow::body() const {
                                     If(extras.has_value(), extras.value_or(EmptyView())),
                                     If(!expanded, helpButton)});
   const Element row = If(expanded, VStack({headerRow, content}), headerRow);
-  Element card = row.frame(FlexibleFrame{.maxWidth = infinity})
-                     .padding(10)
-                     .background(Color::systemGroupedBackground.opacity(0.6));
-  if (whiteUnderlay) card = card.background(Color::white);
-  return card.cornerRadius(15).padding(outerPadding);
+  return looks::groupedCard(row.frame(FlexibleFrame{.maxWidth = infinity}), {.whiteUnderlay = whiteUnderlay})
+      .padding(outerPadding);
 }

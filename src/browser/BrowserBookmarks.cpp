@@ -112,13 +112,13 @@ Element BrowserView::managedRow(int row) const {
                                .clipShape({ShapeKind::roundedRectangle, 15})
                                .font(looks::rounded())
                                .foregroundColor(Color::black);
-  const auto blueButton = [](const QString& symbol, std::function<void()> action) {
+  const auto symbolButton = [](const QString& symbol, std::function<void()> action) {
     return Button(std::move(action), looks::blueSymbol(symbol)).buttonStyle(ButtonStyle::plain());
   };
   return HStack(VerticalAlignment::center,
                 {nameView, Spacer(),
-                 blueButton(editing ? "pencil.slash" : "pencil", [self, row] { self.toggleNameEdit(row); }),
-                 blueButton("trash.fill", [self, row] { self.deleteBookmark(row); })})
+                 symbolButton(editing ? "pencil.slash" : "pencil", [self, row] { self.toggleNameEdit(row); }),
+                 symbolButton("trash.fill", [self, row] { self.deleteBookmark(row); })})
       .padding(verticalEdges, 5);
 }
 

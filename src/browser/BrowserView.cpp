@@ -28,12 +28,7 @@ Element BrowserView::body() const {
 }
 
 Element BrowserView::card(Element content) const {
-  return content.frame(FlexibleFrame{.maxWidth = infinity})
-      .padding(10)
-      .background(Color::systemGroupedBackground.opacity(0.6))
-      .background(Color::white)
-      .clipShape({ShapeKind::roundedRectangle, 15})
-      .padding(horizontalEdges, 10);
+  return looks::groupedCard(content.frame(FlexibleFrame{.maxWidth = infinity})).padding(horizontalEdges, 10);
 }
 
 Element BrowserView::browserToggle(const Color& color) const {

@@ -38,6 +38,12 @@ Element blueButton(std::function<void()> action, const Element& label) {
   return Button(std::move(action), bluePill(label)).buttonStyle(ButtonStyle::plain());
 }
 
+Element groupedCard(const Element& content, CardGround ground) {
+  Element card = content.padding(10).background(Color::systemGroupedBackground.opacity(ground.opacity));
+  if (ground.whiteUnderlay) card = card.background(Color::white);
+  return card.cornerRadius(15);
+}
+
 Color uiColor(SystemColor color) {
   switch (color) {
   case SystemColor::blue:

@@ -32,7 +32,8 @@ Element filling(Element content) {
   return content.frame(FlexibleFrame{.maxWidth = infinity, .maxHeight = infinity});
 }
 
-Element blueButton(const QString& title, const Font& font, std::function<void()> action) {
+// A blue title as a plain button, with no pill.
+Element blueTextButton(const QString& title, const Font& font, std::function<void()> action) {
   return Button(std::move(action), Text(title).font(font).foregroundColor(Color::blue))
       .buttonStyle(ButtonStyle::plain());
 }
@@ -218,7 +219,7 @@ Element TextEditorView::compactChat() const {
 Element TextEditorView::signInSheet() const {
   const TextEditorView self = *this;
   return VStack({Spacer(), signInPopoverContent(),
-                 blueButton("Close", Font::caption, [self] { self.closeSignIn(); }).padding(), Spacer()});
+                 blueTextButton("Close", Font::caption, [self] { self.closeSignIn(); }).padding(), Spacer()});
 }
 
 Element TextEditorView::signInPopoverContent() const {
@@ -235,7 +236,7 @@ Element TextEditorView::signInPopoverContent() const {
                              [self](const auto& result) { self.signInCompleted(result); }})
                      .frame(FixedFrame{.width = 180, .height = 45})
                      .padding(),
-                 blueButton("Privacy Policy", Font::caption, openPrivacyPage)})
+                 blueTextButton("Privacy Policy", Font::caption, openPrivacyPage)})
       .padding()
       .frame(FixedFrame{.width = 300, .height = 300});
 }

@@ -14,11 +14,7 @@ QString helpSiteHost() { return foundation::Settings::value(QStringLiteral("help
 
 // The panel's and its sections' look.
 Element card(Element content, double opacity) {
-  return content.padding(10)
-      .background(Element(Color::systemGroupedBackground.opacity(opacity)))
-      .background(Element(Color::white))
-      .clipShape(Shape{ShapeKind::roundedRectangle, 15})
-      .padding(horizontalEdges, 10);
+  return looks::groupedCard(content, {.opacity = opacity}).padding(horizontalEdges, 10);
 }
 
 Element wide(Element content) { return content.frame(FlexibleFrame{.maxWidth = infinity}); }

@@ -20,12 +20,6 @@ namespace {
 constexpr int newestImageCount = 100;
 const Shape roundedBy15{ShapeKind::roundedRectangle, 15};
 
-// A blue title on the blue-on-blue pill.
-Element blueButton(const QString& title, std::function<void()> action) {
-  return looks::blueButton(std::move(action),
-                           Text(title).font(Font::subheadline).foregroundColor(Color::blue));
-}
-
 // The assets newest first; equal dates keep their order.
 std::vector<const photos::Asset*> newestFirst(const std::vector<photos::Asset>& assets) {
   std::vector<const photos::Asset*> sorted;
@@ -41,10 +35,7 @@ std::vector<const photos::Asset*> newestFirst(const std::vector<photos::Asset>& 
 
 Element HorizontalPhotoScrollView::body() const {
   const HorizontalPhotoScrollView self = *this;
-  return VStack({header(), photoRow()})
-      .padding(10)
-      .background(Color::systemGroupedBackground.opacity(0.6))
-      .clipShape(roundedBy15)
+  return looks::groupedCard(VStack({header(), photoRow()}), {.whiteUnderlay = false})
       .padding(Edge::leading, 10)
       .padding(Edge::trailing, 20)
       .popover(isSheetPresented.binding(), [self] { return self.preview(); }, PopoverOptions{.arrowEdge = Edge::top})
@@ -136,10 +127,11 @@ Element HorizontalPhotoScrollView::preview() const {
 
 Element HorizontalPhotoScrollView::addToOrvelRow() const {
   const HorizontalPhotoScrollView self = *this;
-  return blueButton("Add to Orvel",
-                    [self] {
-                      if (const auto& asset = self.sheetAsset.get()) self.addToOrvel(*asset);
-                    })
+  return looks::blueButton(
+             [self] {
+               if (const auto& asset = self.sheetAsset.get()) self.addToOrvel(*asset);
+             },
+             Text("Add to Orvel").font(Font::subheadline).foregroundColor(Color::blue))
       .popover(
           photoAlertDuplicate.binding(),
           [self] { return self.notice("You can only add 1 photo per Orvel.", self.photoAlertDuplicate); })

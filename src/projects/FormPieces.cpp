@@ -8,11 +8,7 @@ namespace projectforms {
 Element whiteCard(Element content) { return looks::pill(content, Color::white); }
 
 Element nameField(const QString& placeholder, Binding<QString> text, double groundOpacity) {
-  return TextField(placeholder, std::move(text))
-      .padding(10)
-      .background(Color::systemGroupedBackground.opacity(groundOpacity))
-      .background(Color::white)
-      .cornerRadius(15);
+  return looks::groupedCard(TextField(placeholder, std::move(text)), {.opacity = groundOpacity});
 }
 
 Element categoryTiles(const SymbolTable& icons, const std::optional<QString>& selected, const Font& font,

@@ -84,11 +84,7 @@ Element SuggestionView::body() const {
                               ? VStack({suggestionHeader(), categoryScrollView(),
                                         If(!suggestion.get().isEmpty(), suggestionDisplay())})
                               : VStack({suggestionCollapsedView()});
-  return content.frame(FlexibleFrame{.maxWidth = infinity})
-      .padding(10)
-      .background(Color::systemGroupedBackground.opacity(0.6))
-      .background(Color::white)
-      .cornerRadius(15)
+  return looks::groupedCard(content.frame(FlexibleFrame{.maxWidth = infinity}))
       .padding(leading, 10)
       .padding(trailing, showRightColumn.get() ? 15 : 0);
 }

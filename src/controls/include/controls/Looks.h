@@ -1,8 +1,8 @@
 #pragma once
 // The looks the screens share: the rounded font, blue symbols, the
 // application's logo, the pill behind buttons and tags (5 points of padding
-// on a fill, corners rounded by 15), the blue-on-blue button, and the colour
-// a mode's or topic's text form names.
+// on a fill, corners rounded by 15), the blue-on-blue button, the grouped
+// card, and the colour a mode's or topic's text form names.
 
 #include "entrytext/AiConversation.h"
 #include "ui/Views.h"
@@ -36,6 +36,15 @@ ui::Element groupedPill(const ui::Element& content);
 // A plain button whose label sits on the blue-on-blue pill, so the whole
 // pill takes the tap.
 ui::Element blueButton(std::function<void()> action, const ui::Element& label);
+
+// The grouped card: `content` padded by 10 on the grouped background at
+// `opacity`, laid over white unless said otherwise, its corners rounded by
+// 15. The space around it is the caller's.
+struct CardGround {
+  double opacity = 0.6;
+  bool whiteUnderlay = true;
+};
+ui::Element groupedCard(const ui::Element& content, CardGround ground = {});
 
 // The colour a mode's or topic's text form names.
 ui::Color uiColor(SystemColor color);
