@@ -78,6 +78,9 @@ TEST_F(ChatRequestTest, AnAnswerCostsTheAdvanceAndTheReportedTokens) {
   EXPECT_EQ(outcomes[0].response, "What made today long?");
   EXPECT_EQ(outcomes[0].generatedQuery, "");
   EXPECT_TRUE(searchResults.empty());
+  // The charge of the reported tokens is written after the answer; its log
+  // line says it is done, however long a loaded machine takes.
+  ASSERT_TRUE(clock.runUntil([&] { return log.contains("Token balance updated successfully."); }));
   EXPECT_EQ(tokens->tokenBalance.get(), 5000 - 100 - 821);
 
   ASSERT_EQ(services.chatRequests().size(), 1);
