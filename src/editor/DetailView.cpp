@@ -113,13 +113,18 @@ void DetailView::readTags(const DiaryEntry& entry) const {
   extractProjectTagsFromNotes(entry);
 }
 
-void DetailView::initializeEntry(const DiaryEntry& shown) const {
+// The web page, the photo column and the cover of the entry shown before.
+void DetailView::closeSidePanels() const {
   WebPageURL.set(std::nullopt);
   showWebPage.set(false);
   showPhotoCol.set(false);
   selectedPhoto.set(std::nullopt);
   fetchedCoverImage.set(std::nullopt);
   setCover.set(false);
+}
+
+void DetailView::initializeEntry(const DiaryEntry& shown) const {
+  closeSidePanels();
   projectTitle.set({});
   subprojectTitle.set({});
   subsubprojectTitle.set({});

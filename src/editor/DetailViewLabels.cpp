@@ -365,12 +365,7 @@ void DetailView::showFirstScreen() const {
   showCategoryRowSide.set(true);
   selectedCategory.set(std::nullopt);
   selectedProject.set(std::nullopt);
-  WebPageURL.set(std::nullopt);
-  showWebPage.set(false);
-  showPhotoCol.set(false);
-  selectedPhoto.set(std::nullopt);
-  fetchedCoverImage.set(std::nullopt);
-  setCover.set(false);
+  closeSidePanels();
 }
 
 Element DetailView::closeButtons() const {

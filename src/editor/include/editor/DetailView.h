@@ -402,6 +402,7 @@ private:
   // once, with nothing saved again, unless another entry was opened since.
   void startNewAfterWayOut(const QString& left) const;
   void showFirstScreen() const;
+  void closeSidePanels() const;
   void attachToSwitch() const;
   // The entry bound when the editor appears, before any opening (the first
   // start's new entry): its texts are the ones shown, so what is typed into
